@@ -1,0 +1,28 @@
+# Sources of a folder, found again whenever a file is added.
+function(kiosk_glob out)
+  file(GLOB files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One test binary per area: every .cpp of the calling folder.
+#   kiosk_add_test(<area> [GUI] [LIBS ...] [LOCK resource])
+# GUI tests link the widget library; the shared main sets up the test environment
+# (offscreen platform at 1920 x 1080, time zone, locale).
+function(kiosk_add_test area)
+  cmake_parse_arguments(T "GUI" "LOCK" "LIBS" ${ARGN})
+  kiosk_glob(sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target tests_${area})
+  add_executable(${target} ${sources})
+  if(T_GUI)
+    target_link_libraries(${target} PRIVATE kiosk_test_main_gui kiosk_ui ${T_LIBS})
+  else()
+    target_link_libraries(${target} PRIVATE kiosk_test_main_core kiosk_core ${T_LIBS})
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(props TIMEOUT 120)
+  if(T_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_LOCK})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,6 @@
+#include "shell/KioskStartup.h"
+
+int main(int argc, char **argv)
+{
+    return kiosk::runKiosk(argc, argv);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace kiosk {
+
+// An INI file with the rules of the Windows profile functions, which the kiosk's
+// settings files were written for: section and key names match without regard
+// to case, the first occurrence of a section or key wins, values are trimmed and
+// lose one pair of surrounding quotes, integers are decimal or hex ("0x", "$"),
+// and booleans are integers (not 0 is true; "true" reads the default).
+//
+// Every write reaches the file before it returns: the whole file is rewritten
+// through a temporary file and a rename, with mode 0600, and the parts of the
+// file the write does not touch stay as they were. A failed write throws
+// IniFileError and leaves the file unchanged.
+class IniFile
+{
+public:
+    explicit IniFile(QString path);
+
+    const QString &fileName() const { return m_path; }
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+private:
+    QString m_path;
+};
+
+// Raised when a write cannot reach the file.
+class IniFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a text file as lines (CR LF or LF); a missing file is an empty list.
+QStringList readLines(const QString &path);
+// Writes lines with CR LF through a temporary file and a rename, mode 0600.
+// Throws IniFileError on failure; the old file then stays as it was.
+void writeLines(const QString &path, const QStringList &lines);
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kiosktest {
+
+// Sets what every test binary expects before the application object exists:
+// the offscreen platform with a 1920 x 1080 screen, a fixed time zone, and
+// the C numeric locale the kiosk itself uses.
+void prepareTestEnvironment();
+
+}
