@@ -1,0 +1,43 @@
+#pragma once
+
+#include "JsonNode.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+namespace kiosk {
+
+// An owned JSON value tree (keys keep their document order). Copying copies the
+// whole tree. Nodes taken from root() live as long as the document.
+class JsonDocument
+{
+public:
+    // A document holding null.
+    JsonDocument();
+    // A deep copy of the node's value (its name is not kept).
+    explicit JsonDocument(const JsonNode &node);
+    JsonDocument(const JsonDocument &other);
+    JsonDocument(JsonDocument &&other) noexcept;
+    JsonDocument &operator=(const JsonDocument &other);
+    JsonDocument &operator=(JsonDocument &&other) noexcept;
+    ~JsonDocument();
+
+    // Parses UTF-8 text; throws JsonError when it is not one JSON value.
+    static JsonDocument parse(std::string_view utf8);
+    static JsonDocument parse(const QString &text);
+    // A document holding an empty object.
+    static JsonDocument emptyObject();
+
+    JsonNode root() const;
+    QByteArray toJson() const { return root().toJson(); }
+
+private:
+    friend struct JsonBridge;
+    struct Impl;
+    explicit JsonDocument(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}

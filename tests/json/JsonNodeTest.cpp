@@ -1,0 +1,158 @@
+#include "platform/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using kiosk::JsonDocument;
+using kiosk::JsonError;
+using kiosk::JsonNode;
+
+namespace {
+
+struct ConversionCase
+{
+    const char *json;
+    int asInt;
+    double asDouble;
+    bool asBool;
+    const char *asString;
+};
+
+// Every scalar kind through every read, as the answer readers see them.
+const ConversionCase kConversions[] = {
+    {"0", 0, 0, false, "0"},
+    {"42", 42, 42, true, "42"},
+    {"-17", -17, -17, true, "-17"},
+    {"12.9", 12, 12.9, true, "12.9"},
+    {"-12.9", -12, -12.9, true, "-12.9"},
+    {"0.5", 0, 0.5, true, "0.5"},
+    {"5.0", 5, 5, true, "5"},
+    {"-0.0", 0, 0, false, "0"},
+    {"1e3", 1000, 1000, true, "1000"},
+    {"1e20", INT_MAX, 1e20, true, "100000000000000000000"},
+    {"-1e20", INT_MIN, -1e20, true, "-100000000000000000000"},
+    {"2147483647", INT_MAX, 2147483647.0, true, "2147483647"},
+    {"2147483648", INT_MAX, 2147483648.0, true, "2147483648"},
+    {"-2147483649", INT_MIN, -2147483649.0, true, "-2147483649"},
+    {"18446744073709551615", INT_MAX, 18446744073709551615.0, true, "18446744073709551615"},
+    {"null", 0, 0, false, "null"},
+    {"true", 1, 1, true, "true"},
+    {"false", 0, 0, false, "false"},
+    {"\"12\"", 12, 12, true, "12"},
+    {"\"12.7\"", 12, 12.7, true, "12.7"},
+    {"\"-3.5\"", -3, -3.5, true, "-3.5"},
+    {"\"1e10\"", INT_MAX, 1e10, true, "1e10"},
+    {"\"abc\"", 0, 0, false, "abc"},
+    {"\"12abc\"", 0, 0, false, "12abc"},
+    {"\" 12\"", 0, 0, false, " 12"},
+    {"\"nan\"", 0, 0, false, "nan"},
+    {"\"inf\"", 0, 0, false, "inf"},
+    {"\"\"", 0, 0, false, ""},
+    {"\"null\"", 0, 0, false, "null"},
+    {"\"J\\u00e4rvenp\\u00e4\\u00e4\"", 0, 0, false, "J\u00e4rvenp\u00e4\u00e4"},
+    {"{}", 0, 0, false, ""},
+    {"[1,2]", 0, 0, false, ""},
+};
+
+void PrintTo(const ConversionCase &c, std::ostream *os)
+{
+    *os << c.json;
+}
+
+class JsonConversion : public testing::TestWithParam<ConversionCase>
+{
+};
+
+TEST_P(JsonConversion, ReadsFollowTheRules)
+{
+    const ConversionCase &c = GetParam();
+    const JsonDocument doc = JsonDocument::parse(std::string_view(c.json));
+    const JsonNode node = doc.root();
+    EXPECT_EQ(node.asInt(), c.asInt);
+    EXPECT_DOUBLE_EQ(node.asDouble(), c.asDouble);
+    EXPECT_EQ(node.asBool(), c.asBool);
+    EXPECT_EQ(node.asString(), QString::fromUtf8(c.asString));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JsonConversion, testing::ValuesIn(kConversions),
+                         [](const testing::TestParamInfo<ConversionCase> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(JsonNode, LookupByNameThrowsWhenMissingOrNotAnObject)
+{
+    const JsonDocument doc = JsonDocument::parse(std::string_view(R"({"a": 1, "arr": [1], "s": "x"})"));
+    const JsonNode root = doc.root();
+    EXPECT_EQ(root["a"].asInt(), 1);
+    EXPECT_EQ(root["a"].name(), "a");
+    EXPECT_THROW(root["missing"], JsonError);
+    EXPECT_THROW(root["arr"]["a"], JsonError);
+    EXPECT_THROW(root["s"]["a"], JsonError);
+    EXPECT_THROW(root["a"]["a"], JsonError);
+}
+
+TEST(JsonNode, HasIsFalseOnAnythingButAnObjectWithTheKey)
+{
+    const JsonDocument doc = JsonDocument::parse(std::string_view(R"({"a": null, "arr": [{"a": 1}], "n": 3})"));
+    const JsonNode root = doc.root();
+    EXPECT_TRUE(root.has("a"));
+    EXPECT_FALSE(root.has("b"));
+    EXPECT_FALSE(root["arr"].has("a"));
+    EXPECT_FALSE(root["n"].has("a"));
+    EXPECT_FALSE(JsonNode().has("a"));
+}
+
+TEST(JsonNode, SizeCountsMembersAndElementsOnly)
+{
+    const JsonDocument doc =
+        JsonDocument::parse(std::string_view(R"({"o": {"x": 1, "y": 2}, "a": [1, 2, 3], "s": "text", "n": null})"));
+    const JsonNode root = doc.root();
+    EXPECT_EQ(root.size(), 4);
+    EXPECT_EQ(root["o"].size(), 2);
+    EXPECT_EQ(root["a"].size(), 3);
+    EXPECT_EQ(root["s"].size(), 0);
+    EXPECT_EQ(root["n"].size(), 0);
+}
+
+TEST(JsonNode, IndexWalksMembersInDocumentOrderWithTheirNames)
+{
+    const JsonDocument doc = JsonDocument::parse(std::string_view(R"({"zeta": 1, "alpha": 2, "mid": [7, 8]})"));
+    const JsonNode root = doc.root();
+    ASSERT_EQ(root.size(), 3);
+    EXPECT_EQ(root[0].name(), "zeta");
+    EXPECT_EQ(root[1].name(), "alpha");
+    EXPECT_EQ(root[1].asInt(), 2);
+    EXPECT_EQ(root[2][1].asInt(), 8);
+    EXPECT_TRUE(root[2][1].name().isEmpty());
+    EXPECT_THROW(root[3], JsonError);
+    EXPECT_THROW(root[-1], JsonError);
+    EXPECT_THROW(root[0][0], JsonError);
+}
+
+TEST(JsonDocument, MalformedTextThrows)
+{
+    for (const char *text : {"", "{", "{\"a\":}", "[1,]", "nul", "{} {}"})
+        EXPECT_THROW(JsonDocument::parse(std::string_view(text)), JsonError) << text;
+}
+
+TEST(JsonDocument, KeepsKeyOrderAndWritesCompactly)
+{
+    const JsonDocument doc = JsonDocument::parse(QStringLiteral("{ \"b\" : 1, \"a\" : [ true, null ], \"c\" : \"\u00e4\" }"));
+    EXPECT_EQ(doc.toJson(), QByteArray("{\"b\":1,\"a\":[true,null],\"c\":\"\xc3\xa4\"}"));
+}
+
+TEST(JsonDocument, CopyOfANodeOutlivesItsSource)
+{
+    JsonDocument copy;
+    {
+        const JsonDocument doc = JsonDocument::parse(std::string_view(R"({"settings": {"units": "kg", "sets": [1]}})"));
+        copy = JsonDocument(doc.root()["settings"]);
+    }
+    EXPECT_EQ(copy.root()["units"].asString(), "kg");
+    EXPECT_EQ(copy.toJson(), QByteArray(R"({"units":"kg","sets":[1]})"));
+    EXPECT_TRUE(JsonDocument().root().isNull());
+    EXPECT_EQ(JsonDocument::emptyObject().toJson(), QByteArray("{}"));
+}
+
+}
