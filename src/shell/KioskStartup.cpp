@@ -1,17 +1,88 @@
 #include "KioskStartup.h"
 
+#include "KioskApplication.h"
+#include "TConnectionForm.h"
+#include "TMainClientLoginForm.h"
+#include "core/Globals.h"
+#include "core/StartupSettings.h"
+#include "platform/InstanceLock.h"
+#include "platform/KioskError.h"
+#include "platform/widgets/MessageBox.h"
+
 #include <QApplication>
 
 namespace kiosk {
 
+namespace {
+
+const QString kInstanceName = QStringLiteral("Kiosk_Tallowmere_Software_mutex");
+
+// The forms that live for the whole run, in the order they are created.
+struct RunForms
+{
+    RunForms()
+    {
+        MainClientLoginForm = new TMainClientLoginForm;
+        ConnectionForm = new TConnectionForm;
+    }
+    ~RunForms()
+    {
+        delete ConnectionForm;
+        ConnectionForm = nullptr;
+        delete MainClientLoginForm;
+        MainClientLoginForm = nullptr;
+    }
+    RunForms(const RunForms &) = delete;
+    RunForms &operator=(const RunForms &) = delete;
+};
+
+bool noAddress()
+{
+    return gAddress.isEmpty() || gAddress == QStringLiteral("0");
+}
+
+int runForms(const StartupValues &startup)
+{
+    RunForms forms;
+    if (startup.firstStart || startup.addressFound.isEmpty()) {
+        MainClientLoginForm->ShowSettingsDialog();
+        if (noAddress())
+            return 0;
+        MainClientLoginForm->LayoutFlags();
+    }
+    QObject::connect(MainClientLoginForm, &TMainClientLoginForm::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    MainClientLoginForm->showFullScreen();
+    QApplication::exec();
+    return 0;
+}
+
+}
+
 int runKiosk(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    KioskApplication app(argc, argv);
     return kioskMain();
 }
 
 int kioskMain()
 {
+    InstanceLock lock(kInstanceName);
+    if (!lock.isHeld()) {
+        MessageBox::Show(QStringLiteral(
+            "Kiosk already running! You can only have one instance running at the same time!"));
+        return 1;
+    }
+    try {
+        PrepareSettingsFolder();
+        const StartupValues startup = ReadStartupSettings();
+        QApplication::setApplicationDisplayName(QStringLiteral("VEK Tallowmere Kiosk"));
+        return runForms(startup);
+    } catch (const std::exception &e) {
+        MessageBox::ShowError(QString::fromStdString(e.what()));
+    } catch (...) {
+        MessageBox::ShowError(QString());
+    }
     return 0;
 }
 

@@ -1,0 +1,147 @@
+#include "common/KioskFolders.h"
+#include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/widgets/MessageBox.h"
+#include "shell/KioskStartup.h"
+#include "shell/TFrmPreferneces.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/core/Globals.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kiosk::MessageBox::Kind;
+
+// Acts on the kiosk while its start-up or message loop runs.
+void whenReady(std::function<bool()> ready, std::function<void()> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+TFrmPreferneces *openDialog()
+{
+    return qobject_cast<TFrmPreferneces *>(QApplication::activeModalWidget());
+}
+
+class StartupTest : public testing::Test
+{
+protected:
+    StartupTest()
+    {
+        kiosk::MessageBox::SetHandler([this](Kind, const QString &, const QString &text) {
+            messages << text;
+            return true;
+        });
+    }
+    ~StartupTest() override { kiosk::MessageBox::SetHandler({}); }
+
+    QString settingsIni() const { return folders.settingsFolder() + "/Kiosk.ini"; }
+
+    // Runs the kiosk; the dialog (when it opens) gets the given address, or is
+    // cancelled when the address is empty; a login screen that shows is closed.
+    int runKiosk(const QString &dialogAddress = {})
+    {
+        whenReady([] { return openDialog() != nullptr; }, [this, dialogAddress] {
+            dialogOpened = true;
+            TFrmPreferneces *dialog = openDialog();
+            dialog->addressEdit()->setText(dialogAddress);
+            const char *button = dialogAddress.isEmpty() ? "btnCancel" : "btnSave";
+            dialog->findChild<QPushButton *>(button)->click();
+        });
+        whenReady([] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [this] {
+            loginScreenShown = true;
+            MainClientLoginForm->close();
+        });
+        return kiosk::kioskMain();
+    }
+
+    kiosktest::KioskFolders folders;
+    QStringList messages;
+    bool dialogOpened = false;
+    bool loginScreenShown = false;
+};
+
+TEST_F(StartupTest, SecondInstanceIsRefused)
+{
+    kiosk::InstanceLock running(QStringLiteral("Kiosk_Tallowmere_Software_mutex"));
+    ASSERT_TRUE(running.isHeld());
+    EXPECT_EQ(kiosk::kioskMain(), 1);
+    EXPECT_EQ(messages, QStringList{
+        "Kiosk already running! You can only have one instance running at the same time!"});
+    EXPECT_FALSE(QFile::exists(folders.settingsFolder())) << "nothing is touched";
+    EXPECT_TRUE(running.isHeld());
+}
+
+TEST_F(StartupTest, FirstStartOpensTheDialogEvenWithAnAddress)
+{
+    folders.writeFile(folders.programFolder() + "/Kiosk.ini", "[Kiosk]\nAddress=srv\n[Settings]\nLanguage=English.xml\n");
+    EXPECT_EQ(runKiosk("entered"), 0);
+    EXPECT_TRUE(dialogOpened);
+    EXPECT_TRUE(loginScreenShown);
+    EXPECT_EQ(gAddress, "entered");
+    EXPECT_EQ(kiosk::IniFile(settingsIni()).readString("Kiosk", "Address", {}), "entered");
+}
+
+TEST_F(StartupTest, LaterStartGoesStraightToTheLoginScreen)
+{
+    folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=srv\n");
+    EXPECT_EQ(runKiosk(), 0);
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_TRUE(loginScreenShown);
+}
+
+TEST_F(StartupTest, ZeroAddressOpensNoDialog)
+{
+    folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=0\n");
+    EXPECT_EQ(runKiosk(), 0);
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(gAddress, "0");
+}
+
+TEST_F(StartupTest, DialogClosedWithoutAnAddressEndsTheProgram)
+{
+    folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\n");
+    EXPECT_EQ(runKiosk(), 0);
+    EXPECT_TRUE(dialogOpened);
+    EXPECT_FALSE(loginScreenShown);
+    EXPECT_EQ(MainClientLoginForm, nullptr) << "no window remains";
+}
+
+TEST_F(StartupTest, FirstStartWithAddressOnlyFromTheServerListEndsWhenUnsaved)
+{
+    folders.writeFile(folders.programFolder() + "/Kiosk.ini", "[Settings]\nLanguage=English.xml\n");
+    folders.writeFile(folders.programFolder() + "/servers.lst", "listed\r\n");
+    EXPECT_EQ(runKiosk(), 0);
+    EXPECT_TRUE(dialogOpened);
+    EXPECT_FALSE(loginScreenShown);
+    EXPECT_EQ(gAddress, "") << "opening the dialog emptied the address";
+}
+
+TEST_F(StartupTest, TitleIsSetAndCaptionsAreTranslated)
+{
+    folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=srv\n[Settings]\nLanguage=Finnish.xml\n");
+    QString caption;
+    whenReady([] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [&caption] {
+        caption = MainClientLoginForm->findChild<QLabel *>("lblPassword")->text();
+    });
+    runKiosk();
+    EXPECT_EQ(QApplication::applicationDisplayName(), "VEK Tallowmere Kiosk");
+    EXPECT_EQ(caption, "Salasana:");
+}
+
+}

@@ -1,0 +1,89 @@
+#include "common/KioskFolders.h"
+#include "platform/IniFile.h"
+#include "shell/core/Globals.h"
+#include "shell/core/KioskSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kiosk::IniFile;
+
+class KioskSettingsTest : public testing::Test
+{
+protected:
+    QString settingsIni() const { return folders.settingsFolder() + "/Kiosk.ini"; }
+    void writeSettings(const QByteArray &content) { folders.writeFile(settingsIni(), content); }
+
+    kiosktest::KioskFolders folders;
+};
+
+TEST_F(KioskSettingsTest, DefaultsAreWrittenOnceAndReplaceExistingValues)
+{
+    writeSettings("[Settings]\nTimeOut=60\nClassesBtn=0\n");
+    kiosk::KioskSettings::Load();
+
+    const IniFile ini(settingsIni());
+    EXPECT_EQ(gTimeOut, 0);
+    EXPECT_FALSE(gClassesBtn) << "keys outside the default list keep what the file holds";
+    EXPECT_TRUE(ini.valueExists("Kiosk", "AutoWrite"));
+    EXPECT_EQ(ini.readString("PerformStrings", "OverPerformed", {}), "Over Performed");
+    EXPECT_EQ(ini.readInteger("Settings", "CalColor", -1), 0) << "calColor and CalColor are one key";
+    EXPECT_TRUE(ini.valueExists("Kiosk", "Backup_Address"));
+
+    IniFile(settingsIni()).writeInteger("Settings", "TimeOut", 45);
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gTimeOut, 45) << "a second load must not write the defaults again";
+}
+
+TEST_F(KioskSettingsTest, AutoWriteWithAnyValueKeepsTheFile)
+{
+    writeSettings("[Kiosk]\nAutoWrite=\n[Settings]\nTimeOut=60\n");
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gTimeOut, 60);
+    EXPECT_FALSE(IniFile(settingsIni()).sectionExists("PerformStrings"));
+}
+
+TEST_F(KioskSettingsTest, ReadsEveryKindOfValue)
+{
+    writeSettings("[kiosk]\nautowrite=0\n"
+                  "[SETTINGS]\nTimeOut=$3C\nEmail=2\nLoad=true\nPageSize=abc\nFeels3=80\n"
+                  "AuthUsername= \"staff\" \nNotPerformedColor=0x0000FF\n"
+                  "[Reader_Settings]\nType=1\n[Extra]\nLog=1\n[Flags]\nUsa=1\nThai=1\n");
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gTimeOut, 60);
+    EXPECT_TRUE(gEmail);
+    EXPECT_TRUE(gLoad) << "\"true\" reads the default";
+    EXPECT_EQ(gPageSize, 200) << "text in an integer key reads the default";
+    EXPECT_EQ(gFeels3, 80);
+    EXPECT_EQ(gFeels1, 100);
+    EXPECT_EQ(gAuthUsername, "staff");
+    EXPECT_EQ(gNotPerformedColor, 255);
+    EXPECT_EQ(gReaderType, 1);
+    EXPECT_TRUE(gLog);
+    EXPECT_TRUE(gFlagUSA);
+    EXPECT_TRUE(gFlagThai);
+    EXPECT_FALSE(gFlagFinland) << "a flag missing from the file is off";
+    EXPECT_EQ(gSettingsFolder, folders.settingsFolder());
+}
+
+TEST_F(KioskSettingsTest, WithoutAnyFileTheStartValuesStay)
+{
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gSettingsFolder, folders.programFolder());
+    EXPECT_TRUE(gFlagFinland);
+    EXPECT_TRUE(gFlagPortuguese);
+    EXPECT_FALSE(gFlagThai);
+    EXPECT_EQ(gAddress, "0");
+    EXPECT_FALSE(QFile::exists(folders.programFolder() + "/Kiosk.ini")) << "nothing is written";
+}
+
+TEST_F(KioskSettingsTest, FallsBackToTheProgramFolder)
+{
+    folders.writeFile(folders.programFolder() + "/Kiosk.ini", "[Kiosk]\nAutoWrite=0\n[Settings]\nTimeOut=7\n");
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gSettingsFolder, folders.programFolder());
+    EXPECT_EQ(gTimeOut, 7);
+}
+
+}
