@@ -61,6 +61,11 @@ struct AddressCase
     QString gAddressAfter;
 };
 
+void PrintTo(const AddressCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StartupAddress : public StartupSettingsTest, public testing::WithParamInterface<AddressCase> {};
 
 TEST_P(StartupAddress, ComesFromKioskIniOrTheFirstServer)

@@ -15,6 +15,11 @@ struct LookupCase
     QString expected;
 };
 
+void PrintTo(const LookupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const QString kFile = QStringLiteral(
     "<KioskTranslation>\n"
     "<Control Name=\"Form\">\n"
