@@ -9,7 +9,7 @@ namespace kiosktest {
 void prepareTestEnvironment()
 {
     const QByteArray platform =
-        QByteArray("offscreen:configfile=") + KIOSK_TEST_FIXTURES "/../common/offscreen.json";
+        QByteArray("offscreen:configfile=" KIOSK_OFFSCREEN_CONFIG);
     setenv("QT_QPA_PLATFORM", platform.constData(), 0);
     setenv("TZ", "Europe/Helsinki", 0);
     setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/liberation2", 0);

@@ -8,6 +8,7 @@
 #include "shell/core/Globals.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
