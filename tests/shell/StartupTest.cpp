@@ -19,10 +19,11 @@ namespace {
 
 using kiosk::MessageBox::Kind;
 
-// Acts on the kiosk while its start-up or message loop runs.
-void whenReady(std::function<bool()> ready, std::function<void()> action)
+// Acts on the kiosk while its start-up or message loop runs; a watch that never
+// fires goes with its owner.
+void whenReady(QObject *owner, std::function<bool()> ready, std::function<void()> action)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(owner);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
         if (!ready())
@@ -57,14 +58,14 @@ protected:
     // cancelled when the address is empty; a login screen that shows is closed.
     int runKiosk(const QString &dialogAddress = {})
     {
-        whenReady([] { return openDialog() != nullptr; }, [this, dialogAddress] {
+        whenReady(&watches, [] { return openDialog() != nullptr; }, [this, dialogAddress] {
             dialogOpened = true;
             TFrmPreferneces *dialog = openDialog();
             dialog->addressEdit()->setText(dialogAddress);
             const char *button = dialogAddress.isEmpty() ? "btnCancel" : "btnSave";
             dialog->findChild<QPushButton *>(button)->click();
         });
-        whenReady([] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [this] {
+        whenReady(&watches, [] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [this] {
             loginScreenShown = true;
             MainClientLoginForm->close();
         });
@@ -72,6 +73,7 @@ protected:
     }
 
     kiosktest::KioskFolders folders;
+    QObject watches;
     QStringList messages;
     bool dialogOpened = false;
     bool loginScreenShown = false;
@@ -137,7 +139,7 @@ TEST_F(StartupTest, TitleIsSetAndCaptionsAreTranslated)
 {
     folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=srv\n[Settings]\nLanguage=Finnish.xml\n");
     QString caption;
-    whenReady([] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [&caption] {
+    whenReady(&watches, [] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [&caption] {
         caption = MainClientLoginForm->findChild<QLabel *>("lblPassword")->text();
     });
     runKiosk();
