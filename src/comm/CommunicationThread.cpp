@@ -1,0 +1,192 @@
+#include "CommunicationThread.h"
+
+#include "RequestDoneEvent.h"
+#include "shell/core/Globals.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+namespace {
+
+std::optional<kiosk::HttpsClient::Account> MakeAccount(const QString &host, const QString &user,
+                                                       const QString &password)
+{
+    const auto address = kiosk::ServerAddress::parse(host);
+    if (!address)
+        return std::nullopt;
+    return kiosk::HttpsClient::Account{*address, user, password, gCAFile};
+}
+
+// The local name of a downloaded file: the last segment of the server's name,
+// refused when it could point anywhere but into the picture folder.
+QString DownloadFileName(const QString &rest)
+{
+    const QString encoded = rest.section(QLatin1Char('/'), -1);
+    const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8()));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return QString();
+    return name;
+}
+
+bool SendsBody(const QByteArray &method)
+{
+    return method == "PUT" || method == "POST" || method == "DELETE";
+}
+
+QString DecodeAnswer(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+}
+
+std::atomic<long long> CommunicationThread::s_timeoutMs{30000};
+
+CommunicationThread::CommunicationThread(QObject *window, const QString &host, const QString &user,
+                                         const QString &password, unsigned completionMessage)
+    : m_window(window),
+      m_completionMessage(completionMessage),
+      m_imageFolder(gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/activity_images/"))
+{
+    m_client.setAccount(MakeAccount(host, user, password));
+}
+
+CommunicationThread::~CommunicationThread()
+{
+    Stop();
+    wait();
+}
+
+void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
+{
+    s_timeoutMs = timeout.count();
+}
+
+void CommunicationThread::QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download)
+{
+    Request request;
+    request.kind = kind;
+    request.method = "GET";
+    request.path = prefix + rest.toUtf8();
+    request.download = download;
+    if (download)
+        request.fileName = DownloadFileName(rest);
+    Queue(std::move(request));
+}
+
+void CommunicationThread::QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest,
+                                       const QByteArray &body, const QByteArray &method)
+{
+    Queue(Request{kind, method, prefix + rest, body, false, QString()});
+}
+
+void CommunicationThread::Queue(Request request)
+{
+    {
+        std::lock_guard lock(m_queueLock);
+        m_queue.push_back(std::move(request));
+    }
+    m_wake.notify_one();
+}
+
+bool CommunicationThread::Reconnect(const QString &host, const QString &user, const QString &password)
+{
+    auto account = MakeAccount(host, user, password);
+    const bool ok = account.has_value();
+    std::lock_guard lock(m_exchangeLock);
+    m_client.setAccount(std::move(account));
+    return ok;
+}
+
+void CommunicationThread::Stop()
+{
+    {
+        std::lock_guard lock(m_queueLock);
+        m_stopRequested = true;
+    }
+    m_wake.notify_one();
+}
+
+void CommunicationThread::run()
+{
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock lock(m_queueLock);
+            m_wake.wait(lock, [this] { return m_stopRequested || !m_queue.empty(); });
+            if (m_stopRequested)
+                return;
+            request = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        QString response;
+        bool ok;
+        {
+            std::lock_guard lock(m_exchangeLock);
+            ok = request.download ? DoDownload(request) : DoRequest(request, response);
+        }
+        if (m_window)
+            QCoreApplication::postEvent(m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1,
+                                                                              m_status, request.kind,
+                                                                              ok ? response : QString()));
+        std::lock_guard lock(m_queueLock);
+        if (m_stopRequested)
+            return;
+    }
+}
+
+void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)
+{
+    if (result.status == 0)
+        return;
+    m_status = result.status >= 400 ? 400 : static_cast<int>(result.status);
+}
+
+bool CommunicationThread::DoRequest(const Request &request, QString &response)
+{
+    kiosk::HttpsClient::Exchange exchange{request.method, request.path, std::nullopt, false};
+    if (SendsBody(request.method))
+        exchange.body = request.body;
+    QByteArray bytes;
+    const auto result = m_client.perform(
+        exchange,
+        [&bytes](const char *data, size_t size) {
+            bytes.append(data, static_cast<qsizetype>(size));
+            return true;
+        },
+        std::chrono::milliseconds(s_timeoutMs.load()));
+    if (result.hostNotResolved)
+        m_status = kStatusHostNotResolved;
+    TakeStatus(result);
+    if (!result.completed)
+        return false;
+    response = DecodeAnswer(bytes);
+    return true;
+}
+
+// The picture is written beside its target and renamed over it only when the
+// whole body of a 2xx answer arrived, so an error page never replaces a picture.
+bool CommunicationThread::DoDownload(const Request &request)
+{
+    if (request.fileName.isEmpty() || m_imageFolder.isEmpty())
+        return false;
+    QSaveFile file(m_imageFolder + request.fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto result = m_client.perform(
+        kiosk::HttpsClient::Exchange{"GET", request.path, std::nullopt, true},
+        [&file](const char *data, size_t size) {
+            return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+        },
+        std::chrono::milliseconds(s_timeoutMs.load()));
+    TakeStatus(result);
+    const bool success = result.status >= 200 && result.status <= 299;
+    return result.completed && success && file.commit();
+}

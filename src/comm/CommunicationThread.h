@@ -1,0 +1,96 @@
+#pragma once
+
+#include "HttpsClient.h"
+#include "platform/WindowMessage.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+// Completion messages of the workers, posted to the controller's hidden window.
+constexpr unsigned WM_KIOSK_REQUEST_DONE = kiosk::WM_APP + 600;
+constexpr unsigned WM_KIOSK_HISTORY_DONE = kiosk::WM_APP + 601;
+constexpr unsigned WM_KIOSK_CARD_USER_DONE = kiosk::WM_APP + 602;
+constexpr unsigned WM_KIOSK_PICTURE_DONE = kiosk::WM_APP + 603;
+constexpr unsigned WM_KIOSK_CARD_OWNER_DONE = kiosk::WM_APP + 604;
+constexpr unsigned WM_KIOSK_UPLOAD_DONE = kiosk::WM_APP + 605;
+
+// Status values of a completion besides the HTTP status.
+constexpr int kStatusHostNotResolved = 12007;
+
+// A worker thread that performs the HTTPS exchanges of one kind of traffic, one
+// after the other in the order they were queued, and posts each completion to
+// its window as a kiosk::RequestDoneEvent. Called on the GUI thread.
+class CommunicationThread : public QThread
+{
+public:
+    CommunicationThread(QObject *window, const QString &host, const QString &user, const QString &password,
+                        unsigned completionMessage);
+    // Stops the thread (after a running exchange) and waits for it.
+    ~CommunicationThread() override;
+
+    // A GET of prefix + rest, or a download of it into the picture folder,
+    // stored under the last segment of rest.
+    void QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download);
+    // An exchange with the method; the body is sent with "PUT", "POST" and
+    // "DELETE" only.
+    void QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest, const QByteArray &body,
+                      const QByteArray &method);
+
+    // Waits for a running exchange, then points the worker at the new server;
+    // requests still waiting go there. False for an empty or malformed address:
+    // the worker then fails its requests until a later reconnect succeeds.
+    bool Reconnect(const QString &host, const QString &user, const QString &password);
+
+    // Ends the thread: at once when idle, else after the running exchange has
+    // posted its completion. Requests still waiting are dropped.
+    void Stop();
+
+    // The picture folder downloads write into.
+    QString GetImageFolder() const { return m_imageFolder; }
+
+    // Connect and idle time-out of every exchange (30 s; tests shorten it).
+    static void SetTimeout(std::chrono::milliseconds timeout);
+
+protected:
+    void run() override;
+
+private:
+    struct Request
+    {
+        int kind = 0;
+        QByteArray method;
+        QByteArray path;
+        QByteArray body;
+        bool download = false;
+        QString fileName;
+    };
+
+    void Queue(Request request);
+    bool DoRequest(const Request &request, QString &response);
+    bool DoDownload(const Request &request);
+    void TakeStatus(const kiosk::HttpsClient::Result &result);
+
+    QObject *const m_window;
+    const unsigned m_completionMessage;
+    const QString m_imageFolder;
+
+    std::mutex m_queueLock;
+    std::condition_variable m_wake;
+    std::deque<Request> m_queue;
+    bool m_stopRequested = false;
+
+    // Held for a whole exchange, so a reconnect waits for it.
+    std::mutex m_exchangeLock;
+    kiosk::HttpsClient m_client;
+
+    int m_status = 200; // the worker thread's status value, lParam of every completion
+
+    static std::atomic<long long> s_timeoutMs;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ServerAddress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace kiosk {
+
+// One HTTPS client kept alive between exchanges, so that consecutive requests
+// to one server share one TLS connection. The server certificate and host name
+// are always verified. Used by one thread at a time.
+class HttpsClient
+{
+public:
+    struct Account
+    {
+        ServerAddress address;
+        QString user;
+        QString password;
+        QString caFile; // empty: the system's CAs
+    };
+
+    struct Exchange
+    {
+        QByteArray method; // empty: GET
+        QByteArray path;   // relative to the server root, already percent-encoded
+        std::optional<QByteArray> body;
+        bool download = false; // accepts any type instead of JSON
+    };
+
+    struct Result
+    {
+        bool completed = false;      // the whole answer arrived
+        bool hostNotResolved = false;
+        long status = 0;             // 0 when no status line was read
+    };
+
+    // Receives the answer body piece by piece; false aborts the exchange.
+    using Sink = std::function<bool(const char *data, size_t size)>;
+
+    HttpsClient();
+    ~HttpsClient();
+    HttpsClient(const HttpsClient &) = delete;
+    HttpsClient &operator=(const HttpsClient &) = delete;
+
+    // Drops the open connection; later exchanges go to the account's server,
+    // or fail at once without one.
+    void setAccount(std::optional<Account> account);
+    bool hasAccount() const { return m_account.has_value(); }
+
+    // Sends nothing and fails at once when there is no account. The time-out
+    // bounds the connect and every wait for the server to send or take data.
+    Result perform(const Exchange &exchange, const Sink &sink, std::chrono::milliseconds timeout);
+
+private:
+    void *m_curl = nullptr; // the library's handle, kept for its connection cache
+    std::optional<Account> m_account;
+};
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/WindowMessage.h"
+
+#include <QString>
+
+namespace kiosk {
+
+// A worker's completion message: the window message of the Parts (id, wParam
+// 0 or -1, lParam the status value) carrying the request's own kind and the
+// decoded answer, so that no answer is ever read as another request's.
+class RequestDoneEvent : public WindowMessageEvent
+{
+public:
+    RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, QString response)
+        : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_response(std::move(response))
+    {
+    }
+
+    int kind() const { return m_kind; }
+    bool succeeded() const { return wParam() == 0; }
+    int status() const { return static_cast<int>(lParam()); }
+    // The answer body decoded from UTF-8; empty after a failure and for downloads.
+    const QString &response() const { return m_response; }
+
+private:
+    int m_kind;
+    QString m_response;
+};
+
+}

@@ -1,0 +1,334 @@
+#include "comm/CommunicationThread.h"
+#include "CompletionRecorder.h"
+#include "FixtureServer.h"
+#include "shell/core/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using kiosktest::CompletionRecorder;
+using kiosktest::FixtureServer;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// One worker on a fixture server, posting to a recorder. The CA and the
+// picture folder are set before the worker is built, as the start-up does.
+class WorkerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gCAFile = FixtureServer::caFile();
+        gSettingsFolder = m_settings.path();
+        QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
+        CommunicationThread::SetTimeout(5s);
+    }
+
+    void TearDown() override
+    {
+        worker.reset();
+        CommunicationThread::SetTimeout(30s);
+        gCAFile.clear();
+        gSettingsFolder.clear();
+    }
+
+    CommunicationThread &Start(const QString &host, const QString &user = QStringLiteral("kiosk"),
+                               const QString &password = QStringLiteral("kiosk-secret"))
+    {
+        worker = std::make_unique<CommunicationThread>(&recorder, host, user, password, WM_KIOSK_HISTORY_DONE);
+        worker->start();
+        return *worker;
+    }
+
+    QString Picture(const QString &name) const { return m_settings.filePath(QStringLiteral("activity_images/") + name); }
+
+    FixtureServer server;
+    CompletionRecorder recorder;
+    std::unique_ptr<CommunicationThread> worker;
+
+private:
+    QTemporaryDir m_settings;
+};
+
+struct StatusCase
+{
+    int httpStatus;
+    int lParam;
+};
+
+TEST_F(WorkerTest, EveryCompletedExchangeSucceedsWithItsMappedStatusAndBody)
+{
+    const StatusCase cases[] = {{200, 200}, {201, 201}, {204, 204}, {304, 304}, {404, 400}, {500, 400}, {401, 400}};
+    QByteArray routes = "{\"routes\":[";
+    for (const StatusCase &c : cases)
+        routes += QStringLiteral("{\"path\":\"s/%1/\",\"status\":%1,\"body\":\"answer %1\"},").arg(c.httpStatus).toUtf8();
+    routes.chop(1);
+    server.setControl(routes + "]}");
+    CommunicationThread &w = Start(server.address());
+    for (const StatusCase &c : cases)
+        w.QueueGet(c.httpStatus, "s/", QString::number(c.httpStatus) + QLatin1Char('/'), false);
+    ASSERT_TRUE(recorder.waitFor(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &m = recorder.messages[i];
+        SCOPED_TRACE(cases[i].httpStatus);
+        EXPECT_EQ(m.msg, WM_KIOSK_HISTORY_DONE);
+        EXPECT_EQ(m.wParam, 0);
+        EXPECT_EQ(m.lParam, cases[i].lParam);
+        EXPECT_EQ(m.kind, cases[i].httpStatus);
+        // 204 and 304 carry no body by definition.
+        const bool bodiless = cases[i].httpStatus == 204 || cases[i].httpStatus == 304;
+        EXPECT_EQ(m.response, bodiless ? QString() : QStringLiteral("answer %1").arg(cases[i].httpStatus));
+    }
+}
+
+TEST_F(WorkerTest, SendsAgentCredentialsJsonHeadersAndABodyOnlyWithPutPostDelete)
+{
+    const char *methods[] = {"GET", "", "POST", "PUT", "DELETE", "PATCH"};
+    CommunicationThread &w = Start(server.address());
+    for (const char *method : methods)
+        w.QueueRequest(1, "mach-api/", "echo/", "{\"a\":1}", method);
+    ASSERT_TRUE(recorder.waitFor(std::size(methods)));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), std::size(methods));
+    for (size_t i = 0; i < std::size(methods); ++i) {
+        const auto &r = requests[i];
+        const QByteArray method = methods[i];
+        SCOPED_TRACE(methods[i]);
+        EXPECT_EQ(r.method, method.isEmpty() ? QStringLiteral("GET") : QString::fromLatin1(method));
+        EXPECT_EQ(r.path, "mach-api/echo/");
+        EXPECT_EQ(r.userAgent, "VEK Tallowmere Kiosk");
+        EXPECT_EQ(r.user, "kiosk");
+        EXPECT_EQ(r.password, "kiosk-secret");
+        EXPECT_EQ(r.contentType, "application/json");
+        EXPECT_EQ(r.accept, "application/json");
+        const bool withBody = method == "POST" || method == "PUT" || method == "DELETE";
+        EXPECT_EQ(r.body, withBody ? QByteArray("{\"a\":1}") : QByteArray());
+    }
+}
+
+TEST_F(WorkerTest, AnswerIsDecodedAsUtf8AndEndsAtANul)
+{
+    server.setControl(R"({"routes":[{"path":"utf8/","body":"J\u00e4rvenp\u00e4\u00e4 \ud83c\udfcb"},
+                                     {"path":"nul/","body":"before\u0000after"},
+                                     {"path":"empty/","body":""}]})");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "utf8/", QString(), false);
+    w.QueueGet(2, "nul/", QString(), false);
+    w.QueueGet(3, "empty/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.messages[0].response, QStringLiteral("J\u00e4rvenp\u00e4\u00e4 \U0001F3CB"));
+    EXPECT_EQ(recorder.messages[1].response, "before");
+    EXPECT_EQ(recorder.messages[2].wParam, 0);
+    EXPECT_TRUE(recorder.messages[2].response.isEmpty());
+}
+
+TEST_F(WorkerTest, UnresolvableHostGives12007UntilTheNextStatusIsRead)
+{
+    CommunicationThread &w = Start(QStringLiteral("no-such-host.invalid"));
+    w.QueueGet(1, "mach-api/version/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.messages[0].wParam, -1);
+    EXPECT_EQ(recorder.messages[0].lParam, 12007);
+
+    ASSERT_TRUE(w.Reconnect(server.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
+    w.QueueGet(2, "mach-api/version/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.messages[1].wParam, 0);
+    EXPECT_EQ(recorder.messages[1].lParam, 200);
+}
+
+TEST_F(WorkerTest, TransportFailuresFailAndKeepThePreviousStatus)
+{
+    server.setControl(R"({"routes":[{"path":"created/","status":201,"body":"{}"}],
+                          "faults":[{"path":"drop/","drop":true},
+                                    {"path":"cut/","truncate":true},
+                                    {"path":"slow/","delay":1.5}]})");
+    CommunicationThread::SetTimeout(200ms);
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "drop/", QString(), false);    // before any status: the first value, 200
+    w.QueueGet(2, "created/", QString(), false); // 201
+    w.QueueGet(3, "slow/", QString(), false);    // time-out
+    w.QueueGet(4, "drop/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(4));
+    const std::pair<int, int> expected[] = {{-1, 200}, {0, 201}, {-1, 201}, {-1, 201}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(recorder.messages[i].wParam, expected[i].first);
+        EXPECT_EQ(recorder.messages[i].lParam, expected[i].second);
+        EXPECT_TRUE(i == 1 || recorder.messages[i].response.isEmpty());
+    }
+}
+
+TEST_F(WorkerTest, TruncatedAnswerFailsTheExchange)
+{
+    server.setControl(R"({"routes":[{"path":"cut/","body":"{\"a\":\"0123456789\"}"}],
+                          "faults":[{"path":"cut/","truncate":true}]})");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "cut/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.messages[0].wParam, -1);
+    EXPECT_TRUE(recorder.messages[0].response.isEmpty());
+}
+
+TEST_F(WorkerTest, TenRequestsShareOneTlsConnection)
+{
+    CommunicationThread &w = Start(server.address());
+    for (int i = 0; i < 10; ++i)
+        w.QueueGet(i, "mach-api/version/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(10));
+    EXPECT_EQ(server.tlsConnections(), 1);
+    for (const auto &r : server.requests())
+        EXPECT_EQ(r.connection, 1);
+}
+
+TEST_F(WorkerTest, RequestsQueuedBackToBackRunInOrderEachWithItsOwnKind)
+{
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(7, "mach-api/first/", QString(), false);
+    w.QueueRequest(101, "mach-api/second/", QByteArray(), "{}", "POST");
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.messages[0].kind, 7);
+    EXPECT_EQ(recorder.messages[1].kind, 101);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "mach-api/first/");
+    EXPECT_EQ(requests[1].path, "mach-api/second/");
+    EXPECT_EQ(requests[1].method, "POST");
+}
+
+TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
+{
+    CommunicationThread &w = Start(server.address());
+    w.Stop();
+    ASSERT_TRUE(w.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(WorkerTest, StopDuringAnExchangePostsItsCompletionFirst)
+{
+    server.setControl(R"({"faults":[{"path":"slow/","delay":0.3}]})");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "slow/", QString(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 5000));
+    w.QueueGet(2, "never/", QString(), false);
+    w.Stop();
+    ASSERT_TRUE(w.wait(5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, 1);
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(WorkerTest, TlsIsVerifiedAgainstTheConfiguredCaAndHostName)
+{
+    FixtureServer::Options otherName;
+    otherName.certHost = QStringLiteral("other.example");
+    FixtureServer wrongHost(otherName);
+
+    struct
+    {
+        QString caFile;
+        QString address;
+        int wParam;
+    } cases[] = {
+        {QString(), server.address(), -1},                     // system CAs do not know the test CA
+        {FixtureServer::caFile(), server.address(), 0},        // trusted through CAFile
+        {FixtureServer::caFile(), wrongHost.address(), -1},    // certificate for another host name
+    };
+    for (const auto &c : cases) {
+        gCAFile = c.caFile;
+        recorder.messages.clear();
+        CommunicationThread &w = Start(c.address);
+        w.QueueGet(1, "mach-api/version/", QString(), false);
+        ASSERT_TRUE(recorder.waitFor(1));
+        EXPECT_EQ(recorder.messages[0].wParam, c.wParam) << c.address.toStdString();
+    }
+    // A refused certificate is never followed by a second attempt.
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.tlsConnections(), 1);
+    EXPECT_TRUE(wrongHost.requests().empty());
+}
+
+TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheNewServer)
+{
+    FixtureServer second;
+    server.setControl(R"({"faults":[{"path":"slow/","delay":0.3}]})");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "slow/", QString(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 5000));
+    w.QueueGet(2, "waiting/", QString(), false);
+    ASSERT_TRUE(w.Reconnect(second.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
+    ASSERT_TRUE(recorder.waitFor(2));
+    ASSERT_EQ(second.requests().size(), 1u);
+    EXPECT_EQ(second.requests()[0].path, "waiting/");
+
+    for (const char *bad : {"", "https://host", "host/path", "host:0", "host:70000", "a b", "user@host"})
+        EXPECT_FALSE(w.Reconnect(QString::fromLatin1(bad), QStringLiteral("u"), QStringLiteral("p"))) << bad;
+    w.QueueGet(3, "mach-api/version/", QString(), false);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.messages[2].wParam, -1);
+    EXPECT_EQ(recorder.messages[2].lParam, 400); // the 404 of "waiting/" before
+}
+
+TEST_F(WorkerTest, DownloadWritesTheLastSegmentIntoThePictureFolder)
+{
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(66, "media/", QStringLiteral("pics/a.png"), true);
+    ASSERT_TRUE(recorder.waitFor(1));
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    EXPECT_EQ(recorder.messages[0].lParam, 200);
+    EXPECT_TRUE(recorder.messages[0].response.isEmpty());
+    EXPECT_EQ(ReadAll(Picture(QStringLiteral("a.png"))), ReadAll(KIOSK_TEST_FIXTURES "/server/media/pics/a.png"));
+    EXPECT_EQ(server.requests().at(0).accept, "*/*");
+}
+
+TEST_F(WorkerTest, FailedDownloadLeavesTheExistingPictureUntouched)
+{
+    server.setControl(R"({"faults":[{"path":"media/pics/b.png","truncate":true}]})");
+    WriteFile(Picture(QStringLiteral("gone.png")), "old picture");
+    WriteFile(Picture(QStringLiteral("b.png")), "old b");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(66, "media/", QStringLiteral("pics/gone.png"), true);
+    w.QueueGet(66, "media/", QStringLiteral("pics/b.png"), true);
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.messages[0].wParam, -1);
+    EXPECT_EQ(recorder.messages[0].lParam, 400);
+    EXPECT_EQ(recorder.messages[1].wParam, -1);
+    EXPECT_EQ(ReadAll(Picture(QStringLiteral("gone.png"))), "old picture");
+    EXPECT_EQ(ReadAll(Picture(QStringLiteral("b.png"))), "old b");
+    EXPECT_EQ(QDir(Picture(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(WorkerTest, DownloadNamesThatLeaveThePictureFolderAreRefusedUnsent)
+{
+    CommunicationThread &w = Start(server.address());
+    const char *names[] = {"pics/..", "pics/.", "pics/", "pics/a%2F..%2Fb.png", "pics/%2E%2E", "pics/a%0Ab.png"};
+    for (const char *name : names)
+        w.QueueGet(66, "media/", QString::fromLatin1(name), true);
+    ASSERT_TRUE(recorder.waitFor(std::size(names)));
+    for (const auto &m : recorder.messages)
+        EXPECT_EQ(m.wParam, -1);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace kiosktest {
+
+// One request as the fixture server logged it.
+struct LoggedRequest
+{
+    QString method;
+    QString path;                // percent-decoded, without the leading "/"
+    QString rawPath;             // as sent
+    QMap<QString, QString> query; // decoded values
+    QString rawQuery;
+    QByteArray body;
+    QString user;
+    QString password;
+    QString userAgent;
+    QString contentType;
+    QString accept;
+    int connection = 0; // number of the TLS connection that carried it
+};
+
+// The Python HTTPS fixture server (tests/fixtures/kiosk_server.py) in a child
+// process: started on a free port, stopped by its process id when destroyed.
+// Every server of one test process shares one CA, made at first use.
+class FixtureServer
+{
+public:
+    struct Options
+    {
+        QString dataFolder = QStringLiteral(KIOSK_TEST_FIXTURES "/server");
+        QString certHost = QStringLiteral("localhost");
+        QString user = QStringLiteral("kiosk");
+        QString password = QStringLiteral("kiosk-secret");
+    };
+
+    FixtureServer();
+    explicit FixtureServer(const Options &options);
+    ~FixtureServer();
+    FixtureServer(const FixtureServer &) = delete;
+    FixtureServer &operator=(const FixtureServer &) = delete;
+
+    int port() const { return m_port; }
+    // "localhost:<port>", the form the kiosk's address setting takes.
+    QString address() const;
+    const Options &options() const { return m_options; }
+
+    // The CA that signs every fixture server's certificate.
+    static QString caFile();
+
+    // Replaces the routes and faults that take precedence over the data folder:
+    // a JSON object {"routes": [...], "faults": [...]}.
+    void setControl(const QByteArray &json);
+
+    std::vector<LoggedRequest> requests() const;
+    void clearRequests();
+    int tlsConnections() const;
+
+private:
+    Options m_options;
+    QTemporaryDir m_state;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+}
