@@ -100,8 +100,20 @@ bool CommunicationThread::Reconnect(const QString &host, const QString &user, co
 {
     auto account = MakeAccount(host, user, password);
     const bool ok = account.has_value();
-    std::lock_guard lock(m_exchangeLock);
-    m_client.setAccount(std::move(account));
+    {
+        // Holds back waiting requests until the new server is in place.
+        std::lock_guard lock(m_queueLock);
+        m_reconnecting = true;
+    }
+    {
+        std::lock_guard lock(m_exchangeLock);
+        m_client.setAccount(std::move(account));
+    }
+    {
+        std::lock_guard lock(m_queueLock);
+        m_reconnecting = false;
+    }
+    m_wake.notify_one();
     return ok;
 }
 
@@ -120,7 +132,7 @@ void CommunicationThread::run()
         Request request;
         {
             std::unique_lock lock(m_queueLock);
-            m_wake.wait(lock, [this] { return m_stopRequested || !m_queue.empty(); });
+            m_wake.wait(lock, [this] { return m_stopRequested || (!m_queue.empty() && !m_reconnecting); });
             if (m_stopRequested)
                 return;
             request = std::move(m_queue.front());

@@ -85,6 +85,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Request> m_queue;
     bool m_stopRequested = false;
+    bool m_reconnecting = false;
 
     // Held for a whole exchange, so a reconnect waits for it.
     std::mutex m_exchangeLock;

@@ -43,10 +43,16 @@ struct HeaderList
     curl_slist *list = nullptr;
     explicit HeaderList(bool download)
     {
-        for (const char *h : download ? std::initializer_list<const char *>{"Accept: */*", "Expect:"}
-                                      : std::initializer_list<const char *>{"Accept: application/json",
-                                                                            "Content-type: application/json",
-                                                                            "Expect:"})
+        static const char *const request[] = {"Accept: application/json", "Content-type: application/json", "Expect:"};
+        static const char *const picture[] = {"Accept: */*", "Expect:"};
+        if (download)
+            append(picture);
+        else
+            append(request);
+    }
+    template <size_t N> void append(const char *const (&headers)[N])
+    {
+        for (const char *h : headers)
             list = curl_slist_append(list, h);
     }
     ~HeaderList() { curl_slist_free_all(list); }

@@ -1,6 +1,6 @@
 #include "comm/CommunicationThread.h"
-#include "CompletionRecorder.h"
-#include "FixtureServer.h"
+#include "common/CompletionRecorder.h"
+#include "common/FixtureServer.h"
 #include "shell/core/Globals.h"
 
 #include <QDir>
@@ -121,6 +121,19 @@ TEST_F(WorkerTest, SendsAgentCredentialsJsonHeadersAndABodyOnlyWithPutPostDelete
         const bool withBody = method == "POST" || method == "PUT" || method == "DELETE";
         EXPECT_EQ(r.body, withBody ? QByteArray("{\"a\":1}") : QByteArray());
     }
+}
+
+TEST_F(WorkerTest, ProxySettingsOfTheEnvironmentAreIgnored)
+{
+    qputenv("https_proxy", "http://127.0.0.1:9");
+    qputenv("HTTPS_PROXY", "http://127.0.0.1:9");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "mach-api/version/", QString(), false);
+    const bool arrived = recorder.waitFor(1);
+    qunsetenv("https_proxy");
+    qunsetenv("HTTPS_PROXY");
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
 }
 
 TEST_F(WorkerTest, AnswerIsDecodedAsUtf8AndEndsAtANul)
