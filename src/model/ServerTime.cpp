@@ -1,0 +1,195 @@
+#include "ServerTime.h"
+
+#include "platform/Format.h"
+#include "platform/KioskError.h"
+
+namespace kiosk {
+
+namespace {
+
+bool IsNullText(QStringView text)
+{
+    return text.isEmpty() || text == u"null";
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads a text from left to right.
+class Scanner
+{
+public:
+    explicit Scanner(QStringView text) : m_text(text) {}
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    bool AtDigit() const { return !AtEnd() && IsDigit(m_text[m_pos]); }
+
+    bool Skip(QChar c)
+    {
+        if (AtEnd() || m_text[m_pos] != c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    void SkipWhile(bool (*keep)(QChar))
+    {
+        while (!AtEnd() && keep(m_text[m_pos]))
+            ++m_pos;
+    }
+
+    // A run of digits as a number, with the count of digits read.
+    std::optional<int> Number(int *digits = nullptr)
+    {
+        const qsizetype start = m_pos;
+        int value = 0;
+        while (AtDigit()) {
+            if (m_pos - start >= 9)
+                return std::nullopt;
+            value = value * 10 + (m_text[m_pos++].unicode() - u'0');
+        }
+        if (digits)
+            *digits = int(m_pos - start);
+        return m_pos > start ? std::optional<int>(value) : std::nullopt;
+    }
+
+    bool SkipWord(QStringView word)
+    {
+        if (!m_text.mid(m_pos).startsWith(word, Qt::CaseInsensitive))
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+std::optional<DateTime> ScanDate(Scanner &s)
+{
+    const auto year = s.Number();
+    if (!year || !s.Skip(u'-'))
+        return std::nullopt;
+    const auto month = s.Number();
+    if (!month || !s.Skip(u'-'))
+        return std::nullopt;
+    const auto day = s.Number();
+    if (!day)
+        return std::nullopt;
+    return DateTime::EncodeDate(*year, *month, *day);
+}
+
+// Hours, then optionally ":" minutes, ":" seconds and a ","-fraction of a second.
+std::optional<DateTime::Fields> ScanTime(Scanner &s)
+{
+    DateTime::Fields f;
+    const auto hour = s.Number();
+    if (!hour)
+        return std::nullopt;
+    f.hour = *hour;
+    for (int *field : {&f.minute, &f.second}) {
+        if (!s.Skip(u':'))
+            return f;
+        const auto value = s.Number();
+        if (!value)
+            return std::nullopt;
+        *field = *value;
+    }
+    if (s.Skip(u',')) {
+        int digits = 0;
+        const auto fraction = s.Number(&digits);
+        if (!fraction)
+            return std::nullopt;
+        int ms = *fraction;
+        for (; digits > 3; --digits)
+            ms /= 10;
+        for (; digits < 3; ++digits)
+            ms *= 10;
+        f.millisecond = ms;
+    }
+    return f;
+}
+
+// A marker after the time: 12 AM is midnight, 12 PM noon.
+bool ApplyAmPm(Scanner &s, DateTime::Fields &f)
+{
+    s.SkipWhile([](QChar c) { return c == u' '; });
+    const bool am = s.SkipWord(u"AM");
+    const bool pm = !am && s.SkipWord(u"PM");
+    if (!am && !pm)
+        return true;
+    if (f.hour < 1 || f.hour > 12)
+        return false;
+    f.hour = f.hour % 12 + (pm ? 12 : 0);
+    return true;
+}
+
+std::optional<DateTime> EncodeTimeOf(const DateTime::Fields &f)
+{
+    return DateTime::EncodeTime(f.hour, f.minute, f.second, f.millisecond);
+}
+
+std::optional<DateTime> WholeTimeOfDay(QStringView text)
+{
+    Scanner s(text);
+    auto fields = ScanTime(s);
+    if (!fields || !ApplyAmPm(s, *fields) || !s.AtEnd())
+        return std::nullopt;
+    return EncodeTimeOf(*fields);
+}
+
+std::optional<DateTime> DateAndTime(QStringView text)
+{
+    Scanner s(text);
+    const auto date = ScanDate(s);
+    if (!date)
+        return WholeTimeOfDay(text);
+    s.SkipWhile([](QChar c) { return !IsDigit(c); });
+    if (s.AtEnd())
+        return date;
+    auto fields = ScanTime(s);
+    if (!fields)
+        return std::nullopt;
+    const DateTime::Fields day = date->Decode();
+    fields->year = day.year;
+    fields->month = day.month;
+    fields->day = day.day;
+    return DateTime::Encode(*fields);
+}
+
+[[noreturn]] void ThrowConversion(QStringView text, const char *what)
+{
+    throw KioskError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+}
+
+}
+
+DateTime ServerDateTimeToLocal(QStringView text)
+{
+    if (IsNullText(text))
+        return DateTime();
+    const auto utc = DateAndTime(text);
+    if (!utc)
+        ThrowConversion(text, "date and time");
+    return utc->UtcToLocal();
+}
+
+std::optional<DateTime> ServerTimeOfDay(QStringView text)
+{
+    if (IsNullText(text))
+        return std::nullopt;
+    const auto time = WholeTimeOfDay(text);
+    if (!time)
+        ThrowConversion(text, "time");
+    return time;
+}
+
+QString UtcTimeText(DateTime local)
+{
+    return FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", local.LocalToUtc());
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// How the server writes moments and how the kiosk writes them back.
+namespace kiosk {
+
+// A server date-time text ("2020-12-31", "2020-12-31T08:15:30Z", "2020-12-31 08:15:30,5"),
+// read as UTC and given in local time; "null" or an empty text gives 0. A date may be
+// followed, after any non-digits, by a time of day; what follows the seconds is
+// ignored unless it is a ","-fraction. A text without a date must be a time of day
+// alone. Throws KioskError naming the text when it is neither.
+DateTime ServerDateTimeToLocal(QStringView text);
+
+// A server time-of-day text ("07:30:00", "07:30:00,250", "7:30 PM"), kept as it is
+// (no zone conversion); empty for "null" or an empty text. The whole text must be
+// the time: throws KioskError naming the text otherwise ("07:30:00.000" included).
+std::optional<DateTime> ServerTimeOfDay(QStringView text);
+
+// A local moment written in UTC for request bodies: "2020-06-12T08:15:30.123Z".
+QString UtcTimeText(DateTime local);
+
+}

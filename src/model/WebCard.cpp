@@ -1,0 +1,8 @@
+#include "WebCard.h"
+
+#include "ServerTime.h"
+
+void WebCard::SetExpiryDate(const QString &serverText)
+{
+    expiry = kiosk::ServerDateTimeToLocal(serverText);
+}

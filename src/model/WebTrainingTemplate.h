@@ -1,0 +1,47 @@
+#pragma once
+
+#include "webTrProgActivity.h"
+
+#include <QString>
+
+// A ready-made strength program kept on the server, owning its activities.
+class WebTrainingTemplate
+{
+public:
+    WebTrainingTemplate() = default;
+    WebTrainingTemplate(const WebTrainingTemplate &) = delete;
+    WebTrainingTemplate &operator=(const WebTrainingTemplate &) = delete;
+
+    int GetId() const { return id; }
+    void SetId(int value) { id = value; }
+    QString GetName() const { return name; }
+    void SetName(const QString &value) { name = value; }
+    int GetFacility() const { return facility; }
+    void SetFacility(int value) { facility = value; }
+    bool GetFastMode() const { return fast_mode; }
+    void SetFastMode(bool value) { fast_mode = value; }
+    bool GetUpdate1rmValues() const { return update_1rm_values; }
+    void SetUpdate1rmValues(bool value) { update_1rm_values = value; }
+    void SetActive(bool value) { active = value; }
+    // In the template's order; the reader appends.
+    kiosk::ActivityList &GetActivities() { return activities; }
+    const kiosk::ActivityList &GetActivities() const { return activities; }
+    int GetUsePerformedLoad() const { return use_performed_load; }
+    void SetUsePerformedLoad(int value) { use_performed_load = value; }
+    int GetUpdateType() const { return update_type; }
+    void SetUpdateType(int value) { update_type = value; }
+    bool GetCircuitTraining() const { return circuit_training; }
+    void SetCircuitTraining(bool value) { circuit_training = value; }
+
+private:
+    int id = 0;
+    QString name;
+    int facility = 0;
+    bool fast_mode = false;
+    bool update_1rm_values = false;
+    bool active = false;
+    kiosk::ActivityList activities;
+    int use_performed_load = 0;
+    int update_type = 0;
+    bool circuit_training = false;
+};

@@ -1,0 +1,83 @@
+#include "common/ScopedFixedNow.h"
+#include "model/ServerTime.h"
+#include "platform/KioskError.h"
+
+#include <gtest/gtest.h>
+
+using kiosk::DateTime;
+using kiosktest::LocalAt;
+
+namespace {
+
+// The tests run in Europe/Helsinki: two hours east of UTC in winter, three in summer.
+TEST(ServerDateTime, ReadsUtcAndGivesLocalTime)
+{
+    struct Case
+    {
+        const char16_t *text;
+        DateTime local;
+    } const cases[] = {
+        {u"2020-12-31", LocalAt(2020, 12, 31, 2)},
+        {u"2020-06-12T08:15:30Z", LocalAt(2020, 6, 12, 11, 15, 30)},
+        {u"2020-06-12 08:15:30", LocalAt(2020, 6, 12, 11, 15, 30)},
+        {u"2020-06-12T08:15:30.123456Z", LocalAt(2020, 6, 12, 11, 15, 30)},
+        {u"2020-06-12T08:15:30+00:00", LocalAt(2020, 6, 12, 11, 15, 30)},
+        {u"2020-06-12 08:15:30,25", LocalAt(2020, 6, 12, 11, 15, 30, 250)},
+        {u"2020-06-12T08:15", LocalAt(2020, 6, 12, 11, 15)},
+        {u"2020-06-12T", LocalAt(2020, 6, 12, 3)},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(kiosk::ServerDateTimeToLocal(text), c.local) << text.toStdString();
+    }
+}
+
+TEST(ServerDateTime, NullOrEmptyGivesNone)
+{
+    EXPECT_TRUE(kiosk::ServerDateTimeToLocal(u"null").IsNone());
+    EXPECT_TRUE(kiosk::ServerDateTimeToLocal(u"").IsNone());
+}
+
+TEST(ServerDateTime, ATextWithoutADateMustBeATimeOfDay)
+{
+    // Read as a UTC time on day zero (whose local offset the zone's history decides).
+    EXPECT_NO_THROW(kiosk::ServerDateTimeToLocal(u"0"));
+    EXPECT_NO_THROW(kiosk::ServerDateTimeToLocal(u"07:30:00"));
+    for (const char16_t *bad : {u"yesterday", u"2020-13-01", u"2020-02-30", u"2020-06-12 25:00",
+                                u"07:30 later", u"2020-06", u"12.6.2020"})
+        EXPECT_THROW(kiosk::ServerDateTimeToLocal(bad), kiosk::KioskError)
+            << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(ServerDateTime, TheErrorNamesTheText)
+{
+    try {
+        kiosk::ServerDateTimeToLocal(u"soon");
+        FAIL();
+    } catch (const kiosk::KioskError &e) {
+        EXPECT_EQ(e.message(), "'soon' is not a valid date and time");
+    }
+}
+
+TEST(ServerTimeOfDay, WholeTextIsTheTimeWithoutZoneConversion)
+{
+    EXPECT_DOUBLE_EQ(kiosk::ServerTimeOfDay(u"07:30:00")->Days(), 7.5 / 24);
+    EXPECT_DOUBLE_EQ(kiosk::ServerTimeOfDay(u"7")->Days(), 7.0 / 24);
+    EXPECT_EQ(*kiosk::ServerTimeOfDay(u"07:30:00,250"), *DateTime::EncodeTime(7, 30, 0, 250));
+    EXPECT_EQ(*kiosk::ServerTimeOfDay(u"7:30 PM"), *DateTime::EncodeTime(19, 30, 0, 0));
+    EXPECT_EQ(*kiosk::ServerTimeOfDay(u"12:05 am"), *DateTime::EncodeTime(0, 5, 0, 0));
+    EXPECT_FALSE(kiosk::ServerTimeOfDay(u"null"));
+    EXPECT_FALSE(kiosk::ServerTimeOfDay(u""));
+    for (const char16_t *bad : {u"07:30:00.000", u"24:00", u"13:00 PM", u"07:30:00Z", u"2020-06-12",
+                                u"07:", u"x"})
+        EXPECT_THROW(kiosk::ServerTimeOfDay(bad), kiosk::KioskError)
+            << QString::fromUtf16(bad).toStdString();
+}
+
+TEST(UtcTimeText, LocalMomentWrittenInUtcWithMilliseconds)
+{
+    EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2020, 6, 12, 11, 15, 30, 123)), "2020-06-12T08:15:30.123Z");
+    EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2021, 1, 1, 1, 0, 0, 5)), "2020-12-31T23:00:00.005Z");
+}
+
+}
