@@ -7,7 +7,7 @@ QString SafeFileName(QStringView name)
     if (name.isEmpty() || name == u"." || name == u"..")
         return {};
     for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
             return {};
     }
     return name.toString();

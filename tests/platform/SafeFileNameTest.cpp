@@ -8,7 +8,7 @@ TEST(SafeFileName, OnlySingleSegmentsPass)
 {
     EXPECT_EQ(kiosk::SafeFileName(u"yoga.png"), "yoga.png");
     EXPECT_EQ(kiosk::SafeFileName(u"..png"), "..png");
-    for (const char16_t *bad : {u"", u".", u"..", u"a/b", u"a\\b", u"a\nb", u"a\tb", u"\x7f"})
+    for (const char16_t *bad : {u"", u".", u"..", u"a/b", u"a\\b", u"a\nb", u"a\tb", u"\x7f", u"a\u0085" u"b"})
         EXPECT_EQ(kiosk::SafeFileName(bad), "") << QString::fromUtf16(bad).toStdString();
 }
 
