@@ -27,9 +27,9 @@ public:
 
     // Common
     QString GetUnits() const { return units; }
-    void SetUnits(const QString & value) { units = value; }
+    void SetUnits(const QString &value) { units = value; }
     QString GetSpeedUnits() const { return speed_units; }
-    void SetSpeedUnits(const QString & value) { speed_units = value; }
+    void SetSpeedUnits(const QString &value) { speed_units = value; }
     int GetRest() const { return rest; }
     void SetRest(int value) { rest = value; }
     int GetPrec() const { return prec; }
@@ -163,7 +163,7 @@ public:
     double GetBoneMass() const { return bone_mass; }
     void SetBoneMass(double value) { bone_mass = value; }
     QString GetGender() const { return gender; }
-    void SetGender(const QString & value) { gender = value; }
+    void SetGender(const QString &value) { gender = value; }
     int GetAgeInTest() const { return age_in_test; }
     void SetAgeInTest(int value) { age_in_test = value; }
 
