@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class QEventLoop;
+
+namespace kiosk {
+
+// A borderless top-level form with the life cycle the screens were designed
+// around: FormShow runs as it appears, FormClose on every close, FormKeyDown
+// sees the keys before any control, and a modal show returns the modal result.
+// The owner destroys the form with itself; the form never ends the application.
+class KioskForm : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ModalOk = 1;
+    static constexpr int ModalCancel = 2;
+
+    explicit KioskForm(QWidget *owner = nullptr);
+    ~KioskForm() override;
+
+    // Shows the form modally and returns when it closes: the result set with
+    // SetModalResult, else ModalCancel. A visible form is hidden first, since
+    // only a hidden form can become modal (a modal show it was in ends).
+    int ShowModal();
+    // Runs FormClose and hides the form; a modal show ends.
+    void Close();
+    // On a form shown modally: closes it with this result. No effect otherwise.
+    void SetModalResult(int result);
+
+    // Scales every countdown of the forms (tests: 0.001 turns 10 s into 10 ms).
+    static void SetCountdownScale(double scale);
+    // A countdown of the given milliseconds, scaled.
+    static int Countdown(int ms);
+    // The Enter key (13): Return or the keypad's Enter.
+    static bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+    virtual void FormKeyDown(int key) { Q_UNUSED(key); }
+
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void EndModal(int result);
+
+    QEventLoop *m_modalLoop = nullptr;
+    int m_modalResult = 0;
+};
+
+}

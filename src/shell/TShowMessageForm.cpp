@@ -1,0 +1,43 @@
+#include "TShowMessageForm.h"
+
+#include "platform/widgets/PictureFile.h"
+#include "ui_TShowMessageForm.h"
+
+#include <QPushButton>
+#include <QScreen>
+
+TShowMessageForm *ShowMessageForm = nullptr;
+
+TShowMessageForm::TShowMessageForm(QWidget *owner)
+    : kiosk::KioskForm(owner), ui(std::make_unique<Ui::ShowMessageForm>()), Timer1(this, 1000, false)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    move(screen()->geometry().center() - rect().center());
+
+    ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_848x369.png")));
+    ui->Image->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//information_128.png")));
+
+    Timer1.setOnTimer([this] { Timer1Timer(); });
+    connect(ui->OkButton, &QPushButton::clicked, this, [this] { SetModalResult(ModalOk); });
+}
+
+TShowMessageForm::~TShowMessageForm() = default;
+
+void TShowMessageForm::SetMessageText(const QString &text)
+{
+    ui->lblUnreadMsg->setText(text);
+}
+
+void TShowMessageForm::FormShow()
+{
+    Timer1.setInterval(Countdown(10000));
+    Timer1.setEnabled(true);
+}
+
+void TShowMessageForm::Timer1Timer()
+{
+    Timer1.setEnabled(false);
+    hide();
+    Close();
+}
