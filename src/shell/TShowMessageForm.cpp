@@ -35,6 +35,12 @@ void TShowMessageForm::FormShow()
     Timer1.setEnabled(true);
 }
 
+// A countdown left running after OK would cut the next notice short.
+void TShowMessageForm::FormClose()
+{
+    Timer1.setEnabled(false);
+}
+
 void TShowMessageForm::Timer1Timer()
 {
     Timer1.setEnabled(false);

@@ -26,6 +26,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormClose() override;
 
 private:
     void Timer1Timer();

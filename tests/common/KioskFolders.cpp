@@ -19,6 +19,7 @@ KioskFolders::KioskFolders()
     const QDir languages(QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages"));
     for (const QString &name : languages.entryList(QDir::Files))
         QFile::copy(languages.filePath(name), programFolder() + "/Languages/" + name);
+    QFile::link(QStringLiteral(KIOSK_PROGRAM_FOLDER "/BackgroundPics"), programFolder() + "/BackgroundPics");
     setenv("KIOSK_COMMON_DOCUMENTS", commonDocuments().toLocal8Bit().constData(), 1);
     // The instance lock lives here too, so parallel test processes never meet.
     m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");

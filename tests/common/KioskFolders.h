@@ -7,7 +7,7 @@
 namespace kiosktest {
 
 // A private common documents folder and program folder for one test, with the
-// built language files in the program folder, and the global settings and the
+// built language files and pictures in the program folder, and the global settings and the
 // translation back at their start values. Everything is undone on destruction.
 class KioskFolders
 {
