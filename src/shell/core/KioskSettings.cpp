@@ -174,6 +174,9 @@ void ResetGlobalSettings()
     gAddress = QStringLiteral("0");
     gSecondaryAddress = QStringLiteral("0");
     gAlternativeServerUsable = false;
+    gMainGroupOnAlternative = false;
+    gCardUserWorkerOnAlternative = false;
+    gCardOwnerWorkerOnAlternative = false;
     gLanguageFile.clear();
     gSettingsFolder.clear();
     gWeightUnit.clear();

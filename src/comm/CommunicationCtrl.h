@@ -1,0 +1,152 @@
+#pragma once
+
+#include "CommunicationThread.h"
+#include "RequestKinds.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace kiosk {
+class MessageWindow;
+class WindowMessageEvent;
+}
+
+// Result message of the controller to the main form: wParam the request kind
+// on success, its negative on failure (and the chain codes of the dispatcher).
+constexpr unsigned WM_KIOSK_WEB_RESULT = kiosk::WM_APP + 600;
+
+// The single object through which the kiosk talks to the web server: its seven
+// workers, the two server accounts, the request operations that queue each
+// request with its kind, and the switching between the primary and the
+// alternative server. GUI thread only.
+class CommunicationCtrl
+{
+public:
+    // The workers, each with its own kind of traffic.
+    enum Worker {
+        MainWorker,
+        HistoryWorker,
+        CardUserWorker,
+        PictureWorker,
+        CardOwnerWorker,
+        VersionWorker,
+        UploadWorker,
+        WorkerCount
+    };
+
+    struct ServerAccount
+    {
+        QString host;
+        QString user;
+        QString password;
+    };
+
+    // The one controller, created at the first call with the workers on the
+    // primary server of the settings (gAddress, gAuthUsername, gAuthPassword).
+    static CommunicationCtrl *GetInstance();
+    // Stops the workers (each after its running exchange) and destroys the
+    // controller; the next GetInstance creates a new one.
+    static void DestroyInstance();
+
+    ~CommunicationCtrl();
+    CommunicationCtrl(const CommunicationCtrl &) = delete;
+    CommunicationCtrl &operator=(const CommunicationCtrl &) = delete;
+
+    void SetServerAccount(const QString &host, const QString &user, const QString &password);
+    void SetAlternativeServerAccount(const QString &host, const QString &user, const QString &password);
+
+    // The hidden window the workers post their completions to.
+    QObject *GetWindow() const;
+
+    // Card number of the current card login (empty after a login by name).
+    QByteArray GetCardText() const { return m_loginCard; }
+    void ClearCardText() { m_loginCard.clear(); }
+
+    // Reading requests on the main worker.
+    void RequestUserByName(const QString &user, const QString &password);
+    void RequestUserByCard(const QByteArray &card);
+    void RequestAvailableActivities();
+    void RequestConfig();
+    void RequestClassSchedule();
+    void RequestBookings(const QString &rest);
+    void RequestEquipmentsAsLogged();
+    void EmailVisitComparison(const QString &rest);
+
+    // Reading requests on the other workers.
+    void RequestCardOwner(const QByteArray &card);
+
+    // Body requests on the main worker: rest of the path, JSON body, method.
+    void SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method, bool deleteCard);
+    void AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void AssignCardAndStartVisit(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void AssignCardForRatedVisit(const QString &rest, const QByteArray &body, const QByteArray &method,
+                                 int rating);
+    void SendRatedVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method,
+                             int ratingA, int ratingB);
+    void UpdateMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method);
+    void CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);
+
+    // Body requests on the card-user worker.
+    void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
+    void SendCardVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
+
+    // Downloads.
+    void DownloadNextActivityImage();
+    void DownloadClassPicture(const QString &folder, const QString &file);
+    // Pictures queued in the current walk over the activity catalogue; 0 when
+    // no walk is under way.
+    int GetImageCounter() const { return m_imageCounter; }
+
+    // Server switching.
+    void SwitchToAlternativeServer();
+    void SwitchToPrimaryServer();
+    void SwitchToAlternativeAndReload();
+    void SwitchCardUserWorkerToAlternative();
+    void SwitchCardUserWorkerToPrimary();
+    bool SwitchCardOwnerWorkerToAlternative();
+    bool SwitchCardOwnerWorkerToPrimary();
+    void RestoreServers();
+    void ReconnectAll(const QString &host, const QString &user, const QString &password);
+    void TestServer(const QString &host, const QString &user, const QString &password);
+
+private:
+    CommunicationCtrl();
+
+    // The answer dispatcher: reads each worker's completion on the GUI thread.
+    void WndProc(const kiosk::WindowMessageEvent &message);
+
+    CommunicationThread &worker(Worker which) { return *m_workers[which]; }
+    void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
+    void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
+                   const QByteArray &method);
+    void ShowPrepare();
+    // Reconnects the main worker, then, only when that worked, the rest of the
+    // main group; false when the main worker's reconnect failed.
+    bool ReconnectMainGroup(const ServerAccount &account);
+    bool Reconnect(Worker which, const ServerAccount &account);
+
+    // Declared first so that it outlives the workers that post to it.
+    std::unique_ptr<kiosk::MessageWindow> m_window;
+    std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
+
+    ServerAccount m_primary;
+    ServerAccount m_alternative;
+
+    // Remembered for the dispatcher's chains.
+    QString m_loginUser;
+    QString m_loginPassword;
+    QByteArray m_loginCard;
+    QByteArray m_lookedUpCard;
+    bool m_deleteCardAfterVisitEnd = false;
+    std::array<int, 2> m_ratingValues{};
+
+    int m_imageCounter = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace kiosk {
+
+// What the server communication tells the member, on the shared error form.
+// The user interface sets the real form at start-up; until then, and in tests
+// that set nothing, messages go nowhere.
+class Notice
+{
+public:
+    virtual ~Notice() = default;
+
+    // Shows the text without the dimmed backdrop for 30 seconds; a later call
+    // replaces the text and starts the 30 seconds again.
+    virtual void ShowMessageText(const QString &text) = 0;
+    // Hides the form at once (takes down a please-wait text).
+    virtual void Close() = 0;
+
+    static Notice &Get();
+    // The notice stays owned by the caller; null returns to the silent one.
+    static void Set(Notice *notice);
+};
+
+}

@@ -1,0 +1,462 @@
+#include "comm/CommunicationCtrl.h"
+#include "common/CompletionRecorder.h"
+#include "common/FixtureServer.h"
+#include "common/NoticeRecorder.h"
+#include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using kiosktest::CompletionRecorder;
+using kiosktest::FixtureServer;
+using kiosktest::LoggedRequest;
+
+namespace {
+
+const QString kUser = QStringLiteral("kiosk");
+const QString kPassword = QStringLiteral("kiosk-secret");
+
+webAvailable_Activity Activity(int id, const QString &picture)
+{
+    webAvailable_Activity a;
+    a.SetId(id);
+    a.SetDisplayPicture(picture);
+    return a;
+}
+
+WebMachine Machine(int id)
+{
+    WebMachine m;
+    m.SetId(id);
+    return m;
+}
+
+// The controller on a primary fixture server, with an alternative one beside
+// it, the translation's please-wait text, and a recorder on its hidden window.
+class ControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kiosk::ResetGlobalSettings();
+        gAddress = primary.address();
+        gAuthUsername = kUser;
+        gAuthPassword = kPassword;
+        gCAFile = FixtureServer::caFile();
+        gSettingsFolder = m_settings.path();
+        QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
+        m_savedTranslation = TextCtrl::GetTranslationText();
+        TextCtrl::GetTranslationText() = QStringLiteral(
+            "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>");
+        CommunicationThread::SetTimeout(5s);
+        ctrl = CommunicationCtrl::GetInstance();
+        ctrl->SetServerAccount(primary.address(), kUser, kPassword);
+        ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
+        ctrl->GetWindow()->installEventFilter(&recorder);
+    }
+
+    void TearDown() override
+    {
+        CommunicationCtrl::DestroyInstance();
+        ClearCatalogues();
+        TextCtrl::GetTranslationText() = m_savedTranslation;
+        CommunicationThread::SetTimeout(30s);
+        kiosk::ResetGlobalSettings();
+    }
+
+    // Runs the operations and waits for their completions.
+    void Complete(size_t count)
+    {
+        ASSERT_TRUE(recorder.waitFor(count)) << "completions: " << recorder.messages.size();
+    }
+
+    LoggedRequest Only(const FixtureServer &server)
+    {
+        const auto requests = server.requests();
+        EXPECT_EQ(requests.size(), 1u);
+        return requests.empty() ? LoggedRequest() : requests.back();
+    }
+
+    QString Picture(const QString &name) const { return m_settings.filePath(QStringLiteral("activity_images/") + name); }
+
+    FixtureServer primary;
+    FixtureServer alternative;
+    kiosktest::NoticeRecorder notice;
+    CompletionRecorder recorder;
+    CommunicationCtrl *ctrl = nullptr;
+
+private:
+    QTemporaryDir m_settings;
+    QString m_savedTranslation;
+};
+
+TEST_F(ControllerTest, GetInstanceCreatesOneController)
+{
+    EXPECT_EQ(CommunicationCtrl::GetInstance(), ctrl);
+}
+
+struct OperationCase
+{
+    const char *name;
+    std::function<void(CommunicationCtrl &)> call;
+    const char *method;
+    const char *target; // path with its query, as sent
+    QByteArray body;
+    unsigned message;
+    int kind;
+};
+
+// Every request operation: its worker (by completion message), kind, method,
+// path and body.
+TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
+{
+    using C = CommunicationCtrl;
+    const QByteArray body = "{\"x\":1}";
+    const OperationCase cases[] = {
+        {"UserByCard", [](C &c) { c.RequestUserByCard("04A1B2"); }, "GET", "mach-api/users/?cardrfid=04A1B2", {},
+         WM_KIOSK_REQUEST_DONE, REQ_USER_BY_CARD},
+        {"AvailableActivities", [](C &c) { c.RequestAvailableActivities(); }, "GET", "mach-api/available_activities/",
+         {}, WM_KIOSK_REQUEST_DONE, REQ_AVAILABLE_ACTIVITIES},
+        {"Config", [](C &c) { c.RequestConfig(); }, "GET", "mach-api/config/", {}, WM_KIOSK_REQUEST_DONE, REQ_CONFIG},
+        {"ClassSchedule", [](C &c) { c.RequestClassSchedule(); }, "GET",
+         "mach-api/available_scheduled_activities/?nextthirtydays", {}, WM_KIOSK_REQUEST_DONE, REQ_CLASS_SCHEDULE},
+        {"Bookings", [](C &c) { c.RequestBookings(QStringLiteral("?userid=5&nextthirtydays")); }, "GET",
+         "mach-api/scheduled_activities/?userid=5&nextthirtydays", {}, WM_KIOSK_REQUEST_DONE, REQ_BOOKINGS},
+        {"EquipmentsAsLogged", [](C &c) { c.RequestEquipmentsAsLogged(); }, "GET", "mach-api/equipments/?aslogged=1/",
+         {}, WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS_AS_LOGGED},
+        {"EmailVisitComparison", [](C &c) { c.EmailVisitComparison(QStringLiteral("11-12/")); }, "GET",
+         "mach-api/visit_comparison/email/11-12/", {}, WM_KIOSK_REQUEST_DONE, REQ_EMAIL_VISIT_COMPARISON},
+        {"CardOwner", [](C &c) { c.RequestCardOwner("04FF"); }, "GET", "mach-api/users/?cardrfid=04FF", {},
+         WM_KIOSK_CARD_OWNER_DONE, REQ_CARD_OWNER},
+        {"VisitStart", [&](C &c) { c.SendVisitStart(QString(), body, "POST"); }, "POST", "mach-api/visits/", body,
+         WM_KIOSK_REQUEST_DONE, REQ_START_VISIT},
+        {"VisitEnd", [&](C &c) { c.SendVisitEnd(QStringLiteral("31/"), body, "PUT", true); }, "PUT",
+         "mach-api/visits/31/", body, WM_KIOSK_REQUEST_DONE, REQ_END_VISIT},
+        {"AssignCard", [&](C &c) { c.AssignCard(QStringLiteral("5"), body, "POST"); }, "POST",
+         "mach-api/cards/?userid=5", body, WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD},
+        {"AssignCardAndStartVisit", [&](C &c) { c.AssignCardAndStartVisit(QStringLiteral("5"), body, "POST"); },
+         "POST", "mach-api/cards/?userid=5", body, WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_START_VISIT},
+        {"AssignCardForRatedVisit",
+         [&](C &c) { c.AssignCardForRatedVisit(QStringLiteral("5"), body, "POST", 80); }, "POST",
+         "mach-api/cards/?userid=5", body, WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_RATED_VISIT},
+        {"RatedVisitStart", [&](C &c) { c.SendRatedVisitStart(QString(), body, "POST", 80, 4); }, "POST",
+         "mach-api/visits/", body, WM_KIOSK_REQUEST_DONE, REQ_START_RATED_VISIT},
+        {"UpdateMessage", [&](C &c) { c.UpdateMessage(QStringLiteral("9/"), body, "PUT"); }, "PUT",
+         "mach-api/messages/9/", body, WM_KIOSK_REQUEST_DONE, REQ_UPDATE_MESSAGE},
+        {"SendMessage", [&](C &c) { c.SendMessage(QString(), body, "POST"); }, "POST", "mach-api/messages/", body,
+         WM_KIOSK_REQUEST_DONE, REQ_SEND_MESSAGE},
+        {"RegisterUser", [&](C &c) { c.RegisterUser(QString(), body, "POST"); }, "POST", "mach-api/v1/users/", body,
+         WM_KIOSK_REQUEST_DONE, REQ_REGISTER_USER},
+        {"SaveProgram",
+         [](C &c) { c.SendTrainingProgram(QStringLiteral("8/"), QStringLiteral("{\"name\":\"P\u00e4iv\u00e4\"}"), "PUT"); },
+         "PUT", "mach-api/trainings/8/", QByteArray("{\"name\":\"P\xc3\xa4iv\xc3\xa4\"}"), WM_KIOSK_REQUEST_DONE,
+         REQ_SAVE_TRAINING_PROGRAM},
+        {"CreateProgram", [&](C &c) { c.CreateTrainingProgram(QString(), body, "POST"); }, "POST",
+         "mach-api/trainings/", body, WM_KIOSK_REQUEST_DONE, REQ_CREATE_TRAINING_PROGRAM},
+        {"BookClass", [&](C &c) { c.BookClass(QString(), body, "POST"); }, "POST", "mach-api/scheduled_activities/",
+         body, WM_KIOSK_REQUEST_DONE, REQ_BOOK_CLASS},
+        {"CancelBooking", [&](C &c) { c.CancelBooking(QStringLiteral("77/"), body, "DELETE"); }, "DELETE",
+         "mach-api/scheduled_activities/delete/77/", body, WM_KIOSK_REQUEST_DONE, REQ_CANCEL_BOOKING},
+        {"VisitActivity", [&](C &c) { c.SendVisitActivity(QStringLiteral("55/"), body, "PUT"); }, "PUT",
+         "mach-api/visits_activities/55/", body, WM_KIOSK_CARD_USER_DONE, REQ_SEND_VISIT_ACTIVITY},
+        {"CardVisitActivity", [&](C &c) { c.SendCardVisitActivity(QStringLiteral("56/"), body, "PUT"); }, "PUT",
+         "mach-api/visits_activities/56/", body, WM_KIOSK_CARD_USER_DONE, REQ_UPLOAD_CARD_ACTIVITY},
+    };
+    for (const OperationCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        recorder.messages.clear();
+        c.call(*ctrl);
+        Complete(1);
+        const LoggedRequest r = Only(primary);
+        const QString target = r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery);
+        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(target, QString::fromLatin1(c.target));
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(recorder.messages[0].msg, c.message);
+        EXPECT_EQ(recorder.messages[0].kind, c.kind);
+    }
+}
+
+TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
+{
+    ctrl->RequestUserByCard("04A1");
+    ctrl->RequestUserByName(QStringLiteral("Anna Maria"), QStringLiteral("a&b c#+%=?/\u00e4"));
+    EXPECT_TRUE(ctrl->GetCardText().isEmpty());
+    Complete(2);
+    const LoggedRequest r = primary.requests().at(1);
+    EXPECT_EQ(r.path, "mach-api/users/");
+    EXPECT_EQ(r.query.size(), 2);
+    EXPECT_EQ(r.query.value(QStringLiteral("username")), "Anna Maria");
+    EXPECT_EQ(r.query.value(QStringLiteral("password")), QStringLiteral("a&b c#+%=?/\u00e4"));
+    EXPECT_EQ(recorder.messages[1].kind, REQ_USER_BY_NAME);
+
+    ctrl->RequestUserByCard("04 A1&x");
+    EXPECT_EQ(ctrl->GetCardText(), "04 A1&x");
+    Complete(3);
+    EXPECT_EQ(primary.requests().at(2).query.value(QStringLiteral("cardrfid")), "04 A1&x");
+}
+
+TEST_F(ControllerTest, CatalogueRequestsShowThePleaseWaitText)
+{
+    ctrl->RequestEquipmentsAsLogged();
+    ctrl->RequestAvailableActivities();
+    EXPECT_EQ(notice.shown, QStringList({QStringLiteral("Getting ready"), QStringLiteral("Getting ready")}));
+    Complete(2);
+    const LoggedRequest r = primary.requests().at(0);
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST_F(ControllerTest, FailedDownloadKeepsFailureAndStatus)
+{
+    ctrl->DownloadClassPicture(QStringLiteral("classes/"), QStringLiteral("missing.png"));
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].msg, WM_KIOSK_PICTURE_DONE);
+    EXPECT_EQ(recorder.messages[0].kind, REQ_CLASS_PICTURE);
+    EXPECT_EQ(recorder.messages[0].wParam, -1);
+    EXPECT_EQ(recorder.messages[0].lParam, 400);
+    EXPECT_EQ(Only(primary).rawPath, "media/classes/missing.png");
+}
+
+TEST_F(ControllerTest, ClassPictureIsStoredUnderItsFileName)
+{
+    ctrl->DownloadClassPicture(QStringLiteral("pics/"), QStringLiteral("a.png"));
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    EXPECT_TRUE(QFile::exists(Picture(QStringLiteral("a.png"))));
+}
+
+TEST_F(ControllerTest, PictureWalkSkipsEntriesWithoutAPictureAndEndsAtTheCatalogueEnd)
+{
+    gAvailableActivities = {{3, Activity(3, QStringLiteral("pics/a.png"))},
+                            {5, Activity(5, QString())},
+                            {9, Activity(9, QStringLiteral("pics/b.png"))}};
+    std::vector<int> counters;
+    for (int i = 0; i < 3; ++i) {
+        ctrl->DownloadNextActivityImage();
+        counters.push_back(ctrl->GetImageCounter());
+        if (ctrl->GetImageCounter() > 0)
+            Complete(static_cast<size_t>(i + 1));
+    }
+    EXPECT_EQ(counters, (std::vector<int>{1, 2, 0}));
+    const auto requests = primary.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "media/pics/a.png");
+    EXPECT_EQ(requests[1].path, "media/pics/b.png");
+    for (const auto &m : recorder.messages) {
+        EXPECT_EQ(m.kind, REQ_ACTIVITY_IMAGE);
+        EXPECT_EQ(m.wParam, 0);
+    }
+    EXPECT_TRUE(QFile::exists(Picture(QStringLiteral("a.png"))));
+    EXPECT_TRUE(QFile::exists(Picture(QStringLiteral("b.png"))));
+
+    // A new chain starts the next walk from the first entry.
+    ctrl->DownloadNextActivityImage();
+    EXPECT_EQ(ctrl->GetImageCounter(), 1);
+    Complete(3);
+    EXPECT_EQ(primary.requests().back().path, "media/pics/a.png");
+}
+
+TEST_F(ControllerTest, PictureWalkOverAnEmptyCatalogueQueuesNothing)
+{
+    ctrl->DownloadNextActivityImage();
+    EXPECT_EQ(ctrl->GetImageCounter(), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(ControllerTest, PictureWalkSurvivesACatalogueReplacedUnderIt)
+{
+    gAvailableActivities = {{3, Activity(3, QStringLiteral("pics/a.png"))}, {9, Activity(9, QStringLiteral("pics/b.png"))}};
+    ctrl->DownloadNextActivityImage();
+    Complete(1);
+    gAvailableActivities = {{1, Activity(1, QStringLiteral("pics/b.png"))}};
+    ctrl->DownloadNextActivityImage();
+    EXPECT_EQ(ctrl->GetImageCounter(), 0);
+}
+
+// Which server a worker talks to, seen from the requests that arrive.
+class SwitchingTest : public ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        gAvailableActivitiesPrimary = {{1, Activity(1, QStringLiteral("primary.png"))}};
+        gAvailableActivitiesAlternative = {{2, Activity(2, QStringLiteral("alternative.png"))}};
+        gEquipmentPrimary = {Machine(10)};
+        gEquipmentAlternative = {Machine(20)};
+        gAvailableActivities = gAvailableActivitiesPrimary;
+        gEquipment = gEquipmentPrimary;
+        gAvailableActivitiesCardUser = gAvailableActivitiesPrimary;
+        gEquipmentCardUser = gEquipmentPrimary;
+    }
+
+    // The server each worker reaches, probed with one request per worker.
+    std::vector<const FixtureServer *> WhereAreTheWorkers()
+    {
+        primary.clearRequests();
+        alternative.clearRequests();
+        recorder.messages.clear();
+        ctrl->RequestConfig();                                              // main
+        ctrl->SendVisitActivity(QStringLiteral("1/"), "{}", "PUT");         // card user
+        ctrl->RequestCardOwner("01");                                       // card owner
+        ctrl->DownloadClassPicture(QStringLiteral("pics/"), QStringLiteral("a.png")); // picture
+        EXPECT_TRUE(recorder.waitFor(4));
+        const auto where = [&](const QString &path) -> const FixtureServer * {
+            for (const FixtureServer *s : {&primary, &alternative})
+                for (const auto &r : s->requests())
+                    if (r.path == path)
+                        return s;
+            return nullptr;
+        };
+        return {where(QStringLiteral("mach-api/config/")), where(QStringLiteral("mach-api/visits_activities/1/")),
+                where(QStringLiteral("mach-api/users/")), where(QStringLiteral("media/pics/a.png"))};
+    }
+
+    std::vector<const FixtureServer *> All(const FixtureServer &s) { return {&s, &s, &s, &s}; }
+};
+
+TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
+{
+    ctrl->SwitchToAlternativeServer();
+    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_FALSE(gCardUserWorkerOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(2), 1u);
+    EXPECT_EQ(gEquipment.at(0).GetId(), 20);
+    EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
+
+    ctrl->SwitchToPrimaryServer();
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u);
+    EXPECT_EQ(gEquipment.at(0).GetId(), 10);
+    EXPECT_EQ(gAvailableActivitiesCardUser.count(1), 1u);
+    EXPECT_EQ(gEquipmentCardUser.at(0).GetId(), 10);
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+}
+
+TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
+{
+    ctrl->SetAlternativeServerAccount(QString(), kUser, kPassword);
+    ctrl->SwitchToAlternativeServer();
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u);
+    EXPECT_EQ(gEquipment.at(0).GetId(), 10);
+    const auto where = WhereAreTheWorkers();
+    EXPECT_EQ(where[0], nullptr); // the main worker lost its server
+    EXPECT_EQ(recorder.messages.size(), 4u);
+    EXPECT_EQ(where[1], &primary);
+    EXPECT_EQ(where[2], &primary);
+    EXPECT_EQ(where[3], &primary);
+}
+
+TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
+{
+    ctrl->SwitchCardUserWorkerToAlternative();
+    EXPECT_TRUE(gCardUserWorkerOnAlternative);
+    EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
+    EXPECT_EQ(gEquipmentCardUser.at(0).GetId(), 20);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u);
+    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &alternative, &primary, &primary}));
+
+    ctrl->RestoreServers();
+    EXPECT_FALSE(gCardUserWorkerOnAlternative);
+    EXPECT_EQ(gAvailableActivitiesCardUser.count(1), 1u);
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+}
+
+TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
+{
+    EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToAlternative());
+    EXPECT_TRUE(gCardOwnerWorkerOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u);
+    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &primary, &alternative, &primary}));
+    ctrl->RestoreServers();
+    EXPECT_FALSE(gCardOwnerWorkerOnAlternative);
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+
+    ctrl->SetAlternativeServerAccount(QStringLiteral("bad host"), kUser, kPassword);
+    EXPECT_FALSE(ctrl->SwitchCardOwnerWorkerToAlternative());
+    EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToPrimary());
+}
+
+TEST_F(SwitchingTest, RestoreServersWithNoFlagSetReconnectsNothing)
+{
+    // A primary account the workers are not on shows any reconnect.
+    ctrl->SetServerAccount(alternative.address(), kUser, kPassword);
+    ctrl->RestoreServers();
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+}
+
+TEST_F(SwitchingTest, AlternativeAndReloadAsksTheAlternativeForItsFacility)
+{
+    ctrl->SwitchToAlternativeAndReload();
+    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u); // read anew by the chain, not exchanged
+    EXPECT_EQ(notice.shown.size(), 1);
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].kind, REQ_EQUIPMENTS_AS_LOGGED);
+    EXPECT_EQ(Only(alternative).rawQuery, "aslogged=1/");
+    EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
+}
+
+TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
+{
+    ctrl->ReconnectAll(alternative.address(), kUser, kPassword);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].kind, REQ_AVAILABLE_ACTIVITIES);
+    EXPECT_EQ(Only(alternative).path, "mach-api/available_activities/");
+    EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
+
+    recorder.messages.clear();
+    ctrl->ReconnectAll(QString(), kUser, kPassword);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(WhereAreTheWorkers()[1], &alternative);
+}
+
+TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
+{
+    ctrl->TestServer(alternative.address(), kUser, kPassword);
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].msg, WM_KIOSK_REQUEST_DONE);
+    EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    EXPECT_EQ(Only(alternative).path, "mach-api/version/");
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+
+    recorder.messages.clear();
+    ctrl->TestServer(QStringLiteral("no-such-host.invalid"), kUser, kPassword);
+    Complete(1);
+    EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
+    EXPECT_EQ(recorder.messages[0].wParam, -1);
+    EXPECT_EQ(recorder.messages[0].lParam, 12007);
+
+    recorder.messages.clear();
+    ctrl->TestServer(QStringLiteral("https://bad"), kUser, kPassword);
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(ControllerTest, DestroyingWaitsForARunningExchange)
+{
+    primary.setControl(R"({"faults":[{"path":"mach-api/config/","delay":0.3}]})");
+    ctrl->RequestConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, 5000));
+    QElapsedTimer timer;
+    timer.start();
+    CommunicationCtrl::DestroyInstance();
+    EXPECT_GE(timer.elapsed(), 150);
+}
+
+}

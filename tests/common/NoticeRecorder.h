@@ -1,0 +1,23 @@
+#pragma once
+
+#include "comm/Notice.h"
+
+#include <QStringList>
+
+namespace kiosktest {
+
+// Records what the server communication shows; set as the notice while it lives.
+class NoticeRecorder : public kiosk::Notice
+{
+public:
+    NoticeRecorder() { kiosk::Notice::Set(this); }
+    ~NoticeRecorder() override { kiosk::Notice::Set(nullptr); }
+
+    void ShowMessageText(const QString &text) override { shown.append(text); }
+    void Close() override { ++closed; }
+
+    QStringList shown;
+    int closed = 0;
+};
+
+}
