@@ -1,6 +1,7 @@
 #include "CommunicationThread.h"
 
 #include "RequestDoneEvent.h"
+#include "platform/SafeFileName.h"
 #include "shell/core/Globals.h"
 
 #include <QCoreApplication>
@@ -17,18 +18,13 @@ std::optional<kiosk::HttpsClient::Account> MakeAccount(const QString &host, cons
     return kiosk::HttpsClient::Account{*address, user, password, gCAFile};
 }
 
-// The local name of a downloaded file: the last segment of the server's name,
-// refused when it could point anywhere but into the picture folder.
+// The local name of a downloaded file: the last segment of the server's name
+// as the server spells it, refused when it could point anywhere but into the
+// picture folder.
 QString DownloadFileName(const QString &rest)
 {
     const QString encoded = rest.section(QLatin1Char('/'), -1);
-    const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8()));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return QString();
-    return name;
+    return kiosk::SafeFileName(QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toUtf8())));
 }
 
 bool SendsBody(const QByteArray &method)

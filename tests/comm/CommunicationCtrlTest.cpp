@@ -35,7 +35,7 @@ webAvailable_Activity Activity(int id, const QString &picture)
 WebMachine Machine(int id)
 {
     WebMachine m;
-    m.SetId(id);
+    m.SetMachineId(id);
     return m;
 }
 
@@ -332,15 +332,15 @@ TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
     EXPECT_TRUE(gMainGroupOnAlternative);
     EXPECT_FALSE(gCardUserWorkerOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(2), 1u);
-    EXPECT_EQ(gEquipment.at(0).GetId(), 20);
+    EXPECT_EQ(gEquipment.at(0).GetMachineId(), 20);
     EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
 
     ctrl->SwitchToPrimaryServer();
     EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(gEquipment.at(0).GetId(), 10);
+    EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
     EXPECT_EQ(gAvailableActivitiesCardUser.count(1), 1u);
-    EXPECT_EQ(gEquipmentCardUser.at(0).GetId(), 10);
+    EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 10);
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
 }
 
@@ -350,7 +350,7 @@ TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
     ctrl->SwitchToAlternativeServer();
     EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(gEquipment.at(0).GetId(), 10);
+    EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
     const auto where = WhereAreTheWorkers();
     EXPECT_EQ(where[0], nullptr); // the main worker lost its server
     EXPECT_EQ(recorder.messages.size(), 4u);
@@ -364,7 +364,7 @@ TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
     ctrl->SwitchCardUserWorkerToAlternative();
     EXPECT_TRUE(gCardUserWorkerOnAlternative);
     EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
-    EXPECT_EQ(gEquipmentCardUser.at(0).GetId(), 20);
+    EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
     EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &alternative, &primary, &primary}));
 
