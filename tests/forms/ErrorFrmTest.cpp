@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "shell/Backdrop.h"
+#include "shell/ErrorFrmNotice.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TErrorFrm.h"
 
@@ -354,6 +355,29 @@ TEST_F(ErrorFrmCountdown, NewLengthRestartsTheCountdown)
     form->ShowInfoText(QStringLiteral("second"));
     ASSERT_TRUE(waitHidden(form.get()));
     EXPECT_LT(clock.elapsed(), 450);
+}
+
+}
+
+// ---------------------------------------------------------------- core notices
+
+namespace {
+
+TEST_F(ErrorFrmTest, CoreNoticesReachTheSharedForm)
+{
+    kiosk::ErrorFrmNotice notice;
+    kiosk::Notice::Set(&notice);
+    ErrorFrm = form.get();
+    kiosk::Notice::Get().ShowMessageText(QStringLiteral("Preparing, please wait..."));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ui().Label1->text(), QStringLiteral("Preparing, please wait..."));
+    EXPECT_EQ(form->Timer1.interval(), kiosk::KioskForm::Countdown(30000));
+    kiosk::Notice::Get().Close();
+    EXPECT_FALSE(form->isVisible());
+
+    ErrorFrm = nullptr;
+    kiosk::Notice::Get().ShowMessageText(QStringLiteral("nowhere"));
+    kiosk::Notice::Set(nullptr);
 }
 
 }
