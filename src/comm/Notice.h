@@ -13,7 +13,7 @@ public:
     virtual ~Notice() = default;
 
     // Shows the text without the dimmed backdrop for 30 seconds; a later call
-    // replaces the text and starts the 30 seconds again.
+    // while it shows replaces the text, and the 30 seconds keep running.
     virtual void ShowMessageText(const QString &text) = 0;
     // Hides the form at once (takes down a please-wait text).
     virtual void Close() = 0;

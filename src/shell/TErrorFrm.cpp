@@ -5,6 +5,8 @@
 #include "ui_TErrorFrm.h"
 
 #include <QScreen>
+#include <optional>
+#include <utility>
 
 TErrorFrm *ErrorFrm = nullptr;
 

@@ -4,7 +4,6 @@
 #include "platform/widgets/KioskForm.h"
 
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class ErrorFrm;

@@ -324,6 +324,18 @@ TEST_F(ErrorFrmTest, ModalMessageOnAVisibleFormShowsModally)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(ErrorFrmTest, ModalMessageDuringAModalMessageEndsBoth)
+{
+    int innerResult = 0;
+    runSoon([this, &innerResult] {
+        form->ShowModalMessage(QStringLiteral("second"), QString(), QString(), 1, 0);
+        innerResult = 1;
+    });
+    form->ShowModalMessage(QStringLiteral("first"), QString(), QString(), 1, 0);
+    EXPECT_EQ(innerResult, 1);
+    EXPECT_FALSE(form->isVisible());
+}
+
 // ---------------------------------------------------------------- countdown restarts
 
 class ErrorFrmCountdown : public ErrorFrmTest

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kiosk {
 
