@@ -77,6 +77,14 @@ QObject *CommunicationCtrl::GetWindow() const
     return m_window.get();
 }
 
+std::vector<Tags *> CommunicationCtrl::GetTags() const
+{
+    std::vector<Tags *> tags;
+    for (const auto &tag : m_tags)
+        tags.push_back(tag.get());
+    return tags;
+}
+
 void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &)
 {
     // The answers are read here by the answer dispatcher.
@@ -149,6 +157,12 @@ void CommunicationCtrl::EmailVisitComparison(const QString &rest)
 {
     QueueBody(MainWorker, REQ_EMAIL_VISIT_COMPARISON, "mach-api/visit_comparison/email/", rest, QByteArray(),
               QByteArray());
+}
+
+void CommunicationCtrl::RequestTags()
+{
+    m_tags.clear();
+    QueueGet(MainWorker, REQ_TAGS, "mach-api/v1/tags/?page_size=100", QByteArray());
 }
 
 void CommunicationCtrl::RequestCardOwner(const QByteArray &card)

@@ -3,10 +3,14 @@
 #include "CommunicationThread.h"
 #include "RequestKinds.h"
 
+#include "model/Tags.h"
+#include "model/WebScheduledActivity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace kiosk {
 class MessageWindow;
@@ -64,6 +68,14 @@ public:
     QByteArray GetCardText() const { return m_loginCard; }
     void ClearCardText() { m_loginCard.clear(); }
 
+    // Makes the dispatcher drop visit-history pages still arriving (cleared by
+    // the next history request).
+    void StopVisitHistory() { m_historyStopped = true; }
+    // Deletes the stored class schedule.
+    void ClearScheduledActivities() { m_scheduledActivities.clear(); }
+    // The tags read from the server; the controller keeps owning them.
+    std::vector<Tags *> GetTags() const;
+
     // Reading requests on the main worker.
     void RequestUserByName(const QString &user, const QString &password);
     void RequestUserByCard(const QByteArray &card);
@@ -73,6 +85,7 @@ public:
     void RequestBookings(const QString &rest);
     void RequestEquipmentsAsLogged();
     void EmailVisitComparison(const QString &rest);
+    void RequestTags();
 
     // Reading requests on the other workers.
     void RequestCardOwner(const QByteArray &card);
@@ -149,4 +162,8 @@ private:
     std::array<int, 2> m_ratingValues{};
 
     int m_imageCounter = 0;
+
+    bool m_historyStopped = false;
+    std::vector<std::unique_ptr<WebScheduledActivity>> m_scheduledActivities;
+    std::vector<std::unique_ptr<Tags>> m_tags;
 };

@@ -134,6 +134,8 @@ TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
          {}, WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS_AS_LOGGED},
         {"EmailVisitComparison", [](C &c) { c.EmailVisitComparison(QStringLiteral("11-12/")); }, "GET",
          "mach-api/visit_comparison/email/11-12/", {}, WM_KIOSK_REQUEST_DONE, REQ_EMAIL_VISIT_COMPARISON},
+        {"Tags", [](C &c) { c.RequestTags(); }, "GET", "mach-api/v1/tags/?page_size=100", {}, WM_KIOSK_REQUEST_DONE,
+         REQ_TAGS},
         {"CardOwner", [](C &c) { c.RequestCardOwner("04FF"); }, "GET", "mach-api/users/?cardrfid=04FF", {},
          WM_KIOSK_CARD_OWNER_DONE, REQ_CARD_OWNER},
         {"VisitStart", [&](C &c) { c.SendVisitStart(QString(), body, "POST"); }, "POST", "mach-api/visits/", body,
