@@ -1,8 +1,11 @@
 #include "KioskStartup.h"
 
+#include "ErrorFrmNotice.h"
 #include "KioskApplication.h"
 #include "TConnectionForm.h"
+#include "TErrorFrm.h"
 #include "TMainClientLoginForm.h"
+#include "TShowMessageForm.h"
 #include "core/Globals.h"
 #include "core/StartupSettings.h"
 #include "platform/InstanceLock.h"
@@ -24,16 +27,30 @@ struct RunForms
     {
         MainClientLoginForm = new TMainClientLoginForm;
         ConnectionForm = new TConnectionForm;
+        ShowMessageForm = new TShowMessageForm;
+        ErrorFrm = new TErrorFrm;
+        Notice::Set(&notice);
     }
     ~RunForms()
     {
-        delete ConnectionForm;
-        ConnectionForm = nullptr;
-        delete MainClientLoginForm;
-        MainClientLoginForm = nullptr;
+        Notice::Set(nullptr);
+        destroy(ErrorFrm);
+        destroy(ShowMessageForm);
+        destroy(ConnectionForm);
+        destroy(MainClientLoginForm);
     }
     RunForms(const RunForms &) = delete;
     RunForms &operator=(const RunForms &) = delete;
+
+private:
+    template<typename Form>
+    static void destroy(Form *&form)
+    {
+        delete form;
+        form = nullptr;
+    }
+
+    ErrorFrmNotice notice;
 };
 
 bool noAddress()

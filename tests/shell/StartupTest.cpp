@@ -3,8 +3,11 @@
 #include "platform/InstanceLock.h"
 #include "platform/widgets/MessageBox.h"
 #include "shell/KioskStartup.h"
+#include "shell/TConnectionForm.h"
+#include "shell/TErrorFrm.h"
 #include "shell/TFrmPreferneces.h"
 #include "shell/TMainClientLoginForm.h"
+#include "shell/TShowMessageForm.h"
 #include "shell/core/Globals.h"
 
 #include <QApplication>
@@ -67,6 +70,7 @@ protected:
         });
         whenReady(&watches, [] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [this] {
             loginScreenShown = true;
+            sharedFormsExisted = ConnectionForm && ShowMessageForm && ErrorFrm;
             MainClientLoginForm->close();
         });
         return kiosk::kioskMain();
@@ -77,6 +81,7 @@ protected:
     QStringList messages;
     bool dialogOpened = false;
     bool loginScreenShown = false;
+    bool sharedFormsExisted = false;
 };
 
 TEST_F(StartupTest, SecondInstanceIsRefused)
@@ -106,6 +111,8 @@ TEST_F(StartupTest, LaterStartGoesStraightToTheLoginScreen)
     EXPECT_EQ(runKiosk(), 0);
     EXPECT_FALSE(dialogOpened);
     EXPECT_TRUE(loginScreenShown);
+    EXPECT_TRUE(sharedFormsExisted);
+    EXPECT_EQ(ErrorFrm, nullptr) << "the run's forms end with it";
 }
 
 TEST_F(StartupTest, ZeroAddressOpensNoDialog)
