@@ -1,68 +1,658 @@
 #include "TFrmPreferneces.h"
 
+#include "PreferencesLinks.h"
+#include "card/PcscApi.h"
 #include "core/Globals.h"
 #include "core/TextCtrl.h"
+#include "platform/Folders.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
 #include "platform/widgets/MessageBox.h"
+#include "ui_TFrmPreferneces.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include <array>
+#include <optional>
 
 namespace {
+
+using Form = Ui::FrmPreferneces;
+
+const QString kSection = QStringLiteral("FrmPreferneces");
+
+QString s(const char *latin1)
+{
+    return QString::fromLatin1(latin1);
+}
 
 QString kioskIni()
 {
     return gSettingsFolder + QStringLiteral("/Kiosk.ini");
 }
 
-const QString kSection = QStringLiteral("FrmPreferneces");
+QString serversList()
+{
+    return gSettingsFolder + QStringLiteral("/servers.lst");
+}
+
+// A check box stored as a bool; the dialog's own default for a missing key
+// differs from start-up's for some keys. Some values take effect at once.
+struct CheckField
+{
+    QCheckBox *Form::*control;
+    const char *section;
+    const char *key;
+    bool openDefault;
+    bool *global = nullptr;
+};
+
+const CheckField kCheckFields[] = {
+    {&Form::ChkTrInfoBtn, "Settings", "TrInfoBtn", true},
+    {&Form::ChkReportBtn, "Settings", "ReportBtn", true},
+    {&Form::ChkMsgBtn, "Settings", "MsgBtn", true},
+    {&Form::ChkTimeBtn, "Settings", "TimeBtn", true},
+    {&Form::ChkGraphBtn, "Settings", "GraphBtn", true},
+    {&Form::chkTrProgChangeBtn, "Settings", "TrProgChangeBtn", false},
+    {&Form::ChkLastWorkBtn, "Settings", "LastWorkBtn", false},
+    {&Form::chkShowClasses, "Settings", "ClassesBtn", false},
+    {&Form::chkBoxDontStartVisit, "Settings", "DontStartVisit", false},
+    {&Form::chkEmailBtn, "Settings", "Email", false},
+    {&Form::chkBoxUseLogo, "Settings", "Use_Logo", false},
+    {&Form::chkUserConf, "Feedback", "AskUser", false},
+    {&Form::chkTemporaryCard, "Settings", "CreateTemporaryCard", false, &gCreateTemporaryCard},
+    {&Form::chkBoxWeekSchedule, "Settings", "ShowClassesWeek", false, &gShowClassesWeek},
+    {&Form::chkShowTrInfoWhenLogged, "Settings", "ShowTrInfoWhenLogged", false, &gShowTrInfoWhenLogged},
+    {&Form::chkEnableLoadQuestions, "Settings", "EnableLoadQuestions", false, &gEnableLoadQuestions},
+    {&Form::chkBoxEnableTags, "Settings", "TagsBtn", false, &gTagsBtn},
+};
+
+// A language flag of the login screen and the language file it stands for.
+// Hong Kong has no file: it is shown as stored and never written.
+struct FlagField
+{
+    QCheckBox *Form::*control;
+    const char *key;
+    const char *languageFile;
+    bool *global;
+};
+
+// In reading order: a stored USA flag unchecks a stored England flag.
+const FlagField kFlagFields[] = {
+    {&Form::chkFinland, "Finland", "Finnish.xml", &gFlagFinland},
+    {&Form::chkSweden, "Sweden", "Sweden.xml", &gFlagSweden},
+    {&Form::chkEngland, "England", "English.xml", &gFlagEngland},
+    {&Form::chkUSA, "USA", "English.xml", &gFlagUSA},
+    {&Form::chkGermany, "Germany", "German.xml", &gFlagGermany},
+    {&Form::chkFrance, "France", "France.xml", &gFlagFrance},
+    {&Form::chkRussia, "Russia", "Russia.xml", &gFlagRussia},
+    {&Form::chkJapan, "Japan", "Japan.xml", &gFlagJapan},
+    {&Form::chkNorway, "Norway", "Norway.xml", &gFlagNorway},
+    {&Form::chkChina, "China", "China.xml", &gFlagChina},
+    {&Form::chkHongKong, "HongKong", nullptr, nullptr},
+    {&Form::chkKorea, "Korea", "Korea.xml", &gFlagKorea},
+    {&Form::chkDutch, "Dutch", "Dutch.xml", &gFlagDutch},
+    {&Form::chkSpain, "Spain", "Spain.xml", &gFlagSpain},
+    {&Form::chkItaly, "Italy", "Italy.xml", &gFlagItaly},
+    {&Form::chkPortuguese, "Portuguese", "Portuguese.xml", &gFlagPortuguese},
+    {&Form::chkPolish, "Polish", "Polish.xml", &gFlagPolish},
+    {&Form::chkThai, "Thai", "Thai.xml", &gFlagThai},
+};
+
+bool isLanguage(const FlagField &flag)
+{
+    return flag.languageFile != nullptr;
+}
+
+struct TextField
+{
+    QLineEdit *Form::*control;
+    const char *section;
+    const char *key;
+    QString *global = nullptr;
+};
+
+const TextField kTextFields[] = {
+    {&Form::txtLogoPath, "Settings", "Logo_Image"},
+    {&Form::txtUpperLogo, "Settings", "Upper_Logo_Image"},
+    {&Form::txtFeedback, "Feedback", "Address"},
+    {&Form::txtAuthUsername, "Settings", "AuthUsername"},
+    {&Form::txtAuthPassword, "Settings", "AuthPassword"},
+    {&Form::txtSecondaryUsername, "Settings", "txtSecondaryUsername"},
+    {&Form::txtSecondaryPassword, "Settings", "txtSecondaryPassword"},
+    {&Form::txtCAFile, "Kiosk", "CAFile", &gCAFile},
+};
+
+// A whole number typed as text; the save refuses the dialog while one does
+// not convert.
+struct NumberField
+{
+    QLineEdit *Form::*control;
+    const char *key;
+    int openDefault;
+    int *global = nullptr;
+};
+
+const NumberField kNumberFields[] = {
+    {&Form::txtTimeOut, "TimeOut", 0},
+    {&Form::txtFeeling1, "Feels1", 100, &gFeels1},
+    {&Form::txtFeeling2, "Feels2", 100, &gFeels2},
+    {&Form::txtFeeling3, "Feels3", 100, &gFeels3},
+    {&Form::txtFeeling4, "Feels4", 100, &gFeels4},
+    {&Form::txtFeeling5, "Feels5", 100, &gFeels5},
+    {&Form::txtPageSize, "PageSize", 200, &gPageSize},
+};
+
+// A radio group stored as the index of its selected item (-1: none).
+struct ChoiceField
+{
+    QGroupBox *Form::*control;
+    const char *section;
+    const char *key;
+};
+
+const ChoiceField kChoiceFields[] = {
+    {&Form::rdoGroupShow, "Settings", "ShowVersion"},
+    {&Form::rdoReaderType, "Reader_Settings", "Type"},
+};
+
+// The result colours in the order of their keys, as Windows colour values
+// (red in the low byte).
+struct ColourSet
+{
+    int imagesList;
+    std::array<int, 4> colours;
+};
+
+const ColourSet kNewColours{1, {0xC0C0C0, 0xB16A00, 0x339966, 0x27D7B0}};
+const ColourSet kOldColours{2, {0xC0C0C0, 0x1C1CCC, 0x1AA927, 0xD47C39}};
+const std::array<const char *, 4> kColourKeys = {"NotPerformedColor", "UnderPerformedColor",
+                                                 "FullPerformedColor", "OverPerformedColor"};
+const std::array<int *, 4> kColourGlobals = {&gNotPerformedColor, &gUnderPerformedColor,
+                                             &gFullPerformedColor, &gOverPerformedColor};
+
+// Readers proposed when none is stored: the contactless one first.
+const QString kPreferredReaders[] = {QStringLiteral("ACS ACR1251 1S CL Reader PICC 0"),
+                                     QStringLiteral("ACS ACR122 0")};
+constexpr DWORD kReaderListSize = 256;
+
+QColor fromColourRef(int colour)
+{
+    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+void fill(QWidget *widget, int colour)
+{
+    widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(fromColourRef(colour).name()));
+}
+
+QList<QRadioButton *> items(const QGroupBox *group)
+{
+    return group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+int selectedIndex(const QGroupBox *group)
+{
+    const QList<QRadioButton *> buttons = items(group);
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void selectIndex(const QGroupBox *group, int index)
+{
+    const QList<QRadioButton *> buttons = items(group);
+    if (index >= 0 && index < buttons.size())
+        buttons[index]->setChecked(true);
+}
+
+const ColourSet &chosenColours(const Form &form)
+{
+    return form.chkboxNewKioskColors->isChecked() ? kNewColours : kOldColours;
+}
+
+// The language file when exactly one language is chosen.
+std::optional<QString> chosenLanguageFile(const Form &form)
+{
+    std::optional<QString> file;
+    int checked = 0;
+    for (const FlagField &flag : kFlagFields) {
+        if (isLanguage(flag) && (form.*flag.control)->isChecked()) {
+            ++checked;
+            file = s(flag.languageFile);
+        }
+    }
+    return checked == 1 ? file : std::nullopt;
+}
+
+bool anyLanguageChosen(const Form &form)
+{
+    return std::any_of(std::begin(kFlagFields), std::end(kFlagFields), [&form](const FlagField &flag) {
+        return isLanguage(flag) && (form.*flag.control)->isChecked();
+    });
+}
+
+std::optional<int> selectedTemplateId(const Form &form)
+{
+    if (form.cmbBoxTrainingsTemplates->currentIndex() < 0)
+        return std::nullopt;
+    return form.cmbBoxTrainingsTemplates->currentData().toInt();
+}
 
 }
 
-TFrmPreferneces::TFrmPreferneces(QWidget *parent)
-    : QDialog(parent)
-    , m_address(new QLineEdit(this))
+TFrmPreferneces::TFrmPreferneces(QWidget *owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Form>())
 {
-    setObjectName(kSection);
-    setWindowTitle(TextCtrl::Text(kSection, QStringLiteral("Caption")));
-    m_address->setObjectName(QStringLiteral("txtAddress"));
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    const auto *digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    for (QLineEdit *edit : {ui->txtPageSize, ui->txtFeeling1, ui->txtFeeling2, ui->txtFeeling3,
+                            ui->txtFeeling4, ui->txtFeeling5})
+        edit->setValidator(digitsOnly);
+    for (QToolButton *test : {ui->imgTestServer1, ui->imgTestServer2})
+        test->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ui->Image9->setText(QStringLiteral("\u2605\u2605\u2605\u2605\u2605"));
+    ui->Image9->setStyleSheet(QStringLiteral("font-size: 56px; color: #e0a000;"));
+    ShowColourSamples();
+    ConnectHandlers();
 
-    // The dialog owns the address while it is open: unsaved, the kiosk has none.
-    gAddress = kiosk::IniFile(kioskIni()).readString(QStringLiteral("Kiosk"), QStringLiteral("Address"), {});
-    m_address->setText(gAddress);
-
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *save = buttons->addButton(TextCtrl::Text(kSection, QStringLiteral("btnSave")),
-                                           QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("btnSave"));
-    QPushButton *cancel = buttons->addButton(TextCtrl::Text(kSection, QStringLiteral("btnCancel")),
-                                             QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(save, &QPushButton::clicked, this, &TFrmPreferneces::Save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(TextCtrl::Text(kSection, QStringLiteral("lblAddress")), this));
-    layout->addWidget(m_address);
-    layout->addWidget(buttons);
+    ReadSettings();
+    LoadServerList();
+    setWindowTitle(QStringLiteral("Vek Kiosk Sotware ") + GetVersionInfoString(QStringLiteral("FileVersion")));
+    if (ListSmartCardReaders())
+        PreselectReader();
+    ui->PageControl1->setCurrentIndex(1);
 }
 
-void TFrmPreferneces::Save()
+TFrmPreferneces::~TFrmPreferneces() = default;
+
+void TFrmPreferneces::ConnectHandlers()
 {
-    const QString address = m_address->text().trimmed();
-    if (address.isEmpty()) {
-        kiosk::MessageBox::Show(TextCtrl::Text(kSection, QStringLiteral("_NOSERVERADDRESS")));
+    connect(ui->BtnSave, &QPushButton::clicked, this, &TFrmPreferneces::BtnSaveClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    for (QCheckBox *box : {ui->ChkTimeOut, ui->chkBoxDontStartVisit, ui->chkShowTrInfoWhenLogged})
+        connect(box, &QCheckBox::toggled, this, &TFrmPreferneces::ChkTimeOutClick);
+    connect(ui->chkBoxUseLogo, &QCheckBox::toggled, this, &TFrmPreferneces::chkBoxUseLogoClick);
+    connect(ui->btnAddLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtLogoPath); });
+    connect(ui->btnAddUpperLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtUpperLogo); });
+    // England and American English share English.xml: one flag at a time.
+    connect(ui->chkUSA, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            ui->chkEngland->setChecked(false);
+    });
+    connect(ui->chkEngland, &QCheckBox::toggled, this, [this](bool checked) {
+        if (checked)
+            ui->chkUSA->setChecked(false);
+    });
+    connect(ui->imgTestServer1, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer1Click);
+    connect(ui->imgTestServer2, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer2Click);
+    connect(ui->btnRefreshPics, &QPushButton::clicked, this, &TFrmPreferneces::btnRefreshPicsClick);
+    connect(ui->btnRefreshPicsSecondServer, &QPushButton::clicked, this,
+            &TFrmPreferneces::btnRefreshPicsSecondServerClick);
+    for (QObject *watched : {static_cast<QObject *>(ui->chkboxNewKioskColors),
+                             static_cast<QObject *>(ui->chkboxOldKioskColors),
+                             static_cast<QObject *>(ui->IPComboBox),
+                             static_cast<QObject *>(ui->IPComboBox->lineEdit())})
+        watched->installEventFilter(this);
+}
+
+void TFrmPreferneces::ReadSettings()
+{
+    const kiosk::IniFile ini(kioskIni());
+    for (const CheckField &field : kCheckFields)
+        (*ui.*field.control)->setChecked(ini.readBool(s(field.section), s(field.key), field.openDefault));
+    for (const ChoiceField &field : kChoiceFields)
+        selectIndex(*ui.*field.control, ini.readInteger(s(field.section), s(field.key), 0));
+    for (const NumberField &field : kNumberFields)
+        (*ui.*field.control)->setText(
+            QString::number(ini.readInteger(QStringLiteral("Settings"), s(field.key), field.openDefault)));
+    ui->ChkTimeOut->setChecked(ini.readBool(QStringLiteral("Settings"), QStringLiteral("TimeOut"), false));
+    for (const TextField &field : kTextFields)
+        (*ui.*field.control)->setText(ini.readString(s(field.section), s(field.key), {}));
+    ui->cmbBoxSecondayServer->setEditText(
+        ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
+
+    // Until the staff save, the kiosk has the stored address and no other.
+    gAddress = ini.readString(QStringLiteral("Kiosk"), QStringLiteral("Address"), {});
+    if (!gAddress.isEmpty()) {
+        ui->IPComboBox->addItem(gAddress);
+        ui->IPComboBox->setCurrentIndex(0);
+    }
+    fill(ui->shapeOverP, ini.readInteger(QStringLiteral("Settings"), QStringLiteral("OverPerformedColor"), 0));
+
+    for (const FlagField &flag : kFlagFields)
+        (*ui.*flag.control)->setChecked(ini.readBool(QStringLiteral("Flags"), s(flag.key), false));
+    DisableMissingLanguages();
+
+    const bool newColours =
+        ini.readInteger(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), 2) == 1;
+    ui->chkboxNewKioskColors->setChecked(newColours);
+    ui->chkboxOldKioskColors->setChecked(!newColours);
+
+    gReaderName = ini.readString(QStringLiteral("Settings"), QStringLiteral("ReaderName"), {});
+    gTrainingTemplatesID = ini.readInteger(QStringLiteral("Settings"), QStringLiteral("TrainingTemplatesID"), 0);
+    LoadTrainingTemplates();
+}
+
+void TFrmPreferneces::DisableMissingLanguages()
+{
+    const QString languages = kiosk::Folders::programFolder() + QStringLiteral("/Languages");
+    for (const FlagField &flag : kFlagFields) {
+        if (!isLanguage(flag)
+            || QFileInfo::exists(kiosk::Folders::findCaseInsensitive(languages, s(flag.languageFile))))
+            continue;
+        QCheckBox *box = *ui.*flag.control;
+        box->setChecked(false);
+        box->setEnabled(false);
+    }
+}
+
+void TFrmPreferneces::ShowColourSamples()
+{
+    const std::array<QLabel *, 4> newSamples = {ui->Image1, ui->Image2, ui->Image3, ui->Image4};
+    const std::array<QLabel *, 4> oldSamples = {ui->Image5, ui->Image6, ui->Image7, ui->Image8};
+    for (std::size_t i = 0; i < 4; ++i) {
+        fill(newSamples[i], kNewColours.colours[i]);
+        fill(oldSamples[i], kOldColours.colours[i]);
+    }
+}
+
+void TFrmPreferneces::LoadTrainingTemplates()
+{
+    for (const kiosk::PreferencesLinks::TemplateChoice &choice : kiosk::PreferencesLinks::TrainingTemplates())
+        ui->cmbBoxTrainingsTemplates->addItem(choice.name, choice.id);
+    SelectTemplateById();
+}
+
+void TFrmPreferneces::SelectTemplateById()
+{
+    // Every match is selected in turn, so of two templates with the id the later one stays.
+    for (int i = 0; i < ui->cmbBoxTrainingsTemplates->count(); ++i) {
+        if (ui->cmbBoxTrainingsTemplates->itemData(i).toInt() == gTrainingTemplatesID)
+            ui->cmbBoxTrainingsTemplates->setCurrentIndex(i);
+    }
+}
+
+bool TFrmPreferneces::ListSmartCardReaders()
+{
+    kiosk::PcscApi &pcsc = kiosk::PcscApi::Current();
+    SCARDCONTEXT context = 0;
+    if (pcsc.EstablishContext(SCARD_SCOPE_USER, &context) != SCARD_S_SUCCESS)
+        return false;
+    char names[kReaderListSize];
+    DWORD length = kReaderListSize;
+    const LONG listed = pcsc.ListReaders(context, names, &length);
+    pcsc.ReleaseContext(context);
+    if (listed != SCARD_S_SUCCESS)
+        return false;
+    ui->SCReaderComboBox->clear();
+    ui->SCReaderComboBox->addItems(kiosk::ReaderNamesFromMultiString(names, std::min(length, kReaderListSize)));
+    return true;
+}
+
+void TFrmPreferneces::PreselectReader()
+{
+    QComboBox *readers = ui->SCReaderComboBox;
+    if (!gReaderName.isEmpty()) {
+        readers->setCurrentIndex(readers->findText(gReaderName, Qt::MatchFixedString));
         return;
     }
+    readers->setCurrentIndex(-1);
+    for (const QString &preferred : kPreferredReaders) {
+        const int index = readers->findText(preferred, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0) {
+            readers->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+QString TFrmPreferneces::GetVersionInfoString(const QString &key)
+{
+    return key == QStringLiteral("FileVersion") ? QStringLiteral(KIOSK_VERSION_TEXT) : QString();
+}
+
+void TFrmPreferneces::LoadServerList()
+{
+    for (const QString &line : kiosk::readLines(serversList())) {
+        if (!IsServerListed(line))
+            ui->IPComboBox->addItem(line);
+    }
+    while (ui->IPComboBox->count() > 10)
+        ui->IPComboBox->removeItem(ui->IPComboBox->count() - 1);
+    if (ui->IPComboBox->count() > 0)
+        ui->IPComboBox->setCurrentIndex(0);
+}
+
+bool TFrmPreferneces::IsServerListed(const QString &address) const
+{
+    for (int i = 0; i < ui->IPComboBox->count(); ++i) {
+        if (QString::localeAwareCompare(ui->IPComboBox->itemText(i), address) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool TFrmPreferneces::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Pressing one colour box clears the other before the pressed box toggles itself.
+        if (watched == ui->chkboxOldKioskColors)
+            ui->chkboxNewKioskColors->setChecked(false);
+        else if (watched == ui->chkboxNewKioskColors)
+            ui->chkboxOldKioskColors->setChecked(false);
+    } else if (event->type() == QEvent::KeyPress
+               && (watched == ui->IPComboBox || watched == ui->IPComboBox->lineEdit())) {
+        return IPComboBoxKeyDown(static_cast<QKeyEvent *>(event)->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFrmPreferneces::IPComboBoxKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    QComboBox *combo = ui->IPComboBox;
+    const QString address = combo->currentText();
+    if (!address.isEmpty() && !IsServerListed(address)) {
+        combo->addItem(address);
+        combo->setCurrentIndex(combo->count() - 1);
+        WriteServerList();
+    }
+    return true;
+}
+
+bool TFrmPreferneces::WriteServerList() const
+{
+    QStringList lines;
+    for (int i = 0; i < ui->IPComboBox->count(); ++i)
+        lines << ui->IPComboBox->itemText(i);
     try {
-        kiosk::IniFile(kioskIni()).writeString(QStringLiteral("Kiosk"), QStringLiteral("Address"), address);
-    } catch (const kiosk::IniFileError &) {
-        kiosk::MessageBox::Show(TextCtrl::Text(kSection, QStringLiteral("_SAVEFAILED")));
+        kiosk::writeLines(serversList(), lines);
+        return true;
+    } catch (const kiosk::IniFileError &error) {
+        kiosk::MessageBox::ShowError(QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+void TFrmPreferneces::BtnSaveClick()
+{
+    if (!CheckFields())
+        return;
+    // The server list comes first: when it cannot be written, Kiosk.ini stays as it was.
+    if (!IsServerListed(ui->IPComboBox->currentText()))
+        ui->IPComboBox->addItem(ui->IPComboBox->currentText());
+    if (!WriteServerList())
+        return;
+    const QString newStaffPassword = ui->txtStaffPassword->text().isEmpty()
+                                         ? QString()
+                                         : kiosk::PasswordHash::Make(ui->txtStaffPassword->text());
+    try {
+        WriteSettings(newStaffPassword);
+    } catch (const kiosk::IniFileError &error) {
+        kiosk::MessageBox::ShowError(QString::fromStdString(error.what()));
         return;
     }
-    gAddress = address;
+    ApplyGlobalSettings(newStaffPassword);
     accept();
+}
+
+bool TFrmPreferneces::CheckFields()
+{
+    if (ui->IPComboBox->currentText().isEmpty()) {
+        ShowFieldError(ui->IPComboBox, QStringLiteral("_NOSERVERADDRESS"));
+        return false;
+    }
+    if (!anyLanguageChosen(*ui)) {
+        ShowFieldError(ui->chkFinland, QStringLiteral("_NOLANGUAGE"));
+        return false;
+    }
+    if (ui->txtTimeOut->text().isEmpty())
+        ui->txtTimeOut->setText(QStringLiteral("0"));
+    for (const NumberField &field : kNumberFields) {
+        QLineEdit *edit = *ui.*field.control;
+        if (!kiosk::ParseInt(edit->text())) {
+            ShowFieldError(edit, QStringLiteral("_NOTANUMBER"));
+            return false;
+        }
+    }
+    if (ui->txtStaffPassword->text() != ui->txtStaffPasswordRepeat->text()) {
+        ShowFieldError(ui->txtStaffPasswordRepeat, QStringLiteral("_STAFFPASSWORDMISMATCH"));
+        return false;
+    }
+    return true;
+}
+
+void TFrmPreferneces::ShowFieldError(QWidget *field, const QString &key)
+{
+    for (QWidget *w = field; w; w = w->parentWidget()) {
+        const int page = ui->PageControl1->indexOf(w);
+        if (page >= 0) {
+            ui->PageControl1->setCurrentIndex(page);
+            break;
+        }
+    }
+    field->setFocus();
+    kiosk::MessageBox::Show(TextCtrl::Text(kSection, key));
+}
+
+void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
+{
+    kiosk::IniFile ini(kioskIni());
+    for (const CheckField &field : kCheckFields)
+        ini.writeBool(s(field.section), s(field.key), (*ui.*field.control)->isChecked());
+    for (const ChoiceField &field : kChoiceFields)
+        ini.writeInteger(s(field.section), s(field.key), selectedIndex(*ui.*field.control));
+    for (const NumberField &field : kNumberFields)
+        ini.writeInteger(QStringLiteral("Settings"), s(field.key), *kiosk::ParseInt((*ui.*field.control)->text()));
+    for (const TextField &field : kTextFields)
+        ini.writeString(s(field.section), s(field.key), (*ui.*field.control)->text());
+    ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("Address"), ui->IPComboBox->currentText());
+    ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui->cmbBoxSecondayServer->currentText());
+
+    const ColourSet &colours = chosenColours(*ui);
+    for (std::size_t i = 0; i < kColourKeys.size(); ++i)
+        ini.writeInteger(QStringLiteral("Settings"), s(kColourKeys[i]), colours.colours[i]);
+    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), colours.imagesList);
+
+    for (const FlagField &flag : kFlagFields) {
+        if (isLanguage(flag))
+            ini.writeBool(QStringLiteral("Flags"), s(flag.key), (*ui.*flag.control)->isChecked());
+    }
+    if (const std::optional<QString> language = chosenLanguageFile(*ui))
+        ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), *language);
+
+    // Nothing selected keeps the stored reader and template.
+    const int reader = ui->SCReaderComboBox->currentIndex();
+    ini.writeString(QStringLiteral("Settings"), QStringLiteral("ReaderName"),
+                    reader >= 0 ? ui->SCReaderComboBox->itemText(reader) : gReaderName);
+    if (const std::optional<int> id = selectedTemplateId(*ui))
+        ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("TrainingTemplatesID"), *id);
+    if (!newStaffPassword.isEmpty())
+        ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), newStaffPassword);
+}
+
+void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const
+{
+    gAddress = ui->IPComboBox->currentText();
+    for (const CheckField &field : kCheckFields) {
+        if (field.global)
+            *field.global = (*ui.*field.control)->isChecked();
+    }
+    for (const NumberField &field : kNumberFields) {
+        if (field.global)
+            *field.global = *kiosk::ParseInt((*ui.*field.control)->text());
+    }
+    for (const TextField &field : kTextFields) {
+        if (field.global)
+            *field.global = (*ui.*field.control)->text();
+    }
+    const ColourSet &colours = chosenColours(*ui);
+    for (std::size_t i = 0; i < kColourGlobals.size(); ++i)
+        *kColourGlobals[i] = colours.colours[i];
+    gUsedClassificationImagesList = colours.imagesList;
+    for (const FlagField &flag : kFlagFields) {
+        if (isLanguage(flag))
+            *flag.global = (*ui.*flag.control)->isChecked();
+    }
+    if (const std::optional<QString> language = chosenLanguageFile(*ui))
+        gLanguageFile = *language;
+    if (ui->SCReaderComboBox->currentIndex() >= 0)
+        gReaderName = ui->SCReaderComboBox->currentText();
+    if (!newStaffPassword.isEmpty())
+        gStaffPassword = newStaffPassword;
+}
+
+void TFrmPreferneces::ChkTimeOutClick()
+{
+    if (!ui->ChkTimeOut->isChecked())
+        ui->txtTimeOut->setText(QStringLiteral("0"));
+}
+
+void TFrmPreferneces::chkBoxUseLogoClick()
+{
+    ui->txtLogoPath->setEnabled(ui->chkBoxUseLogo->isChecked());
+}
+
+void TFrmPreferneces::AddPicturePath(QLineEdit *edit)
+{
+    const QString file = QFileDialog::getOpenFileName(
+        this, {}, {}, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.ico);;All files (*)"));
+    if (!file.isEmpty())
+        edit->setText(QFileInfo(file).absoluteFilePath());
+}
+
+void TFrmPreferneces::imgTestServer1Click()
+{
+    kiosk::PreferencesLinks::TestServer(ui->IPComboBox->currentText(), ui->txtAuthUsername->text(),
+                                        ui->txtAuthPassword->text());
+}
+
+void TFrmPreferneces::imgTestServer2Click()
+{
+    kiosk::PreferencesLinks::TestServer(ui->cmbBoxSecondayServer->currentText(),
+                                        ui->txtSecondaryUsername->text(), ui->txtSecondaryPassword->text());
+}
+
+void TFrmPreferneces::btnRefreshPicsClick()
+{
+    kiosk::PreferencesLinks::RefreshPictures(false);
+}
+
+void TFrmPreferneces::btnRefreshPicsSecondServerClick()
+{
+    kiosk::PreferencesLinks::RefreshPictures(true);
 }

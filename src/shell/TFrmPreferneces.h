@@ -1,20 +1,57 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QLineEdit;
+namespace Ui {
+class FrmPreferneces;
+}
 
-// The staff settings dialog: the server address with Save and Cancel.
+// The staff settings dialog: Kiosk.ini and servers.lst on six pages (servers,
+// home-screen buttons and looks, card reader, language flags, sign-up, and the
+// how-are-you-feeling questionnaire). The constructor reads everything; only
+// Save writes, after every field has been checked.
 class TFrmPreferneces : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmPreferneces(QWidget *parent = nullptr);
+    explicit TFrmPreferneces(QWidget *owner = nullptr);
+    ~TFrmPreferneces() override;
 
-    QLineEdit *addressEdit() const { return m_address; }
+    // The form's controls under their design names.
+    const std::unique_ptr<Ui::FrmPreferneces> ui;
+
+    // Server list of the address combo box.
+    void LoadServerList();
+    bool IsServerListed(const QString &address) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Save();
+    void ConnectHandlers();
+    void ReadSettings();
+    void DisableMissingLanguages();
+    void ShowColourSamples();
+    void LoadTrainingTemplates();
+    void SelectTemplateById();
+    bool ListSmartCardReaders();
+    void PreselectReader();
+    static QString GetVersionInfoString(const QString &key);
 
-    QLineEdit *m_address;
+    void BtnSaveClick();
+    bool CheckFields();
+    bool WriteServerList() const;
+    void WriteSettings(const QString &newStaffPassword) const;
+    void ApplyGlobalSettings(const QString &newStaffPassword) const;
+    void ShowFieldError(QWidget *field, const QString &key);
+
+    void ChkTimeOutClick();
+    void chkBoxUseLogoClick();
+    void AddPicturePath(class QLineEdit *edit);
+    bool IPComboBoxKeyDown(int key);
+    void imgTestServer1Click();
+    void imgTestServer2Click();
+    void btnRefreshPicsClick();
+    void btnRefreshPicsSecondServerClick();
 };

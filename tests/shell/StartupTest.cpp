@@ -1,3 +1,4 @@
+#include "common/FakePcsc.h"
 #include "common/KioskFolders.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
@@ -11,8 +12,9 @@
 #include "shell/core/Globals.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -57,15 +59,17 @@ protected:
 
     QString settingsIni() const { return folders.settingsFolder() + "/Kiosk.ini"; }
 
-    // Runs the kiosk; the dialog (when it opens) gets the given address, or is
-    // cancelled when the address is empty; a login screen that shows is closed.
+    // Runs the kiosk; the dialog (when it opens) gets the given address and a
+    // language and is saved, or is closed when the address is empty; a login
+    // screen that shows is closed.
     int runKiosk(const QString &dialogAddress = {})
     {
         whenReady(&watches, [] { return openDialog() != nullptr; }, [this, dialogAddress] {
             dialogOpened = true;
             TFrmPreferneces *dialog = openDialog();
-            dialog->addressEdit()->setText(dialogAddress);
-            const char *button = dialogAddress.isEmpty() ? "btnCancel" : "btnSave";
+            dialog->findChild<QComboBox *>("IPComboBox")->setEditText(dialogAddress);
+            dialog->findChild<QCheckBox *>("chkEngland")->setChecked(true);
+            const char *button = dialogAddress.isEmpty() ? "btnClose" : "BtnSave";
             dialog->findChild<QPushButton *>(button)->click();
         });
         whenReady(&watches, [] { return MainClientLoginForm && MainClientLoginForm->isVisible(); }, [this] {
@@ -77,6 +81,7 @@ protected:
     }
 
     kiosktest::KioskFolders folders;
+    kiosktest::FakePcsc pcsc;
     QObject watches;
     QStringList messages;
     bool dialogOpened = false;
