@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/FakePcsc.h"
+#include "common/KioskFolders.h"
+#include "platform/IniFile.h"
+#include "platform/widgets/MessageBox.h"
+#include "shell/TFrmPreferneces.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace settingstest {
+
+// A settings folder with Kiosk.ini and servers.lst, the English texts, a fake
+// PC/SC layer and a recorder of the messages the dialog shows.
+class PreferencesFixture : public testing::Test
+{
+protected:
+    PreferencesFixture()
+    {
+        kiosk::MessageBox::SetHandler([this](kiosk::MessageBox::Kind, const QString &, const QString &text) {
+            messages << text;
+            return true;
+        });
+        gSettingsFolder = folders.settingsFolder();
+        TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                      folders.programFolder() + "/Languages/English.xml");
+        writeIni("");
+    }
+    ~PreferencesFixture() override { kiosk::MessageBox::SetHandler({}); }
+
+    QString iniPath() const { return folders.settingsFolder() + "/Kiosk.ini"; }
+    QString serversPath() const { return folders.settingsFolder() + "/servers.lst"; }
+    void writeIni(const QByteArray &content) const { folders.writeFile(iniPath(), content); }
+    void writeServers(const QByteArray &content) const { folders.writeFile(serversPath(), content); }
+    QByteArray iniContent() const { return folders.readFile(iniPath()); }
+    QByteArray serversContent() const { return folders.readFile(serversPath()); }
+    kiosk::IniFile ini() const { return kiosk::IniFile(iniPath()); }
+    // Puts (empty but valid) language files beside English and Finnish.
+    void addLanguageFiles(const QStringList &names) const
+    {
+        for (const QString &name : names)
+            folders.writeFile(folders.programFolder() + "/Languages/" + name, "KioskTranslation");
+    }
+
+    std::unique_ptr<TFrmPreferneces> openDialog()
+    {
+        return std::make_unique<TFrmPreferneces>();
+    }
+
+    template<typename T = QWidget>
+    static T *control(const QWidget *dialog, const char *name)
+    {
+        T *found = dialog->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static QCheckBox *box(const QWidget *dialog, const char *name) { return control<QCheckBox>(dialog, name); }
+    static QLineEdit *edit(const QWidget *dialog, const char *name) { return control<QLineEdit>(dialog, name); }
+    static QComboBox *combo(const QWidget *dialog, const char *name) { return control<QComboBox>(dialog, name); }
+    static int page(const QWidget *dialog) { return control<QTabWidget>(dialog, "PageControl1")->currentIndex(); }
+    static QStringList items(const QComboBox *combo)
+    {
+        QStringList result;
+        for (int i = 0; i < combo->count(); ++i)
+            result << combo->itemText(i);
+        return result;
+    }
+    static void save(const QWidget *dialog) { control<QPushButton>(dialog, "BtnSave")->click(); }
+
+    kiosktest::KioskFolders folders;
+    kiosktest::FakePcsc pcsc;
+    QStringList messages;
+};
+
+}
