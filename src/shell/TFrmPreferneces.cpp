@@ -1,7 +1,9 @@
 #include "TFrmPreferneces.h"
 
-#include "PreferencesLinks.h"
+#include "TErrorFrm.h"
 #include "card/PcscApi.h"
+#include "comm/CommunicationCtrl.h"
+#include "core/Catalogues.h"
 #include "core/Globals.h"
 #include "core/TextCtrl.h"
 #include "platform/Folders.h"
@@ -371,8 +373,9 @@ void TFrmPreferneces::ShowColourSamples()
 
 void TFrmPreferneces::LoadTrainingTemplates()
 {
-    for (const kiosk::PreferencesLinks::TemplateChoice &choice : kiosk::PreferencesLinks::TrainingTemplates())
-        ui->cmbBoxTrainingsTemplates->addItem(choice.name, choice.id);
+    for (const auto &trainingTemplate : gTrainingTemplates)
+        ui->cmbBoxTrainingsTemplates->addItem(trainingTemplate->GetName(), trainingTemplate->GetId());
+    ui->cmbBoxTrainingsTemplates->setCurrentIndex(-1);
     SelectTemplateById();
 }
 
@@ -546,7 +549,8 @@ void TFrmPreferneces::ShowFieldError(QWidget *field, const QString &key)
         }
     }
     field->setFocus();
-    kiosk::MessageBox::Show(TextCtrl::Text(kSection, key));
+    ErrorFrm->ShowModalMessage(TextCtrl::Text(kSection, key), TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_ERROR")),
+                               TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_OK")), 1, 0);
 }
 
 void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
@@ -635,24 +639,30 @@ void TFrmPreferneces::AddPicturePath(QLineEdit *edit)
         edit->setText(QFileInfo(file).absoluteFilePath());
 }
 
+// The tests use the fields as they stand, saved or not.
 void TFrmPreferneces::imgTestServer1Click()
 {
-    kiosk::PreferencesLinks::TestServer(ui->IPComboBox->currentText(), ui->txtAuthUsername->text(),
-                                        ui->txtAuthPassword->text());
+    CommunicationCtrl::GetInstance()->TestServer(ui->IPComboBox->currentText(), ui->txtAuthUsername->text(),
+                                                 ui->txtAuthPassword->text());
 }
 
 void TFrmPreferneces::imgTestServer2Click()
 {
-    kiosk::PreferencesLinks::TestServer(ui->cmbBoxSecondayServer->currentText(),
-                                        ui->txtSecondaryUsername->text(), ui->txtSecondaryPassword->text());
+    CommunicationCtrl::GetInstance()->TestServer(ui->cmbBoxSecondayServer->currentText(),
+                                                 ui->txtSecondaryUsername->text(), ui->txtSecondaryPassword->text());
 }
 
+// The refreshes use the servers the controller holds, not the fields.
 void TFrmPreferneces::btnRefreshPicsClick()
 {
-    kiosk::PreferencesLinks::RefreshPictures(false);
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SwitchToPrimaryServer();
+    ctrl->DownloadNextActivityImage();
 }
 
 void TFrmPreferneces::btnRefreshPicsSecondServerClick()
 {
-    kiosk::PreferencesLinks::RefreshPictures(true);
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SwitchToAlternativeServer();
+    ctrl->DownloadNextActivityImage();
 }

@@ -4,12 +4,15 @@
 #include "common/KioskFolders.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/MessageBox.h"
+#include "shell/TErrorFrm.h"
 #include "shell/TFrmPreferneces.h"
 #include "shell/core/Globals.h"
 #include "shell/core/TextCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,8 +21,25 @@
 
 namespace settingstest {
 
+// Records the text of every message the shared message form shows.
+class ShownMessages : public QObject
+{
+public:
+    explicit ShownMessages(QStringList &messages) : m_messages(messages) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_messages << static_cast<QWidget *>(watched)->findChild<QLabel *>("Label1")->text();
+        return false;
+    }
+
+private:
+    QStringList &m_messages;
+};
+
 // A settings folder with Kiosk.ini and servers.lst, the English texts, a fake
-// PC/SC layer and a recorder of the messages the dialog shows.
+// PC/SC layer, the shared message form with short countdowns, and a recorder of
+// the messages the dialogs show there or in the error display.
 class PreferencesFixture : public testing::Test
 {
 protected:
@@ -29,12 +49,21 @@ protected:
             messages << text;
             return true;
         });
+        kiosk::KioskForm::SetCountdownScale(0.001);
+        ErrorFrm = new TErrorFrm;
+        ErrorFrm->installEventFilter(&shownMessages);
         gSettingsFolder = folders.settingsFolder();
         TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                       folders.programFolder() + "/Languages/English.xml");
         writeIni("");
     }
-    ~PreferencesFixture() override { kiosk::MessageBox::SetHandler({}); }
+    ~PreferencesFixture() override
+    {
+        delete ErrorFrm;
+        ErrorFrm = nullptr;
+        kiosk::KioskForm::SetCountdownScale(1);
+        kiosk::MessageBox::SetHandler({});
+    }
 
     QString iniPath() const { return folders.settingsFolder() + "/Kiosk.ini"; }
     QString serversPath() const { return folders.settingsFolder() + "/servers.lst"; }
@@ -78,6 +107,7 @@ protected:
     kiosktest::KioskFolders folders;
     kiosktest::FakePcsc pcsc;
     QStringList messages;
+    ShownMessages shownMessages{messages};
 };
 
 }

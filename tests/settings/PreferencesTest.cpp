@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <unistd.h>
+#include <QDir>
 
 namespace {
 
@@ -382,18 +382,19 @@ TEST_F(PreferencesTest, DigitFieldsTakeOnlyDigits)
 
 TEST_F(PreferencesTest, UnwritableSettingsFileKeepsTheDialogOpen)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes any file";
-    const QByteArray stored = "[Kiosk]\nAddress=srv\n[Flags]\nFinland=1\n";
-    writeIni(stored);
-    QFile::setPermissions(iniPath(), QFile::ReadOwner);
+    // A folder in the file's place refuses the write, also to root.
+    QFile::remove(iniPath());
+    QDir().mkpath(iniPath());
+    gFlagFinland = false;
     const auto dialog = openDialog();
-    box(dialog.get(), "chkEmailBtn")->setChecked(true);
+    combo(dialog.get(), "IPComboBox")->setEditText("new.example");
+    box(dialog.get(), "chkFinland")->setChecked(true);
     QSignalSpy finished(dialog.get(), &QDialog::finished);
     save(dialog.get());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(iniContent(), stored);
+    EXPECT_EQ(gAddress, "") << "the globals change only with the file";
+    EXPECT_FALSE(gFlagFinland);
 }
 
 // Staff password ------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <QDir>
 
 namespace {
 
@@ -110,19 +110,16 @@ TEST_F(ServerListTest, MissingListIsEmpty)
 
 TEST_F(ServerListTest, UnwritableListKeepsKioskIniAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes any file";
     const QByteArray stored = "[Kiosk]\nAddress=A\n[Flags]\nFinland=1\n";
     writeIni(stored);
-    writeServers("A\r\n");
-    QFile::setPermissions(folders.settingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder in the list's place refuses the write, also to root.
+    QDir().mkpath(serversPath());
     const auto dialog = openDialog();
     combo(dialog.get(), "IPComboBox")->setEditText("new.example");
     save(dialog.get());
-    QFile::setPermissions(folders.settingsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(iniContent(), stored);
-    EXPECT_EQ(serversContent(), "A\r\n");
+    EXPECT_EQ(gAddress, "A");
 }
 
 }
