@@ -189,6 +189,21 @@ KeyPlace findKey(const QStringList &lines, const QString &section, const QString
     return place;
 }
 
+void setValue(QStringList &lines, const QString &section, const QString &key, const QString &value)
+{
+    const KeyPlace place = findKey(lines, section, key);
+    if (place.key >= 0) {
+        lines[place.key] = keyLine(lines[place.key])->key + QLatin1Char('=') + value;
+    } else if (place.section >= 0) {
+        lines.insert(place.sectionEnd, key + QLatin1Char('=') + value);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(key + QLatin1Char('=') + value);
+    }
+}
+
 std::optional<int> parseInteger(const QString &text)
 {
     QString digits = text;
@@ -256,18 +271,14 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    writeValues({{section, key, value}});
+}
+
+void IniFile::writeValues(const QList<IniValue> &values)
+{
     TextFile text = loadText(m_path);
-    const KeyPlace place = findKey(text.lines, section, key);
-    if (place.key >= 0) {
-        text.lines[place.key] = keyLine(text.lines[place.key])->key + QLatin1Char('=') + value;
-    } else if (place.section >= 0) {
-        text.lines.insert(place.sectionEnd, key + QLatin1Char('=') + value);
-    } else {
-        if (!text.lines.isEmpty() && !text.lines.last().trimmed().isEmpty())
-            text.lines.append(QString());
-        text.lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        text.lines.append(key + QLatin1Char('=') + value);
-    }
+    for (const IniValue &v : values)
+        setValue(text.lines, v.section, v.key, v.value);
     replaceFile(m_path, encodeText(text));
 }
 

@@ -34,6 +34,15 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
+    // Several values in one rewrite of the file: all of them reach it, or none.
+    struct IniValue
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    void writeValues(const QList<IniValue> &values);
+
 private:
     QString m_path;
 };

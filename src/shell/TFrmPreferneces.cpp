@@ -20,8 +20,11 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -290,24 +293,21 @@ void TFrmPreferneces::ConnectHandlers()
     connect(ui->btnAddLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtLogoPath); });
     connect(ui->btnAddUpperLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtUpperLogo); });
     // England and American English share English.xml: one flag at a time.
-    connect(ui->chkUSA, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked)
-            ui->chkEngland->setChecked(false);
-    });
-    connect(ui->chkEngland, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked)
-            ui->chkUSA->setChecked(false);
-    });
+    for (auto [checked, other] : {std::pair(ui->chkUSA, ui->chkEngland), std::pair(ui->chkEngland, ui->chkUSA)}) {
+        connect(checked, &QCheckBox::toggled, this, [other](bool on) {
+            if (on)
+                other->setChecked(false);
+        });
+    }
     connect(ui->imgTestServer1, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer1Click);
     connect(ui->imgTestServer2, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer2Click);
     connect(ui->btnRefreshPics, &QPushButton::clicked, this, &TFrmPreferneces::btnRefreshPicsClick);
     connect(ui->btnRefreshPicsSecondServer, &QPushButton::clicked, this,
             &TFrmPreferneces::btnRefreshPicsSecondServerClick);
-    for (QObject *watched : {static_cast<QObject *>(ui->chkboxNewKioskColors),
-                             static_cast<QObject *>(ui->chkboxOldKioskColors),
-                             static_cast<QObject *>(ui->IPComboBox),
-                             static_cast<QObject *>(ui->IPComboBox->lineEdit())})
-        watched->installEventFilter(this);
+    const std::initializer_list<QObject *> watched = {ui->chkboxNewKioskColors, ui->chkboxOldKioskColors,
+                                                      ui->IPComboBox, ui->IPComboBox->lineEdit()};
+    for (QObject *object : watched)
+        object->installEventFilter(this);
 }
 
 void TFrmPreferneces::ReadSettings()
@@ -553,40 +553,48 @@ void TFrmPreferneces::ShowFieldError(QWidget *field, const QString &key)
                                TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_OK")), 1, 0);
 }
 
+// One rewrite of Kiosk.ini: a save that fails leaves the file as it was.
 void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
 {
-    kiosk::IniFile ini(kioskIni());
+    QList<kiosk::IniFile::IniValue> values;
+    const auto put = [&values](const QString &section, const QString &key, const QString &value) {
+        values.append({section, key, value});
+    };
+    const auto putNumber = [&put](const QString &section, const QString &key, int value) {
+        put(section, key, QString::number(value));
+    };
     for (const CheckField &field : kCheckFields)
-        ini.writeBool(s(field.section), s(field.key), (*ui.*field.control)->isChecked());
+        putNumber(s(field.section), s(field.key), (*ui.*field.control)->isChecked() ? 1 : 0);
     for (const ChoiceField &field : kChoiceFields)
-        ini.writeInteger(s(field.section), s(field.key), selectedIndex(*ui.*field.control));
+        putNumber(s(field.section), s(field.key), selectedIndex(*ui.*field.control));
     for (const NumberField &field : kNumberFields)
-        ini.writeInteger(QStringLiteral("Settings"), s(field.key), *kiosk::ParseInt((*ui.*field.control)->text()));
+        putNumber(QStringLiteral("Settings"), s(field.key), *kiosk::ParseInt((*ui.*field.control)->text()));
     for (const TextField &field : kTextFields)
-        ini.writeString(s(field.section), s(field.key), (*ui.*field.control)->text());
-    ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("Address"), ui->IPComboBox->currentText());
-    ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui->cmbBoxSecondayServer->currentText());
+        put(s(field.section), s(field.key), (*ui.*field.control)->text());
+    put(QStringLiteral("Kiosk"), QStringLiteral("Address"), ui->IPComboBox->currentText());
+    put(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui->cmbBoxSecondayServer->currentText());
 
     const ColourSet &colours = chosenColours(*ui);
     for (std::size_t i = 0; i < kColourKeys.size(); ++i)
-        ini.writeInteger(QStringLiteral("Settings"), s(kColourKeys[i]), colours.colours[i]);
-    ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), colours.imagesList);
+        putNumber(QStringLiteral("Settings"), s(kColourKeys[i]), colours.colours[i]);
+    putNumber(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), colours.imagesList);
 
     for (const FlagField &flag : kFlagFields) {
         if (isLanguage(flag))
-            ini.writeBool(QStringLiteral("Flags"), s(flag.key), (*ui.*flag.control)->isChecked());
+            putNumber(QStringLiteral("Flags"), s(flag.key), (*ui.*flag.control)->isChecked() ? 1 : 0);
     }
     if (const std::optional<QString> language = chosenLanguageFile(*ui))
-        ini.writeString(QStringLiteral("Settings"), QStringLiteral("Language"), *language);
+        put(QStringLiteral("Settings"), QStringLiteral("Language"), *language);
 
     // Nothing selected keeps the stored reader and template.
     const int reader = ui->SCReaderComboBox->currentIndex();
-    ini.writeString(QStringLiteral("Settings"), QStringLiteral("ReaderName"),
-                    reader >= 0 ? ui->SCReaderComboBox->itemText(reader) : gReaderName);
+    put(QStringLiteral("Settings"), QStringLiteral("ReaderName"),
+        reader >= 0 ? ui->SCReaderComboBox->itemText(reader) : gReaderName);
     if (const std::optional<int> id = selectedTemplateId(*ui))
-        ini.writeInteger(QStringLiteral("Settings"), QStringLiteral("TrainingTemplatesID"), *id);
+        putNumber(QStringLiteral("Settings"), QStringLiteral("TrainingTemplatesID"), *id);
     if (!newStaffPassword.isEmpty())
-        ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), newStaffPassword);
+        put(QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), newStaffPassword);
+    kiosk::IniFile(kioskIni()).writeValues(values);
 }
 
 void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const

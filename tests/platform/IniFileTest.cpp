@@ -223,6 +223,20 @@ TEST_F(IniFileTest, WritesNumbersAndBoolsAsDecimal)
     EXPECT_FALSE(ini.readBool("Kiosk", "FStart", true));
 }
 
+TEST_F(IniFileTest, SeveralValuesGoInOneWrite)
+{
+    writeRaw("[Kiosk]\r\nAddress=old\r\n[Settings]\r\nTimeOut=5\r\n");
+    IniFile(path()).writeValues({{"kiosk", "ADDRESS", "new"},
+                                 {"Settings", "PageSize", "200"},
+                                 {"Flags", "Finland", "1"},
+                                 {"Flags", "Finland", "0"}});
+    EXPECT_EQ(readRaw(), QByteArray("[Kiosk]\r\nAddress=new\r\n[Settings]\r\nTimeOut=5\r\nPageSize=200\r\n"
+                                    "\r\n[Flags]\r\nFinland=0\r\n"));
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.ini"));
+    EXPECT_THROW(IniFile(path("folder.ini")).writeValues({{"A", "X", "1"}}), IniFileError);
+}
+
 TEST_F(IniFileTest, WrittenFilesArePrivate)
 {
     writeRaw("[A]\r\nX=1\r\n");
