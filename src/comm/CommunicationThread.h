@@ -52,9 +52,6 @@ public:
     // posted its completion. Requests still waiting are dropped.
     void Stop();
 
-    // The picture folder downloads write into.
-    QString GetImageFolder() const { return m_imageFolder; }
-
     // Connect and idle time-out of every exchange (30 s; tests shorten it).
     static void SetTimeout(std::chrono::milliseconds timeout);
 
@@ -79,6 +76,8 @@ private:
 
     QObject *const m_window;
     const unsigned m_completionMessage;
+    // activity_images in the settings folder; empty when that is unknown, and
+    // downloads then fail.
     const QString m_imageFolder;
 
     std::mutex m_queueLock;
