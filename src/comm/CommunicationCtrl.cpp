@@ -77,6 +77,13 @@ QObject *CommunicationCtrl::GetWindow() const
     return m_window.get();
 }
 
+void CommunicationCtrl::ClearUser()
+{
+    StopVisitHistory();
+    m_person.reset();
+    m_loginCard.clear();
+}
+
 std::vector<Tags *> CommunicationCtrl::GetTags() const
 {
     std::vector<Tags *> tags;
@@ -165,6 +172,38 @@ void CommunicationCtrl::RequestTags()
     QueueGet(MainWorker, REQ_TAGS, "mach-api/v1/tags/?page_size=100", QByteArray());
 }
 
+void CommunicationCtrl::RequestMessages()
+{
+    if (!m_person)
+        return;
+    QueueGet(MainWorker, REQ_MESSAGES, "mach-api/messages/?recipientid=",
+             QByteArray::number(m_person->GetId()) + "&inbox");
+}
+
+void CommunicationCtrl::RequestProgramVisits()
+{
+    if (!m_person || !m_person->GetLastVisit())
+        return;
+    QueueGet(MainWorker, REQ_PROGRAM_VISITS, "mach-api/v1/visits/?o=login&page_size=1&training_program__id=",
+             QByteArray::number(m_person->GetLastVisit()->GetTrainingProgram()));
+}
+
+void CommunicationCtrl::RequestVisitHistory(int userId)
+{
+    m_historyStopped = false;
+    m_visits.clear();
+    QueueGet(HistoryWorker, REQ_VISIT_HISTORY,
+             "mach-api/v1/visits/?o=login&page_size=" + QByteArray::number(gPageSize) + "&user__id=",
+             QByteArray::number(userId));
+}
+
+void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit)
+{
+    m_lookedUpCard = card;
+    m_cardVisit = std::move(visit);
+    QueueGet(CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
+}
+
 void CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
     m_lookedUpCard = card;
@@ -245,6 +284,22 @@ void CommunicationCtrl::BookClass(const QString &rest, const QByteArray &body, c
 void CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
     QueueBody(MainWorker, REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method);
+}
+
+void CommunicationCtrl::DeleteCard()
+{
+    if (!m_person)
+        return;
+    QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(m_person->GetCardId()) + QLatin1Char('/'),
+              m_person->BuildCardReleaseJSON(), "DELETE");
+}
+
+void CommunicationCtrl::DeleteOwnerCard()
+{
+    if (!m_cardOwner)
+        return;
+    QueueBody(CardOwnerWorker, REQ_DELETE_OWNER_CARD, "mach-api/cards/",
+              QString::number(m_cardOwner->GetCardId()) + QLatin1Char('/'), QByteArray(), "DELETE");
 }
 
 void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method)

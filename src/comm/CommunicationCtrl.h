@@ -5,16 +5,21 @@
 
 #include "model/Tags.h"
 #include "model/WebScheduledActivity.h"
+#include "model/webPerson.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kiosk {
 class MessageWindow;
 class WindowMessageEvent;
+}
+namespace kiosktest {
+struct ControllerAccess;
 }
 
 // Result message of the controller to the main form: wParam the request kind
@@ -68,6 +73,13 @@ public:
     QByteArray GetCardText() const { return m_loginCard; }
     void ClearCardText() { m_loginCard.clear(); }
 
+    // The logged-in member; null when nobody is logged in.
+    webPerson *GetPerson() const { return m_person.get(); }
+    // Logout: stops the visit history, drops the member and the login card.
+    void ClearUser();
+    // Hands the visits the history pages brought over to the caller.
+    kiosk::VisitList TakeVisits() { return std::exchange(m_visits, {}); }
+
     // Makes the dispatcher drop visit-history pages still arriving (cleared by
     // the next history request).
     void StopVisitHistory() { m_historyStopped = true; }
@@ -86,8 +98,16 @@ public:
     void RequestEquipmentsAsLogged();
     void EmailVisitComparison(const QString &rest);
     void RequestTags();
+    // These need a member logged in (and RequestProgramVisits its last visit);
+    // without one they queue nothing.
+    void RequestMessages();
+    void RequestProgramVisits();
 
     // Reading requests on the other workers.
+    void RequestVisitHistory(int userId);
+    // The controller keeps the visit read from the smart card for the chain
+    // that merges it into the card user's visit on the server.
+    void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit);
     void RequestCardOwner(const QByteArray &card);
 
     // Body requests on the main worker: rest of the path, JSON body, method.
@@ -106,6 +126,12 @@ public:
     void CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
     void BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
     void CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);
+
+    // Releases the card the member logged in with (needs a member).
+    void DeleteCard();
+    // Releases the card owner's login card on the card-owner worker (needs a
+    // card owner).
+    void DeleteOwnerCard();
 
     // Body requests on the card-user worker.
     void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
@@ -131,6 +157,7 @@ public:
     void TestServer(const QString &host, const QString &user, const QString &password);
 
 private:
+    friend struct kiosktest::ControllerAccess;
     CommunicationCtrl();
 
     // The answer dispatcher: reads each worker's completion on the GUI thread.
@@ -163,6 +190,11 @@ private:
 
     int m_imageCounter = 0;
 
+    std::unique_ptr<webPerson> m_person;
+    std::unique_ptr<webPerson> m_cardUser;
+    std::unique_ptr<webVisit> m_cardVisit;
+    std::unique_ptr<webPerson> m_cardOwner;
+    kiosk::VisitList m_visits;
     bool m_historyStopped = false;
     std::vector<std::unique_ptr<WebScheduledActivity>> m_scheduledActivities;
     std::vector<std::unique_ptr<Tags>> m_tags;

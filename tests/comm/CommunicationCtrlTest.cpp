@@ -19,7 +19,18 @@ using kiosktest::CompletionRecorder;
 using kiosktest::FixtureServer;
 using kiosktest::LoggedRequest;
 
+// The controller's member objects, which only the answer readers fill.
+struct kiosktest::ControllerAccess
+{
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
+    static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_cardOwner = std::move(p); }
+    static void AddHistoryVisit(CommunicationCtrl &c) { c.m_visits.push_back(std::make_unique<webVisit>()); }
+    static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_cardVisit.get(); }
+};
+
 namespace {
+
+using kiosktest::ControllerAccess;
 
 const QString kUser = QStringLiteral("kiosk");
 const QString kPassword = QStringLiteral("kiosk-secret");
@@ -186,6 +197,107 @@ TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
         EXPECT_EQ(recorder.messages[0].msg, c.message);
         EXPECT_EQ(recorder.messages[0].kind, c.kind);
     }
+}
+
+std::unique_ptr<webPerson> Member(int id, int cardId, int lastVisitProgram)
+{
+    auto member = std::make_unique<webPerson>();
+    member->SetId(id);
+    member->SetCardId(cardId);
+    auto visit = std::make_unique<webVisit>();
+    visit->SetTrainingProgram(lastVisitProgram);
+    member->SetLastVisit(std::move(visit));
+    return member;
+}
+
+// The operations that take their values from the member objects.
+TEST_F(ControllerTest, MemberOperationsTakeTheirValuesFromTheMember)
+{
+    using C = CommunicationCtrl;
+    ControllerAccess::SetPerson(*ctrl, Member(42, 17, 8));
+    ControllerAccess::SetCardOwner(*ctrl, Member(43, 18, 0));
+    const QByteArray releaseBody = ctrl->GetPerson()->BuildCardReleaseJSON();
+    const OperationCase cases[] = {
+        {"VisitHistory", [](C &c) { c.RequestVisitHistory(42); }, "GET",
+         "mach-api/v1/visits/?o=login&page_size=200&user__id=42", {}, WM_KIOSK_HISTORY_DONE, REQ_VISIT_HISTORY},
+        {"DeleteCard", [](C &c) { c.DeleteCard(); }, "DELETE", "mach-api/cards/17/", releaseBody,
+         WM_KIOSK_REQUEST_DONE, REQ_DELETE_CARD},
+        {"DeleteOwnerCard", [](C &c) { c.DeleteOwnerCard(); }, "DELETE", "mach-api/cards/18/", {},
+         WM_KIOSK_CARD_OWNER_DONE, REQ_DELETE_OWNER_CARD},
+        {"Messages", [](C &c) { c.RequestMessages(); }, "GET", "mach-api/messages/?recipientid=42&inbox", {},
+         WM_KIOSK_REQUEST_DONE, REQ_MESSAGES},
+        {"ProgramVisits", [](C &c) { c.RequestProgramVisits(); }, "GET",
+         "mach-api/v1/visits/?o=login&page_size=1&training_program__id=8", {}, WM_KIOSK_REQUEST_DONE,
+         REQ_PROGRAM_VISITS},
+        {"CardUser", [](C &c) { c.RequestCardUser("04C3", std::make_unique<webVisit>()); }, "GET",
+         "mach-api/users/?cardrfid=04C3", {}, WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER},
+    };
+    ASSERT_FALSE(releaseBody.isEmpty());
+    for (const OperationCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        recorder.messages.clear();
+        c.call(*ctrl);
+        Complete(1);
+        const LoggedRequest r = Only(primary);
+        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery),
+                  QString::fromLatin1(c.target));
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(recorder.messages[0].msg, c.message);
+        EXPECT_EQ(recorder.messages[0].kind, c.kind);
+    }
+}
+
+TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
+{
+    ctrl->RequestMessages();
+    ctrl->RequestProgramVisits();
+    ctrl->DeleteCard();
+    ctrl->DeleteOwnerCard();
+    ControllerAccess::SetPerson(*ctrl, std::make_unique<webPerson>()); // no last visit
+    ctrl->RequestProgramVisits();
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(primary.requests().empty());
+}
+
+TEST_F(ControllerTest, HistoryRequestDropsTheVisitsOfAnEarlierOne)
+{
+    EXPECT_TRUE(ctrl->TakeVisits().empty());
+    ControllerAccess::AddHistoryVisit(*ctrl);
+    EXPECT_EQ(ctrl->TakeVisits().size(), 1u);
+    EXPECT_TRUE(ctrl->TakeVisits().empty());
+
+    ControllerAccess::AddHistoryVisit(*ctrl);
+    ctrl->StopVisitHistory();
+    ctrl->RequestVisitHistory(42);
+    EXPECT_TRUE(ctrl->TakeVisits().empty());
+}
+
+TEST_F(ControllerTest, SecondCardUserRequestReplacesTheCardVisit)
+{
+    auto first = std::make_unique<webVisit>();
+    first->SetId(1);
+    auto second = std::make_unique<webVisit>();
+    second->SetId(2);
+    ctrl->RequestCardUser("01", std::move(first));
+    ctrl->RequestCardUser("02", std::move(second));
+    ASSERT_NE(ControllerAccess::CardVisit(*ctrl), nullptr);
+    EXPECT_EQ(ControllerAccess::CardVisit(*ctrl)->GetId(), 2);
+    Complete(2);
+}
+
+TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)
+{
+    ctrl->ClearUser();
+    EXPECT_EQ(ctrl->GetPerson(), nullptr);
+    ControllerAccess::SetPerson(*ctrl, Member(42, 17, 8));
+    ctrl->RequestUserByCard("04A1");
+    ctrl->ClearUser();
+    EXPECT_EQ(ctrl->GetPerson(), nullptr);
+    EXPECT_TRUE(ctrl->GetCardText().isEmpty());
+    Complete(1);
 }
 
 TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
