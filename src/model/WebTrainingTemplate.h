@@ -2,6 +2,7 @@
 
 #include "webTrProgActivity.h"
 
+#include <QByteArray>
 #include <QString>
 
 // A ready-made strength program kept on the server, owning its activities.
@@ -32,6 +33,11 @@ public:
     void SetUpdateType(int value) { update_type = value; }
     bool GetCircuitTraining() const { return circuit_training; }
     void SetCircuitTraining(bool value) { circuit_training = value; }
+
+    // The body that creates a new member's first program from the template, each
+    // planned load adjusted to the member: x 0.8 for a woman ("F"), and by age
+    // x 0.8 from 31, x 0.75 from 50, x 0.5 over 65 (each product cut to grams).
+    QByteArray BuildProgramJSON(int userId, const QString &gender, int age) const;
 
 private:
     int id = 0;

@@ -58,6 +58,14 @@ public:
     int GetManufacturerId() const { return manufacturer_id; }
     void SetManufacturerId(int value) { manufacturer_id = value; }
 
+    // Result bodies for "visits_activities/<id>/" of a visit (compact JSON,
+    // UTF-8): strength sets, a cardio machine program's totals and samples, the
+    // steps of a cardio machine with a step program, or the stored settings alone.
+    QByteArray BuildStrengthResultJSON(int visitId) const;
+    QByteArray BuildCardioResultJSON(int visitId) const;
+    QByteArray BuildStepResultJSON(int visitId) const;
+    QByteArray BuildSettingsJSON(int visitId) const;
+
     // The local file name of the activity's picture from the activity catalogue;
     // empty when the catalogue lacks the id. Defined with the catalogue lookups.
     QByteArray GetPictureFileName() const;

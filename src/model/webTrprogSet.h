@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // One planned or performed set (strength) or step (cardio) of an exercise.
 class webTrprogSet
 {
@@ -35,6 +37,13 @@ public:
     void SetTime(int value) { time = value; }
     double GetParameter() const { return parameter; }
     void SetParameter(int value) { parameter = value; }
+
+    // The load or the load step as a weight text in the unit named ("kg", "hg",
+    // "lb", "oz"; any other gives ""), always with one decimal.
+    QString GetLoadText(const QString &unit) const;
+    QString GetUpdateText(const QString &unit) const;
+    // The step's time as minutes and seconds.
+    QString GetTimeText() const;
 
 private:
     int load = 0;

@@ -1,6 +1,10 @@
 #include "webTrprogSettings.h"
 
+#include "Units.h"
+#include "shell/core/Globals.h"
+
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -34,6 +38,8 @@ qint64 LoadIndex(const kiosk::SetList &sets, std::size_t divisor)
         return 0;
     return loads * reps / qint64(divisor);
 }
+
+constexpr double KilometresPerMile = 1.609344;
 
 // 1 when performed is below planned, 2 when equal, 3 when above.
 int Compare(int performed, int planned)
@@ -96,4 +102,51 @@ qint64 webTrprogSettings::GetPlannedLoadIndex() const
 qint64 webTrprogSettings::GetPerformedLoadIndex() const
 {
     return LoadIndex(performed_sets, planned_sets.size());
+}
+
+QString webTrprogSettings::GetInitLoadText() const
+{
+    return kiosk::WeightText(init_load, gWeightUnit, kiosk::WeightDigits::General);
+}
+
+QString webTrprogSettings::GetResultInitLoadText() const
+{
+    return kiosk::WeightText(result_init_load, gWeightUnit, kiosk::WeightDigits::General);
+}
+
+QString webTrprogSettings::GetDurationText() const
+{
+    return kiosk::MinutesSecondsText(duration);
+}
+
+QString webTrprogSettings::GetResultDurationText() const
+{
+    return kiosk::MinutesSecondsText(result_duration);
+}
+
+QString webTrprogSettings::GetTimeInZoneText() const
+{
+    return kiosk::MinutesSecondsText(time_in_zone);
+}
+
+double webTrprogSettings::Kmh(double speed) const
+{
+    if (units == u"km/h")
+        return speed;
+    return std::floor(speed * KilometresPerMile + 0.5);
+}
+
+double webTrprogSettings::GetSpeedKmh() const
+{
+    return Kmh(machine_speed);
+}
+
+double webTrprogSettings::GetMinSpeedKmh() const
+{
+    return Kmh(min_speed);
+}
+
+double webTrprogSettings::GetMaxSpeedKmh() const
+{
+    return Kmh(max_speed);
 }

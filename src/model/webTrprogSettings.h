@@ -195,6 +195,19 @@ public:
     kiosk::JsonDocument GetSettingsObject() const { return settings_object; }
     void SetSettingsObject(const kiosk::JsonDocument &object) { settings_object = object; }
 
+    // Texts and converted values the screens show: loads in the kiosk's weight
+    // unit (every significant digit of kilograms and pounds), seconds as
+    // minutes and seconds, machine-program speeds in km/h (miles per hour
+    // converted and rounded to a whole number).
+    QString GetInitLoadText() const;
+    QString GetResultInitLoadText() const;
+    QString GetDurationText() const;
+    QString GetResultDurationText() const;
+    QString GetTimeInZoneText() const;
+    double GetSpeedKmh() const;
+    double GetMinSpeedKmh() const;
+    double GetMaxSpeedKmh() const;
+
     // Sum of the planned steps' times.
     int GetTotalTime() const;
     // Sums of load times repetitions, in 64 bits.
@@ -211,6 +224,9 @@ public:
     qint64 GetPerformedLoadIndex() const;
 
 private:
+    // A stored speed in km/h.
+    double Kmh(double speed) const;
+
     // Common
     QString units;
     QString speed_units;
