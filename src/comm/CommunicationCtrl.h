@@ -6,6 +6,7 @@
 #include "model/Tags.h"
 #include "model/WebScheduledActivity.h"
 #include "model/webPerson.h"
+#include "platform/JsonNode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -155,6 +156,12 @@ public:
     void RestoreServers();
     void ReconnectAll(const QString &host, const QString &user, const QString &password);
     void TestServer(const QString &host, const QString &user, const QString &password);
+
+    // Reads the answer of "mach-api/equipments/?aslogged=1/": the first
+    // element's "id" into equipmentId and its "facility" "id", when present,
+    // into facilityId. An empty answer is read and changes neither. False when
+    // the answer could not be read (equipmentId may already be set).
+    static bool ParseFacility(const kiosk::JsonNode &answer, int &equipmentId, int &facilityId);
 
 private:
     friend struct kiosktest::ControllerAccess;

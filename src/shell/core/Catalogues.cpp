@@ -1,5 +1,6 @@
 #include "Catalogues.h"
 
+#include "Globals.h"
 #include "platform/SafeFileName.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@ kiosk::Equipment gEquipmentAlternative;
 kiosk::Equipment gEquipmentCardUser;
 
 kiosk::TrainingTemplates gTrainingTemplates;
+
+kiosk::KioskFacility gKioskFacilityPrimary;
+kiosk::KioskFacility gKioskFacilityAlternative;
 
 namespace {
 
@@ -119,6 +123,11 @@ QByteArray webTrProgActivity::GetPictureFileName() const
 {
     const webAvailable_Activity *entry = Find(gAvailableActivities, activity);
     return entry ? GetFileNameFromUrl(*entry) : QByteArray();
+}
+
+kiosk::KioskFacility &CurrentKioskFacility()
+{
+    return gMainGroupOnAlternative ? gKioskFacilityAlternative : gKioskFacilityPrimary;
 }
 
 WebTrainingTemplate *FindTrainingTemplateById(int id)

@@ -18,6 +18,14 @@ namespace kiosk {
 using AvailableActivities = std::map<int, webAvailable_Activity>;
 using Equipment = std::vector<WebMachine>;
 using TrainingTemplates = std::vector<std::unique_ptr<WebTrainingTemplate>>;
+
+// The kiosk's own equipment record and the facility it stands in, as one
+// server names them (0 until that server has said).
+struct KioskFacility
+{
+    int equipmentId = 0;
+    int facilityId = 0;
+};
 }
 
 // The activity catalogue in use, the saved copies of each server, and the one of
@@ -38,6 +46,11 @@ extern kiosk::Equipment gEquipmentAlternative;
 extern kiosk::Equipment gEquipmentCardUser;
 
 extern kiosk::TrainingTemplates gTrainingTemplates;
+
+extern kiosk::KioskFacility gKioskFacilityPrimary;
+extern kiosk::KioskFacility gKioskFacilityAlternative;
+// The one of the server the main worker group runs on.
+kiosk::KioskFacility &CurrentKioskFacility();
 
 // The activity type of the entry (0 when the id is missing).
 int GetActivityType(int activityId);
