@@ -13,17 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int SaturatedInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v); // truncates toward zero
-}
-
 // The number a text spells, when the whole text is one finite number.
 std::optional<double> NumberInText(const std::string &text)
 {
@@ -52,6 +41,17 @@ const Json::object_t::value_type &MemberAt(const Json &object, int index)
     return *(members.begin() + index);
 }
 
+}
+
+int SaturatedInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v); // truncates toward zero
 }
 
 const Json &JsonBridge::value(const JsonNode &node)

@@ -109,9 +109,18 @@ int GetMachineInfoForActivity(int activityId, int &modeId, int &exerciseType, in
 
 int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType)
 {
+    int manufacturerId = 0;
+    return GetMachineInfoFromSecondCache(activityId, modeId, exerciseType, manufacturerId);
+}
+
+int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType, int &manufacturerId)
+{
     const WebMachine *machine = MachineInfo(gAvailableActivitiesCardUser, gEquipmentCardUser,
                                             activityId, SameFacilityAndMachine, modeId, exerciseType);
-    return machine ? machine->GetMachineId() : 0;
+    if (!machine)
+        return 0;
+    manufacturerId = machine->GetManufacturerId();
+    return machine->GetMachineId();
 }
 
 QByteArray GetFileNameFromUrl(const webAvailable_Activity &entry)

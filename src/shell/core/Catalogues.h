@@ -69,6 +69,8 @@ int GetMachineInfoForActivity(int activityId, int &modeId, int &exerciseType, in
 // The same over the card-user worker's catalogues, matching the first equipment
 // record with the entry's facility and machine, without a manufacturer.
 int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType);
+// The same with the manufacturer of that equipment record.
+int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType, int &manufacturerId);
 // The local file name of the entry's display picture.
 QByteArray GetFileNameFromUrl(const webAvailable_Activity &entry);
 // The first template with that id; null when none.

@@ -1,0 +1,106 @@
+#include "KeyRules.h"
+
+#include "platform/Format.h"
+
+#include <cmath>
+
+namespace kiosk {
+
+namespace {
+
+double TenthsOf(double value)
+{
+    if (!(value > 0))
+        return 0;
+    // The one-decimal value times ten lies next to a whole number; take that number.
+    return std::round(RoundHalfAwayFromZero(value, 1) * 10);
+}
+
+double HalfUpTenthsOf(double value)
+{
+    const double tenths = std::trunc(value * 10 + 0.5);
+    return std::isnan(tenths) ? 0 : tenths;
+}
+
+}
+
+double NumberOf(const JsonNode &node, Conversion conversion)
+{
+    switch (conversion) {
+    case Conversion::Integer:
+    case Conversion::NonZeroInteger:
+        return IntegerOf(node, conversion);
+    case Conversion::Tenths:
+        return TenthsOf(node.asDouble());
+    case Conversion::HalfUpTenths:
+        return HalfUpTenthsOf(node.asDouble());
+    case Conversion::Flag:
+        return node.asBool() ? 1 : 0;
+    case Conversion::Number:
+    case Conversion::Text:
+        break;
+    }
+    return node.asDouble();
+}
+
+int IntegerOf(const JsonNode &node, Conversion conversion)
+{
+    switch (conversion) {
+    case Conversion::NonZeroInteger: {
+        const int value = node.asInt();
+        return value == 0 ? 1 : value;
+    }
+    case Conversion::Tenths:
+    case Conversion::HalfUpTenths:
+    case Conversion::Flag:
+        return SaturatedInt(NumberOf(node, conversion));
+    case Conversion::Integer:
+    case Conversion::Number:
+    case Conversion::Text:
+        break;
+    }
+    return node.asInt();
+}
+
+JsonNode MemberOf(const JsonNode &object, std::string_view key, bool required)
+{
+    return required || object.has(key) ? object[key] : JsonNode();
+}
+
+bool Performed(const webTrProgActivity &activity)
+{
+    return activity.GetStatus() != QLatin1String("N");
+}
+
+void ReadList(const ListRule &rule, Reader reader, int kind, const JsonNode &object, SetList &into)
+{
+    if (rule.key.empty() || !rule.kinds.contains(kind))
+        return;
+    const JsonNode list = MemberOf(object, rule.key, !rule.optionalIn.contains(reader));
+    for (int i = 0; i < list.size(); ++i) {
+        auto item = std::make_unique<webTrprogSet>();
+        ReadKeys(rule.itemKeys, reader, kind, list[i], *item);
+        into.push_back(std::move(item));
+    }
+}
+
+ActivityFate ReadKindTable(const KindTable &table, const KindInput &input)
+{
+    const Reader reader = input.reader;
+    const char *settingsKey = reader == Reader::Template ? "settings_template" : "settings";
+    const JsonNode source = MemberOf(input.element, settingsKey, !table.settingsOptionalIn.contains(reader));
+    auto settings = std::make_unique<webTrprogSettings>();
+    ReadKeys(table.settingsKeys, reader, input.kind, source, *settings);
+    ReadList(table.planned, reader, input.kind, source, settings->GetSets());
+    if (table.keepsSettingsIn.contains(reader))
+        settings->SetSettingsObject(JsonDocument(source));
+    if (table.resultsReadIn.contains(reader) && Performed(input.activity)) {
+        const JsonNode results = MemberOf(input.element, "results", !table.resultsOptionalIn.contains(reader));
+        ReadKeys(table.resultKeys, reader, input.kind, results, *settings);
+        ReadList(table.performed, reader, input.kind, results, settings->GetResults());
+    }
+    input.activity.SetSettings(std::move(settings));
+    return ActivityFate::Added;
+}
+
+}

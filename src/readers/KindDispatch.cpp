@@ -1,0 +1,60 @@
+#include "KindBlocks.h"
+
+namespace kiosk {
+
+namespace {
+
+using R = Reader;
+
+ActivityFate DropActivity(const KindInput &)
+{
+    return ActivityFate::Dropped;
+}
+
+struct KindRoute
+{
+    KindSet kinds;
+    ReaderSet readers;
+    ActivityFate (*block)(const KindInput &);
+};
+
+constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
+constexpr ReaderSet kStrengthReaders =
+    ReaderSet{R::Program, R::CreatedProgram, R::Template, R::LastVisit, R::CardUserVisit} | kVisitListReaders;
+
+// Tested in order; the first route that holds the kind and the reader decides.
+constexpr KindRoute kRoutes[] = {
+    {{1}, kStrengthReaders, ReadStrength},
+    {{6}, kPrograms, ReadInitialLoad},
+    {{6}, kVisitListReaders, DropActivity},
+    {{12}, {R::Program}, ReadIsometric},
+    {{13, 15, 16, 17}, kPrograms, ReadCadenceSteps},
+    {{14}, kPrograms, ReadSpeedSteps},
+    {{47}, kPrograms, ReadRateSteps},
+    {{59}, kPrograms, ReadHeartRateZone},
+    {KindSet::Range(18, 25), kPrograms, ReadBalance},
+    {KindSet::Range(26, 37) | KindSet{45, 46}, kPrograms, ReadMachineProgram},
+    {{7, 8, 9}, {R::Program}, ReadTimeRepsLoad},
+    {{49, 50, 57}, {R::Program, R::LastVisit}, ReadErgometer},
+    {{10}, kEveryReader, DropActivity},
+    // A template keeps its strength exercises only.
+    {KindSet::Any(), {R::Template}, DropActivity},
+};
+
+}
+
+ActivityFate ReadActivityByKind(Reader reader, int kind, const JsonNode &element, webTrProgActivity &activity)
+{
+    for (const KindRoute &route : kRoutes) {
+        if (route.kinds.contains(kind) && route.readers.contains(reader))
+            return route.block(KindInput{reader, kind, element, activity});
+    }
+    return ActivityFate::Added; // without settings
+}
+
+}
+
+kiosk::ActivityFate ReadActivitySettings(int kind, const kiosk::JsonNode &activityNode, webTrProgActivity &activity)
+{
+    return kiosk::ReadActivityByKind(kiosk::Reader::Program, kind, activityNode, activity);
+}
