@@ -172,6 +172,7 @@ public:
     void SetHRAbort(bool value) { hr_abort = value; }
 
     // Heart-rate zone training
+    int GetMeasureInterval() const { return measure_interval; }
     void SetMeasureInterval(int value) { measure_interval = value; }
     int GetTimeInZone() const { return time_in_zone; }
     void SetTimeInZone(int value) { time_in_zone = value; }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/webTrProgActivity.h"
+#include "platform/JsonDocument.h"
+#include "readers/KindReaders.h"
+#include "shell/core/Catalogues.h"
+
+#include <gtest/gtest.h>
+
+namespace readertest {
+
+inline kiosk::JsonDocument Json(const char *text)
+{
+    return kiosk::JsonDocument::parse(std::string_view(text));
+}
+
+// Activity id N is of exercise kind N (1 to 63); activity 1001 runs on machine
+// 20 (manufacturer 5) in the main catalogue and on machine 22 (manufacturer 6)
+// in the card-user worker's; ids not listed are unknown.
+class CatalogueFixture : public ::testing::Test
+{
+protected:
+    static constexpr int kMachineActivity = 1001;
+
+    void SetUp() override
+    {
+        for (int kind = 1; kind < 64; ++kind)
+            gAvailableActivities[kind] = Entry(kind, kind, 0);
+        gAvailableActivities[kMachineActivity] = Entry(kMachineActivity, 1, 77);
+        gEquipment = {Machine(77, 20, 5)};
+        gAvailableActivitiesCardUser = gAvailableActivities;
+        gEquipmentCardUser = {Machine(77, 22, 6)};
+    }
+    void TearDown() override { ClearCatalogues(); }
+
+private:
+    static webAvailable_Activity Entry(int id, int kind, int machine)
+    {
+        webAvailable_Activity entry;
+        entry.SetId(id);
+        entry.SetActivityType(kind);
+        entry.SetMachine(machine);
+        entry.SetFacility(1);
+        entry.SetExerciseTypeId(3);
+        return entry;
+    }
+    static WebMachine Machine(int machine, int machineId, int manufacturer)
+    {
+        WebMachine m;
+        m.SetMachine(machine);
+        m.SetFacility(1);
+        m.SetMachineId(machineId);
+        m.SetManufacturerId(manufacturer);
+        return m;
+    }
+};
+
+// Reads one activity element by kind; the activity carries the status (by
+// default not performed, so that only the settings are read).
+struct KindRead
+{
+    kiosk::ActivityFate fate;
+    std::unique_ptr<webTrProgActivity> activity;
+    webTrprogSettings *settings() const { return activity->GetSettings(); }
+};
+
+inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, const char *status = "N")
+{
+    KindRead read{kiosk::ActivityFate::Dropped, std::make_unique<webTrProgActivity>()};
+    read.activity->SetStatus(QString::fromLatin1(status));
+    const kiosk::JsonDocument json = Json(element);
+    read.fate = kiosk::ReadActivityByKind(reader, kind, json.root(), *read.activity);
+    return read;
+}
+
+}
