@@ -92,11 +92,6 @@ std::vector<Tags *> CommunicationCtrl::GetTags() const
     return tags;
 }
 
-void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &)
-{
-    // The answers are read here by the answer dispatcher.
-}
-
 void CommunicationCtrl::QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest)
 {
     worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), false);

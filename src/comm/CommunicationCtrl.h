@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerBranch.h"
 #include "CommunicationThread.h"
 #include "RequestKinds.h"
 
@@ -17,6 +18,7 @@
 
 namespace kiosk {
 class MessageWindow;
+class RequestDoneEvent;
 class WindowMessageEvent;
 }
 namespace kiosktest {
@@ -163,12 +165,28 @@ public:
     // the answer could not be read (equipmentId may already be set).
     static bool ParseFacility(const kiosk::JsonNode &answer, int &equipmentId, int &facilityId);
 
+    // Every branch of the answer dispatcher, group after group.
+    static std::vector<kiosk::AnswerBranch> GetAnswerBranches();
+
 private:
     friend struct kiosktest::ControllerAccess;
     CommunicationCtrl();
 
-    // The answer dispatcher: reads each worker's completion on the GUI thread.
+    // ---- The answer dispatcher (AnswerDispatcher.cpp): reads each worker's
+    // completion on the GUI thread. AnswerBranch.h tells how to add a branch.
     void WndProc(const kiosk::WindowMessageEvent &message);
+    // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
+    void Report(int code, int lParam = 0) const;
+    // The main answer as the server sent it, on the shared error form.
+    void ShowMainAnswer() const;
+    void ShowAnswer(const QString &text) const;
+    // A translated text of section "CommunicationCtrl" on the shared error form.
+    void ShowError(const QString &key) const;
+    void ShowText(const QString &section, const QString &key) const;
+    // Takes down the please-wait text.
+    void CloseMessageForm() const;
+
+    // ---- Answer branches, one group per chain, each in its own file.
 
     CommunicationThread &worker(Worker which) { return *m_workers[which]; }
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
@@ -183,6 +201,9 @@ private:
     // Declared first so that it outlives the workers that post to it.
     std::unique_ptr<kiosk::MessageWindow> m_window;
     std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
+
+    // Copy of the main worker's latest answer, shown when a step fails.
+    QString m_mainAnswer;
 
     ServerAccount m_primary;
     ServerAccount m_alternative;

@@ -10,6 +10,7 @@
 #include "core/StartupSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/KioskError.h"
+#include "platform/MainForm.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ struct RunForms
     RunForms()
     {
         MainClientLoginForm = new TMainClientLoginForm;
+        setMainForm(MainClientLoginForm);
         ConnectionForm = new TConnectionForm;
         ShowMessageForm = new TShowMessageForm;
         ErrorFrm = new TErrorFrm;

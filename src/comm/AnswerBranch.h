@@ -1,0 +1,68 @@
+#pragma once
+
+// The answer dispatcher finds the branch of each worker completion in tables
+// of `kiosk::AnswerBranch`, keyed by the completion message (which names the
+// worker) and the request's own kind. Each chain keeps its branches and their
+// table in a file of its own (LoginChain.cpp, ...), so a chain is added without
+// touching the others.
+//
+// To add a branch group:
+//  1. In CommunicationCtrl.h, under "Answer branches", declare the group's table
+//     function `static kiosk::AnswerBranches <Chain>Branches();` and its
+//     branches `void On<Something>(const kiosk::RequestDoneEvent &done);`.
+//  2. Write <Chain>.cpp in src/comm: the branches, and the table function
+//     returning a static array of {message, kind, &CommunicationCtrl::On...}.
+//  3. Add `&CommunicationCtrl::<Chain>Branches` to the group list in
+//     AnswerDispatcher.cpp (tests check that no two rows share a key).
+//
+// What the frame does before a branch runs: a main-worker completion
+// (WM_KIOSK_REQUEST_DONE, the version worker's too) that failed is reported
+// as -65 with the worker's status value and goes no further; otherwise its
+// answer is kept as the main answer (ShowMainAnswer shows it). Completions of
+// the other workers reach their branch as they are. A completion without a
+// branch does nothing. The helpers a branch uses (GoodStatus, ReadAnswer,
+// Report, ShowMainAnswer, ShowAnswer, ShowError, CloseMessageForm) are
+// declared beside the branches.
+
+#include "platform/JsonDocument.h"
+
+#include <span>
+
+class CommunicationCtrl;
+
+namespace kiosk {
+
+class RequestDoneEvent;
+
+struct AnswerBranch
+{
+    unsigned message; // the completion message of the worker that carried the request
+    int kind;         // the request's kind on that worker
+    void (CommunicationCtrl::*handle)(const RequestDoneEvent &done);
+};
+
+using AnswerBranches = std::span<const AnswerBranch>;
+
+// How reading an answer went: the reader returned true or false, or the text
+// was no JSON or the reader raised an error (each branch says what that means).
+enum class AnswerRead { Read, Rejected, Raised };
+
+// Parses the answer text and hands the root to the reader (bool(const JsonNode &)).
+template <class Reader>
+AnswerRead ReadAnswer(const QString &text, Reader &&reader)
+{
+    try {
+        const JsonDocument answer = JsonDocument::parse(text);
+        return reader(answer.root()) ? AnswerRead::Read : AnswerRead::Rejected;
+    } catch (const std::exception &) {
+        return AnswerRead::Raised;
+    }
+}
+
+// A status of 200 to 299.
+constexpr bool GoodStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+}

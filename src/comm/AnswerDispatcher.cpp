@@ -1,0 +1,82 @@
+#include "CommunicationCtrl.h"
+
+#include "Notice.h"
+#include "RequestDoneEvent.h"
+#include "platform/MainForm.h"
+#include "shell/core/TextCtrl.h"
+
+#include <initializer_list>
+
+std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
+{
+    using Group = kiosk::AnswerBranches (*)();
+    const std::initializer_list<Group> groups = {
+    };
+    std::vector<kiosk::AnswerBranch> branches;
+    for (const Group group : groups) {
+        const kiosk::AnswerBranches rows = group();
+        branches.insert(branches.end(), rows.begin(), rows.end());
+    }
+    return branches;
+}
+
+namespace {
+
+const kiosk::AnswerBranch *FindBranch(unsigned message, int kind)
+{
+    static const std::vector<kiosk::AnswerBranch> branches = CommunicationCtrl::GetAnswerBranches();
+    for (const kiosk::AnswerBranch &branch : branches) {
+        if (branch.message == message && branch.kind == kind)
+            return &branch;
+    }
+    return nullptr;
+}
+
+}
+
+void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
+{
+    const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(&message);
+    if (done == nullptr)
+        return;
+    if (done->msg() == WM_KIOSK_REQUEST_DONE) {
+        if (!done->succeeded()) {
+            Report(-65, done->status());
+            return;
+        }
+        m_mainAnswer = done->response();
+    }
+    if (const kiosk::AnswerBranch *branch = FindBranch(done->msg(), done->kind()))
+        (this->*branch->handle)(*done);
+}
+
+void CommunicationCtrl::Report(int code, int lParam) const
+{
+    if (QObject *form = kiosk::mainForm())
+        kiosk::postMessage(form, WM_KIOSK_WEB_RESULT, code, lParam);
+}
+
+void CommunicationCtrl::ShowMainAnswer() const
+{
+    ShowAnswer(m_mainAnswer);
+}
+
+void CommunicationCtrl::ShowAnswer(const QString &text) const
+{
+    kiosk::Notice::Get().ShowMessageText(text);
+}
+
+void CommunicationCtrl::ShowError(const QString &key) const
+{
+    ShowText(QStringLiteral("CommunicationCtrl"), key);
+}
+
+void CommunicationCtrl::ShowText(const QString &section, const QString &key) const
+{
+    kiosk::Notice::Get().ShowMessageText(TextCtrl::Text(section, key));
+}
+
+void CommunicationCtrl::CloseMessageForm() const
+{
+    kiosk::Notice::Get().Close();
+}

@@ -1,0 +1,73 @@
+#include "DispatchFixture.h"
+
+#include "platform/MainForm.h"
+#include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <QCoreApplication>
+
+using namespace std::chrono_literals;
+
+namespace kiosktest {
+
+namespace {
+const QString kUser = QStringLiteral("kiosk");
+const QString kPassword = QStringLiteral("kiosk-secret");
+}
+
+void DispatchTest::SetUp()
+{
+    kiosk::ResetGlobalSettings();
+    gAddress = primary.address();
+    gAuthUsername = kUser;
+    gAuthPassword = kPassword;
+    gCAFile = FixtureServer::caFile();
+    gSettingsFolder = m_settings.path();
+    m_savedTranslation = TextCtrl::GetTranslationText();
+    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                  QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages/English.xml"));
+    CommunicationThread::SetTimeout(5s);
+    ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SetServerAccount(primary.address(), kUser, kPassword);
+    ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
+    kiosk::setMainForm(&mainForm);
+}
+
+void DispatchTest::TearDown()
+{
+    kiosk::setMainForm(nullptr);
+    CommunicationCtrl::DestroyInstance();
+    ClearCatalogues();
+    TextCtrl::GetTranslationText() = m_savedTranslation;
+    CommunicationThread::SetTimeout(30s);
+    kiosk::ResetGlobalSettings();
+}
+
+void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
+{
+    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer);
+    QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
+    // The results are posted: deliver them.
+    QCoreApplication::processEvents();
+}
+
+void DispatchTest::WaitForResults(size_t count)
+{
+    ASSERT_TRUE(mainForm.waitFor(count)) << "results: " << mainForm.messages.size();
+}
+
+std::vector<int> DispatchTest::Codes() const
+{
+    std::vector<int> codes;
+    for (const RecordedMessage &m : mainForm.messages)
+        codes.push_back(static_cast<int>(m.wParam));
+    return codes;
+}
+
+QString DispatchTest::Text(const char *key)
+{
+    return TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QString::fromLatin1(key));
+}
+
+}

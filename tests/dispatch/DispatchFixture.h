@@ -1,0 +1,43 @@
+#pragma once
+
+#include "comm/CommunicationCtrl.h"
+#include "comm/RequestDoneEvent.h"
+#include "common/CompletionRecorder.h"
+#include "common/FixtureServer.h"
+#include "common/NoticeRecorder.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kiosktest {
+
+// The controller on a primary fixture server with an alternative one beside
+// it, the English translation, a recorder standing in for the main form and
+// one recording what is shown to the member.
+class DispatchTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Hands the controller a completion as a worker would post it.
+    void Deliver(unsigned message, int wParam, int status, int kind, const QString &answer = QString());
+    // Runs the event loop until the main form has count results.
+    void WaitForResults(size_t count);
+    // The codes (wParam) reported to the main form so far.
+    std::vector<int> Codes() const;
+    // The translated text of section "CommunicationCtrl".
+    static QString Text(const char *key);
+
+    FixtureServer primary;
+    FixtureServer alternative;
+    NoticeRecorder notice;
+    CompletionRecorder mainForm;
+    CommunicationCtrl *ctrl = nullptr;
+
+private:
+    QTemporaryDir m_settings;
+    QString m_savedTranslation;
+};
+
+}
