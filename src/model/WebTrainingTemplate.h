@@ -23,6 +23,7 @@ public:
     void SetFastMode(bool value) { fast_mode = value; }
     bool GetUpdate1rmValues() const { return update_1rm_values; }
     void SetUpdate1rmValues(bool value) { update_1rm_values = value; }
+    bool GetActive() const { return active; }
     void SetActive(bool value) { active = value; }
     // In the template's order; the reader appends.
     kiosk::ActivityList &GetActivities() { return activities; }
