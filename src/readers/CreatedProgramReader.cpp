@@ -24,7 +24,7 @@ void ReadCreatedActivity(const JsonNode &element, webTrProg &program)
 
 }
 
-void ReadCreatedProgram(const JsonNode &answer, webPerson &member)
+void ParseCreatedProgram(const JsonNode &answer, webPerson &member)
 {
     if (!answer["active"].asBool())
         return;

@@ -11,6 +11,6 @@ namespace kiosk {
 // marked current becomes the member's current program. An answer whose
 // "active" reads false adds nothing. Throws JsonError when the answer is
 // malformed; the member is then left unchanged.
-void ReadCreatedProgram(const JsonNode &answer, webPerson &member);
+void ParseCreatedProgram(const JsonNode &answer, webPerson &member);
 
 }

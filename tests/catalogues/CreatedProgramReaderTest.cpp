@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override { ClearCatalogues(); }
 
-    void Read(const QString &json) { kiosk::ReadCreatedProgram(kiosk::JsonDocument::parse(json).root(), member); }
+    void Read(const QString &json) { kiosk::ParseCreatedProgram(kiosk::JsonDocument::parse(json).root(), member); }
 
     static QString Program(const char *head, const QString &activities)
     {
