@@ -70,6 +70,10 @@ bool gFlagPortuguese;
 bool gFlagPolish;
 bool gFlagThai;
 QString gWeightUnit;
+QString gNewPersonLanguage;
+bool gPasswordNeedsUppercase;
+bool gPasswordNeedsDigit;
+int gPasswordMinLength;
 
 // Runs after the definitions above: the globals start with the values they have
 // before any file is read.

@@ -88,6 +88,13 @@ extern bool gFlagThai;
 // The kiosk's weight unit: "kg", "hg", "lb" or "oz" (empty until the server says).
 extern QString gWeightUnit;
 
+// Sign-up rules of the server configuration: the language a new member gets and
+// what a new password needs.
+extern QString gNewPersonLanguage;
+extern bool gPasswordNeedsUppercase;
+extern bool gPasswordNeedsDigit;
+extern int gPasswordMinLength;
+
 namespace kiosk {
 // Puts every global setting back to its value before any file was read.
 void ResetGlobalSettings();

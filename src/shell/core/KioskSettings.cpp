@@ -180,6 +180,10 @@ void ResetGlobalSettings()
     gLanguageFile.clear();
     gSettingsFolder.clear();
     gWeightUnit.clear();
+    gNewPersonLanguage = QStringLiteral("en");
+    gPasswordNeedsUppercase = false;
+    gPasswordNeedsDigit = false;
+    gPasswordMinLength = 3;
 }
 
 namespace KioskSettings {
