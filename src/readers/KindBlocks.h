@@ -17,5 +17,6 @@ ActivityFate ReadBalance(const KindInput &input);           // 18 to 25
 ActivityFate ReadMachineProgram(const KindInput &input);    // 26 to 37, 45, 46
 ActivityFate ReadTimeRepsLoad(const KindInput &input);      // 7, 8, 9
 ActivityFate ReadErgometer(const KindInput &input);         // 49, 50, 57
+ActivityFate ReadScaledSteps(const KindInput &input);       // 49, 50, 57 of a rated visit start
 
 }

@@ -20,7 +20,8 @@ struct KindRoute
 
 constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
 constexpr ReaderSet kStrengthReaders =
-    ReaderSet{R::Program, R::CreatedProgram, R::Template, R::LastVisit, R::CardUserVisit} | kVisitListReaders;
+    ReaderSet{R::Program, R::CreatedProgram, R::Template, R::LastVisit, R::CardUserVisit, R::NewVisit}
+    | kVisitListReaders;
 
 // Tested in order; the first route that holds the kind and the reader decides.
 constexpr KindRoute kRoutes[] = {
@@ -36,6 +37,7 @@ constexpr KindRoute kRoutes[] = {
     {KindSet::Range(26, 37) | KindSet{45, 46}, kPrograms, ReadMachineProgram},
     {{7, 8, 9}, {R::Program}, ReadTimeRepsLoad},
     {{49, 50, 57}, {R::Program, R::LastVisit}, ReadErgometer},
+    {{49, 50, 57}, {R::NewVisit}, ReadScaledSteps},
     {{10}, kEveryReader, DropActivity},
     // A template keeps its strength exercises only.
     {KindSet::Any(), {R::Template}, DropActivity},

@@ -49,6 +49,10 @@ constexpr Reader kAnyReader = Reader::Program;
 // The training program keeps the "settings" value for the load change it sends back.
 constexpr ReaderSet kKeepsSettings{Reader::Program};
 
+// A rated visit start keeps its scaled steps in the settings value alone, which
+// it sends back as a load change: the step records carry nothing.
+constexpr KindTable kScaledSteps{.planned = {"steps", {}, {}}, .keepsSettingsIn = {Reader::NewVisit}};
+
 std::unique_ptr<webTrprogSettings> ReadSteps(const KindInput &input)
 {
     try {
@@ -64,6 +68,11 @@ std::unique_ptr<webTrprogSettings> ReadSteps(const KindInput &input)
     }
 }
 
+}
+
+ActivityFate ReadScaledSteps(const KindInput &input)
+{
+    return ReadKindTable(kScaledSteps, input);
 }
 
 // An ergometer whose steps cannot be read is left out; one whose results

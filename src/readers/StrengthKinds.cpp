@@ -13,23 +13,24 @@ using S = webTrprogSettings;
 using Set = webTrprogSet;
 
 constexpr KeyRule<S> kStrengthSettings[] = {
-    {{R::Program, R::LastVisit}, "units", C::Text, &S::SetUnits, Default("kg")},
+    {{R::Program, R::LastVisit, R::NewVisit}, "units", C::Text, &S::SetUnits, Default("kg")},
     {{R::CardUserVisit, R::CreatedProgram, R::Template, R::ProgramVisits, R::AllVisits}, "units", C::Text,
      &S::SetUnits},
     {{R::VisitHistory}, "units", C::Text, &S::SetUnits, Optional},
-    {{R::Program, R::LastVisit}, "prec", C::NonZeroInteger, &S::SetPrec, Default(1)},
+    {{R::Program, R::LastVisit, R::NewVisit}, "prec", C::NonZeroInteger, &S::SetPrec, Default(1)},
     {{R::CardUserVisit, R::CreatedProgram, R::AllVisits}, "prec", C::Integer, &S::SetPrec},
     {{R::Template, R::ProgramVisits, R::VisitHistory}, "prec", C::Integer, &S::SetPrec, Optional},
     // The card user reads the rest too, so that a card upload sends the
     // server's rest back instead of 0.
-    {{R::Program, R::LastVisit, R::CardUserVisit}, "rest", C::Integer, &S::SetRest, Default(0)},
+    {{R::Program, R::LastVisit, R::CardUserVisit, R::NewVisit}, "rest", C::Integer, &S::SetRest, Default(0)},
     {{R::Template}, "rest", C::Integer, &S::SetRest},
 };
 
 constexpr KeyRule<Set> kPlannedSet[] = {
     {kEveryReader, "load", C::Integer, &Set::SetLoad},
     {kEveryReader, "reps", C::Integer, &Set::SetReps},
-    {{R::Program, R::LastVisit, R::CardUserVisit, R::CreatedProgram, R::Template}, "HR", C::Integer, &Set::SetHR},
+    {{R::Program, R::LastVisit, R::CardUserVisit, R::CreatedProgram, R::Template, R::NewVisit}, "HR", C::Integer,
+     &Set::SetHR},
     {kVisitListReaders, "HR", C::Integer, &Set::SetHR, Optional},
     {kEveryReader, "update", C::Integer, &Set::SetUpdate, Optional},
     {{R::CreatedProgram, R::Template}, "reps_cond", C::Integer, &Set::SetRepsCond, Optional},
@@ -46,6 +47,8 @@ constexpr KeyRule<Set> kPerformedSet[] = {
 constexpr KindTable kStrength{
     .settingsKeys = kStrengthSettings,
     .planned = {"sets", {R::VisitHistory}, kPlannedSet},
+    // A rated visit start sends its scaled sets back as load changes.
+    .keepsSettingsIn = {R::NewVisit},
     .resultsReadIn = kResultReaders,
     .performed = {"sets", {}, kPerformedSet},
 };
