@@ -1,14 +1,27 @@
 #pragma once
 
+#include "platform/VclTimer.h"
+
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
+class TDataAnimFrm;
+class TErrorFrm;
+class TKeybForm;
+class QLabel;
 namespace Ui {
 class MainClientLoginForm;
 }
+namespace kiosk {
+class HelpOverlay;
+class WindowMessageEvent;
+}
 
-// The main form and login screen: the first form start-up creates; closing it
-// ends the program.
+// The main form and login screen: the first form start-up creates, the target
+// of every background message, and closing it ends the program. Members log in
+// with a user name and password typed on the embedded on-screen keyboard (or a
+// physical one) or with a card; staff type "settings" or "shutdown".
 class TMainClientLoginForm : public QWidget
 {
     Q_OBJECT
@@ -20,17 +33,84 @@ public:
     static void WriteDefaultSettings();
 
     void ShowSettingsDialog();
-    void LayoutFlags();
+
+    void LoginButtonClick();
+    // The on-screen keyboard's callback: edits the active field, moves on to
+    // the password with Enter or Tab, logs in with Enter on the password.
+    void OnKeyboardKey(const QString &key);
+    // 1 lights the user-name box, any other value the password box.
+    void HighlightEdit(int which);
     void ApplyTranslations();
+    void ClearBusy();
+    void HelpFormClosed(int code);
+
+    // The language flags: one slot per switched-on language; a tap loads the
+    // language, re-captions the screen, sets the keyboard and stores the choice.
+    void LayoutFlags();
+    void ClearFlagImages();
+    void imgFlag1Click(QObject *sender);
+    void SaveLanguage(const QString &fileName);
+    void ApplyKeyboardLayout(int code);
+
+    // Card logins: refused while one is under way.
+    void LoginBySmartCard(const QString &cardNumber);
+    void LoginByRfidCard(const QString &cardNumber);
+
+    void HandleCardMessage(const kiosk::WindowMessageEvent &message);
+    void HandleRfidMessage(const kiosk::WindowMessageEvent &message);
+    void HandleWebResponse(const kiosk::WindowMessageEvent &message);
+
+    // The form's controls under their design names.
+    const std::unique_ptr<Ui::MainClientLoginForm> ui;
+    // Restarts the catalogue chain every 40 s while the server cannot be reached.
+    kiosk::VclTimer TimerReconnectToServer;
+
+    TKeybForm *keybForm = nullptr;
+    // The member home screen, made by the login result handling.
+    QPointer<QWidget> homeScreen;
+    QPointer<QWidget> registerForm;
+    TDataAnimFrm *dataAnimFrm = nullptr;
+    std::unique_ptr<kiosk::HelpOverlay> helpForm;
+    TErrorFrm *savingForm = nullptr;
+
+    bool loginEditActive = true;
+    bool loggedInByCard = false;
+    bool busy = false;
 
 signals:
     void closed();
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::MainClientLoginForm> ui;
+    void ConnectControls();
+    void LoadLogos();
+    void CreateKeyboard();
+
+    void FormShow();
+    void FormClose();
+    // Returns true when the key was taken (the Escape question).
+    bool FormKeyDown(int key);
+    void LoginEditKeyDown(int key);
+    void PasswordEditKeyDown(int key);
+    void ActivateLoginEdit();
+    void ActivatePasswordEdit();
+    void imgHelpUpClick();
+    void imgCloseHelpUpClick();
+    void lblJoinClick();
+    void TimerReconnectToServerTimer();
+
+    void LoginByCard(const QString &cardNumber);
+    void ResetEditsAfterCardLogin();
+    // Staff words and the Escape exit need the staff password when one is set.
+    bool StaffPasswordTyped() const;
+    bool ForwardToVisibleForm(const kiosk::WindowMessageEvent &message);
+    void ShowPleaseWait();
 };
 
 extern TMainClientLoginForm *MainClientLoginForm;

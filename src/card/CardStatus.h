@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/WindowMessage.h"
+
+#include <QString>
+
+// Messages of the card readers to the main form: wParam the substate, lParam
+// the state.
+constexpr unsigned WM_KIOSK_RFID = kiosk::WM_APP + 400;
+constexpr unsigned WM_KIOSK_CARD = kiosk::WM_APP + 440;
+
+namespace kiosk {
+
+// The fixed English texts of the card readers' states and substates. Screens
+// compare them literally, so they are part of the interface and never
+// translated.
+enum class CardReaderKind {
+    SmartCard, // contact reader: states 0 to 17
+    Rfid,      // RFID reader: states 0 to 16
+};
+
+// The text of a reader state; empty outside the reader's table.
+QString CardStateText(int state, CardReaderKind reader);
+// The text of a substate (0 to 7); empty outside the table.
+QString CardSubStateText(int subState);
+// The status text of a reader message: the substate's text when the substate
+// is not 0, else the state's text.
+QString CardStatusText(int state, int subState, CardReaderKind reader);
+
+}
