@@ -12,11 +12,11 @@
 #include "core/Catalogues.h"
 #include "core/Globals.h"
 #include "core/KioskSettings.h"
-#include "core/StaffPassword.h"
 #include "core/TextCtrl.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KioskError.h"
+#include "platform/PasswordHash.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PictureFile.h"
@@ -216,7 +216,7 @@ void TMainClientLoginForm::LoginButtonClick()
 
 bool TMainClientLoginForm::StaffPasswordTyped() const
 {
-    return gStaffPassword.isEmpty() || kiosk::StaffPassword::Verify(ui->PasswordEdit->text(), gStaffPassword);
+    return gStaffPassword.isEmpty() || kiosk::PasswordHash::Verify(ui->PasswordEdit->text(), gStaffPassword);
 }
 
 void TMainClientLoginForm::ShowPleaseWait()
