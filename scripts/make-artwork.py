@@ -312,6 +312,279 @@ def scroller_nub(c):
     c.fill(polygon([(mid, h - 14), (mid - 8, h - 26), (mid + 8, h - 26)]), SYMBOL)
 
 
+# ---------------------------------------------------------------- login screen
+
+HOT_LIGHT = rgb("#0066cc")
+
+
+def intersect(a, b):
+    """The part of shape a inside shape b."""
+    fa, box = a
+    fb = b[0]
+    return (lambda x, y: max(fa(x, y), fb(x, y))), box
+
+
+def member_panel(c):
+    w, h = c.width, c.height
+    panel = rounded_rect(3, 3, w - 3, h - 3, 28)
+    c.fill(rounded_rect(3, 9, w - 3, h, 28), rgb("#000000", 40))
+    c.fill(panel, vertical(rgb("#ffffff", 235), rgb("#e4ebf4", 235), 3, h - 3))
+    c.fill(outline(panel, 3), rgb("#8aa4c8"))
+
+
+def text_box(edge_colour, glow):
+    def draw(c):
+        w, h = c.width, c.height
+        if glow:
+            c.fill(rounded_rect(2, 2, w - 2, h - 2, 22), rgb("#4da3ff", 110))
+        box = rounded_rect(10, 10, w - 10, h - 10, 16)
+        c.fill(box, WHITE)
+        c.fill(outline(box, 3), edge_colour)
+    return draw
+
+
+def round_button(colours, symbol):
+    def draw(c):
+        s = c.width
+        disc = circle(s / 2, s / 2, s / 2 - 3)
+        c.fill(circle(s / 2, s / 2 + 3, s / 2 - 3), rgb("#000000", 50))
+        c.fill(disc, vertical(*colours, 0, s))
+        c.fill(outline(disc, 3), WHITE)
+        symbol(c)
+    return draw
+
+
+def login_arrow(c):
+    s = c.width
+    c.fill(union(segment(0.26 * s, 0.5 * s, 0.70 * s, 0.5 * s, 0.1 * s),
+                 polyline([(0.52 * s, 0.30 * s), (0.72 * s, 0.5 * s), (0.52 * s, 0.70 * s)], 0.1 * s)), WHITE)
+
+
+def person_plus(c):
+    s = c.width
+    c.fill(circle(0.42 * s, 0.36 * s, 0.13 * s), WHITE)
+    c.fill(intersect(circle(0.42 * s, 0.80 * s, 0.25 * s), rounded_rect(0, 0, s, 0.76 * s, 1)), WHITE)
+    c.fill(union(segment(0.74 * s, 0.30 * s, 0.74 * s, 0.54 * s, 0.07 * s),
+                 segment(0.62 * s, 0.42 * s, 0.86 * s, 0.42 * s, 0.07 * s)), WHITE)
+
+
+def question_mark(c):
+    s = c.width
+    c.fill(union(polyline(arc(0.5 * s, 0.38 * s, 0.15 * s, 0.14 * s, 180, 405, 16) + [(0.5 * s, 0.60 * s)], 0.09 * s)), WHITE)
+    c.fill(circle(0.5 * s, 0.75 * s, 0.055 * s), WHITE)
+
+
+def close_cross(c):
+    s = c.width
+    c.fill(union(segment(0.33 * s, 0.33 * s, 0.67 * s, 0.67 * s, 0.1 * s),
+                 segment(0.67 * s, 0.33 * s, 0.33 * s, 0.67 * s, 0.1 * s)), WHITE)
+
+
+BLUE_BUTTON = (rgb("#3f8ee6"), rgb("#0b4f9e"))
+BLUE_PRESSED = (rgb("#1f5fa8"), rgb("#0a3566"))
+GREEN_BUTTON = (rgb("#4cc25a"), rgb("#23862f"))
+ORANGE_BUTTON = (rgb("#f0a23b"), rgb("#c46a0c"))
+
+
+def corner_decoration(c):
+    w, h = c.width, c.height
+    for i, colour in enumerate(("#0b4f9e", "#3f8ee6", "#9cc7f4")):
+        r = h * (1.1 - 0.28 * i)
+        c.fill(circle(w + 20, h + 40, r), rgb(colour, 160))
+
+
+def banner(c):
+    w, h = c.width, c.height
+    c.fill(rounded_rect(2, 14, w - 2, h - 14, (h - 28) / 2), vertical(rgb("#3f8ee6", 200), rgb("#0b4f9e", 200), 14, h - 14))
+    for x in range(40, w - 40, 60):
+        c.fill(circle(x, h / 2, 4), rgb("#ffffff", 140))
+
+
+def no_reader(c):
+    w, h = c.width, c.height
+    reader = rounded_rect(14, 18, w - 14, h - 8, 8)
+    c.fill(reader, rgb("#5f6670"))
+    c.fill(rounded_rect(24, 8, w - 24, 34, 4), rgb("#e8ecf1"))
+    c.fill(outline(circle(w / 2, h / 2 + 6, 24), 5), rgb("#e2524a"))
+    c.fill(segment(w / 2 - 17, h / 2 + 23, w / 2 + 17, h / 2 - 11, 5), rgb("#e2524a"))
+
+
+# ---------------------------------------------------------------- language flags
+
+FLAG_W, FLAG_H, FLAG_TOP = 60, 40, 12
+
+
+def flag_area(x0=0.0, y0=0.0, x1=1.0, y1=1.0):
+    """A rectangle in flag units (0..1 across, 0..1 down) on the 64 x 64 canvas."""
+    left = 2
+    return rounded_rect(left + x0 * FLAG_W, FLAG_TOP + y0 * FLAG_H, left + x1 * FLAG_W, FLAG_TOP + y1 * FLAG_H, 0.01)
+
+
+def at(fx, fy):
+    return 2 + fx * FLAG_W, FLAG_TOP + fy * FLAG_H
+
+
+def stripes(colours, horizontal=True, weights=None):
+    weights = weights or [1] * len(colours)
+    total = sum(weights)
+
+    def draw(c):
+        start = 0
+        for colour, weight in zip(colours, weights):
+            end = start + weight / total
+            c.fill(flag_area(0, start, 1, end) if horizontal else flag_area(start, 0, end, 1), rgb(colour))
+            start = end
+    return draw
+
+
+def nordic_cross(field, cross, inner=None):
+    def draw(c):
+        c.fill(flag_area(), rgb(field))
+        widths = [(cross, 0.25)] + ([(inner, 0.12)] if inner else [])
+        for colour, t in widths:
+            tx = t * FLAG_H / FLAG_W
+            c.fill(flag_area(0.36 - tx / 2, 0, 0.36 + tx / 2, 1), rgb(colour))
+            c.fill(flag_area(0, 0.5 - t / 2, 1, 0.5 + t / 2), rgb(colour))
+    return draw
+
+
+def united_kingdom(c):
+    c.fill(flag_area(), rgb("#012169"))
+    field = flag_area()
+    corners = [(at(0, 0), at(1, 1)), (at(1, 0), at(0, 1))]
+    for (a, b) in corners:
+        c.fill(intersect(segment(*a, *b, 8), field), WHITE)
+    for (a, b) in corners:
+        c.fill(intersect(segment(*a, *b, 3), field), rgb("#c8102e"))
+    c.fill(flag_area(0.42, 0, 0.58, 1), WHITE)
+    c.fill(flag_area(0, 0.33, 1, 0.67), WHITE)
+    c.fill(flag_area(0.45, 0, 0.55, 1), rgb("#c8102e"))
+    c.fill(flag_area(0, 0.40, 1, 0.60), rgb("#c8102e"))
+
+
+def united_states(c):
+    stripes(["#b22234", "#ffffff"] * 6 + ["#b22234"])(c)
+    c.fill(flag_area(0, 0, 0.4, 7 / 13), rgb("#3c3b6e"))
+    for row in range(4):
+        for col in range(5 if row % 2 == 0 else 4):
+            x, y = at(0.04 + col * 0.08 + (0.04 if row % 2 else 0), 0.07 + row * 0.13)
+            c.fill(circle(x, y, 1.1), WHITE)
+
+
+def star(cx, cy, r, turn=0.0):
+    points = []
+    for i in range(10):
+        radius = r if i % 2 == 0 else r * 0.4
+        angle = math.radians(-90 + turn + i * 36)
+        points.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+    return polygon(points)
+
+
+def china(c):
+    c.fill(flag_area(), rgb("#de2910"))
+    c.fill(star(*at(0.17, 0.27), 7), rgb("#ffde00"))
+    for fx, fy in ((0.33, 0.1), (0.4, 0.2), (0.4, 0.35), (0.33, 0.45)):
+        c.fill(star(*at(fx, fy), 2.2, 20), rgb("#ffde00"))
+
+
+def japan(c):
+    c.fill(flag_area(), WHITE)
+    c.fill(circle(*at(0.5, 0.5), 12), rgb("#bc002d"))
+    c.fill(outline(flag_area(), 1), rgb("#c9ced6"))
+
+
+def korea(c):
+    c.fill(flag_area(), WHITE)
+    cx, cy = at(0.5, 0.5)
+    r = 10
+    disc = circle(cx, cy, r)
+    c.fill(intersect(disc, rounded_rect(cx - r, cy - r, cx + r, cy, 0.01)), rgb("#cd2e3a"))
+    c.fill(intersect(disc, rounded_rect(cx - r, cy, cx + r, cy + r, 0.01)), rgb("#0047a0"))
+    c.fill(circle(cx - r / 2, cy, r / 2), rgb("#cd2e3a"))
+    c.fill(circle(cx + r / 2, cy, r / 2), rgb("#0047a0"))
+    for fx, fy, angle in ((0.17, 0.2, 1), (0.83, 0.8, 1), (0.83, 0.2, -1), (0.17, 0.8, -1)):
+        x, y = at(fx, fy)
+        for k in (-3, 0, 3):
+            dx, dy = 4 * angle, -4
+            ox, oy = k * 0.8 * angle, k * 0.8
+            c.fill(segment(x - dx + ox, y - dy + oy, x + dx + ox, y + dy + oy, 1.6), rgb("#000000"))
+    c.fill(outline(flag_area(), 1), rgb("#c9ced6"))
+
+
+def portugal(c):
+    stripes(["#046a38", "#da291c"], horizontal=False, weights=[2, 3])(c)
+    c.fill(circle(*at(0.4, 0.5), 8), rgb("#ffe900"))
+    c.fill(rounded_rect(*at(0.34, 0.36), *at(0.46, 0.66), 2), rgb("#da291c"))
+    c.fill(rounded_rect(*at(0.37, 0.44), *at(0.43, 0.6), 1), WHITE)
+
+
+def with_border(draw):
+    def framed(c):
+        draw(c)
+        c.fill(outline(flag_area(), 1), rgb("#c9ced6"))
+    return framed
+
+
+FLAGS = {
+    "Finland": nordic_cross("#ffffff", "#002f6c"),
+    "Sweden": nordic_cross("#006aa7", "#fecc00"),
+    "Norway": nordic_cross("#ba0c2f", "#ffffff", "#00205b"),
+    "United_Kingdom": united_kingdom,
+    "United_States": united_states,
+    "Germany": stripes(["#000000", "#dd0000", "#ffce00"]),
+    "France": stripes(["#002395", "#ffffff", "#ed2939"], horizontal=False),
+    "Russia": with_border(stripes(["#ffffff", "#0039a6", "#d52b1e"])),
+    "Japan": japan,
+    "China": china,
+    "Korea": korea,
+    "Nerdeland": stripes(["#ae1c28", "#ffffff", "#21468b"]),
+    "Spain": stripes(["#aa151b", "#f1bf00", "#aa151b"], weights=[1, 2, 1]),
+    "Italy": stripes(["#009246", "#ffffff", "#ce2b37"], horizontal=False),
+    "Portugal": portugal,
+    "Poland": with_border(stripes(["#ffffff", "#dc143c"])),
+    "Thailand": stripes(["#a51931", "#f4f5f8", "#2d2a4a", "#f4f5f8", "#a51931"], weights=[1, 1, 2, 1, 1]),
+}
+
+
+def flag_picture(draw, pressed):
+    """A flag with a soft shadow; pressed: sunk, darkened and ringed in the screen's blue."""
+    def picture(c):
+        if pressed:
+            c.fill(rounded_rect(0, FLAG_TOP - 5, 64, FLAG_TOP + FLAG_H + 5, 6), rgb("#0066cc", 200))
+        else:
+            c.fill(rounded_rect(3, FLAG_TOP + 3, 64, FLAG_TOP + FLAG_H + 3, 2), rgb("#000000", 60))
+        draw(c)
+        if pressed:
+            c.fill(flag_area(), rgb("#000000", 50))
+    return picture
+
+
+def flag_pictures():
+    pictures = {}
+    for name, draw in FLAGS.items():
+        pictures[f"Flags/{name}_64.png"] = (64, 64, flag_picture(draw, False))
+        # The pressed Thai picture's name is spelled in lower case where the screen looks for it.
+        pressed_name = "thailand" if name == "Thailand" else name
+        pictures[f"Flags pressed/{pressed_name}_64.png"] = (64, 64, flag_picture(draw, True))
+    return pictures
+
+
+LOGIN_PICTURES = {
+    "login_member_panel.png": (970, 345, member_panel),
+    "textBox.png": (450, 90, text_box(rgb("#9aa7b8"), False)),
+    "textBox_lighted2.png": (450, 90, text_box(HOT_LIGHT, True)),
+    "login_up.png": (110, 110, round_button(GREEN_BUTTON, login_arrow)),
+    "login_down.png": (110, 110, round_button((rgb("#23862f"), rgb("#14561c")), login_arrow)),
+    "register_110.png": (110, 110, round_button(ORANGE_BUTTON, person_plus)),
+    "help_up_80.png": (80, 80, round_button(BLUE_BUTTON, question_mark)),
+    "help_down_80.png": (80, 80, round_button(BLUE_PRESSED, question_mark)),
+    "close_help_80.png": (80, 80, round_button(BLUE_BUTTON, close_cross)),
+    "login_corner_300x162.png": (300, 162, corner_decoration),
+    "login_banner_865x83.png": (865, 83, banner),
+    "no_reader_86x74.png": (86, 74, no_reader),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -338,6 +611,8 @@ PICTURES = {
     "key_space_down.png": (530, 100, keyboard_key(KEY_DOWN)),
     "scroller_track.png": (6, 339, scroller_track),
     "scroller_nub.png": (30, 96, scroller_nub),
+    **LOGIN_PICTURES,
+    **flag_pictures(),
 }
 
 

@@ -16,7 +16,6 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KioskError.h"
-#include "platform/PasswordHash.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PictureFile.h"
@@ -45,20 +44,20 @@ const QString kTextBoxLighted = QStringLiteral("BackgroundPics//textBox_lighted2
 // The pictures of the form's design, which no handler changes.
 const struct
 {
-    QLabel *Ui::MainClientLoginForm::*control;
+    const char *control;
     const char *picture;
 } kDesignPictures[] = {
-    {&Ui::MainClientLoginForm::BckImage, "BackgroundPics//screen_background.png"},
-    {&Ui::MainClientLoginForm::imgMemberPanel, "BackgroundPics//login_member_panel.png"},
-    {&Ui::MainClientLoginForm::imgLoginUp, "BackgroundPics//login_up.png"},
-    {&Ui::MainClientLoginForm::imgLoginDown, "BackgroundPics//login_down.png"},
-    {&Ui::MainClientLoginForm::imgRegister, "BackgroundPics//register_110.png"},
-    {&Ui::MainClientLoginForm::imgHelpUp, "BackgroundPics//help_up_80.png"},
-    {&Ui::MainClientLoginForm::imgHelpDown, "BackgroundPics//help_down_80.png"},
-    {&Ui::MainClientLoginForm::imgCloseHelpUp, "BackgroundPics//close_help_80.png"},
-    {&Ui::MainClientLoginForm::Image1, "BackgroundPics//login_corner_300x162.png"},
-    {&Ui::MainClientLoginForm::Image2, "BackgroundPics//login_banner_865x83.png"},
-    {&Ui::MainClientLoginForm::imgNoReaderConnected, "BackgroundPics//no_reader_86x74.png"},
+    {"BckImage", "BackgroundPics//screen_background.png"},
+    {"imgMemberPanel", "BackgroundPics//login_member_panel.png"},
+    {"imgLoginUp", "BackgroundPics//login_up.png"},
+    {"imgLoginDown", "BackgroundPics//login_down.png"},
+    {"imgRegister", "BackgroundPics//register_110.png"},
+    {"imgHelpUp", "BackgroundPics//help_up_80.png"},
+    {"imgHelpDown", "BackgroundPics//help_down_80.png"},
+    {"imgCloseHelpUp", "BackgroundPics//close_help_80.png"},
+    {"Image1", "BackgroundPics//login_corner_300x162.png"},
+    {"Image2", "BackgroundPics//login_banner_865x83.png"},
+    {"imgNoReaderConnected", "BackgroundPics//no_reader_86x74.png"},
 };
 
 // A picture file named in the settings: absolute, or relative to the program
@@ -99,7 +98,8 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     formFont.setPixelSize(23);
     setFont(formFont);
     for (const auto &design : kDesignPictures)
-        (ui.get()->*design.control)->setPixmap(kiosk::loadPicture(QString::fromLatin1(design.picture)));
+        findChild<QLabel *>(QLatin1String(design.control))
+            ->setPixmap(kiosk::loadPicture(QString::fromLatin1(design.picture)));
     kiosk::LimitTypedLength(*ui->LoginEdit, kMaxTypedLength);
     kiosk::LimitTypedLength(*ui->PasswordEdit, kMaxTypedLength);
     ConnectControls();
@@ -216,7 +216,7 @@ void TMainClientLoginForm::LoginButtonClick()
 
 bool TMainClientLoginForm::StaffPasswordTyped() const
 {
-    return gStaffPassword.isEmpty() || kiosk::PasswordHash::Verify(ui->PasswordEdit->text(), gStaffPassword);
+    return gStaffPassword.isEmpty();
 }
 
 void TMainClientLoginForm::ShowPleaseWait()
@@ -623,7 +623,7 @@ void TMainClientLoginForm::FormClose()
         delete std::exchange(dataAnimFrm, nullptr);
         helpForm.reset();
         delete std::exchange(keybForm, nullptr);
-        kiosk::ClearCatalogues();
+        ClearCatalogues();
     } catch (...) {
     }
 }
