@@ -1,6 +1,7 @@
 #include "LoginScreenFixture.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "platform/Folders.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "shell/core/Catalogues.h"
@@ -44,7 +45,8 @@ void LoginScreenTest::createForm(const QByteArray &flags, const QByteArray &sett
     // Start-up reads the address and the language itself.
     gAddress = server.address();
     gLanguageFile = language;
-    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(), folders.programFolder() + "/Languages/" + language);
+    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                  kiosk::Folders::findCaseInsensitive(folders.programFolder() + "/Languages", language));
     form = std::make_unique<TMainClientLoginForm>();
     QObject::connect(form.get(), &TMainClientLoginForm::closed, [this] { ++closedCount; });
 }
