@@ -1,0 +1,260 @@
+#include "LoginScreenFixture.h"
+
+#include "card/CardReaders.h"
+#include "card/CardStatus.h"
+#include "comm/CommunicationCtrl.h"
+#include "platform/WindowMessage.h"
+#include "shell/TDataAnimFrm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TMainClientLoginForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+using logintest::LoginScreenTest;
+
+constexpr int kCardInReader = 0;
+constexpr int kNoCardInReader = 1;
+constexpr int kRfidCardRead = 9; // "Exercises Read from Card Successfully"
+constexpr int kCardIsRead = 17;
+constexpr int kNoDevicePresent = 6;
+
+struct Message
+{
+    unsigned msg;
+    kiosk::WPARAM wParam;
+    kiosk::LPARAM lParam;
+};
+
+// A form the main form forwards to: it records what reaches it.
+class RecordingForm : public QWidget
+{
+public:
+    RecordingForm() : QWidget(nullptr, Qt::Window) {}
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kiosk::WindowMessageEvent::eventType())
+            return QWidget::event(event);
+        const auto *m = static_cast<kiosk::WindowMessageEvent *>(event);
+        received.push_back({m->msg(), m->wParam(), m->lParam()});
+        return true;
+    }
+
+    std::vector<Message> received;
+};
+
+class FakeReaders : public kiosk::CardReaders
+{
+public:
+    QString SmartCardNumber() override
+    {
+        ++smartCardReads;
+        return smartCard;
+    }
+    QString RfidUid() override { return rfid; }
+
+    QString smartCard;
+    QString rfid;
+    int smartCardReads = 0;
+};
+
+class MainFormRoutingTest : public LoginScreenTest
+{
+protected:
+    MainFormRoutingTest()
+    {
+        kiosk::CardReaders::Set(&readers);
+        createForm();
+        loginEdit()->setText(QStringLiteral("typed"));
+        passwordEdit()->setText(QStringLiteral("pw"));
+        form->loginEditActive = false;
+    }
+    ~MainFormRoutingTest() override { kiosk::CardReaders::Set(nullptr); }
+
+    void send(unsigned msg, int state, int subState = 0)
+    {
+        kiosk::sendMessage(form.get(), msg, subState, state);
+    }
+    bool editsReset() const
+    {
+        return loginEdit()->text().isEmpty() && passwordEdit()->text().isEmpty() && form->loginEditActive;
+    }
+
+    FakeReaders readers;
+    RecordingForm signUp;
+    RecordingForm home;
+};
+
+struct CardCase
+{
+    const char *name;
+    int state;
+    int subState;
+    bool logsIn;
+};
+
+void PrintTo(const CardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CardMessageTest : public MainFormRoutingTest, public testing::WithParamInterface<CardCase>
+{
+};
+
+TEST_P(CardMessageTest, OnlyAReadCardStartsALogin)
+{
+    const CardCase &c = GetParam();
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    send(WM_KIOSK_CARD, c.state, c.subState);
+    EXPECT_EQ(form->busy, c.logsIn);
+    EXPECT_EQ(form->loggedInByCard, c.logsIn);
+    EXPECT_EQ(editsReset(), c.logsIn);
+    EXPECT_EQ(form->dataAnimFrm->isVisible(), c.logsIn);
+    EXPECT_EQ(cardLogins(), c.logsIn ? QStringList{"04A1B2C3"} : QStringList{});
+}
+
+const CardCase kCardCases[] = {
+    {"card_in_reader", kCardInReader, 0, true},
+    {"card_is_read", kCardIsRead, 0, true},
+    {"substate_is_never_a_login", kCardIsRead, 3, false},
+    {"no_device_present", kCardInReader, kNoDevicePresent, false},
+    {"writing", 4, 0, false},
+    {"state_beyond_the_table", 18, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardMessageTest, testing::ValuesIn(kCardCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainFormRoutingTest, CardWithoutANumberDoesNothing)
+{
+    send(WM_KIOSK_CARD, kCardIsRead);
+    EXPECT_EQ(readers.smartCardReads, 1);
+    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(editsReset());
+    EXPECT_TRUE(cardLogins().isEmpty());
+}
+
+TEST_F(MainFormRoutingTest, SecondCardDuringACardLoginSendsNothing)
+{
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    send(WM_KIOSK_CARD, kCardIsRead);
+    readers.rfid = QStringLiteral("DEADBEEF");
+    send(WM_KIOSK_RFID, kRfidCardRead);
+    EXPECT_TRUE(form->busy);
+    EXPECT_EQ(cardLogins(), QStringList{"04A1B2C3"});
+}
+
+TEST_F(MainFormRoutingTest, AnyResultEndsTheCardLoginUnderWay)
+{
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    send(WM_KIOSK_CARD, kCardIsRead);
+    ASSERT_TRUE(form->busy);
+    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, 715, 0);
+    EXPECT_FALSE(form->busy);
+}
+
+TEST_F(MainFormRoutingTest, PleaseWaitTimingOutEndsTheCardLoginUnderWay)
+{
+    // The answer comes too late to be what ends it.
+    server.setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 1}]})");
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    send(WM_KIOSK_CARD, kCardIsRead);
+    ASSERT_TRUE(form->busy);
+    form->dataAnimFrm->Timer1.setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->busy; }, 800));
+}
+
+TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)
+{
+    readers.rfid = QStringLiteral("DEADBEEF");
+    send(WM_KIOSK_RFID, kRfidCardRead);
+    EXPECT_TRUE(form->busy);
+    EXPECT_TRUE(form->loggedInByCard);
+    EXPECT_TRUE(editsReset());
+    EXPECT_EQ(cardLogins(), QStringList{"DEADBEEF"});
+}
+
+TEST_F(MainFormRoutingTest, RfidCardWithoutAUidSendsNothing)
+{
+    send(WM_KIOSK_RFID, kRfidCardRead);
+    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(editsReset());
+    EXPECT_TRUE(cardLogins().isEmpty());
+}
+
+TEST_F(MainFormRoutingTest, VisibleSignUpFormTakesEveryCardMessageBeforeTheHomeScreen)
+{
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    form->registerForm = &signUp;
+    form->homeScreen = &home;
+    signUp.show();
+    home.show();
+    send(WM_KIOSK_CARD, kCardIsRead);
+    send(WM_KIOSK_CARD, kNoCardInReader, 2);
+    ASSERT_EQ(signUp.received.size(), 2u);
+    EXPECT_EQ(signUp.received[1].msg, WM_KIOSK_CARD);
+    EXPECT_EQ(signUp.received[1].wParam, 2);
+    EXPECT_EQ(signUp.received[1].lParam, kNoCardInReader);
+    EXPECT_TRUE(home.received.empty());
+    signUp.hide();
+    send(WM_KIOSK_CARD, kCardIsRead);
+    EXPECT_EQ(home.received.size(), 1u);
+    home.hide();
+    send(WM_KIOSK_CARD, kCardIsRead);
+    EXPECT_EQ(signUp.received.size() + home.received.size(), 3u) << "hidden forms get nothing";
+    EXPECT_EQ(cardLogins(), QStringList{"04A1B2C3"});
+    form->registerForm = nullptr;
+    form->homeScreen = nullptr;
+}
+
+TEST_F(MainFormRoutingTest, OnlyTheReadRfidCardIsForwarded)
+{
+    readers.rfid = QStringLiteral("DEADBEEF");
+    form->registerForm = &signUp;
+    signUp.show();
+    QLabel *noReader = label(QStringLiteral("imgNoReaderConnected"));
+    noReader->show();
+    send(WM_KIOSK_RFID, kCardInReader, kNoDevicePresent);
+    EXPECT_TRUE(noReader->isVisibleTo(form.get())) << "only a present reader hides the icon";
+    send(WM_KIOSK_RFID, kNoCardInReader);
+    EXPECT_FALSE(noReader->isVisibleTo(form.get()));
+    EXPECT_TRUE(signUp.received.empty()) << "other reader states stay on the login screen";
+    send(WM_KIOSK_RFID, kRfidCardRead);
+    ASSERT_EQ(signUp.received.size(), 1u);
+    EXPECT_EQ(signUp.received[0].msg, WM_KIOSK_RFID);
+    EXPECT_FALSE(form->busy);
+    EXPECT_TRUE(cardLogins().isEmpty());
+    form->registerForm = nullptr;
+}
+
+TEST_F(MainFormRoutingTest, CardTakenOutClosesTheSharedMessage)
+{
+    TErrorFrm shared;
+    ErrorFrm = &shared;
+    shared.ShowMessageText(QStringLiteral("No member has this card"));
+    ASSERT_TRUE(shared.isVisible());
+    send(WM_KIOSK_CARD, kCardInReader, 1);
+    EXPECT_TRUE(shared.isVisible()) << "a substate is not the card taken out";
+    send(WM_KIOSK_CARD, kNoCardInReader);
+    EXPECT_FALSE(shared.isVisible());
+    ErrorFrm = nullptr;
+}
+
+TEST(CardStatusText, SubstateTextWinsAndTablesEndWhereTheReadersDo)
+{
+    using kiosk::CardReaderKind;
+    EXPECT_EQ(kiosk::CardStatusText(17, 0, CardReaderKind::SmartCard), "Card Is Read");
+    EXPECT_EQ(kiosk::CardStatusText(17, 0, CardReaderKind::Rfid), "");
+    EXPECT_EQ(kiosk::CardStatusText(9, 0, CardReaderKind::Rfid), "Exercises Read from Card Successfully");
+    EXPECT_EQ(kiosk::CardStatusText(0, 6, CardReaderKind::Rfid), "No Device Present");
+    EXPECT_EQ(kiosk::CardStatusText(0, 8, CardReaderKind::SmartCard), "");
+    EXPECT_EQ(kiosk::CardStatusText(-1, 0, CardReaderKind::SmartCard), "");
+}
+
+}
