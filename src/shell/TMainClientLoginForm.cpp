@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KioskError.h"
+#include "platform/PasswordHash.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PictureFile.h"
@@ -216,7 +217,7 @@ void TMainClientLoginForm::LoginButtonClick()
 
 bool TMainClientLoginForm::StaffPasswordTyped() const
 {
-    return gStaffPassword.isEmpty();
+    return gStaffPassword.isEmpty() || kiosk::PasswordHash::Verify(ui->PasswordEdit->text(), gStaffPassword);
 }
 
 void TMainClientLoginForm::ShowPleaseWait()

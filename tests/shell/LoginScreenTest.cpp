@@ -1,6 +1,7 @@
 #include "LoginScreenFixture.h"
 
 #include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
 #include "platform/widgets/PictureFile.h"
 #include "screens/member/MemberScreens.h"
 #include "shell/TDataAnimFrm.h"
@@ -150,6 +151,10 @@ const StaffWordCase kStaffWordCases[] = {
     {"settings_opens_dialog_with_any_password", "settings", "anything", false, false, true, false},
     {"capitals_are_a_member_login", "Shutdown", "pw", false, false, false, true},
     {"capitals_without_password_do_nothing", "Settings", "", false, false, false, false},
+    {"staff_password_lets_shutdown_close", "shutdown", "staff-pw", true, true, false, false},
+    {"staff_password_opens_settings", "settings", "staff-pw", true, false, true, false},
+    {"wrong_staff_password_keeps_kiosk_open", "shutdown", "guess", true, false, false, false},
+    {"no_staff_password_keeps_settings_shut", "settings", "", true, false, false, false},
 };
 
 void PrintTo(const StaffWordCase &c, std::ostream *os)
@@ -165,6 +170,8 @@ TEST_P(StaffWordTest, OnlyTheExactWordsActAndOnlyWithTheStaffPassword)
 {
     const StaffWordCase &c = GetParam();
     createForm();
+    if (c.staffPasswordSet)
+        gStaffPassword = kiosk::PasswordHash::Make(QStringLiteral("staff-pw"), 1000);
     bool dialogOpened = false;
     whenDialogOpens(form.get(), [&dialogOpened](QWidget *dialog) {
         dialogOpened = true;
@@ -315,6 +322,21 @@ TEST_F(LoginScreenTest, EscapeAsksBeforeClosing)
     answerYes = true;
     QTest::keyClick(loginEdit(), Qt::Key_Escape);
     EXPECT_EQ(questions.size(), 2u) << "the form sees the key before the edit";
+    EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(LoginScreenTest, EscapeNeedsTheStaffPasswordWhenOneIsSet)
+{
+    createForm();
+    gStaffPassword = kiosk::PasswordHash::Make(QStringLiteral("staff-pw"), 1000);
+    answerYes = true;
+    passwordEdit()->setText(QStringLiteral("guess"));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(passwordEdit()->text().isEmpty());
+    passwordEdit()->setText(QStringLiteral("staff-pw"));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(closedCount, 1);
 }
 
