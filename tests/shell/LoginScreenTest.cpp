@@ -180,14 +180,14 @@ TEST_P(StaffWordTest, OnlyTheExactWordsActAndOnlyWithTheStaffPassword)
     loginEdit()->setText(QString::fromUtf8(c.user));
     passwordEdit()->setText(QString::fromUtf8(c.password));
     form->LoginButtonClick();
-    QTest::qWait(20);
     EXPECT_EQ(closedCount, c.closes ? 1 : 0);
     EXPECT_EQ(dialogOpened, c.opensDialog);
     EXPECT_TRUE(passwordEdit()->text().isEmpty()) << "the password never stays after the button";
     const auto logins = nameLogins();
     EXPECT_EQ(logins.size(), c.sentAsLogin ? 1u : 0u);
-    if (c.opensDialog)
+    if (c.opensDialog) {
         EXPECT_TRUE(loginEdit()->text().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaffWordTest, testing::ValuesIn(kStaffWordCases),
