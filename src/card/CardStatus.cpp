@@ -1,6 +1,7 @@
 #include "CardStatus.h"
 
 #include <array>
+#include <span>
 
 namespace kiosk {
 
@@ -39,27 +40,26 @@ constexpr std::array<const char *, 8> kSubStateTexts = {
 };
 
 // The RFID reader never reads a card's content, so its table ends before "Card Is Read".
-constexpr int kRfidStateCount = 17;
+constexpr std::size_t kRfidStateCount = 17;
 
-template<std::size_t N>
-QString textAt(const std::array<const char *, N> &table, int index, int count)
+QString textAt(std::span<const char *const> table, int index)
 {
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= int(table.size()))
         return {};
-    return QString::fromLatin1(table[static_cast<std::size_t>(index)]);
+    return QString::fromLatin1(table[std::size_t(index)]);
 }
 
 }
 
 QString CardStateText(int state, CardReaderKind reader)
 {
-    const int count = reader == CardReaderKind::Rfid ? kRfidStateCount : int(kStateTexts.size());
-    return textAt(kStateTexts, state, count);
+    const std::span<const char *const> table(kStateTexts);
+    return textAt(reader == CardReaderKind::Rfid ? table.first(kRfidStateCount) : table, state);
 }
 
 QString CardSubStateText(int subState)
 {
-    return textAt(kSubStateTexts, subState, int(kSubStateTexts.size()));
+    return textAt(kSubStateTexts, subState);
 }
 
 QString CardStatusText(int state, int subState, CardReaderKind reader)
