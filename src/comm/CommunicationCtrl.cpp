@@ -7,6 +7,8 @@
 #include "shell/core/Globals.h"
 #include "shell/core/TextCtrl.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Completion message of each worker, in the order of CommunicationCtrl::Worker.
@@ -33,8 +35,13 @@ std::unique_ptr<CommunicationCtrl> &Instance()
 CommunicationCtrl *CommunicationCtrl::GetInstance()
 {
     auto &instance = Instance();
-    if (!instance)
+    if (!instance) {
+        // The workers and the hidden window go while the application object
+        // still exists, as the Windows unit's exit routine ran before it.
+        static const bool destroyedWithTheApplication = (qAddPostRoutine(&CommunicationCtrl::DestroyInstance), true);
+        Q_UNUSED(destroyedWithTheApplication);
         instance.reset(new CommunicationCtrl());
+    }
     return instance.get();
 }
 

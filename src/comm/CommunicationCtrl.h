@@ -7,7 +7,7 @@
 #include "model/Tags.h"
 #include "model/WebScheduledActivity.h"
 #include "model/webPerson.h"
-#include "platform/JsonNode.h"
+#include "platform/JsonDocument.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +23,12 @@ class WindowMessageEvent;
 }
 namespace kiosktest {
 struct ControllerAccess;
+}
+
+// Parses a worker's answer; throws kiosk::JsonError when it is not JSON.
+inline kiosk::JsonDocument ParseJsonText(const QString &text)
+{
+    return kiosk::JsonDocument::parse(text);
 }
 
 // Result message of the controller to the main form: wParam the request kind
