@@ -18,7 +18,8 @@ constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
 constexpr KeyRule<S> kStepProgramSettings[] = {
     {kPrograms, KindSet::Range(13, 17), "units", C::Text, &S::SetUnits},
     {kPrograms, "pofm", C::Integer, &S::SetPofm},
-    {{R::Program}, "HR_abort", C::Flag, &S::SetHRAbort, Default(0)},
+    // The card user reads it too, so that a card upload keeps the server's value.
+    {{R::Program, R::LastVisit, R::CardUserVisit}, "HR_abort", C::Flag, &S::SetHRAbort, Default(0)},
     {{R::CreatedProgram}, {47}, "HR_abort", C::Flag, &S::SetHRAbort, Default(0)},
 };
 

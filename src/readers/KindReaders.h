@@ -36,7 +36,12 @@ class webTrProgActivity;
 // To add a reader: add its enumerator, give it rows in the tables of the kinds
 // it reads (or add it to the ReaderSets of existing rows that it reads alike),
 // and add it to the routes. To add a kind or the visit side of a kind: add
-// rows or a table in its family file and a route.
+// rows (settings rows for the visit readers, `resultKeys` and `performed` for
+// what they read of "results") or a table in its family file, and a route.
+// A reader without a route for a kind adds the activity without settings, so
+// a reader is routed to a kind only once its rows for that kind are complete.
+// Where a reader's frame picks activities before any key is read (the new
+// visit keeps strength and ergometer kinds only), the frame does that.
 namespace kiosk {
 
 enum class Reader {

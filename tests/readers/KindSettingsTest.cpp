@@ -322,6 +322,14 @@ TEST(MachineProgramSettings, UnitsDefaultsAndTheKeptSettingsObject)
         "max_grade": null, "grade_program_id": 2}})");
     EXPECT_DOUBLE_EQ(nullGrade.settings()->GetMaxGrade(), 0.0);
 
+    const auto speed = ReadKind(Reader::Program, 37, R"({"settings": {"duration": 1, "grade": 2,
+        "speed_program_id": 3}})");
+    EXPECT_DOUBLE_EQ(speed.settings()->GetMinSpeedKmh(), 0.16);
+    EXPECT_DOUBLE_EQ(speed.settings()->GetMaxSpeedKmh(), 0.16);
+    EXPECT_DOUBLE_EQ(speed.settings()->GetGrade(), 2.0);
+    EXPECT_EQ(speed.settings()->GetProgramId(), 3);
+    EXPECT_DOUBLE_EQ(plain.settings()->GetSpeedKmh(), 5.5);
+
     EXPECT_THROW(ReadKind(Reader::Program, 33, R"({"settings": {"duration": 300, "speed": 5.5}})"),
                  kiosk::JsonError);
     EXPECT_THROW(ReadKind(Reader::Program, 30, R"({"settings": null})"), kiosk::JsonError);

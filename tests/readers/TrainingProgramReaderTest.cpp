@@ -131,6 +131,17 @@ TEST_F(TrainingPrograms, AMalformedActivityDropsItsProgram)
     EXPECT_EQ(member.GetTrainingPrograms().size(), 1u);
 }
 
+TEST_F(TrainingPrograms, AnErgometerWithUnreadableStepsIsLeftOutAndTheNextActivityRead)
+{
+    const char *activities = R"([
+        {"active": true, "activity_name": "Bad", "activity": 50, "settings": {"steps": [{"speed": 1, "grade": 1}]}},
+        {"active": true, "activity_name": "Good", "activity": 50, "settings": {"steps": [{"speed": 1, "grade": 1,
+         "duration": 60}]}}])";
+    ASSERT_TRUE(Read(Answer({ProgramJson(1, true, false, activities)}).c_str()));
+    ASSERT_EQ(Program(0).GetActivities().size(), 1u);
+    EXPECT_EQ(Activity(0, 0).GetActivityName(), "Good");
+}
+
 TEST_F(TrainingPrograms, TodaysProgramsAddOnlyNewIdsMarkedForToday)
 {
     ASSERT_TRUE(Read(Answer({ProgramJson(1, true, false)}).c_str()));
