@@ -7,7 +7,6 @@
 #include <memory>
 
 class TDataAnimFrm;
-class TErrorFrm;
 class TKeybForm;
 class QLabel;
 namespace Ui {
@@ -71,7 +70,6 @@ public:
     QPointer<QWidget> registerForm;
     TDataAnimFrm *dataAnimFrm = nullptr;
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
-    TErrorFrm *savingForm = nullptr;
 
     bool loginEditActive = true;
     bool loggedInByCard = false;

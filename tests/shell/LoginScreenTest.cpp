@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -67,6 +68,8 @@ TEST_F(LoginScreenTest, ControlsLieWhereTheScreenWasDesigned)
     EXPECT_EQ(form->windowTitle(), "Client");
     EXPECT_EQ(label("lblMember")->pos(), QPoint(304, 177));
     EXPECT_EQ(passwordEdit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passwordEdit()->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, passwordEdit()),
+              '#');
     // Stacking: the released login and help pictures show, the keyboard fills its panel.
     EXPECT_EQ(shownAt("imgLoginUp")->objectName(), "imgLoginUp");
     EXPECT_EQ(shownAt("imgHelpUp")->objectName(), "imgHelpUp");
