@@ -11,6 +11,7 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
 {
     using Group = kiosk::AnswerBranches (*)();
     const std::initializer_list<Group> groups = {
+        &CommunicationCtrl::CatalogueBranches,
     };
     std::vector<kiosk::AnswerBranch> branches;
     for (const Group group : groups) {

@@ -194,6 +194,16 @@ private:
 
     // ---- Answer branches, one group per chain, each in its own file.
 
+    // Catalogues at the login screen, activity pictures, tag pages (CatalogueChain.cpp).
+    static kiosk::AnswerBranches CatalogueBranches();
+    void OnEquipmentsAsLogged(const kiosk::RequestDoneEvent &done);
+    void OnAvailableActivities(const kiosk::RequestDoneEvent &done);
+    void OnEquipments(const kiosk::RequestDoneEvent &done);
+    void OnTrainingTemplates(const kiosk::RequestDoneEvent &done);
+    void OnConfig(const kiosk::RequestDoneEvent &done);
+    void OnActivityImage(const kiosk::RequestDoneEvent &done);
+    void OnTags(const kiosk::RequestDoneEvent &done);
+
     CommunicationThread &worker(Worker which) { return *m_workers[which]; }
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
