@@ -71,6 +71,9 @@ protected:
         ctrl = CommunicationCtrl::GetInstance();
         ctrl->SetServerAccount(primary.address(), kUser, kPassword);
         ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
+        // The operations are tested here; the chains that follow an answer
+        // are the dispatcher's (tests/dispatch).
+        recorder.holdBack = true;
         ctrl->GetWindow()->installEventFilter(&recorder);
     }
 

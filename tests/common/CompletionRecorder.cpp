@@ -25,8 +25,7 @@ bool CompletionRecorder::event(QEvent *event)
 
 bool CompletionRecorder::eventFilter(QObject *, QEvent *event)
 {
-    record(event);
-    return false;
+    return record(event) && holdBack;
 }
 
 bool CompletionRecorder::waitFor(size_t count, std::chrono::milliseconds timeout)

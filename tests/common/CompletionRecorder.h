@@ -31,6 +31,9 @@ public:
     bool waitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     std::vector<RecordedMessage> messages;
+    // As an event filter, keeps the messages from the window they were sent to
+    // (tests of the request operations, without the answer dispatcher).
+    bool holdBack = false;
 
 private:
     bool record(QEvent *event);

@@ -1,0 +1,258 @@
+#include "DispatchFixture.h"
+
+#include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using kiosktest::DispatchTest;
+
+namespace {
+
+const QString kUser = QStringLiteral("kiosk");
+const QString kPassword = QStringLiteral("kiosk-secret");
+
+// The test server's catalogue (tests/fixtures/make_catalogues.py): 10
+// activities on 8 machines, 3 templates of which one is switched off.
+constexpr size_t kActivities = 10;
+constexpr size_t kMachines = 8;
+constexpr size_t kActiveTemplates = 2;
+
+class CatalogueChain : public DispatchTest
+{
+protected:
+    static std::vector<QString> Paths(const kiosktest::FixtureServer &server)
+    {
+        std::vector<QString> paths;
+        for (const kiosktest::LoggedRequest &request : server.requests())
+            paths.push_back(request.rawQuery.isEmpty() ? request.path : request.path + "?" + request.rawQuery);
+        return paths;
+    }
+    // Runs the whole chain on the server the main worker group is on.
+    void RunChain()
+    {
+        mainForm.messages.clear();
+        ctrl->RequestEquipmentsAsLogged();
+        WaitForResults(1);
+    }
+    // Puts the main worker group on the alternative server and runs the chain there.
+    void RunChainOnAlternative()
+    {
+        gAlternativeServerUsable = true;
+        ctrl->SwitchToAlternativeAndReload();
+        WaitForResults(1);
+    }
+};
+
+const std::vector<QString> kWholeChain = {
+    "mach-api/equipments/?aslogged=1/", "mach-api/available_activities/", "mach-api/equipments/",
+    "mach-api/trainings_templates/", "mach-api/config/"};
+
+TEST_F(CatalogueChain, FillsTheCataloguesOfThePrimaryServerAndEndsWith120)
+{
+    gKioskFacilityAlternative = {8, 8};
+    RunChain();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Paths(primary), kWholeChain);
+    EXPECT_TRUE(alternative.requests().empty());
+    EXPECT_EQ(gKioskFacilityPrimary.equipmentId, 3);
+    EXPECT_EQ(gKioskFacilityPrimary.facilityId, 1);
+    EXPECT_EQ(gKioskFacilityAlternative.equipmentId, 8);
+    EXPECT_EQ(gAvailableActivities.size(), kActivities);
+    EXPECT_EQ(gAvailableActivitiesPrimary.size(), kActivities);
+    EXPECT_TRUE(gAvailableActivitiesAlternative.empty());
+    EXPECT_EQ(gEquipment.size(), kMachines);
+    EXPECT_EQ(gEquipmentPrimary.size(), kMachines);
+    EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);
+    EXPECT_EQ(gWeightUnit, "kg");
+    // The lookups answer from what was read: the leg press is machine 4 in mode 1.
+    int mode = 0, exerciseType = 0, manufacturer = 0;
+    EXPECT_EQ(GetMachineInfoForActivity(102, mode, exerciseType, manufacturer), 4);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(manufacturer, 1);
+    EXPECT_EQ(GetActivityType(141), 14);
+    // "_PREPARE" twice (facility, then activities), taken down at the end.
+    EXPECT_EQ(notice.shown, QStringList(2, Text("_PREPARE")));
+    EXPECT_EQ(notice.closed, 1);
+}
+
+// Each run replaces the catalogues: nothing grows with the returns to the login screen.
+TEST_F(CatalogueChain, RunningAgainKeepsEveryCatalogueTheSameSize)
+{
+    for (int run = 0; run < 3; ++run)
+        RunChain();
+    EXPECT_EQ(gAvailableActivities.size(), kActivities);
+    EXPECT_EQ(gEquipment.size(), kMachines);
+    EXPECT_EQ(gEquipmentPrimary.size(), kMachines);
+    EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);
+}
+
+TEST_F(CatalogueChain, ReconnectRestartsFromTheActivities)
+{
+    ctrl->ReconnectAll(primary.address(), kUser, kPassword);
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Paths(primary), std::vector<QString>(kWholeChain.begin() + 1, kWholeChain.end()));
+}
+
+TEST_F(CatalogueChain, EmptyFacilityAnswerGivesZerosAndTheChainGoesOn)
+{
+    gKioskFacilityPrimary = {5, 5};
+    primary.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"}, "body": []}]})");
+    RunChain();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(gKioskFacilityPrimary.equipmentId, 0);
+    EXPECT_EQ(gKioskFacilityPrimary.facilityId, 0);
+}
+
+// A bad status is not tested: an error body is read all the same, and fails.
+TEST_F(CatalogueChain, UnreadableFacilityOnThePrimaryStopsWithMinus1001)
+{
+    primary.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"},
+                                       "status": 404, "body": {"detail": "Not found."}}]})");
+    RunChain();
+    EXPECT_EQ(Codes(), std::vector<int>{-REQ_EQUIPMENTS_AS_LOGGED});
+    EXPECT_EQ(primary.requests().size(), 1U);
+    EXPECT_TRUE(gAvailableActivities.empty());
+}
+
+TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
+{
+    alternative.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"},
+                                           "body": [{"id": 9, "facility": {"id": 4}}]}]})");
+    RunChainOnAlternative();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Paths(alternative), std::vector<QString>(kWholeChain.begin(), kWholeChain.end() - 1));
+    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_EQ(gKioskFacilityAlternative.equipmentId, 9);
+    EXPECT_EQ(gKioskFacilityAlternative.facilityId, 4);
+    EXPECT_EQ(gKioskFacilityPrimary.equipmentId, 0);
+    EXPECT_EQ(CurrentKioskFacility().facilityId, 4);
+    EXPECT_EQ(gAvailableActivitiesAlternative.size(), kActivities);
+    EXPECT_EQ(gEquipmentAlternative.size(), kMachines);
+    EXPECT_TRUE(gAvailableActivitiesPrimary.empty());
+    EXPECT_TRUE(gEquipmentPrimary.empty());
+    EXPECT_EQ(notice.closed, 1);
+}
+
+// Templates of both servers share one list: the same ids replace, none is doubled.
+TEST_F(CatalogueChain, BothServersFeedOneTemplateList)
+{
+    RunChain();
+    RunChainOnAlternative();
+    EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);
+}
+
+TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
+{
+    alternative.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"},
+                                           "status": 500, "body": "Server Error"}]})");
+    RunChainOnAlternative();
+    EXPECT_EQ(Codes(), std::vector<int>{-REQ_CONFIG});
+    EXPECT_FALSE(gAlternativeServerUsable);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    // The workers are back: the next run asks the primary server.
+    RunChain();
+    EXPECT_EQ(Paths(primary), kWholeChain);
+    EXPECT_EQ(alternative.requests().size(), 1U);
+}
+
+TEST_F(CatalogueChain, TemplatesThatCannotBeReadDoNotStopTheChain)
+{
+    Deliver(WM_KIOSK_REQUEST_DONE, 0, 200, REQ_TRAINING_TEMPLATES, QStringLiteral("<html>"));
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Paths(primary), std::vector<QString>{"mach-api/config/"});
+    EXPECT_TRUE(notice.shown.isEmpty());
+}
+
+// How each step ends when its answer is bad. Nothing further is asked of the server.
+struct StepFailure
+{
+    const char *name;
+    int kind;
+    int status;
+    const char *answer;
+    std::vector<int> codes;
+    const char *shownKey; // "" when nothing is shown, "answer" for the answer itself
+    int closed;
+};
+
+class CatalogueStepFailure : public DispatchTest, public testing::WithParamInterface<StepFailure>
+{
+};
+
+TEST_P(CatalogueStepFailure, EndsAsItShould)
+{
+    const StepFailure &step = GetParam();
+    gAvailableActivities[1] = {};
+    gEquipment.resize(1);
+    Deliver(WM_KIOSK_REQUEST_DONE, 0, step.status, step.kind, QString::fromUtf8(step.answer));
+    QTest::qWait(100); // time for a request that must not be made
+    EXPECT_EQ(Codes(), step.codes);
+    const QString key = QString::fromLatin1(step.shownKey);
+    const QStringList shown = key.isEmpty()        ? QStringList()
+                              : key == "answer" ? QStringList{QString::fromUtf8(step.answer)}
+                                                  : QStringList{Text(step.shownKey)};
+    EXPECT_EQ(notice.shown, shown);
+    EXPECT_EQ(notice.closed, step.closed);
+    EXPECT_TRUE(primary.requests().empty());
+    // What was in use before stays.
+    EXPECT_EQ(gAvailableActivities.size(), 1U);
+    EXPECT_EQ(gEquipment.size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CatalogueStepFailure,
+    testing::Values(
+        StepFailure{"ActivitiesBadStatus", REQ_AVAILABLE_ACTIVITIES, 400, "Bad request", {-65}, "answer", 0},
+        StepFailure{"ActivitiesUnreadable", REQ_AVAILABLE_ACTIVITIES, 200,
+                    R"([{"id": 1, "facility": 1, "picture": "p", "all_activity": {"activity_type": 1, "machine": 2}}])",
+                    {-65}, "_ERROR_AVAILABLE_ACTIVITIES", 0},
+        StepFailure{"ActivitiesNotJson", REQ_AVAILABLE_ACTIVITIES, 200, "<html>", {-65},
+                    "_ERROR_AVAILABLE_ACTIVITIES", 0},
+        StepFailure{"EquipmentBadStatus", REQ_EQUIPMENTS, 400, "Forbidden", {-1}, "answer", 0},
+        StepFailure{"EquipmentUnreadable", REQ_EQUIPMENTS, 200, R"([{"machine": {"id": 3}}])", {-1},
+                    "_ERROR_GETTING_MACHINE", 0},
+        StepFailure{"TemplatesBadStatus", REQ_TRAINING_TEMPLATES, 400, "[]", {-678}, "", 0},
+        StepFailure{"ConfigBadStatus", REQ_CONFIG, 400, "{}", {-REQ_CONFIG}, "", 1},
+        StepFailure{"ConfigUnreadable", REQ_CONFIG, 200, "<html>", {-REQ_CONFIG, REQ_CONFIG}, "", 1},
+        StepFailure{"TagsBadStatus", REQ_TAGS, 400, "{}", {}, "", 0},
+        StepFailure{"TagsUnreadable", REQ_TAGS, 200, "<html>", {-REQ_TAGS}, "", 0},
+        StepFailure{"TagsLastPage", REQ_TAGS, 200, R"({"next": null, "results": [{"id": 1, "name": "a", "slug": "a"}]})",
+                    {REQ_TAGS}, "", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueChain, TagPagesAreFollowedToTheLast)
+{
+    ctrl->RequestTags();
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_TAGS});
+    EXPECT_EQ(Paths(primary), (std::vector<QString>{"mach-api/v1/tags/?page_size=100",
+                                                    "mach-api/v1/tags/?page=2&page_size=100"}));
+    const std::vector<Tags *> tags = ctrl->GetTags();
+    ASSERT_EQ(tags.size(), 3U);
+    EXPECT_EQ(tags[2]->slug, "student");
+}
+
+// The walk over the catalogue fetches every picture and shows how far it is.
+TEST_F(CatalogueChain, ActivityPicturesShowTheirProgress)
+{
+    ASSERT_TRUE(QDir().mkpath(gSettingsFolder + "/activity_images"));
+    RunChain();
+    primary.clearRequests();
+    ctrl->DownloadNextActivityImage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
+    QTest::qWait(50);
+    EXPECT_EQ(notice.shown.size(), 2 + int(kActivities));
+    EXPECT_EQ(notice.shown[2], "Pic: 1/10");
+    EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
+    EXPECT_EQ(primary.requests().size(), kActivities);
+    EXPECT_EQ(ctrl->GetImageCounter(), 0);
+    EXPECT_TRUE(QFileInfo::exists(gSettingsFolder + "/activity_images/leg_press.png"));
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+}
+
+}
