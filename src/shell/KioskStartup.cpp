@@ -6,6 +6,7 @@
 #include "TErrorFrm.h"
 #include "TMainClientLoginForm.h"
 #include "TShowMessageForm.h"
+#include "comm/CommunicationCtrl.h"
 #include "core/Globals.h"
 #include "core/StartupSettings.h"
 #include "platform/InstanceLock.h"
@@ -40,6 +41,8 @@ struct RunForms
         destroy(ShowMessageForm);
         destroy(ConnectionForm);
         destroy(MainClientLoginForm);
+        // The controller's workers talk to the run's server: they end with the run.
+        CommunicationCtrl::DestroyInstance();
     }
     RunForms(const RunForms &) = delete;
     RunForms &operator=(const RunForms &) = delete;
