@@ -12,6 +12,10 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
     using Group = kiosk::AnswerBranches (*)();
     const std::initializer_list<Group> groups = {
         &CommunicationCtrl::CatalogueBranches,
+        &CommunicationCtrl::VisitBranches,
+        &CommunicationCtrl::MemberRequestBranches,
+        &CommunicationCtrl::ClassBranches,
+        &CommunicationCtrl::LoadChangeBranches,
     };
     std::vector<kiosk::AnswerBranch> branches;
     for (const Group group : groups) {

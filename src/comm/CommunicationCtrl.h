@@ -1,8 +1,10 @@
 #pragma once
 
 #include "AnswerBranch.h"
+#include "ClassScheduleReader.h"
 #include "CommunicationThread.h"
 #include "RequestKinds.h"
+#include "cModifyLoad.h"
 
 #include "model/Tags.h"
 #include "model/WebScheduledActivity.h"
@@ -94,6 +96,8 @@ public:
     void StopVisitHistory() { m_historyStopped = true; }
     // Deletes the stored class schedule.
     void ClearScheduledActivities() { m_scheduledActivities.clear(); }
+    // The group classes of the last schedule read.
+    const kiosk::ScheduledActivityList &GetScheduledActivities() const { return m_scheduledActivities; }
     // The tags read from the server; the controller keeps owning them.
     std::vector<Tags *> GetTags() const;
 
@@ -204,6 +208,37 @@ private:
     void OnActivityImage(const kiosk::RequestDoneEvent &done);
     void OnTags(const kiosk::RequestDoneEvent &done);
 
+    // Visits and cards (VisitBranches.cpp).
+    static kiosk::AnswerBranches VisitBranches();
+    void OnVisitStarted(const kiosk::RequestDoneEvent &done);
+    void OnVisitEnded(const kiosk::RequestDoneEvent &done);
+    void OnCardAssigned(const kiosk::RequestDoneEvent &done);
+    void OnRatedVisitStarted(const kiosk::RequestDoneEvent &done);
+
+    // Messages, registration, programs and the server test (MemberRequestBranches.cpp).
+    static kiosk::AnswerBranches MemberRequestBranches();
+    void OnMessageSent(const kiosk::RequestDoneEvent &done);
+    void OnUserRegistered(const kiosk::RequestDoneEvent &done);
+    void OnProgramSaved(const kiosk::RequestDoneEvent &done);
+    void OnProgramCreated(const kiosk::RequestDoneEvent &done);
+    void OnVersion(const kiosk::RequestDoneEvent &done);
+
+    // Group classes and bookings (ClassBranches.cpp).
+    static kiosk::AnswerBranches ClassBranches();
+    void OnClassAnswer(const kiosk::RequestDoneEvent &done);
+    kiosk::AnswerRead ReadClassAnswer(int kind, const QString &answer);
+
+    // Load changes of a rated visit start, one upload at a time on the upload
+    // worker (LoadChangeQueue.cpp).
+    static kiosk::AnswerBranches LoadChangeBranches();
+    // Replaces the queue with the settings of each of the visit's activities,
+    // starts the uploads and ends the member's stay (-5).
+    void QueueLoadChanges(const webVisit &visit);
+    // Sends the first entry not yet sent; empties the queue once all are sent.
+    void SendNextLoadChange();
+    void SendLoadChange(const QString &rest, const QByteArray &body);
+    void OnLoadChangeDone(const kiosk::RequestDoneEvent &done);
+
     CommunicationThread &worker(Worker which) { return *m_workers[which]; }
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
@@ -240,6 +275,7 @@ private:
     std::unique_ptr<webPerson> m_cardOwner;
     kiosk::VisitList m_visits;
     bool m_historyStopped = false;
-    std::vector<std::unique_ptr<WebScheduledActivity>> m_scheduledActivities;
+    kiosk::ScheduledActivityList m_scheduledActivities;
+    std::vector<cModifyLoad> m_loadChanges;
     std::vector<std::unique_ptr<Tags>> m_tags;
 };

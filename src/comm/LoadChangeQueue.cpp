@@ -1,0 +1,54 @@
+#include "CommunicationCtrl.h"
+
+#include "RequestDoneEvent.h"
+
+#include <algorithm>
+
+// After a rated visit start the adjusted settings of each activity go back to
+// the server, one PUT at a time on the upload worker, which moves with the main
+// group and so reaches the server that holds the visit. An upload that fails is
+// not retried: the next one follows all the same.
+
+kiosk::AnswerBranches CommunicationCtrl::LoadChangeBranches()
+{
+    static const kiosk::AnswerBranch branches[] = {
+        {WM_KIOSK_UPLOAD_DONE, REQ_UPLOAD_LOAD_CHANGE, &CommunicationCtrl::OnLoadChangeDone},
+    };
+    return branches;
+}
+
+// A queue still being sent is replaced: its entries not yet sent are dropped.
+// The member's stay ends at once; the uploads need nothing of the member.
+void CommunicationCtrl::QueueLoadChanges(const webVisit &visit)
+{
+    m_loadChanges.clear();
+    for (const auto &activity : visit.GetActivities())
+        m_loadChanges.push_back({activity->BuildSettingsJSON(visit.GetId()),
+                                 QString::number(activity->GetId()) + QLatin1Char('/')});
+    if (!m_loadChanges.empty())
+        SendNextLoadChange();
+    ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
+    Report(-5);
+}
+
+void CommunicationCtrl::SendNextLoadChange()
+{
+    const auto next = std::find_if(m_loadChanges.begin(), m_loadChanges.end(),
+                                   [](const cModifyLoad &change) { return !change.sent; });
+    if (next == m_loadChanges.end()) {
+        m_loadChanges.clear();
+        return;
+    }
+    next->sent = true;
+    SendLoadChange(next->path, next->body);
+}
+
+void CommunicationCtrl::SendLoadChange(const QString &rest, const QByteArray &body)
+{
+    QueueBody(UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", rest, body, "PUT");
+}
+
+void CommunicationCtrl::OnLoadChangeDone(const kiosk::RequestDoneEvent &)
+{
+    SendNextLoadChange();
+}
