@@ -66,7 +66,8 @@ protected:
         QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
         m_savedTranslation = TextCtrl::GetTranslationText();
         TextCtrl::GetTranslationText() = QStringLiteral(
-            "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>");
+            "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>"
+            "<Control Name=\"ErrorFrm\"></Control>");
         CommunicationThread::SetTimeout(5s);
         ctrl = CommunicationCtrl::GetInstance();
         ctrl->SetServerAccount(primary.address(), kUser, kPassword);
