@@ -1,4 +1,4 @@
-#include "DispatchFixture.h"
+#include "common/DispatchFixture.h"
 
 #include "shell/core/Catalogues.h"
 #include "shell/core/Globals.h"
