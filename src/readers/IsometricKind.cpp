@@ -3,7 +3,8 @@
 #include "shell/core/Catalogues.h"
 
 // Kind 12, the isometric test: a sequence of named performances, each with its
-// number of measurements and lever-arm position from "performances_defaults".
+// number of measurements and lever-arm position from "performances_defaults";
+// in a visit also the values measured, from the results' "performances".
 
 namespace kiosk {
 
@@ -49,21 +50,47 @@ QList<IsometricPerformances> Sequence(const JsonNode &settings)
     return sequence;
 }
 
-// A performance without defaults keeps what it has; the others go on.
-void ApplyDefaults(QList<IsometricPerformances> &sequence, const JsonNode &defaults, int activityId)
+// The training program takes the lever arm only from a default that also
+// gives the number of measurements; the last visit takes each on its own.
+constexpr ReaderSet kArmNeedsCount{Reader::Program};
+
+// Runs `read` on the member of `object` named like each performance; a
+// performance without one, or whose reading fails, keeps what it has.
+template <class Read>
+void ForEachNamed(QList<IsometricPerformances> &sequence, const JsonNode &object, Read read)
 {
     for (IsometricPerformances &performance : sequence) {
         try {
-            const JsonNode own = MemberNamed(defaults, performance.performance_key);
-            if (own.has("number_of_measurements"))
-                performance.number_of_measurements = own["number_of_measurements"].asInt();
-            if (own.has("arm_position_m")) {
-                performance.arm_position_m = own["arm_position_m"].asInt();
-                performance.arm_position_name = GetArmSettingName(activityId, performance.arm_position_m);
-            }
+            read(performance, MemberNamed(object, performance.performance_key));
         } catch (const JsonError &) {
         }
     }
+}
+
+void ApplyDefaults(QList<IsometricPerformances> &sequence, const JsonNode &defaults, const KindInput &input)
+{
+    const bool armNeedsCount = kArmNeedsCount.contains(input.reader);
+    const int activityId = input.activity.GetActivity();
+    ForEachNamed(sequence, defaults, [&](IsometricPerformances &performance, const JsonNode &own) {
+        const bool hasCount = own.has("number_of_measurements");
+        if (hasCount)
+            performance.number_of_measurements = own["number_of_measurements"].asInt();
+        if (own.has("arm_position_m") && (hasCount || !armNeedsCount)) {
+            performance.arm_position_m = own["arm_position_m"].asInt();
+            performance.arm_position_name = GetArmSettingName(activityId, performance.arm_position_m);
+        }
+    });
+}
+
+void ApplyMeasurements(QList<IsometricPerformances> &sequence, const JsonNode &performances)
+{
+    ForEachNamed(sequence, performances, [](IsometricPerformances &performance, const JsonNode &own) {
+        if (!own.has("measurements"))
+            return;
+        const JsonNode values = own["measurements"];
+        for (int i = 0; i < values.size(); ++i)
+            performance.measurements.append(values[i].asInt());
+    });
 }
 
 }
@@ -73,7 +100,12 @@ ActivityFate ReadIsometric(const KindInput &input)
     const JsonNode source = input.element["settings"];
     QList<IsometricPerformances> sequence = Sequence(source);
     if (source.has("performances_defaults"))
-        ApplyDefaults(sequence, source["performances_defaults"], input.activity.GetActivity());
+        ApplyDefaults(sequence, source["performances_defaults"], input);
+    if (kResultReaders.contains(input.reader) && Performed(input.activity)) {
+        const JsonNode results = input.element["results"];
+        if (results.has("performances"))
+            ApplyMeasurements(sequence, results["performances"]);
+    }
     auto settings = std::make_unique<webTrprogSettings>();
     settings->SetIsometricPerformances(sequence);
     input.activity.SetSettings(std::move(settings));

@@ -392,12 +392,13 @@ TEST_F(IsometricSettings, SequenceWithDefaultsMatchedByName)
     EXPECT_EQ(list[0].sequence_number, 1);
     EXPECT_EQ(list[0].performance_key, "a");
     EXPECT_EQ(list[0].number_of_measurements, 0);
-    EXPECT_EQ(list[0].arm_position_m, 5);
+    // The program takes the arm only from a default with a number of measurements.
+    EXPECT_EQ(list[0].arm_position_m, 0);
     EXPECT_EQ(list[0].arm_position_name, "");
     EXPECT_EQ(list[1].sequence_number, 2);
     EXPECT_EQ(list[1].number_of_measurements, 3);
     EXPECT_EQ(list[1].arm_position_name, "Long");
-    EXPECT_EQ(list[2].arm_position_m, 5);
+    EXPECT_EQ(list[2].arm_position_m, 0);
     EXPECT_EQ(list[3].number_of_measurements, 0);
 }
 
