@@ -16,6 +16,22 @@ double TenthsOf(double value)
     return std::round(RoundHalfAwayFromZero(value, 1) * 10);
 }
 
+// The body composition scale reports kilojoules; the value and the result are
+// single precision.
+double KilocaloriesOf(double kilojoules)
+{
+    return static_cast<float>(static_cast<float>(kilojoules) * (1 / 4.184));
+}
+
+// Times of a server's steps can be anything; the sum saturates like a read.
+int SumOfTimes(const SetList &steps)
+{
+    double sum = 0;
+    for (const auto &step : steps)
+        sum += step->GetTime();
+    return SaturatedInt(sum);
+}
+
 double HalfUpTenthsOf(double value)
 {
     const double tenths = std::trunc(value * 10 + 0.5);
@@ -34,6 +50,8 @@ double NumberOf(const JsonNode &node, Conversion conversion)
         return TenthsOf(node.asDouble());
     case Conversion::HalfUpTenths:
         return HalfUpTenthsOf(node.asDouble());
+    case Conversion::Kilocalories:
+        return KilocaloriesOf(node.asDouble());
     case Conversion::Flag:
         return node.asBool() ? 1 : 0;
     case Conversion::Number:
@@ -52,6 +70,7 @@ int IntegerOf(const JsonNode &node, Conversion conversion)
     }
     case Conversion::Tenths:
     case Conversion::HalfUpTenths:
+    case Conversion::Kilocalories:
     case Conversion::Flag:
         return SaturatedInt(NumberOf(node, conversion));
     case Conversion::Integer:
@@ -74,14 +93,11 @@ bool Performed(const webTrProgActivity &activity)
 
 void ReadList(const ListRule &rule, Reader reader, int kind, const JsonNode &object, SetList &into)
 {
-    if (rule.key.empty() || !rule.kinds.contains(kind))
-        return;
-    const JsonNode list = MemberOf(object, rule.key, !rule.optionalIn.contains(reader));
-    for (int i = 0; i < list.size(); ++i) {
+    ForEachListElement(rule, reader, kind, object, [&](const JsonNode &element) {
         auto item = std::make_unique<webTrprogSet>();
-        ReadKeys(rule.itemKeys, reader, kind, list[i], *item);
+        ReadKeys(rule.itemKeys, reader, kind, element, *item);
         into.push_back(std::move(item));
-    }
+    });
 }
 
 ActivityFate ReadKindTable(const KindTable &table, const KindInput &input)
@@ -92,12 +108,18 @@ ActivityFate ReadKindTable(const KindTable &table, const KindInput &input)
     auto settings = std::make_unique<webTrprogSettings>();
     ReadKeys(table.settingsKeys, reader, input.kind, source, *settings);
     ReadList(table.planned, reader, input.kind, source, settings->GetSets());
+    if (table.sumsPlannedTimeIn.contains(reader) && table.planned.kinds.contains(input.kind)
+        && source.has(table.planned.key))
+        settings->SetDuration(SumOfTimes(settings->GetSets()));
     if (table.keepsSettingsIn.contains(reader))
         settings->SetSettingsObject(JsonDocument(source));
     if (table.resultsReadIn.contains(reader) && Performed(input.activity)) {
         const JsonNode results = MemberOf(input.element, "results", !table.resultsOptionalIn.contains(reader));
         ReadKeys(table.resultKeys, reader, input.kind, results, *settings);
         ReadList(table.performed, reader, input.kind, results, settings->GetResults());
+        QList<resultPOMS> samples;
+        ReadList(table.samples, reader, input.kind, results, samples);
+        settings->SetPoms(samples);
     }
     input.activity.SetSettings(std::move(settings));
     return ActivityFate::Added;

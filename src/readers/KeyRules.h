@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace kiosk {
@@ -92,12 +93,13 @@ enum class Conversion {
     NonZeroInteger, // whole number; 0 gives 1
     Tenths,         // rounded to one decimal (ties away from zero), times 10; 0, negative or NaN give 0
     HalfUpTenths,   // times 10, plus 0.5, cut toward zero
+    Kilocalories,   // kilojoules as kilocalories, computed in single precision
 };
 
 // What a reader does when the key is absent.
 struct Absent
 {
-    enum What { Fails, Leaves, Gives };
+    enum What { Fails, Leaves, Gives, Ignores }; // Ignores: stores its value without looking at the key
     What what = Fails;
     double number = 0;
     std::string_view text;
@@ -106,10 +108,14 @@ inline constexpr Absent Required{Absent::Fails, 0, {}};
 inline constexpr Absent Optional{Absent::Leaves, 0, {}};
 constexpr Absent Default(double number) { return {Absent::Gives, number, {}}; }
 constexpr Absent Default(std::string_view text) { return {Absent::Gives, 0, text}; }
+// The reader does not read the key: the field always takes this text.
+constexpr Absent Always(std::string_view text) { return {Absent::Ignores, 0, text}; }
 
+// A setter of a model class, or a field of a plain value record.
 template <class Record>
 using Setter = std::variant<void (Record::*)(int), void (Record::*)(double), void (Record::*)(float),
-                            void (Record::*)(bool), void (Record::*)(const QString &)>;
+                            void (Record::*)(bool), void (Record::*)(const QString &), int Record::*,
+                            double Record::*, float Record::*, QString Record::*>;
 
 // One row of a key table.
 template <class Record>
@@ -137,14 +143,17 @@ struct KeyRule
 using SettingsKeys = std::span<const KeyRule<webTrprogSettings>>;
 using SetKeys = std::span<const KeyRule<webTrprogSet>>;
 
-// An array of sets, steps or samples; each element becomes one webTrprogSet.
-struct ListRule
+// An array of sets, steps, samples or performances; each element becomes one
+// item (a webTrprogSet unless the list says otherwise).
+template <class Item>
+struct ListRuleOf
 {
     std::string_view key = {};  // empty: the kind has no such list
     ReaderSet optionalIn = {};  // readers that take an absent list as empty
-    SetKeys itemKeys = {};
+    std::span<const KeyRule<Item>> itemKeys = {};
     KindSet kinds = KindSet::Any(); // the kinds of the table that have the list
 };
+using ListRule = ListRuleOf<webTrprogSet>;
 
 // Everything a flat kind reads.
 struct KindTable
@@ -157,6 +166,10 @@ struct KindTable
     ReaderSet resultsOptionalIn = {};   // ... and take an absent "results" as empty
     SettingsKeys resultKeys = {};
     ListRule performed = {};
+    ListRuleOf<resultPOMS> samples = {}; // the machine programs' samples
+    // Readers that store the sum of the planned steps' times as the duration,
+    // when the "settings" value holds the planned list.
+    ReaderSet sumsPlannedTimeIn = {};
 };
 
 // What a kind block is given.
@@ -180,22 +193,61 @@ JsonNode MemberOf(const JsonNode &object, std::string_view key, bool required);
 // Whether a visit activity was performed ("N" marks one that was not).
 bool Performed(const webTrProgActivity &activity);
 
+// The value type a setter or a field takes.
+template <class Member>
+struct MemberValue;
+template <class Record, class Value>
+struct MemberValue<void (Record::*)(Value)>
+{
+    using type = std::remove_cvref_t<Value>;
+};
+template <class Record, class Value>
+    requires(!std::is_function_v<Value>)
+struct MemberValue<Value Record::*>
+{
+    using type = Value;
+};
+
+template <class Value>
+Value ValueOf(const JsonNode &node, Conversion conversion)
+{
+    if constexpr (std::is_same_v<Value, int>)
+        return IntegerOf(node, conversion);
+    else if constexpr (std::is_same_v<Value, bool>)
+        return node.asBool();
+    else if constexpr (std::is_same_v<Value, QString>)
+        return node.asString();
+    else
+        return static_cast<Value>(NumberOf(node, conversion));
+}
+
+template <class Value>
+Value ValueOf(const Absent &absent)
+{
+    if constexpr (std::is_same_v<Value, QString>)
+        return QString::fromUtf8(absent.text.data(), static_cast<int>(absent.text.size()));
+    else if constexpr (std::is_same_v<Value, bool>)
+        return absent.number != 0;
+    else
+        return static_cast<Value>(absent.number);
+}
+
+template <class Record, class Member, class Value>
+void Put(Record &record, Member member, const Value &value)
+{
+    if constexpr (std::is_member_function_pointer_v<Member>)
+        (record.*member)(value);
+    else
+        record.*member = value;
+}
+
 template <class Record>
 void StoreValue(Record &record, const Setter<Record> &setter, const JsonNode &node, Conversion conversion)
 {
     std::visit(
         [&](auto member) {
-            using Member = decltype(member);
-            if constexpr (std::is_same_v<Member, void (Record::*)(int)>)
-                (record.*member)(IntegerOf(node, conversion));
-            else if constexpr (std::is_same_v<Member, void (Record::*)(double)>)
-                (record.*member)(NumberOf(node, conversion));
-            else if constexpr (std::is_same_v<Member, void (Record::*)(float)>)
-                (record.*member)(static_cast<float>(NumberOf(node, conversion)));
-            else if constexpr (std::is_same_v<Member, void (Record::*)(bool)>)
-                (record.*member)(node.asBool());
-            else
-                (record.*member)(node.asString());
+            using Value = typename MemberValue<decltype(member)>::type;
+            Put(record, member, ValueOf<Value>(node, conversion));
         },
         setter);
 }
@@ -205,17 +257,8 @@ void StoreDefault(Record &record, const Setter<Record> &setter, const Absent &ab
 {
     std::visit(
         [&](auto member) {
-            using Member = decltype(member);
-            if constexpr (std::is_same_v<Member, void (Record::*)(const QString &)>)
-                (record.*member)(QString::fromUtf8(absent.text.data(), static_cast<int>(absent.text.size())));
-            else if constexpr (std::is_same_v<Member, void (Record::*)(bool)>)
-                (record.*member)(absent.number != 0);
-            else if constexpr (std::is_same_v<Member, void (Record::*)(int)>)
-                (record.*member)(static_cast<int>(absent.number));
-            else if constexpr (std::is_same_v<Member, void (Record::*)(float)>)
-                (record.*member)(static_cast<float>(absent.number));
-            else
-                (record.*member)(absent.number);
+            using Value = typename MemberValue<decltype(member)>::type;
+            Put(record, member, ValueOf<Value>(absent));
         },
         setter);
 }
@@ -228,15 +271,39 @@ void ReadKeys(std::span<const KeyRule<Record>> rules, Reader reader, int kind, c
     for (const KeyRule<Record> &rule : rules) {
         if (!rule.readers.contains(reader) || !rule.kinds.contains(kind))
             continue;
-        if (rule.absent.what == Absent::Fails || object.has(rule.key))
+        if (rule.absent.what == Absent::Ignores)
+            StoreDefault(record, rule.setter, rule.absent);
+        else if (rule.absent.what == Absent::Fails || object.has(rule.key))
             StoreValue(record, rule.setter, object[rule.key], rule.conversion);
         else if (rule.absent.what == Absent::Gives)
             StoreDefault(record, rule.setter, rule.absent);
     }
 }
 
+// Calls `read` with each element of the list the rule names in `object`.
+template <class Item, class Read>
+void ForEachListElement(const ListRuleOf<Item> &rule, Reader reader, int kind, const JsonNode &object, Read read)
+{
+    if (rule.key.empty() || !rule.kinds.contains(kind))
+        return;
+    const JsonNode list = MemberOf(object, rule.key, !rule.optionalIn.contains(reader));
+    for (int i = 0; i < list.size(); ++i)
+        read(list[i]);
+}
+
 // Appends one set per element of the list the rule names in `object`.
 void ReadList(const ListRule &rule, Reader reader, int kind, const JsonNode &object, SetList &into);
+
+// Appends one value record per element of the list the rule names in `object`.
+template <class Item>
+void ReadList(const ListRuleOf<Item> &rule, Reader reader, int kind, const JsonNode &object, QList<Item> &into)
+{
+    ForEachListElement(rule, reader, kind, object, [&](const JsonNode &element) {
+        Item item;
+        ReadKeys(rule.itemKeys, reader, kind, element, item);
+        into.append(item);
+    });
+}
 
 // The generic block: settings keys and planned list, then, for a performed
 // activity in a reader of results, result keys and performed list.
