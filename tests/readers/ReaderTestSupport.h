@@ -56,7 +56,7 @@ private:
 };
 
 // Reads one activity element by kind; the activity carries the status (by
-// default not performed, so that only the settings are read).
+// default not performed, so that only the settings are read) and the machine id.
 struct KindRead
 {
     kiosk::ActivityFate fate;
@@ -64,10 +64,12 @@ struct KindRead
     webTrprogSettings *settings() const { return activity->GetSettings(); }
 };
 
-inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, const char *status = "N")
+inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, const char *status = "N",
+                         int machineId = 0)
 {
     KindRead read{kiosk::ActivityFate::Dropped, std::make_unique<webTrProgActivity>()};
     read.activity->SetStatus(QString::fromLatin1(status));
+    read.activity->SetMachine(machineId, 0, 0);
     const kiosk::JsonDocument json = Json(element);
     read.fate = kiosk::ReadActivityByKind(reader, kind, json.root(), *read.activity);
     return read;
