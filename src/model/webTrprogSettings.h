@@ -38,6 +38,7 @@ public:
     // Loads in grams
     int GetInitLoad() const { return init_load; }
     void SetInitLoad(int value) { init_load = value; }
+    int GetResultInitLoad() const { return result_init_load; }
     void SetResultInitLoad(int value) { result_init_load = value; }
     int GetPerformances() const { return performances; }
     void SetPerformances(int value) { performances = value; }

@@ -27,6 +27,11 @@ struct AcceptCase
     bool accepted;
 };
 
+void PrintTo(const AcceptCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class CardioAcceptance : public ::testing::TestWithParam<AcceptCase>
 {
 };
@@ -162,6 +167,11 @@ struct ValueCase
     double (*value)(const S &);
     double expected;
 };
+
+void PrintTo(const ValueCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CardioValues : public ::testing::TestWithParam<ValueCase>
 {
