@@ -18,8 +18,11 @@
 // What the frame does before a branch runs: a main-worker completion
 // (WM_KIOSK_REQUEST_DONE, the version worker's too) that failed is reported
 // as -65 with the worker's status value and goes no further; otherwise its
-// answer is kept as the main answer (ShowMainAnswer shows it). Completions of
-// the other workers reach their branch as they are. A completion without a
+// answer is kept as the main answer (ShowMainAnswer shows it). A history page
+// of an earlier history (see HistoryPaging.h) is dropped; next pages are asked
+// for with QueueHistoryPage, and read with kiosk::ParseVisitHistoryPage for
+// m_historyPaging.MemberId() into m_visits. Completions of the other workers
+// reach their branch as they are. A completion without a
 // branch does nothing. The helpers a branch uses (GoodStatus, ReadAnswer,
 // Report, ShowMainAnswer, ShowAnswer, ShowError, CloseMessageForm) are
 // declared beside the branches.

@@ -11,6 +11,7 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
 {
     using Group = kiosk::AnswerBranches (*)();
     const std::initializer_list<Group> groups = {
+        &CommunicationCtrl::LoginChainBranches,
         &CommunicationCtrl::CatalogueBranches,
         &CommunicationCtrl::VisitBranches,
         &CommunicationCtrl::MemberRequestBranches,
@@ -51,6 +52,8 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         }
         m_mainAnswer = done->response();
     }
+    if (done->msg() == WM_KIOSK_HISTORY_DONE && !m_historyPaging.Arrived())
+        return;
     if (const kiosk::AnswerBranch *branch = FindBranch(done->msg(), done->kind()))
         (this->*branch->handle)(*done);
 }

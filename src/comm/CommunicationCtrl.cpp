@@ -194,9 +194,16 @@ void CommunicationCtrl::RequestVisitHistory(int userId)
 {
     m_historyStopped = false;
     m_visits.clear();
-    QueueGet(HistoryWorker, REQ_VISIT_HISTORY,
-             "mach-api/v1/visits/?o=login&page_size=" + QByteArray::number(gPageSize) + "&user__id=",
-             QByteArray::number(userId));
+    m_historyPaging.Restart(userId);
+    QueueHistoryPage(QStringLiteral("mach-api/v1/visits/?o=login&page_size=%1&user__id=%2").arg(gPageSize).arg(userId));
+}
+
+bool CommunicationCtrl::QueueHistoryPage(const QString &path)
+{
+    if (!m_historyPaging.Ask(path))
+        return false;
+    QueueGet(HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray());
+    return true;
 }
 
 void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit)

@@ -3,6 +3,7 @@
 #include "AnswerBranch.h"
 #include "ClassScheduleReader.h"
 #include "CommunicationThread.h"
+#include "HistoryPaging.h"
 #include "RequestKinds.h"
 #include "cModifyLoad.h"
 
@@ -195,8 +196,21 @@ private:
     void ShowText(const QString &section, const QString &key) const;
     // Takes down the please-wait text.
     void CloseMessageForm() const;
+    // Asks for a page of the visit history (the first, or a "next" path); false,
+    // asking nothing, when this history asked for it before or has too many pages.
+    bool QueueHistoryPage(const QString &path);
 
     // ---- Answer branches, one group per chain, each in its own file.
+
+    // Login chain (LoginChain.cpp).
+    struct LoginStep;
+    static const LoginStep kLoginSteps[];
+    static kiosk::AnswerBranches LoginChainBranches();
+    void OnLoginStep(const kiosk::RequestDoneEvent &done);
+    // Queues a GET of prefix + the member's id + suffix (nothing without a member).
+    void QueueForMember(int kind, const QByteArray &prefix, const QByteArray &suffix);
+    void RequestFirstVisit();
+    void LookUpMemberElsewhere(int kind);
 
     // Catalogues at the login screen, activity pictures, tag pages (CatalogueChain.cpp).
     static kiosk::AnswerBranches CatalogueBranches();
@@ -275,6 +289,8 @@ private:
     std::unique_ptr<webPerson> m_cardOwner;
     kiosk::VisitList m_visits;
     bool m_historyStopped = false;
+    // Pages of an earlier history are dropped before any branch sees them.
+    kiosk::HistoryPaging m_historyPaging;
     kiosk::ScheduledActivityList m_scheduledActivities;
     std::vector<cModifyLoad> m_loadChanges;
     std::vector<std::unique_ptr<Tags>> m_tags;

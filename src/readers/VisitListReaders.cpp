@@ -1,0 +1,59 @@
+#include "VisitListReaders.h"
+
+#include "NextPageLink.h"
+#include "VisitReader.h"
+#include "model/webPerson.h"
+
+namespace kiosk {
+
+namespace {
+
+// Reads the visits in order and hands each, complete, to `store`. False when
+// a read fails: the visit being read is then destroyed, those stored stay.
+// The visits are the root itself, or its member `key`.
+template <class Store>
+bool ReadVisits(const JsonNode &answer, std::string_view key, Reader reader, Store &&store)
+{
+    try {
+        const JsonNode list = key.empty() ? answer : answer[key];
+        for (int i = 0; i < list.size(); ++i)
+            store(ParseVisitHeader(list[i], reader));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}
+
+bool ParseProgramVisits(const JsonNode &answer, webPerson *member)
+{
+    if (member == nullptr)
+        return false;
+    return ReadVisits(answer, "results", Reader::ProgramVisits,
+                      [&](std::unique_ptr<webVisit> visit) { member->SetFirstVisit(std::move(visit)); });
+}
+
+bool ParseAllVisits(const JsonNode &answer, webPerson *member)
+{
+    if (member == nullptr)
+        return false;
+    return ReadVisits(answer, {}, Reader::AllVisits,
+                      [&](std::unique_ptr<webVisit> visit) { member->GetVisits().push_back(std::move(visit)); });
+}
+
+bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std::unique_ptr<webVisit>> &visits,
+                           QString &next)
+{
+    try {
+        next = NextPagePath(answer["next"].asString());
+    } catch (...) {
+        return false;
+    }
+    return ReadVisits(answer, "results", Reader::VisitHistory, [&](std::unique_ptr<webVisit> visit) {
+        if (!visit->GetActivities().empty() && visit->GetUser() == memberId)
+            visits.push_back(std::move(visit));
+    });
+}
+
+}

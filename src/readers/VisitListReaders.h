@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/JsonNode.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class webPerson;
+class webVisit;
+
+// The readers of visit lists: one visit schema (VisitReader.h) with the
+// settings and results of each exercise kind, three outer shapes. Each catches
+// every failure and answers false; what it stored before the failure stays.
+namespace kiosk {
+
+// The first visit of the member's current program: {"results": [visits]}, each
+// in turn becoming the member's first visit (a visit replaced within the answer
+// is destroyed). False without a member.
+bool ParseProgramVisits(const JsonNode &answer, webPerson *member);
+
+// An array of visits, appended to the member's visit list. False without a member.
+bool ParseAllVisits(const JsonNode &answer, webPerson *member);
+
+// One page of the member's visit history: {"next": link, "results": [visits]}.
+// Sets `next` to the path of the following page at once ("null" or "" when
+// there is none; see NextPagePath), then appends to `visits` each visit of the
+// member `memberId` that holds at least one activity. A visit of another
+// member is skipped: it can only be an answer meant for someone else.
+bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std::unique_ptr<webVisit>> &visits,
+                           QString &next);
+
+}
