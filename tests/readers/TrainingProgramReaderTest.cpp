@@ -160,3 +160,38 @@ TEST_F(TrainingPrograms, TodaysProgramsAddOnlyNewIdsMarkedForToday)
 }
 
 }
+
+namespace {
+
+class TodaysPrograms : public TrainingPrograms
+{
+protected:
+    bool ReadToday(const std::string &answer) { return Read(answer.c_str(), true); }
+};
+
+TEST_F(TodaysPrograms, AnEmptyAnswerIsFalseAndChangesNothing)
+{
+    ASSERT_TRUE(Read(Answer({ProgramJson(1, true, true)}).c_str()));
+    EXPECT_FALSE(ReadToday("[]"));
+    EXPECT_EQ(member.GetTrainingPrograms().size(), 1u);
+}
+
+TEST_F(TodaysPrograms, AMalformedSecondProgramKeepsTheFirst)
+{
+    std::string second = ProgramJson(3, true, false);
+    second.erase(second.find("\"fast_mode\": false, "), std::string("\"fast_mode\": false, ").size());
+    EXPECT_TRUE(ReadToday(Answer({ProgramJson(2, true, false), second, ProgramJson(4, true, false)})));
+    ASSERT_EQ(member.GetTrainingPrograms().size(), 1u);
+    EXPECT_EQ(Program(0).GetId(), 2);
+    EXPECT_TRUE(Program(0).GetForToday());
+}
+
+TEST_F(TodaysPrograms, TheLaterOfTwoCurrentNewProgramsIsCurrent)
+{
+    ASSERT_TRUE(ReadToday(Answer({ProgramJson(5, true, true), ProgramJson(6, false, true)})));
+    EXPECT_EQ(member.GetCurrentProgramId(), 6);
+    ASSERT_EQ(member.GetTrainingPrograms().size(), 2u);
+    EXPECT_TRUE(Program(1).GetForToday());
+}
+
+}

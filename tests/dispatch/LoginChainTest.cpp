@@ -1,0 +1,295 @@
+#include "DispatchFixture.h"
+
+#include "model/webPerson.h"
+#include "platform/MainForm.h"
+#include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
+
+#include <QTest>
+
+using kiosktest::DispatchTest;
+using kiosktest::FixtureServer;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The requests the server saw, as "path?query".
+Texts Log(const FixtureServer &server)
+{
+    Texts log;
+    for (const kiosktest::LoggedRequest &r : server.requests())
+        log.push_back((r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery)).toStdString());
+    return log;
+}
+
+Texts Shown(const kiosktest::NoticeRecorder &notice)
+{
+    Texts shown;
+    for (const QString &text : notice.shown)
+        shown.push_back(text.toStdString());
+    return shown;
+}
+
+const std::string kAnna = "mach-api/users/?username=anna&password=anna-pw";
+const std::string kAnnaPrograms = "mach-api/trainings/?userid=42";
+const std::string kAnnaToday = "mach-api/trainings/?userid=42&fortoday=1";
+const std::string kAnnaLastVisit = "mach-api/visits/?userid=42&last=1";
+const std::string kAnnaFirstVisit = "mach-api/v1/visits/?o=login&page_size=1&training_program__id=12";
+const std::string kAnnaMessages = "mach-api/messages/?recipientid=42&inbox";
+
+// The login tests' activities are strength exercises of the catalogue.
+class LoginChain : public DispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        DispatchTest::SetUp();
+        for (const int id : {101, 102, 103}) {
+            webAvailable_Activity strength;
+            strength.SetId(id);
+            strength.SetActivityType(1);
+            gAvailableActivities[id] = strength;
+        }
+    }
+
+    // Logs in by name and waits for the first result.
+    void LogIn(const char *user, const char *password)
+    {
+        ctrl->RequestUserByName(QString::fromLatin1(user), QString::fromLatin1(password));
+        WaitForResults(1);
+    }
+    // Makes sure nothing more arrives after the results seen.
+    void ExpectNoMoreResults()
+    {
+        const size_t seen = mainForm.messages.size();
+        QTest::qWait(100);
+        EXPECT_EQ(mainForm.messages.size(), seen);
+    }
+    // A fault answer on the primary server for requests of the path.
+    void Fail(const char *path, int status, const char *body)
+    {
+        primary.setControl(QByteArray("{\"faults\": [{\"path\": \"") + path + "\", \"status\": "
+                           + QByteArray::number(status) + ", \"body\": \"" + body + "\"}]}");
+    }
+    const webPerson &Member() const { return *ctrl->GetPerson(); }
+};
+
+TEST_F(LoginChain, ByNameRunsEveryStepInOrderAndReportsZeroOnce)
+{
+    LogIn("anna", "anna-pw");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary),
+              (Texts{kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit, kAnnaMessages}));
+    EXPECT_TRUE(Log(alternative).empty());
+    EXPECT_TRUE(notice.shown.isEmpty());
+    EXPECT_EQ(notice.closed, 1); // the please-wait text, before the messages are read
+
+    ASSERT_NE(ctrl->GetPerson(), nullptr);
+    EXPECT_EQ(Member().GetId(), 42);
+    EXPECT_EQ(Member().GetFirstName(), "Anna");
+    EXPECT_EQ(Member().GetCardId(), 0);
+    const auto &programs = Member().GetTrainingPrograms();
+    ASSERT_EQ(programs.size(), 2u); // the active program, then today's extra one
+    EXPECT_EQ(programs[0]->GetId(), 12);
+    EXPECT_FALSE(programs[0]->GetForToday());
+    EXPECT_EQ(programs[0]->GetActivities().size(), 2u);
+    EXPECT_EQ(programs[1]->GetId(), 14);
+    EXPECT_TRUE(programs[1]->GetForToday());
+    EXPECT_EQ(Member().GetCurrentProgramId(), 12);
+    ASSERT_NE(Member().GetLastVisit(), nullptr);
+    EXPECT_EQ(Member().GetLastVisit()->GetId(), 500);
+    ASSERT_NE(Member().GetFirstVisit(), nullptr);
+    EXPECT_EQ(Member().GetFirstVisit()->GetId(), 400);
+    ASSERT_EQ(Member().GetFirstVisit()->GetActivities().size(), 1u);
+    const webTrprogSettings *firstSettings = Member().GetFirstVisit()->GetActivities()[0]->GetSettings();
+    ASSERT_NE(firstSettings, nullptr);
+    EXPECT_EQ(firstSettings->GetResults().size(), 2u);
+    ASSERT_EQ(Member().GetMails().size(), 1u);
+    EXPECT_EQ(Member().GetMails()[0]->GetSubject(), "Welcome");
+}
+
+TEST_F(LoginChain, ByCardFindsTheCardsMember)
+{
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    const Texts log = Log(primary);
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0], "mach-api/users/?cardrfid=04A1B2C3");
+    EXPECT_EQ(Member().GetCardId(), 17);
+}
+
+// A visit of no program is the program's first visit too; no visit at all
+// goes straight on to the messages.
+TEST_F(LoginChain, WithoutAProgramVisitTheFirstVisitIsNotAskedFor)
+{
+    LogIn("bert", "bert-pw");
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary).back(), "mach-api/messages/?recipientid=43&inbox");
+    EXPECT_EQ(Log(primary).size(), 5u);
+    ASSERT_NE(Member().GetLastVisit(), nullptr);
+    EXPECT_EQ(Member().GetFirstVisit(), Member().GetLastVisit());
+
+    primary.clearRequests();
+    mainForm.messages.clear();
+    LogIn("cecilia", "cecilia-pw");
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary).size(), 5u);
+    EXPECT_EQ(Member().GetLastVisit(), nullptr);
+    EXPECT_EQ(Member().GetFirstVisit(), nullptr);
+}
+
+TEST_F(LoginChain, NoProgramsShowTheProgramErrorAndReportMinus2)
+{
+    LogIn("dora", "dora-pw");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{-2});
+    EXPECT_EQ(Shown(notice), Texts{Text("_ERROR_GETTING_TRPROG").toStdString()});
+    EXPECT_FALSE(Text("_ERROR_GETTING_TRPROG").isEmpty());
+    EXPECT_EQ(Log(primary).size(), 2u);
+}
+
+TEST_F(LoginChain, NoTodaysProgramsEndTheLoginTheSameWay)
+{
+    primary.setControl(R"({"routes": [{"path": "mach-api/trainings/", "query": {"fortoday": "1"}, "body": []}]})");
+    LogIn("anna", "anna-pw");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{-2});
+    EXPECT_EQ(Shown(notice), Texts{Text("_ERROR_GETTING_TRPROG").toStdString()});
+    EXPECT_EQ(Log(primary).size(), 3u);
+}
+
+TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
+{
+    gAlternativeServerUsable = true;
+    Fail("mach-api/users/", 400, "Bad user name or password");
+    LogIn("anna", "wrong");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{-1});
+    EXPECT_EQ(Shown(notice), Texts{"Bad user name or password"});
+    EXPECT_TRUE(Log(alternative).empty());
+    EXPECT_FALSE(gMainGroupOnAlternative);
+}
+
+TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
+{
+    gAlternativeServerUsable = true;
+    LogIn("nobody", "x");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{-1});
+    EXPECT_EQ(Log(primary), Texts{"mach-api/users/?username=nobody&password=x"});
+    EXPECT_EQ(Log(alternative), Texts{"mach-api/users/?username=nobody&password=x"});
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_TRUE(notice.shown.isEmpty());
+
+    // Back on the primary server: the next request goes there.
+    primary.clearRequests();
+    mainForm.messages.clear();
+    LogIn("anna", "anna-pw");
+    EXPECT_EQ(Log(primary).size(), 6u);
+    EXPECT_EQ(Log(alternative).size(), 1u);
+}
+
+TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
+{
+    gAlternativeServerUsable = true;
+    primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary), Texts{"mach-api/users/?cardrfid=04A1B2C3"});
+    const Texts there = Log(alternative);
+    ASSERT_EQ(there.size(), 6u);
+    EXPECT_EQ(there[0], "mach-api/users/?cardrfid=04A1B2C3");
+    EXPECT_EQ(there[5], kAnnaMessages);
+    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_EQ(Member().GetCardId(), 17);
+}
+
+TEST_F(LoginChain, WithoutAnAlternativeServerAnUnknownMemberFailsAtOnce)
+{
+    LogIn("nobody", "x");
+    EXPECT_EQ(Codes(), std::vector<int>{-1});
+    EXPECT_TRUE(Log(alternative).empty());
+}
+
+TEST_F(LoginChain, UnresolvableServerReportsMinus65AndStops)
+{
+    ctrl->SetServerAccount(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
+    ctrl->SwitchToPrimaryServer();
+    LogIn("anna", "anna-pw");
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{-65});
+    EXPECT_EQ(mainForm.messages[0].lParam, 12007);
+    EXPECT_TRUE(notice.shown.isEmpty());
+}
+
+// A failed step after the programs still ends the login with 0.
+TEST_F(LoginChain, LaterStepsFailIntoTheEndOfTheChain)
+{
+    struct Case
+    {
+        const char *path;
+        int status;
+        const char *body;
+        std::string shown;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"mach-api/visits/", 500, "Server error", "Server error", 4},
+        {"mach-api/visits/", 200, "not json", Text("_ERROR_GETTING_LASTVISIT").toStdString(), 4},
+        {"mach-api/v1/visits/", 503, "Busy", "Busy", 5},
+        {"mach-api/v1/visits/", 200, "{}", Text("_ERROR_GETTING_LASTVISIT").toStdString(), 5},
+        {"mach-api/messages/", 500, "No messages today", "No messages today", 6},
+        {"mach-api/messages/", 200, "[{}]", Text("_ERROR_GETTING_ALLMAIL").toStdString(), 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.body);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        notice.shown.clear();
+        Fail(c.path, c.status, c.body);
+        LogIn("anna", "anna-pw");
+        ExpectNoMoreResults();
+        EXPECT_EQ(Codes(), std::vector<int>{0});
+        EXPECT_EQ(Shown(notice), Texts{c.shown});
+        EXPECT_EQ(Log(primary).size(), c.requests);
+    }
+}
+
+// The first visit's answer that is no JSON at all does not keep the messages away.
+TEST_F(LoginChain, UnreadableFirstVisitGoesOnWithTheMessages)
+{
+    Fail("mach-api/v1/visits/", 200, "<html>");
+    LogIn("anna", "anna-pw");
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary).back(), kAnnaMessages);
+    EXPECT_TRUE(notice.shown.isEmpty());
+}
+
+TEST_F(LoginChain, UnreadableLoginAnswersFailTheirStep)
+{
+    Fail("mach-api/users/", 200, "<html>");
+    LogIn("anna", "anna-pw");
+    EXPECT_EQ(Codes(), std::vector<int>{-1});
+
+    mainForm.messages.clear();
+    notice.shown.clear();
+    Fail("mach-api/trainings/", 200, "<html>");
+    LogIn("anna", "anna-pw");
+    EXPECT_EQ(Codes(), std::vector<int>{-2});
+    EXPECT_EQ(Shown(notice), Texts{Text("_ERROR_GETTING_TRPROG").toStdString()});
+}
+
+TEST_F(LoginChain, TheChainGoesOnWithoutAMainForm)
+{
+    kiosk::setMainForm(nullptr);
+    ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 6; }, 20000));
+    EXPECT_TRUE(mainForm.messages.empty());
+}
+
+}
