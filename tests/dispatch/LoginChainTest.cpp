@@ -1,4 +1,4 @@
-#include "DispatchFixture.h"
+#include "common/DispatchFixture.h"
 
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
