@@ -8,12 +8,17 @@ namespace kiosk {
 
 namespace {
 
-double TenthsOf(double value)
+double SignedTenthsOf(double value)
 {
-    if (!(value > 0))
+    if (std::isnan(value))
         return 0;
     // The one-decimal value times ten lies next to a whole number; take that number.
     return std::round(RoundHalfAwayFromZero(value, 1) * 10);
+}
+
+double TenthsOf(double value)
+{
+    return value > 0 ? SignedTenthsOf(value) : 0;
 }
 
 // The body composition scale reports kilojoules; the value and the result are
@@ -48,6 +53,8 @@ double NumberOf(const JsonNode &node, Conversion conversion)
         return IntegerOf(node, conversion);
     case Conversion::Tenths:
         return TenthsOf(node.asDouble());
+    case Conversion::SignedTenths:
+        return SignedTenthsOf(node.asDouble());
     case Conversion::HalfUpTenths:
         return HalfUpTenthsOf(node.asDouble());
     case Conversion::Kilocalories:
@@ -69,6 +76,7 @@ int IntegerOf(const JsonNode &node, Conversion conversion)
         return value == 0 ? 1 : value;
     }
     case Conversion::Tenths:
+    case Conversion::SignedTenths:
     case Conversion::HalfUpTenths:
     case Conversion::Kilocalories:
     case Conversion::Flag:

@@ -92,6 +92,7 @@ enum class Conversion {
     Text,           // a JSON null gives "null"
     NonZeroInteger, // whole number; 0 gives 1
     Tenths,         // rounded to one decimal (ties away from zero), times 10; 0, negative or NaN give 0
+    SignedTenths,   // the same for either sign; NaN gives 0
     HalfUpTenths,   // times 10, plus 0.5, cut toward zero
     Kilocalories,   // kilojoules as kilocalories, computed in single precision
 };

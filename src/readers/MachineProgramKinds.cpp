@@ -51,7 +51,7 @@ constexpr KeyRule<S> kUnits[] = {
 constexpr KeyRule<S> kProgramKeys[] = {
     {kPrograms, kFlatKinds, "duration", C::Integer, &S::SetDuration},
     {{R::Program}, {26}, "level", C::HalfUpTenths, &S::SetLevel},
-    {{R::Program}, kLevelKinds, "level", C::Tenths, &S::SetLevel},
+    {{R::Program}, kLevelKinds, "level", C::SignedTenths, &S::SetLevel},
     {{R::CreatedProgram}, kLevelKinds | KindSet{26}, "level", C::Integer, &S::SetLevel},
     {kPrograms, {28}, "hill_program_id", C::Integer, &S::SetProgramId},
     {kPrograms, {30}, "HR", C::Integer, &S::SetHR},

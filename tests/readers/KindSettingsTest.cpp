@@ -224,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{27, R"({"duration": 600, "level": 6.47})", Field::Level, 65},
         ConversionCase{29, R"({"duration": 600, "level": 4.25})", Field::Level, 43},
         ConversionCase{27, R"({"duration": 600, "level": 0})", Field::Level, 0},
-        ConversionCase{28, R"({"duration": 600, "level": -2.3, "hill_program_id": 1})", Field::Level, 0},
+        ConversionCase{28, R"({"duration": 600, "level": -2.3, "hill_program_id": 1})", Field::Level, -23},
+        ConversionCase{28, R"({"duration": 600, "level": -0.04, "hill_program_id": 1})", Field::Level, 0},
+        ConversionCase{29, R"({"duration": 600, "level": null})", Field::Level, 0},
+        ConversionCase{27, R"({"duration": 600, "level": 1e300})", Field::Level, 2147483647},
         ConversionCase{26, R"({"duration": 600, "level": 1e300})", Field::Level, 2147483647},
         ConversionCase{45, R"({"steps": [{"duration": 60, "level": 7.5}]})", Field::StepLoad, 75},
         ConversionCase{45, R"({"steps": [{"duration": 60, "level": -1}]})", Field::StepLoad, 0}));

@@ -20,24 +20,8 @@ std::string Trace(Reader reader, int machine)
 
 // --- Program readers
 
-TEST(MachineProgramsInPrograms, LevelConversions)
+TEST(MachineProgramsInPrograms, StepLevelsInTenthsLeaveTheRecordAlone)
 {
-    struct Case
-    {
-        int kind;
-        const char *level;
-        int tenths;
-    };
-    const Case cases[] = {
-        {26, "4.25", 43}, {26, "4.24", 42}, {26, "0", 0},   {26, "-2.3", -22}, {26, "6.45", 65},
-        {27, "4.25", 43}, {28, "4.24", 42}, {29, "6.47", 65}, {27, "0", 0},    {27, "0.04", 0},
-    };
-    for (const Case &c : cases) {
-        const std::string element = std::string(R"({"settings": {"duration": 1, "hill_program_id": 1, "level": )")
-                                    + c.level + "}}";
-        EXPECT_EQ(ReadKind(Reader::Program, c.kind, element.c_str()).settings()->GetLevel(), c.tenths)
-            << c.kind << " " << c.level;
-    }
     const auto steps = ReadKind(Reader::Program, 45, R"({"settings": {"steps": [{"duration": 60, "level": 2.5,
         "parameter": 1}, {"duration": 90, "level": 0}, {"level": -2.3}]}})");
     const auto &list = steps.settings()->GetSets();
