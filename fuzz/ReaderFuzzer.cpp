@@ -6,9 +6,9 @@
 // equipment catalogues are the demo gym's, read by the catalogue readers, with
 // machines of every machine-program group added.
 //
-// Readers that report failure by their result must not throw; the readers
-// that throw for a malformed answer by their contract may throw JsonError or
-// KioskError only. Anything else, a sanitizer report or a leak, is a finding.
+// A reader reports a malformed answer by its result or by throwing KioskError
+// (JsonError among them), which the answer dispatcher catches. Anything else
+// escaping a reader, a sanitizer report or a leak is a finding.
 
 #include "comm/AvailableActivitiesReader.h"
 #include "comm/ClassScheduleReader.h"
@@ -56,15 +56,11 @@ void ReadIntoMember(const JsonNode &answer)
     Reader(answer, member);
 }
 
-// The visit lists read each visit with the shared visit reader, which throws
-// for a malformed visit.
+// The visit lists read each visit with the shared visit reader.
 void ReadVisits(const JsonNode &visits, kiosk::Reader reader)
 {
-    try {
-        for (int i = 0; i < visits.size(); ++i)
-            kiosk::ParseVisitHeader(visits[i], reader);
-    } catch (const kiosk::KioskError &) {
-    }
+    for (int i = 0; i < visits.size(); ++i)
+        kiosk::ParseVisitHeader(visits[i], reader);
 }
 
 void ReadErgometer(const JsonNode &answer)
@@ -135,14 +131,7 @@ const Entry kReaders[] = {
          webPerson member;
          ParseTrainingPrograms(answer, member, true);
      }},
-    {"created-program",
-     [](const JsonNode &answer) {
-         webPerson member;
-         try {
-             kiosk::ParseCreatedProgram(answer, member);
-         } catch (const kiosk::KioskError &) {
-         }
-     }},
+    {"created-program", ReadIntoMember<kiosk::ParseCreatedProgram>},
     {"new-visit", [](const JsonNode &answer) { ParseNewVisit(answer, 120); }},
     {"last-visit", ReadIntoMember<kiosk::ParseLastVisit>},
     {"card-user-visit", ReadIntoMember<kiosk::ParseCardUserVisit>},
@@ -247,6 +236,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0; // not JSON: the dispatcher stops before any reader
     }
     ResetCatalogues();
-    Pick(name).read(document.root());
+    try {
+        Pick(name).read(document.root());
+    } catch (const kiosk::KioskError &) {
+        // A failure the dispatcher reports.
+    }
     return 0;
 }
