@@ -585,6 +585,127 @@ LOGIN_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- member home screen
+
+GREY_BUTTON = (rgb("#c3c8cf"), rgb("#9aa1ab"))
+GREEN_PRESSED = (rgb("#2f8a3a"), rgb("#15561d"))
+
+
+def home_box(c):
+    w, h = c.width, c.height
+    panel = rounded_rect(3, 3, w - 3, h - 3, 40)
+    c.fill(panel, rgb("#ffffff", 200))
+    c.fill(outline(panel, 3), rgb("#8aa4c8"))
+
+
+def icon_clipboard(c):
+    s = c.width
+    board = rounded_rect(0.28 * s, 0.22 * s, 0.72 * s, 0.80 * s, 0.04 * s)
+    c.fill(outline(board, 0.05 * s), WHITE)
+    c.fill(rounded_rect(0.40 * s, 0.17 * s, 0.60 * s, 0.28 * s, 0.03 * s), WHITE)
+    for y in (0.42, 0.54, 0.66):
+        c.fill(segment(0.37 * s, y * s, 0.63 * s, y * s, 0.045 * s), WHITE)
+
+
+def icon_dumbbell(c):
+    s = c.width
+    c.fill(segment(0.25 * s, 0.5 * s, 0.75 * s, 0.5 * s, 0.06 * s), WHITE)
+    for x in (0.24, 0.70):
+        c.fill(rounded_rect(x * s, 0.30 * s, (x + 0.07) * s, 0.70 * s, 0.02 * s), WHITE)
+    for x in (0.17, 0.78):
+        c.fill(rounded_rect(x * s, 0.38 * s, (x + 0.05) * s, 0.62 * s, 0.02 * s), WHITE)
+
+
+def icon_chart(c):
+    s = c.width
+    c.fill(polyline([(0.22 * s, 0.22 * s), (0.22 * s, 0.78 * s), (0.80 * s, 0.78 * s)], 0.045 * s), WHITE)
+    for i, top in enumerate((0.58, 0.46, 0.34)):
+        x = (0.32 + 0.15 * i) * s
+        c.fill(rounded_rect(x, top * s, x + 0.10 * s, 0.74 * s, 0.01 * s), WHITE)
+
+
+def icon_calendar(c):
+    s = c.width
+    page = rounded_rect(0.22 * s, 0.26 * s, 0.78 * s, 0.78 * s, 0.05 * s)
+    c.fill(outline(page, 0.045 * s), WHITE)
+    c.fill(rounded_rect(0.22 * s, 0.26 * s, 0.78 * s, 0.38 * s, 0.03 * s), WHITE)
+    for x in (0.35, 0.65):
+        c.fill(segment(x * s, 0.20 * s, x * s, 0.31 * s, 0.045 * s), WHITE)
+    for row in (0.50, 0.64):
+        for col in (0.35, 0.50, 0.65):
+            c.fill(circle(col * s, row * s, 0.035 * s), WHITE)
+
+
+def icon_logout(c):
+    s = c.width
+    c.fill(polyline([(0.55 * s, 0.30 * s), (0.55 * s, 0.22 * s), (0.25 * s, 0.22 * s),
+                     (0.25 * s, 0.78 * s), (0.55 * s, 0.78 * s), (0.55 * s, 0.70 * s)], 0.05 * s), WHITE)
+    c.fill(union(segment(0.40 * s, 0.5 * s, 0.78 * s, 0.5 * s, 0.06 * s),
+                 polyline([(0.66 * s, 0.38 * s), (0.78 * s, 0.5 * s), (0.66 * s, 0.62 * s)], 0.06 * s)), WHITE)
+
+
+def icon_envelope(c):
+    s = c.width
+    c.fill(outline(rounded_rect(0.22 * s, 0.30 * s, 0.78 * s, 0.70 * s, 0.04 * s), 0.05 * s), WHITE)
+    c.fill(polyline([(0.24 * s, 0.33 * s), (0.5 * s, 0.53 * s), (0.76 * s, 0.33 * s)], 0.05 * s), WHITE)
+
+
+def home_button(colours, icon):
+    def draw(c):
+        square_button(c, *colours)
+        icon(c)
+    return draw
+
+
+def unread_badge(c):
+    home_button(BLUE_BUTTON, icon_envelope)(c)
+    s = c.width
+    c.fill(circle(0.78 * s, 0.21 * s, 0.20 * s), rgb("#e2524a"))
+    c.fill(outline(circle(0.78 * s, 0.21 * s, 0.20 * s), 2), WHITE)
+
+
+def card_outline(c):
+    s = c.width
+    c.fill(outline(rounded_rect(0.20 * s, 0.34 * s, 0.80 * s, 0.76 * s, 0.05 * s), 0.04 * s), WHITE)
+
+
+def icon_write_to_card(c):
+    s = c.width
+    card_outline(c)
+    c.fill(rounded_rect(0.28 * s, 0.46 * s, 0.42 * s, 0.58 * s, 0.02 * s), WHITE)
+    c.fill(union(segment(0.62 * s, 0.16 * s, 0.62 * s, 0.46 * s, 0.05 * s),
+                 polyline([(0.53 * s, 0.38 * s), (0.62 * s, 0.47 * s), (0.71 * s, 0.38 * s)], 0.05 * s)), WHITE)
+
+
+def icon_rfid_card(c):
+    s = c.width
+    card_outline(c)
+    for r in (0.08, 0.14, 0.20):
+        c.fill(polyline(arc(0.34 * s, 0.62 * s, r * s, r * s, -80, -10, 8), 0.03 * s), WHITE)
+
+
+HOME_TABS = {"programs": icon_clipboard, "lastwork": icon_dumbbell, "progress": icon_chart, "classes": icon_calendar}
+HOME_TAB_STATES = {"up": BLUE_BUTTON, "down": ORANGE_BUTTON, "disabled": GREY_BUTTON}
+
+HOME_PICTURES = {
+    "home_box_1800x930.png": (1800, 930, home_box),
+    "contact_up_80.png": (80, 80, home_button(BLUE_BUTTON, icon_envelope)),
+    "contact_down_80.png": (80, 80, home_button(BLUE_PRESSED, icon_envelope)),
+    "contact_badge_80.png": (80, 80, unread_badge),
+    "logout_up_110.png": (110, 110, home_button(BLUE_BUTTON, icon_logout)),
+    "logout_down_110.png": (110, 110, home_button(BLUE_PRESSED, icon_logout)),
+    **{f"tab_{tab}_{state}_110.png": (110, 110, home_button(colours, icon))
+       for tab, icon in HOME_TABS.items() for state, colours in HOME_TAB_STATES.items()
+       if (tab, state) != ("programs", "disabled")},
+    "writeToCardUp.png": (135, 135, round_button(BLUE_BUTTON, icon_write_to_card)),
+    "writeToCardDown.png": (135, 135, round_button(BLUE_PRESSED, icon_write_to_card)),
+    "writeToCardDisabled.png": (135, 135, round_button(GREY_BUTTON, icon_write_to_card)),
+    "green_135_135_rfid.png": (135, 135, round_button(GREEN_BUTTON, icon_rfid_card)),
+    "green_135x135_rfid_dark.png": (135, 135, round_button(GREEN_PRESSED, icon_rfid_card)),
+    "green_90x90_passive.png": (90, 90, round_button(GREY_BUTTON, icon_rfid_card)),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -612,6 +733,7 @@ PICTURES = {
     "scroller_track.png": (6, 339, scroller_track),
     "scroller_nub.png": (30, 96, scroller_nub),
     **LOGIN_PICTURES,
+    **HOME_PICTURES,
     **flag_pictures(),
 }
 

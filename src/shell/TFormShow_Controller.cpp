@@ -1,0 +1,538 @@
+#include "TFormShow_Controller.h"
+
+#include "ApplicationEvents.h"
+#include "TShowMessageForm.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "platform/widgets/PictureFile.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+#include "ui_TFormShow_Controller.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace {
+
+const QString kSection = QStringLiteral("FormShow_Controller");
+
+QString Caption(const QString &key)
+{
+    return TextCtrl::Text(kSection, key);
+}
+
+// The pictures the form resource carries.
+const struct
+{
+    const char *control;
+    const char *picture;
+} kDesignPictures[] = {
+    {"Image2", "BackgroundPics//screen_background.png"},
+    {"imgBoxBack", "BackgroundPics//home_box_1800x930.png"},
+    {"imgContactUp", "BackgroundPics//contact_up_80.png"},
+    {"imgContactDown", "BackgroundPics//contact_down_80.png"},
+    {"imgMsgNumber", "BackgroundPics//contact_badge_80.png"},
+    {"imgLogoutUp", "BackgroundPics//logout_up_110.png"},
+    {"imgLogoutDown", "BackgroundPics//logout_down_110.png"},
+    {"imgTrProgUp", "BackgroundPics//tab_programs_up_110.png"},
+    {"imgTrprogDown", "BackgroundPics//tab_programs_down_110.png"},
+    {"imgLastWorkUp", "BackgroundPics//tab_lastwork_up_110.png"},
+    {"imgLastWorkDown", "BackgroundPics//tab_lastwork_down_110.png"},
+    {"imgLastWorkDisabled", "BackgroundPics//tab_lastwork_disabled_110.png"},
+    {"imgProgressUp", "BackgroundPics//tab_progress_up_110.png"},
+    {"imgProgressDown", "BackgroundPics//tab_progress_down_110.png"},
+    {"imgProgressDisabled", "BackgroundPics//tab_progress_disabled_110.png"},
+    {"imgClassesUp", "BackgroundPics//tab_classes_up_110.png"},
+    {"imgClassesDown", "BackgroundPics//tab_classes_down_110.png"},
+    {"imgClassesDisabled", "BackgroundPics//tab_classes_disabled_110.png"},
+};
+
+// The card button's pictures by reader: disabled, pressed, normal.
+const struct
+{
+    const char *disabled;
+    const char *pressed;
+    const char *normal;
+} kCardButtonPictures[] = {
+    {"BackgroundPics\\green_90x90_passive.png", "BackgroundPics\\green_135x135_rfid_dark.png",
+     "BackgroundPics\\green_135_135_rfid.png"},
+    {"BackgroundPics\\writeToCardDisabled.png", "BackgroundPics\\writeToCardDown.png",
+     "BackgroundPics\\writeToCardUp.png"},
+};
+
+constexpr unsigned char kRfidReader = 0;
+
+// Shows the picture in front of the others at its place.
+void Select(QWidget *image)
+{
+    image->raise();
+}
+
+void SetVisible(std::initializer_list<QWidget *> controls, bool visible)
+{
+    for (QWidget *control : controls)
+        control->setVisible(visible);
+}
+
+}
+
+TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bool loggedInByCard,
+                                           bool visitInProgress)
+    : kiosk::KioskForm(owner)
+    , ui(std::make_unique<Ui::FormShow_Controller>())
+    , TimerLogOut(this, 10000, false)
+    , member(member)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("FormShow_Controller"));
+    QFont formFont(QStringLiteral("Liberation Sans"));
+    formFont.setPixelSize(23);
+    setFont(formFont);
+    ui->lblMsgNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LoadDesignPictures();
+    ConnectControls();
+
+    ApplyTranslations();
+    ApplyFeatureSwitches();
+    TimerLogOut.setEnabled(false);
+    this->loggedInByCard = loggedInByCard;
+    if (gTimeOut > 0)
+        TimerLogOut.setInterval(Countdown(int(std::min<qint64>(qint64(gTimeOut) * 1000, INT_MAX))));
+    if (!gReportBtn)
+        SetVisible({ui->lblTrProgress, ui->imgProgressDisabled, ui->imgProgressDown, ui->imgProgressUp}, false);
+    LoadCardButtonPictures();
+    ApplyMenuVisibility();
+    if (!gClassesBtn)
+        SetVisible({ui->imgClassesDisabled, ui->imgClassesDown, ui->imgClassesUp, ui->lblClasses}, false);
+    this->visitInProgress = visitInProgress;
+    PrepareHostedScreens();
+    // A failure here leaves the card button, the name and the first page as
+    // far as they got; the screen still opens.
+    try {
+        ShowCardButton();
+        ShowMemberName();
+        ChooseFirstPage();
+    } catch (const std::exception &) {
+    }
+    try {
+        if (msgBtn && member->GetInboxUnreadCount() > 0)
+            ShowUnreadBadge();
+    } catch (const std::exception &) {
+    }
+
+    TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
+    // RFID cards (WM_APP + 400) at the reader count as the member's presence.
+    ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(
+        std::vector<unsigned>{kiosk::WM_APP + 400, WM_KIOSK_READER_INFO}, this);
+    ApplicationEvents1->OnIdle = [this] { ApplicationEvents1Idle(); };
+    ApplicationEvents1->OnMessage = [this] { ApplicationEvents1Message(); };
+    ApplicationEvents1->OnActivate = [this] { ApplicationEvents1Activate(); };
+}
+
+TFormShow_Controller::~TFormShow_Controller() = default;
+
+kiosk::HostedScreen *TFormShow_Controller::GetScreen(kiosk::HostedScreenKind kind) const
+{
+    using Kind = kiosk::HostedScreenKind;
+    switch (kind) {
+    case Kind::TrainingInfo:
+        return trainingInfoForm.get();
+    case Kind::LastWorkout:
+        return lastWorkOutForm.get();
+    case Kind::Progress:
+        return progressForm.get();
+    case Kind::Classes:
+        return classesForm.get();
+    case Kind::Contact:
+        return contactForm.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- construction
+
+void TFormShow_Controller::LoadDesignPictures()
+{
+    for (const auto &design : kDesignPictures)
+        findChild<QLabel *>(QLatin1String(design.control))
+            ->setPixmap(kiosk::loadPicture(QString::fromLatin1(design.picture)));
+}
+
+void TFormShow_Controller::ConnectControls()
+{
+    using kiosk::ClickableLabel;
+    const auto onClick = [this](ClickableLabel *image, void (TFormShow_Controller::*handler)()) {
+        connect(image, &ClickableLabel::clicked, this, handler);
+    };
+    onClick(ui->imgTrProgUp, &TFormShow_Controller::imgTrProgUpClick);
+    onClick(ui->imgLastWorkUp, &TFormShow_Controller::imgLastWorkUpClick);
+    onClick(ui->imgProgressUp, &TFormShow_Controller::imgProgressUpClick);
+    for (ClickableLabel *image : {ui->imgClassesUp, ui->imgClassesDown, ui->imgClassesDisabled})
+        onClick(image, &TFormShow_Controller::imgClassesUpClick);
+    onClick(ui->imgContactUp, &TFormShow_Controller::imgContactUpClick);
+    onClick(ui->imgMsgNumber, &TFormShow_Controller::imgContactUpClick);
+    onClick(ui->imgCloseContact, &TFormShow_Controller::imgCloseContactClick);
+    onClick(ui->imgLogoutUp, &TFormShow_Controller::imgLogoutUpClick);
+    onClick(ui->imgLogoutDown, &TFormShow_Controller::imgLogoutUpClick);
+    connect(ui->Button1, &QPushButton::clicked, this, &TFormShow_Controller::Button1Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TFormShow_Controller::imgClassesUpClick);
+
+    tabs = {{
+        {ui->imgTrProgUp, ui->imgTrprogDown, nullptr},
+        {ui->imgLastWorkUp, ui->imgLastWorkDown, ui->imgLastWorkDisabled},
+        {ui->imgProgressUp, ui->imgProgressDown, ui->imgProgressDisabled},
+        {ui->imgClassesUp, ui->imgClassesDown, ui->imgClassesDisabled},
+    }};
+    for (const Tab &tab : tabs) {
+        for (QLabel *image : {tab.normal, tab.selected, tab.disabled}) {
+            // Of the pressed and disabled pictures only the classes tab's take a press.
+            if (image == nullptr || (image != tab.normal && tab.normal != ui->imgClassesUp))
+                continue;
+            connect(static_cast<ClickableLabel *>(image), &ClickableLabel::mouseDown, this,
+                    [this, &tab, image] { imgTrProgUpMouseDown(tab, image); });
+        }
+    }
+    connect(ui->imgContactUp, &ClickableLabel::mouseDown, this, [this] { Select(ui->imgContactDown); });
+    connect(ui->imgLogoutUp, &ClickableLabel::mouseDown, this, [this] { Select(ui->imgLogoutDown); });
+    connect(ui->imgLogoutUp, &ClickableLabel::mouseUp, this, [this] { Select(ui->imgLogoutUp); });
+}
+
+void TFormShow_Controller::ApplyTranslations()
+{
+    for (QLabel *label : {ui->lblHelp, ui->lblLogout, ui->lblStartVisit, ui->lblContact, ui->lblTrProg,
+                          ui->lblLastWorkout, ui->lblTrProgress, ui->lblwelcome, ui->lblClasses})
+        label->setText(Caption(label->objectName()));
+}
+
+void TFormShow_Controller::ApplyFeatureSwitches()
+{
+    trInfoBtn = gTrInfoBtn;
+    lastWorkBtn = gLastWorkBtn;
+    reportBtn = gReportBtn;
+    msgBtn = gMsgBtn;
+    trProgChangeBtn = gTrProgChangeBtn;
+}
+
+void TFormShow_Controller::ApplyMenuVisibility()
+{
+    SetVisible({ui->imgTrProgUp, ui->imgTrprogDown, ui->lblTrProg}, trInfoBtn);
+    SetVisible({ui->imgLastWorkDisabled, ui->imgLastWorkUp, ui->imgLastWorkDown, ui->lblLastWorkout}, lastWorkBtn);
+    SetVisible({ui->imgProgressDisabled, ui->imgProgressUp, ui->imgProgressDown, ui->lblTrProgress}, reportBtn);
+    SetVisible({ui->imgContactUp, ui->imgContactDown, ui->lblContact}, msgBtn);
+}
+
+void TFormShow_Controller::LoadCardButtonPictures()
+{
+    // A missing picture leaves the button as far as it got.
+    try {
+        const bool rfid = gReaderType == kRfidReader;
+        const auto &pictures = kCardButtonPictures[rfid ? 0 : 1];
+        ui->imgWriteToCardDissabled->setPixmap(kiosk::loadPicture(QLatin1String(pictures.disabled)));
+        ui->imgWriteToCardDown->setPixmap(kiosk::loadPicture(QLatin1String(pictures.pressed)));
+        ui->imgWriteToCardUp->setPixmap(kiosk::loadPicture(QLatin1String(pictures.normal)));
+        if (rfid)
+            return;
+        Select(loggedInByCard ? ui->imgWriteToCardUp : ui->imgWriteToCardDissabled);
+    } catch (const std::exception &) {
+    }
+}
+
+void TFormShow_Controller::PrepareHostedScreens()
+{
+    using Kind = kiosk::HostedScreenKind;
+    ShowTab(trainingInfoForm, Kind::TrainingInfo, {this, member, trProgChangeBtn}, 0);
+    if (member->GetLastVisit() == nullptr) {
+        SetVisible({ui->imgLastWorkDisabled, ui->imgProgressDisabled}, true);
+        trainingInfoForm->SetProgressInfo(QString());
+        return;
+    }
+    lastWorkOutForm = kiosk::HostedScreens::Make(Kind::LastWorkout, {this, member, lastWorkBtn});
+    PlaceInContentArea(*lastWorkOutForm);
+    lastWorkOutForm->hide();
+    ui->imgLastWorkDisabled->hide();
+    trainingInfoForm->SetProgressInfo(lastWorkOutForm->GetVisitProgressText());
+    if (gReportBtn)
+        CommunicationCtrl::GetInstance()->RequestVisitHistory(member->GetId());
+}
+
+void TFormShow_Controller::ShowCardButton()
+{
+    const bool rfid = gReaderType == kRfidReader;
+    const auto offerButton = [this] {
+        SetVisible({ui->lblStartVisit, ui->imgWriteToCardUp, ui->imgWriteToCardDown}, true);
+        ui->imgWriteToCardDissabled->hide();
+    };
+    if (member->GetCardId() == 0) {
+        if (rfid)
+            offerButton();
+    } else if (!rfid) {
+        ui->lblStartVisit->show();
+    } else if (gEnableLoadQuestions && !visitInProgress) {
+        offerButton();
+    } else {
+        SetVisible({ui->lblStartVisit, ui->imgWriteToCardUp, ui->imgWriteToCardDown, ui->imgWriteToCardDissabled},
+                   false);
+    }
+}
+
+void TFormShow_Controller::ShowMemberName()
+{
+    ui->lblwelcome->adjustSize();
+    ui->lblPersonCard->setText(member->GetLastName() + QLatin1Char(' ') + member->GetFirstName());
+    ui->lblPersonCard->adjustSize();
+    ui->lblPersonCard->move(ui->lblwelcome->geometry().right() + 1 + 5, ui->lblPersonCard->y());
+}
+
+void TFormShow_Controller::ChooseFirstPage()
+{
+    if (member->GetLastVisit() == nullptr) {
+        ui->imgLastWorkDisabled->show();
+        Select(ui->imgTrprogDown);
+        return;
+    }
+    ui->imgLastWorkDisabled->hide();
+    if (gShowTrInfoWhenLogged && !visitInProgress) {
+        Select(ui->imgTrprogDown);
+        Select(ui->imgLastWorkUp);
+        return;
+    }
+    lastWorkOutForm->show();
+    lastWorkOutForm->raise();
+    Select(ui->imgLastWorkDown);
+    currentPage = 1;
+}
+
+// The badge with the unread count, or the plain messages button.
+void TFormShow_Controller::ShowUnreadBadge()
+{
+    const int unread = member->GetInboxUnreadCount();
+    if (unread <= 0) {
+        Select(ui->imgContactUp);
+        ui->lblMsgNumber->hide();
+        return;
+    }
+    ui->imgMsgNumber->show();
+    Select(ui->imgMsgNumber);
+    ui->lblMsgNumber->setText(QString::number(unread));
+    ui->lblMsgNumber->show();
+    Select(ui->lblMsgNumber);
+}
+
+// ---------------------------------------------------------------- menu
+
+void TFormShow_Controller::ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind,
+                                   const kiosk::HostedScreenArgs &args, int page)
+{
+    if (screen == nullptr)
+        screen = kiosk::HostedScreens::Make(kind, args);
+    PlaceInContentArea(*screen);
+    screen->show();
+    currentPage = page;
+}
+
+void TFormShow_Controller::PlaceInContentArea(kiosk::HostedScreen &screen)
+{
+    if (screen.parentWidget() != ui->pnlForm)
+        screen.setParent(ui->pnlForm);
+    screen.setGeometry(ui->pnlForm->rect());
+    screen.raise();
+}
+
+// Press feedback of the tabs: the pressed tab looks selected, the others
+// normal unless disabled; the messages button is brought up to date.
+void TFormShow_Controller::imgTrProgUpMouseDown(const Tab &pressed, QLabel *image)
+{
+    if (image == pressed.normal) {
+        for (const Tab &tab : tabs)
+            if (&tab != &pressed && (tab.disabled == nullptr || tab.disabled->isHidden()))
+                Select(tab.normal);
+        Select(pressed.selected);
+    }
+    if (msgBtn)
+        RestoreContactButton();
+}
+
+// The messages button as it is while the messages screen is closed.
+void TFormShow_Controller::RestoreContactButton()
+{
+    if (msgBtn && member != nullptr)
+        ShowUnreadBadge();
+    ui->lblContact->setText(Caption(QStringLiteral("lblContact")));
+    ui->imgCloseContact->hide();
+}
+
+void TFormShow_Controller::imgTrProgUpClick()
+{
+    ShowTab(trainingInfoForm, kiosk::HostedScreenKind::TrainingInfo, {this, member, trProgChangeBtn}, 0);
+}
+
+void TFormShow_Controller::imgLastWorkUpClick()
+{
+    ShowTab(lastWorkOutForm, kiosk::HostedScreenKind::LastWorkout, {this, member, lastWorkBtn}, 1);
+}
+
+void TFormShow_Controller::imgClassesUpClick()
+{
+    ShowTab(classesForm, kiosk::HostedScreenKind::Classes, {this, member, false}, 4);
+}
+
+void TFormShow_Controller::imgProgressUpClick()
+{
+    ShowTab(progressForm, kiosk::HostedScreenKind::Progress, {nullptr, member, false}, 7);
+}
+
+void TFormShow_Controller::imgContactUpClick()
+{
+    if (member == nullptr)
+        return;
+    SetVisible({ui->imgMsgNumber, ui->lblMsgNumber}, false);
+    if (contactForm == nullptr)
+        contactForm = kiosk::HostedScreens::Make(kiosk::HostedScreenKind::Contact, {nullptr, member, false});
+    PlaceInContentArea(*contactForm);
+    ui->imgCloseContact->show();
+    Select(ui->imgCloseContact);
+    ui->lblContact->setText(Caption(QStringLiteral("_CLOSE_CONTACT")));
+    contactForm->show();
+}
+
+void TFormShow_Controller::imgCloseContactClick()
+{
+    if (contactForm != nullptr && contactForm->isVisible())
+        contactForm->hide();
+    RestoreContactButton();
+}
+
+// ---------------------------------------------------------------- show, logout, close
+
+void TFormShow_Controller::FormShow()
+{
+    // The notice is a courtesy: nothing that fails here keeps the screen from opening.
+    try {
+        if (!msgBtn || member == nullptr || member->GetInboxUnreadCount() <= 0 || ShowMessageForm == nullptr)
+            return;
+        ShowMessageForm->SetMessageText(TextCtrl::Text(QStringLiteral("ShowMessageForm"), QStringLiteral("TextMemo")));
+        const QPointer<TFormShow_Controller> self(this);
+        ShowMessageForm->ShowModal();
+        // The member may have left (or been logged out) while the notice was up.
+        if (!self || member == nullptr)
+            return;
+        imgContactUpClick();
+        Select(ui->imgCloseContact);
+    } catch (const std::exception &) {
+    }
+}
+
+void TFormShow_Controller::imgLogoutUpClick()
+{
+    webPerson *const leaving = member;
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    controller->StopVisitHistory();
+    // The hosted screens go first: they hold the member until they are deleted.
+    Close();
+    // A screen left over from an earlier member never logs out the current one.
+    if (leaving != nullptr && controller->GetPerson() == leaving)
+        controller->ClearUser();
+}
+
+void TFormShow_Controller::FormClose()
+{
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    controller->StopVisitHistory();
+    trainingInfoForm.reset();
+    lastWorkOutForm.reset();
+    progressForm.reset();
+    contactForm.reset();
+    classesForm.reset();
+    controller->RestoreServers();
+    // A closed screen stays allocated until the next login; it must neither
+    // log anybody out nor touch a member that may be gone.
+    ApplicationEvents1.reset();
+    TimerLogOut.setEnabled(false);
+    member = nullptr;
+}
+
+void TFormShow_Controller::Button1Click()
+{
+    if (member != nullptr)
+        CommunicationCtrl::GetInstance()->SendVisitStart(QString(), member->BuildVisitStartJSON(), "POST");
+}
+
+// ---------------------------------------------------------------- messages
+
+bool TFormShow_Controller::event(QEvent *event)
+{
+    if (event->type() != kiosk::WindowMessageEvent::eventType())
+        return kiosk::KioskForm::event(event);
+    const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
+    switch (message.msg()) {
+    case WM_KIOSK_WEB_RESULT:
+        HandleWebResponse(message);
+        return true;
+    case WM_KIOSK_READER_INFO:
+        CMInfoFromReader(message);
+        return true;
+    default:
+        return kiosk::KioskForm::event(event);
+    }
+}
+
+void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &message)
+{
+    if (member == nullptr)
+        return;
+    switch (message.wParam()) {
+    case REQ_VISIT_HISTORY:
+        member->GetVisits() = CommunicationCtrl::GetInstance()->TakeVisits();
+        ui->imgProgressDisabled->hide();
+        break;
+    case -REQ_VISIT_HISTORY:
+        ui->imgProgressDisabled->hide();
+        break;
+    case REQ_CLASS_SCHEDULE:
+    case -REQ_CLASS_SCHEDULE:
+    case REQ_BOOKINGS:
+    case -REQ_BOOKINGS:
+    case REQ_BOOK_CLASS:
+    case -REQ_BOOK_CLASS:
+    case REQ_CANCEL_BOOKING:
+    case -REQ_CANCEL_BOOKING:
+        if (classesForm != nullptr && !classesForm->isHidden())
+            kiosk::sendMessage(classesForm.get(), message.msg(), message.wParam(), message.lParam());
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormShow_Controller::CMInfoFromReader(const kiosk::WindowMessageEvent &message)
+{
+    if (message.wParam() != 0)
+        ui->imgProgressDisabled->hide();
+}
+
+// ---------------------------------------------------------------- inactivity
+
+void TFormShow_Controller::ApplicationEvents1Idle()
+{
+    if (gTimeOut > 0)
+        TimerLogOut.setEnabled(true);
+}
+
+void TFormShow_Controller::ApplicationEvents1Message()
+{
+    TimerLogOut.setEnabled(false);
+}
+
+void TFormShow_Controller::ApplicationEvents1Activate()
+{
+    TimerLogOut.setEnabled(false);
+}
+
+void TFormShow_Controller::TimerLogOutTimer()
+{
+    TimerLogOut.setEnabled(false);
+    imgLogoutUpClick();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "HostedScreen.h"
+#include "platform/VclTimer.h"
+#include "platform/WindowMessage.h"
+#include "platform/widgets/KioskForm.h"
+
+#include <array>
+#include <memory>
+
+class webPerson;
+class QLabel;
+namespace Ui {
+class FormShow_Controller;
+}
+namespace kiosk {
+class ApplicationEvents;
+}
+
+// Reader information from other programs on the desktop (wParam not 0: the
+// progress tab may open).
+constexpr unsigned WM_KIOSK_READER_INFO = kiosk::WM_APP + 500;
+
+// The member home screen: greets the logged-in member, hosts one member screen
+// at a time in its content area (training programs, last workout, progress,
+// classes, messages), opens the help overlay, badges unread messages, and logs
+// the member out by the log-out button or after TimeOut seconds without input.
+// Closing only hides it; the login form destroys it.
+class TFormShow_Controller : public kiosk::KioskForm
+{
+    Q_OBJECT
+public:
+    // The member belongs to the request controller and must outlive the screen
+    // or its closing, whichever comes first.
+    TFormShow_Controller(QWidget *owner, webPerson *member, bool loggedInByCard, bool visitInProgress);
+    ~TFormShow_Controller() override;
+
+    // The member shown; null once the screen has closed.
+    webPerson *GetMember() const { return member; }
+    // 0 training programs, 1 last workout, 4 classes, 7 progress.
+    int GetCurrentPage() const { return currentPage; }
+    // The hosted screen of that kind; null until it was opened.
+    kiosk::HostedScreen *GetScreen(kiosk::HostedScreenKind kind) const;
+
+    void HandleWebResponse(const kiosk::WindowMessageEvent &message);
+    void CMInfoFromReader(const kiosk::WindowMessageEvent &message);
+
+    // Menu and buttons.
+    void imgTrProgUpClick();
+    void imgLastWorkUpClick();
+    void imgProgressUpClick();
+    void imgClassesUpClick();
+    void imgContactUpClick();
+    void imgCloseContactClick();
+    void imgLogoutUpClick();
+    void Button1Click();
+
+    // The form's controls under their design names.
+    const std::unique_ptr<Ui::FormShow_Controller> ui;
+    // Counts down TimeOut seconds from the last idle moment after real input.
+    kiosk::VclTimer TimerLogOut;
+
+protected:
+    bool event(QEvent *event) override;
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    // One menu tab: its normal, selected and (where it has one) disabled picture.
+    struct Tab
+    {
+        QLabel *normal;
+        QLabel *selected;
+        QLabel *disabled;
+    };
+
+    void LoadDesignPictures();
+    void ConnectControls();
+    void ApplyTranslations();
+    void ApplyFeatureSwitches();
+    void ApplyMenuVisibility();
+    void LoadCardButtonPictures();
+    void PrepareHostedScreens();
+    void ShowCardButton();
+    void ShowMemberName();
+    void ChooseFirstPage();
+    void ShowUnreadBadge();
+    void RestoreContactButton();
+
+    void ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind,
+                 const kiosk::HostedScreenArgs &args, int page);
+    void PlaceInContentArea(kiosk::HostedScreen &screen);
+    void imgTrProgUpMouseDown(const Tab &pressed, QLabel *image);
+
+    void ApplicationEvents1Idle();
+    void ApplicationEvents1Message();
+    void ApplicationEvents1Activate();
+    void TimerLogOutTimer();
+
+    std::array<Tab, 4> tabs{};
+    webPerson *member = nullptr;
+    std::unique_ptr<kiosk::HostedScreen> trainingInfoForm;
+    std::unique_ptr<kiosk::HostedScreen> lastWorkOutForm;
+    std::unique_ptr<kiosk::HostedScreen> contactForm;
+    std::unique_ptr<kiosk::HostedScreen> progressForm;
+    std::unique_ptr<kiosk::HostedScreen> classesForm;
+    int currentPage = 0;
+    bool trInfoBtn = false;
+    bool lastWorkBtn = false;
+    bool reportBtn = false;
+    bool msgBtn = false;
+    bool trProgChangeBtn = false;
+    bool visitInProgress = false;
+    bool loggedInByCard = false;
+    std::unique_ptr<kiosk::ApplicationEvents> ApplicationEvents1;
+};

@@ -1,0 +1,177 @@
+#include "HomeTestSupport.h"
+
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "platform/WindowMessage.h"
+#include "platform/widgets/KioskForm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TShowMessageForm.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+// The controller's member, which only the answer readers fill.
+struct kiosktest::ControllerAccess
+{
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
+};
+
+namespace hometest {
+
+kiosktest::FixtureServer *HomeTest::server = nullptr;
+
+namespace {
+
+constexpr kiosk::HostedScreenKind kKinds[] = {
+    kiosk::HostedScreenKind::TrainingInfo, kiosk::HostedScreenKind::LastWorkout,
+    kiosk::HostedScreenKind::Progress,     kiosk::HostedScreenKind::Classes,
+    kiosk::HostedScreenKind::Contact,
+};
+
+}
+
+FakeScreen::FakeScreen(kiosk::HostedScreenKind kind, const kiosk::HostedScreenArgs &args)
+    : kiosk::HostedScreen(args.owner), kind(kind), args(args)
+{
+}
+
+bool FakeScreen::event(QEvent *event)
+{
+    if (event->type() != kiosk::WindowMessageEvent::eventType())
+        return kiosk::HostedScreen::event(event);
+    const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
+    webResults.emplace_back(long(message.wParam()), long(message.lParam()));
+    return true;
+}
+
+void HomeTest::SetUpTestSuite()
+{
+    server = new kiosktest::FixtureServer;
+}
+
+void HomeTest::TearDownTestSuite()
+{
+    delete std::exchange(server, nullptr);
+}
+
+HomeTest::HomeTest()
+{
+    kiosk::KioskForm::SetCountdownScale(0.001);
+    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                  folders.programFolder() + QStringLiteral("/Languages/English.xml"));
+    gAddress = server->address();
+    gAuthUsername = server->options().user;
+    gAuthPassword = server->options().password;
+    gCAFile = kiosktest::FixtureServer::caFile();
+    gTrInfoBtn = gLastWorkBtn = gReportBtn = gMsgBtn = gClassesBtn = gTrProgChangeBtn = true;
+    gReaderType = 1;
+    CommunicationCtrl::GetInstance();
+    server->clearRequests();
+    ShowMessageForm = new TShowMessageForm;
+    ErrorFrm = new TErrorFrm;
+    for (const auto kind : kKinds)
+        kiosk::HostedScreens::SetMaker(kind, [this, kind](const kiosk::HostedScreenArgs &args) {
+            auto screen = std::make_unique<FakeScreen>(kind, args);
+            fakes.emplace_back(screen.get());
+            return screen;
+        });
+    LogInJane();
+}
+
+HomeTest::~HomeTest()
+{
+    home.reset();
+    for (const auto kind : kKinds)
+        kiosk::HostedScreens::SetMaker(kind, nullptr);
+    delete std::exchange(ShowMessageForm, nullptr);
+    delete std::exchange(ErrorFrm, nullptr);
+    CommunicationCtrl::DestroyInstance();
+    kiosk::KioskForm::SetCountdownScale(1.0);
+}
+
+webPerson &HomeTest::Member()
+{
+    return *CommunicationCtrl::GetInstance()->GetPerson();
+}
+
+webPerson &HomeTest::LogIn(std::unique_ptr<webPerson> member)
+{
+    kiosktest::ControllerAccess::SetPerson(*CommunicationCtrl::GetInstance(), std::move(member));
+    return Member();
+}
+
+webPerson &HomeTest::LogInJane()
+{
+    auto member = std::make_unique<webPerson>();
+    member->SetFirstName(QStringLiteral("Jane"));
+    member->SetLastName(QStringLiteral("Doe"));
+    member->SetId(42);
+    return LogIn(std::move(member));
+}
+
+void HomeTest::GiveLastVisit()
+{
+    Member().SetLastVisit(std::make_unique<webVisit>());
+}
+
+TFormShow_Controller &HomeTest::Make(bool loggedInByCard, bool visitInProgress)
+{
+    home = std::make_unique<TFormShow_Controller>(nullptr, &Member(), loggedInByCard, visitInProgress);
+    return *home;
+}
+
+QList<FakeScreen *> HomeTest::Screens(kiosk::HostedScreenKind kind) const
+{
+    QList<FakeScreen *> found;
+    for (const auto &fake : fakes)
+        if (fake != nullptr && fake->kind == kind)
+            found.append(fake.data());
+    return found;
+}
+
+QWidget *HomeTest::FrontAt(const QWidget *control) const
+{
+    return control->parentWidget()->childAt(control->geometry().center());
+}
+
+int HomeTest::RequestsTo(const QString &pathPrefix) const
+{
+    int count = 0;
+    for (const auto &request : server->requests())
+        count += request.path.startsWith(pathPrefix) ? 1 : 0;
+    return count;
+}
+
+void HomeTest::ClearRequests()
+{
+    server->clearRequests();
+}
+
+void Send(QObject *receiver, unsigned msg, long wParam, long lParam)
+{
+    kiosk::sendMessage(receiver, msg, wParam, lParam);
+}
+
+bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &tick)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (tick)
+            tick();
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "common/FixtureServer.h"
+#include "common/KioskFolders.h"
+#include "shell/HostedScreen.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class TFormShow_Controller;
+class TShowMessageForm;
+class TErrorFrm;
+class webPerson;
+class QWidget;
+namespace kiosk {
+class WindowMessageEvent;
+}
+
+namespace hometest {
+
+// A hosted screen standing in for the member screens: records what the home
+// screen hands it and the window messages passed on to it.
+class FakeScreen : public kiosk::HostedScreen
+{
+public:
+    FakeScreen(kiosk::HostedScreenKind kind, const kiosk::HostedScreenArgs &args);
+
+    void SetProgressInfo(const QString &text) override { progressInfo = text; }
+    QString GetVisitProgressText() const override { return QStringLiteral("2 of 3 exercises done"); }
+    bool IsGraphPanelVisible() const override { return graphShown; }
+
+    kiosk::HostedScreenKind kind;
+    kiosk::HostedScreenArgs args;
+    QString progressInfo = QStringLiteral("(never set)");
+    bool graphShown = false;
+    std::vector<std::pair<long, long>> webResults;
+
+protected:
+    bool event(QEvent *event) override;
+};
+
+// The kiosk's folders with the English texts, countdowns shortened (one
+// second lasts a millisecond), the fixture server as the kiosk's server, the
+// shared message forms, fake member screens, and a member logged in at the
+// request controller.
+class HomeTest : public testing::Test
+{
+protected:
+    HomeTest();
+    ~HomeTest() override;
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    // The member the controller holds: "Jane Doe", id 42.
+    webPerson &Member();
+    // Gives the controller a new member and returns it.
+    webPerson &LogIn(std::unique_ptr<webPerson> member);
+    // Logs "Jane Doe" in again.
+    webPerson &LogInJane();
+    // Gives the member a last visit.
+    void GiveLastVisit();
+
+    // Makes a home screen for the controller's member (not shown).
+    TFormShow_Controller &Make(bool loggedInByCard = false, bool visitInProgress = false);
+    // The fake screens made so far, of one kind.
+    QList<FakeScreen *> Screens(kiosk::HostedScreenKind kind) const;
+    // The picture a touch at the centre of the control would hit.
+    QWidget *FrontAt(const QWidget *control) const;
+    // The requests the fixture server received for one path prefix.
+    int RequestsTo(const QString &pathPrefix) const;
+    void ClearRequests();
+
+    static kiosktest::FixtureServer *server;
+    kiosktest::KioskFolders folders;
+    std::unique_ptr<TFormShow_Controller> home;
+    std::vector<QPointer<FakeScreen>> fakes;
+};
+
+// Sends a window message to a receiver at once, as the login form forwards them.
+void Send(QObject *receiver, unsigned msg, long wParam, long lParam = 0);
+
+// Runs the event loop the way the application does, waiting for events when
+// there are none (so that the application goes idle), until done() holds or
+// the time-out passes; every 10 ms it calls tick when one is given.
+bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &tick = {});
+
+}
