@@ -2,9 +2,11 @@
 
 #include "ApplicationEvents.h"
 #include "TShowMessageForm.h"
+#include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/member/MemberScreens.h"
 #include "shell/core/Globals.h"
 #include "shell/core/TextCtrl.h"
 #include "ui_TFormShow_Controller.h"
@@ -31,10 +33,15 @@ const struct
     const char *picture;
 } kDesignPictures[] = {
     {"Image2", "BackgroundPics//screen_background.png"},
+    {"Image1", "BackgroundPics//login_banner_865x83.png"},
     {"imgBoxBack", "BackgroundPics//home_box_1800x930.png"},
     {"imgContactUp", "BackgroundPics//contact_up_80.png"},
     {"imgContactDown", "BackgroundPics//contact_down_80.png"},
     {"imgMsgNumber", "BackgroundPics//contact_badge_80.png"},
+    {"imgCloseContact", "BackgroundPics//close_help_80.png"},
+    {"imgHelpUp", "BackgroundPics//help_up_80.png"},
+    {"imgHelpDown", "BackgroundPics//help_down_80.png"},
+    {"imgCloseHelpUp", "BackgroundPics//close_help_80.png"},
     {"imgLogoutUp", "BackgroundPics//logout_up_110.png"},
     {"imgLogoutDown", "BackgroundPics//logout_down_110.png"},
     {"imgTrProgUp", "BackgroundPics//tab_programs_up_110.png"},
@@ -124,9 +131,9 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
     }
 
     TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
-    // RFID cards (WM_APP + 400) at the reader count as the member's presence.
+    // An RFID card at the reader counts as the member's presence.
     ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(
-        std::vector<unsigned>{kiosk::WM_APP + 400, WM_KIOSK_READER_INFO}, this);
+        std::vector<unsigned>{WM_KIOSK_RFID, WM_KIOSK_READER_INFO}, this);
     ApplicationEvents1->OnIdle = [this] { ApplicationEvents1Idle(); };
     ApplicationEvents1->OnMessage = [this] { ApplicationEvents1Message(); };
     ApplicationEvents1->OnActivate = [this] { ApplicationEvents1Activate(); };
@@ -175,6 +182,8 @@ void TFormShow_Controller::ConnectControls()
     onClick(ui->imgContactUp, &TFormShow_Controller::imgContactUpClick);
     onClick(ui->imgMsgNumber, &TFormShow_Controller::imgContactUpClick);
     onClick(ui->imgCloseContact, &TFormShow_Controller::imgCloseContactClick);
+    onClick(ui->imgHelpUp, &TFormShow_Controller::imgHelpUpClick);
+    onClick(ui->imgCloseHelpUp, &TFormShow_Controller::imgCloseHelpUpClick);
     onClick(ui->imgLogoutUp, &TFormShow_Controller::imgLogoutUpClick);
     onClick(ui->imgLogoutDown, &TFormShow_Controller::imgLogoutUpClick);
     connect(ui->Button1, &QPushButton::clicked, this, &TFormShow_Controller::Button1Click);
@@ -405,6 +414,57 @@ void TFormShow_Controller::imgCloseContactClick()
     RestoreContactButton();
 }
 
+// ---------------------------------------------------------------- help
+
+int TFormShow_Controller::HelpPage() const
+{
+    if (contactForm != nullptr && contactForm->isVisible())
+        return 3;
+    if (currentPage == 0 && trainingInfoForm != nullptr)
+        return 0;
+    if (currentPage == 1 && lastWorkOutForm != nullptr)
+        return lastWorkOutForm->IsGraphPanelVisible() ? 1 : 2;
+    if (currentPage == 7)
+        return 7;
+    return -1;
+}
+
+void TFormShow_Controller::imgHelpUpClick()
+{
+    const int page = HelpPage();
+    if (page < 0)
+        return;
+    if (helpForm == nullptr)
+        helpForm = kiosk::MemberScreens::MakeHelp(this);
+    if (helpForm == nullptr)
+        return;
+    helpForm->ShowTopicsForPage(page);
+    helpForm->SetOnClose([this](int code) { HelpClosed(code); });
+    helpForm->Show();
+    ui->lblHelp->setText(Caption(QStringLiteral("_CloseHelp")));
+    Select(ui->imgCloseHelpUp);
+}
+
+void TFormShow_Controller::imgCloseHelpUpClick()
+{
+    if (trainingInfoForm == nullptr || !trainingInfoForm->isVisible())
+        return;
+    if (helpForm != nullptr)
+        helpForm->Hide();
+    ShowHelpButton();
+}
+
+void TFormShow_Controller::HelpClosed(int)
+{
+    ShowHelpButton();
+}
+
+void TFormShow_Controller::ShowHelpButton()
+{
+    ui->lblHelp->setText(Caption(QStringLiteral("lblHelp")));
+    Select(ui->imgHelpUp);
+}
+
 // ---------------------------------------------------------------- show, logout, close
 
 void TFormShow_Controller::FormShow()
@@ -445,6 +505,7 @@ void TFormShow_Controller::FormClose()
     lastWorkOutForm.reset();
     progressForm.reset();
     contactForm.reset();
+    helpForm.reset();
     classesForm.reset();
     controller->RestoreServers();
     // A closed screen stays allocated until the next login; it must neither

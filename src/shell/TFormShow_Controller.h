@@ -15,6 +15,7 @@ class FormShow_Controller;
 }
 namespace kiosk {
 class ApplicationEvents;
+class HelpOverlay;
 }
 
 // Reader information from other programs on the desktop (wParam not 0: the
@@ -52,8 +53,11 @@ public:
     void imgClassesUpClick();
     void imgContactUpClick();
     void imgCloseContactClick();
+    void imgHelpUpClick();
+    void imgCloseHelpUpClick();
     void imgLogoutUpClick();
     void Button1Click();
+    void HelpClosed(int code);
 
     // The form's controls under their design names.
     const std::unique_ptr<Ui::FormShow_Controller> ui;
@@ -91,6 +95,9 @@ private:
                  const kiosk::HostedScreenArgs &args, int page);
     void PlaceInContentArea(kiosk::HostedScreen &screen);
     void imgTrProgUpMouseDown(const Tab &pressed, QLabel *image);
+    // The help topics page for what is in front; -1 when there is none.
+    int HelpPage() const;
+    void ShowHelpButton();
 
     void ApplicationEvents1Idle();
     void ApplicationEvents1Message();
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<kiosk::HostedScreen> contactForm;
     std::unique_ptr<kiosk::HostedScreen> progressForm;
     std::unique_ptr<kiosk::HostedScreen> classesForm;
+    std::unique_ptr<kiosk::HelpOverlay> helpForm;
     int currentPage = 0;
     bool trInfoBtn = false;
     bool lastWorkBtn = false;

@@ -2,6 +2,7 @@
 
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
+#include "screens/member/MemberScreens.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TShowMessageForm.h"
 #include "shell/core/Globals.h"
@@ -333,6 +334,98 @@ TEST_F(HomeScreenTest, ServiceButtonStartsAVisit)
     form.Button1Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/visits/")) == 1; }, 10000));
     EXPECT_EQ(server->requests().back().method, QStringLiteral("POST"));
+}
+
+}
+
+namespace {
+
+class FakeHelp : public kiosk::HelpOverlay
+{
+public:
+    explicit FakeHelp(QStringList &calls) : m_calls(calls) {}
+    void ShowTopicsForPage(int page) override { m_calls << QStringLiteral("page %1").arg(page); }
+    bool SetOnClose(std::function<void(int)> callback) override
+    {
+        onClose = std::move(callback);
+        return true;
+    }
+    void TranslateTexts() override { m_calls << QStringLiteral("translate"); }
+    void Show() override { m_calls << QStringLiteral("show"); }
+    void Hide() override { m_calls << QStringLiteral("hide"); }
+
+    std::function<void(int)> onClose;
+
+private:
+    QStringList &m_calls;
+};
+
+class HomeHelpTest : public hometest::HomeTest
+{
+protected:
+    HomeHelpTest()
+    {
+        kiosk::MemberScreens::SetHelpMaker([this](QWidget *owner) {
+            EXPECT_EQ(owner, home.get());
+            auto overlay = std::make_unique<FakeHelp>(calls);
+            help = overlay.get();
+            return overlay;
+        });
+        GiveLastVisit();
+        gShowTrInfoWhenLogged = true;
+        Make().show();
+        hometest::Send(home.get(), WM_KIOSK_WEB_RESULT, 7);
+    }
+    ~HomeHelpTest() override { kiosk::MemberScreens::SetHelpMaker(nullptr); }
+
+    // The topics page the help button opens now; -1 when it opens none.
+    int PageShown()
+    {
+        calls.clear();
+        QTest::mouseClick(home->ui->imgHelpUp, Qt::LeftButton);
+        const int page = calls.isEmpty() ? -1 : calls.front().mid(5).toInt();
+        if (page >= 0)
+            QTest::mouseClick(home->ui->imgCloseHelpUp, Qt::LeftButton);
+        return page;
+    }
+
+    QStringList calls;
+    FakeHelp *help = nullptr;
+};
+
+TEST_F(HomeHelpTest, TheHelpPageFollowsWhatIsInFront)
+{
+    EXPECT_EQ(PageShown(), 0);
+    QTest::mouseClick(home->ui->imgLastWorkUp, Qt::LeftButton);
+    EXPECT_EQ(PageShown(), 2);
+    Screens(Kind::LastWorkout).front()->graphShown = true;
+    EXPECT_EQ(PageShown(), 1);
+    QTest::mouseClick(home->ui->imgProgressUp, Qt::LeftButton);
+    EXPECT_EQ(PageShown(), 7);
+    QTest::mouseClick(home->ui->imgClassesUp, Qt::LeftButton);
+    EXPECT_EQ(PageShown(), -1);
+    // The messages lie over whatever page is behind them.
+    QTest::mouseClick(home->ui->imgContactUp, Qt::LeftButton);
+    EXPECT_EQ(PageShown(), 3);
+}
+
+TEST_F(HomeHelpTest, ClosingTheHelpPutsTheHelpButtonBack)
+{
+    QTest::mouseClick(home->ui->imgHelpUp, Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("page 0"), QStringLiteral("show")}));
+    EXPECT_EQ(home->ui->lblHelp->text(), QStringLiteral("Close help"));
+    EXPECT_EQ(FrontAt(home->ui->imgHelpUp), home->ui->imgCloseHelpUp);
+
+    QTest::mouseClick(home->ui->imgCloseHelpUp, Qt::LeftButton);
+    EXPECT_EQ(calls.back(), QStringLiteral("hide"));
+    EXPECT_EQ(home->ui->lblHelp->text(), QStringLiteral("Help"));
+    EXPECT_EQ(FrontAt(home->ui->imgHelpUp), home->ui->imgHelpUp);
+
+    // The overlay's own close picture.
+    QTest::mouseClick(home->ui->imgHelpUp, Qt::LeftButton);
+    help->onClose(1);
+    EXPECT_EQ(home->ui->lblHelp->text(), QStringLiteral("Help"));
+    EXPECT_EQ(FrontAt(home->ui->imgHelpUp), home->ui->imgHelpUp);
 }
 
 }

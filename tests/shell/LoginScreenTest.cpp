@@ -370,6 +370,7 @@ public:
     }
     void TranslateTexts() override { m_calls << "translate"; }
     void Show() override { m_calls << "show"; }
+    void Hide() override { m_calls << "hide"; }
 
     std::function<void(int)> onClose;
 

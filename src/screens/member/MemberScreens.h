@@ -21,6 +21,7 @@ public:
     // Sets every caption from the translation section "FormHelp".
     virtual void TranslateTexts() = 0;
     virtual void Show() = 0;
+    virtual void Hide() = 0;
 };
 
 // The member screens that the shell opens without knowing their classes: the
