@@ -17,6 +17,7 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
         &CommunicationCtrl::MemberRequestBranches,
         &CommunicationCtrl::ClassBranches,
         &CommunicationCtrl::LoadChangeBranches,
+        &CommunicationCtrl::HistoryBranches,
     };
     std::vector<kiosk::AnswerBranch> branches;
     for (const Group group : groups) {

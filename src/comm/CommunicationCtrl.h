@@ -253,6 +253,10 @@ private:
     void SendLoadChange(const QString &rest, const QByteArray &body);
     void OnLoadChangeDone(const kiosk::RequestDoneEvent &done);
 
+    // Visit history pages (HistoryBranches.cpp).
+    static kiosk::AnswerBranches HistoryBranches();
+    void OnHistoryPage(const kiosk::RequestDoneEvent &done);
+
     CommunicationThread &worker(Worker which) { return *m_workers[which]; }
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,

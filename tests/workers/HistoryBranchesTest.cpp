@@ -1,0 +1,97 @@
+#include "WorkersFixture.h"
+
+#include "shell/core/Globals.h"
+
+#include <QDir>
+
+using kiosktest::WorkersTest;
+
+namespace {
+
+const char *const kPage = "mach-api/v1/visits/?o=login&page_size=200&user__id=42";
+
+// Three pages: two further requests on the history worker, then 7, with the
+// visits in page order.
+TEST_F(WorkersTest, HistoryPagesAreFollowedToTheEnd)
+{
+    ctrl->RequestVisitHistory(kMemberId);
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
+    EXPECT_EQ(RequestLines(primary),
+              (std::vector<std::string>{std::string("GET ") + kPage,
+                                        "GET mach-api/v1/visits/?o=login&page=2&page_size=200&user__id=42",
+                                        "GET mach-api/v1/visits/?o=login&page=3&page_size=200&user__id=42"}));
+    std::vector<int> ids;
+    for (const auto &visit : ctrl->TakeVisits())
+        ids.push_back(visit->GetId());
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// The member leaves while a page is on its way: the page is dropped, nothing is
+// reported and no further page is asked for.
+TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
+{
+    primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/", "delay": 0.3}]})");
+    LogIn();
+    ctrl->RequestVisitHistory(kMemberId);
+    ctrl->ClearUser();
+    ASSERT_TRUE(WaitForRequests(primary, 1));
+    QTest::qWait(600);
+    EXPECT_TRUE(Codes().empty());
+    EXPECT_EQ(primary.requests().size(), 1u);
+    EXPECT_TRUE(ctrl->TakeVisits().empty());
+}
+
+struct PageCase
+{
+    const char *name;
+    int wParam;
+    int status;
+    const char *answer;
+    QString shown;
+};
+
+// Every way a page can fail ends the history with -7, so the home screen does
+// not wait for it.
+TEST_F(WorkersTest, FailedHistoryPageReportsMinus7)
+{
+    const PageCase cases[] = {
+        {"refused", 0, 400, "{\"detail\":\"Not found.\"}", QStringLiteral("{\"detail\":\"Not found.\"}")},
+        {"exchange failed", -1, 200, "", QString()},
+        {"too short", 0, 200, "[]", Text("_ERROR_GETTING_ALLVISIT")},
+        {"no JSON", 0, 200, "<html>gateway</html>", Text("_ERROR_GETTING_ALLVISIT")},
+        {"visit without keys", 0, 200, "{\"next\": null, \"results\": [{\"id\": 1}]}", Text("_ERROR_GETTING_ALLVISIT")},
+    };
+    for (const PageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        mainForm.messages.clear();
+        notice.shown.clear();
+        Deliver(WM_KIOSK_HISTORY_DONE, c.wParam, c.status, REQ_VISIT_HISTORY, QString::fromLatin1(c.answer));
+        EXPECT_EQ(Codes(), std::vector<int>{-REQ_VISIT_HISTORY});
+        EXPECT_EQ(notice.shown, c.shown.isNull() ? QStringList() : QStringList{c.shown});
+    }
+}
+
+TEST_F(WorkersTest, RefusedFirstPageOnTheServer)
+{
+    primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/", "status": 400, "body": "{\"detail\":\"x\"}"}]})");
+    ctrl->RequestVisitHistory(kMemberId);
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{-REQ_VISIT_HISTORY});
+    EXPECT_EQ(notice.shown, QStringList{"{\"detail\":\"x\"}"});
+    EXPECT_EQ(primary.requests().size(), 1u);
+}
+
+// A class picture arrives in the picture folder; its completion reports nothing.
+TEST_F(WorkersTest, ClassPictureIsDownloadedSilently)
+{
+    const QDir pictures(gSettingsFolder + QStringLiteral("/activity_images"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    ctrl->DownloadClassPicture(QStringLiteral("classes/"), QStringLiteral("spin.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.exists(QStringLiteral("spin.png")); }, 20000));
+    QTest::qWait(200);
+    EXPECT_TRUE(Codes().empty());
+    EXPECT_TRUE(notice.shown.isEmpty());
+}
+
+}
