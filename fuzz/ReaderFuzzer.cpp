@@ -24,9 +24,9 @@
 #include "readers/CreatedProgramReader.h"
 #include "readers/LodeReader.h"
 #include "readers/NewVisitReader.h"
-#include "readers/NextPageLink.h"
 #include "readers/TemplateReader.h"
 #include "readers/TrainingProgramReader.h"
+#include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
 #include "shell/core/Catalogues.h"
 
@@ -54,13 +54,6 @@ void ReadIntoMember(const JsonNode &answer)
 {
     webPerson member;
     Reader(answer, member);
-}
-
-// The visit lists read each visit with the shared visit reader.
-void ReadVisits(const JsonNode &visits, kiosk::Reader reader)
-{
-    for (int i = 0; i < visits.size(); ++i)
-        kiosk::ParseVisitHeader(visits[i], reader);
 }
 
 void ReadErgometer(const JsonNode &answer)
@@ -137,16 +130,19 @@ const Entry kReaders[] = {
     {"card-user-visit", ReadIntoMember<kiosk::ParseCardUserVisit>},
     {"program-visits",
      [](const JsonNode &answer) {
-         if (answer.has("results"))
-             ReadVisits(answer["results"], kiosk::Reader::ProgramVisits);
+         webPerson member;
+         kiosk::ParseProgramVisits(answer, &member);
      }},
-    {"all-visits", [](const JsonNode &answer) { ReadVisits(answer, kiosk::Reader::AllVisits); }},
+    {"all-visits",
+     [](const JsonNode &answer) {
+         webPerson member;
+         kiosk::ParseAllVisits(answer, &member);
+     }},
     {"visit-history",
      [](const JsonNode &answer) {
-         if (answer.has("next"))
-             kiosk::NextPagePath(answer["next"].asString());
-         if (answer.has("results"))
-             ReadVisits(answer["results"], kiosk::Reader::VisitHistory);
+         std::vector<std::unique_ptr<webVisit>> visits;
+         QString next;
+         kiosk::ParseVisitHistoryPage(answer, 1, visits, next);
      }},
     {"ergometer", ReadErgometer},
 };

@@ -40,6 +40,17 @@ FILE_SEEDS = [
     ("training-programs", "*/trainings/programs.json"),
     ("training-programs", "server/kinds/*programs.json"),
     ("todays-programs", "server/kinds/*programs.json"),
+    ("user", "server/login/anna.json"),
+    ("user", "server/login/bert.json"),
+    ("card-user", "server/login/anna.json"),
+    ("card-user-variant", "server/login/anna.json"),
+    ("user-with-profile", "server/login/anna.json"),
+    ("messages", "server/login/*_messages.json"),
+    ("training-programs", "server/login/*_programs.json"),
+    ("todays-programs", "server/login/*_todays_programs.json"),
+    ("last-visit", "server/login/*_last_visit.json"),
+    ("card-user-visit", "server/login/*_last_visit.json"),
+    ("program-visits", "server/login/*_program_visits.json"),
 ]
 
 # Route bodies of routes.json, by the route's method and path.
