@@ -1,17 +1,7 @@
-#include "ReaderTestSupport.h"
+#include "KindFixtures.h"
 
-#include "comm/AvailableActivitiesReader.h"
-#include "comm/EquipmentReader.h"
-#include "model/webPerson.h"
-#include "model/webTrProg.h"
-#include "model/webVisit.h"
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitReader.h"
-
-#include <QFile>
-#include <QRegularExpression>
-
-#include <set>
 
 // The fixture server's answers for a member who trains on every cardio
 // machine and does isometric tests and timed, counted and load exercises,
@@ -21,63 +11,7 @@ using kiosk::Reader;
 
 namespace {
 
-// A fixture answer; the demo's day tokens, which the server turns into dates
-// around today, become one fixed day.
-kiosk::JsonDocument Answer(const char *relative)
-{
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/") + QString::fromLatin1(relative));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative;
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QRegularExpression(QStringLiteral("\\{\\{day[+-]?\\d*\\}\\}")), QStringLiteral("2026-03-02"));
-    return kiosk::JsonDocument::parse(text);
-}
-
-// What a reader made of one activity: its catalogue id, and whether it got a
-// settings record.
-struct Listed
-{
-    int activity;
-    bool settings;
-    bool operator==(const Listed &) const = default;
-};
-
-void PrintTo(const Listed &l, std::ostream *out)
-{
-    *out << l.activity << (l.settings ? "+settings" : "");
-}
-
-std::vector<Listed> Listing(const kiosk::ActivityList &activities)
-{
-    std::vector<Listed> listed;
-    for (const auto &activity : activities)
-        listed.push_back({activity->GetActivity(), activity->GetSettings() != nullptr});
-    return listed;
-}
-
-const webTrprogSettings &SettingsOf(const kiosk::ActivityList &activities, int activityId)
-{
-    for (const auto &activity : activities) {
-        if (activity->GetActivity() == activityId && activity->GetSettings())
-            return *activity->GetSettings();
-    }
-    throw std::runtime_error("no settings for the activity");
-}
-
-class KindFixtures : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(ParseAvailableActivities(Answer("demo/catalogues/available_activities.json").root(),
-                                             gAvailableActivitiesPrimary));
-        ASSERT_TRUE(ParseEquipments(Answer("demo/catalogues/equipments.json").root(), gEquipmentPrimary));
-        gAvailableActivitiesCardUser = gAvailableActivities;
-        gEquipmentCardUser = gEquipment;
-    }
-    void TearDown() override { ClearCatalogues(); }
-
-    webPerson member;
-};
+using namespace readertest;
 
 TEST_F(KindFixtures, ProgramsHoldEveryKindWithItsSettings)
 {
@@ -193,21 +127,14 @@ TEST_F(KindFixtures, VisitListsReadTheStepProgramsWithTheirTotals)
 // the last visit and the newest visit of the history.
 TEST_F(KindFixtures, DemoAnswersHoldTheKinds)
 {
-    const auto kindsOf = [](const kiosk::ActivityList &activities) {
-        std::set<int> kinds;
-        for (const auto &activity : activities)
-            kinds.insert(activity->GetExerciseType());
-        return kinds;
-    };
-
     ASSERT_TRUE(kiosk::ParseAllTrainingPrograms(Answer("demo/trainings/programs.json").root(), member));
     ASSERT_EQ(member.GetTrainingPrograms().size(), 1u);
     // The ergometer run (50) has no settings and is left out of the program.
-    EXPECT_EQ(kindsOf(member.GetTrainingPrograms()[0]->GetActivities()),
+    EXPECT_EQ(KindsOf(member.GetTrainingPrograms()[0]->GetActivities()),
               (std::set<int>{1, 3, 7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 57, 59}));
 
     ASSERT_TRUE(kiosk::ParseLastVisit(Answer("demo/visits/last_visit.json").root(), member));
-    EXPECT_EQ(kindsOf(member.GetLastVisit()->GetActivities()),
+    EXPECT_EQ(KindsOf(member.GetLastVisit()->GetActivities()),
               (std::set<int>{1, 3, 7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 50, 57, 59}));
 
     const kiosk::JsonDocument history = Answer("demo/visits/history.json");
@@ -215,7 +142,7 @@ TEST_F(KindFixtures, DemoAnswersHoldTheKinds)
     for (int i = 0; i + 1 < visits.size(); ++i)
         EXPECT_NO_THROW(kiosk::ParseVisitHeader(visits[i], Reader::VisitHistory)) << i;
     const auto newest = kiosk::ParseVisitHeader(visits[visits.size() - 1], Reader::VisitHistory);
-    EXPECT_EQ(kindsOf(newest->GetActivities()), (std::set<int>{1, 7, 12, 13, 14, 15, 47, 49, 59}));
+    EXPECT_EQ(KindsOf(newest->GetActivities()), (std::set<int>{1, 7, 12, 13, 14, 15, 47, 49, 59}));
 }
 
 }
