@@ -131,4 +131,18 @@ TEST_F(BalanceMachineFixtures, VisitListsReadTheirOwnRules)
     EXPECT_EQ(SettingsOf(allVisits.GetVisits()[0]->GetActivities(), 160).GetAvgMets(), 4.0);
 }
 
+// The demo gym's member did them all three days ago.
+TEST_F(BalanceMachineFixtures, DemoHistoryHoldsTheKinds)
+{
+    const kiosk::JsonDocument history = Answer("demo/visits/history.json");
+    const kiosk::JsonNode visits = history.root()["results"];
+    const kiosk::JsonNode balanceDay = visits[visits.size() - 2];
+    for (const kiosk::Reader reader : {kiosk::Reader::ProgramVisits, kiosk::Reader::AllVisits,
+                                       kiosk::Reader::VisitHistory}) {
+        const auto visit = kiosk::ParseVisitHeader(balanceDay, reader);
+        EXPECT_EQ(KindsOf(visit->GetActivities()),
+                  (std::set<int>{18, 19, 20, 21, 22, 23, 24, 25, 26, 33, 38, 45, 46}));
+    }
+}
+
 }

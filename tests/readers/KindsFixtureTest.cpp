@@ -131,11 +131,13 @@ TEST_F(KindFixtures, DemoAnswersHoldTheKinds)
     ASSERT_EQ(member.GetTrainingPrograms().size(), 1u);
     // The ergometer run (50) has no settings and is left out of the program.
     EXPECT_EQ(KindsOf(member.GetTrainingPrograms()[0]->GetActivities()),
-              (std::set<int>{1, 3, 7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 57, 59}));
+              (std::set<int>{1,  3,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                             26, 28, 33, 36, 37, 38, 45, 46, 47, 49, 57, 59}));
 
     ASSERT_TRUE(kiosk::ParseLastVisit(Answer("demo/visits/last_visit.json").root(), member));
     EXPECT_EQ(KindsOf(member.GetLastVisit()->GetActivities()),
-              (std::set<int>{1, 3, 7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 50, 57, 59}));
+              (std::set<int>{1,  3,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                             24, 25, 26, 33, 38, 45, 46, 47, 49, 50, 57, 59}));
 
     const kiosk::JsonDocument history = Answer("demo/visits/history.json");
     const kiosk::JsonNode visits = history.root()["results"];
