@@ -48,7 +48,12 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
         if (!done->succeeded()) {
-            Report(-65, done->status());
+            // An unreachable host fails the staff dialog's server test; it is
+            // not the kiosk's own server that went away.
+            if (done->kind() == REQ_VERSION)
+                Report(-REQ_VERSION);
+            else
+                Report(-65, done->status());
             return;
         }
         m_mainAnswer = done->response();

@@ -21,7 +21,7 @@ TEST(AnswerBranches, NoTwoBranchesShareAWorkerAndKind)
 
 TEST_F(DispatchTest, FailedMainExchangeReportsMinus65WithTheStatusValue)
 {
-    for (const int kind : {REQ_USER_BY_NAME, REQ_MESSAGES, REQ_VERSION, 4242}) {
+    for (const int kind : {REQ_USER_BY_NAME, REQ_MESSAGES, 4242}) {
         SCOPED_TRACE(kind);
         mainForm.messages.clear();
         Deliver(WM_KIOSK_REQUEST_DONE, -1, 12007, kind);
@@ -55,10 +55,18 @@ TEST_F(DispatchTest, NothingIsPostedWithoutAMainForm)
 // The real worker: a server name that does not resolve.
 TEST_F(DispatchTest, UnresolvableServerReportsMinus65With12007)
 {
-    ctrl->TestServer(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
+    ctrl->ReconnectAll(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
+    ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("pw"));
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-65});
     EXPECT_EQ(mainForm.messages[0].lParam, 12007);
+}
+
+TEST_F(DispatchTest, ServerTestOfAnUnresolvableHostFails)
+{
+    ctrl->TestServer(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{-REQ_VERSION});
 }
 
 }

@@ -83,15 +83,15 @@ TEST_F(WorkersTest, SentMessageIsConfirmed)
     EXPECT_TRUE(Codes().empty());
 }
 
-// The server test of the staff dialog on its own worker: a failed exchange is
-// -65, not -999.
+// The server test of the staff dialog on its own worker: a failed exchange
+// fails the test (-999); it is no transport failure of the kiosk's server.
 TEST_F(WorkersTest, ServerTest)
 {
     ctrl->TestServer(primary.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret"));
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VERSION});
-    Deliver(WM_KIOSK_REQUEST_DONE, -1, 200, REQ_VERSION);
-    EXPECT_EQ(Codes(), (std::vector<int>{REQ_VERSION, -65}));
+    Deliver(WM_KIOSK_REQUEST_DONE, -1, 12007, REQ_VERSION);
+    EXPECT_EQ(Codes(), (std::vector<int>{REQ_VERSION, -REQ_VERSION}));
 }
 
 }
