@@ -16,19 +16,25 @@ class webTrProgActivity;
 //
 // - KeyRules.h holds the data types. A `kiosk::KeyRule` is one row of a key
 //   table: the readers (and, where it matters, the kinds) it applies to, the
-//   JSON key, the conversion, the setter it fills and what an absent key does
-//   (fail, leave the field, or give a default). When readers differ on a key,
-//   the key has one row per variation, each naming its readers; a reader with
-//   no row for a key does not read it. `kiosk::KindTable` puts the rows of one
-//   kind together: settings keys, the planned list ("sets" / "steps") with its
-//   item rows, and the results side with its performed list, plus which readers
-//   keep a copy of the "settings" value and read "results" at all.
+//   JSON key, the conversion, the setter (or, for a plain value record such
+//   as a sample or a performance, the field) it fills and what an absent key
+//   does (fail, leave the field, give a default, or not look: `Always`). When
+//   readers differ on a key, the key has one row per variation, each naming
+//   its readers; a reader with no row for a key does not read it.
+//   `kiosk::KindTable` puts the rows of one kind together: settings keys, the
+//   planned list ("sets" / "steps") with its item rows, and the results side
+//   with its performed list and its samples ("poms" of the machine programs),
+//   plus which readers keep a copy of the "settings" value, read "results" at
+//   all and store the sum of the planned steps' times as the duration.
 //
 // - Each kind family has its file (StrengthKinds.cpp, CardioKinds.cpp, ...)
 //   holding its tables and its block: a function that reads the activity with
 //   `kiosk::ReadKindTable` and adds code only where the shape of the answer is
 //   not a flat table (isometric sequences, ergometer steps through
-//   ParseLodeSteps).
+//   ParseLodeSteps, posture measures) or where a reader stores no settings at
+//   all (a balance game not planned, a test not performed). A block may pick
+//   one of several tables: the machine programs of a visit take the table of
+//   the machine's group.
 //
 // - KindDispatch.cpp routes (kind, reader) to a block, in the order the
 //   readers test the kinds; what no route takes is added without settings.
