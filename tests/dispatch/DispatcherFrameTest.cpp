@@ -55,11 +55,13 @@ TEST_F(DispatchTest, NothingIsPostedWithoutAMainForm)
 // The real worker: a server name that does not resolve.
 TEST_F(DispatchTest, UnresolvableServerReportsMinus65With12007)
 {
+    // Reconnecting asks for the catalogue first: that request fails the same way.
     ctrl->ReconnectAll(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("pw"));
-    WaitForResults(1);
-    EXPECT_EQ(Codes(), std::vector<int>{-65});
-    EXPECT_EQ(mainForm.messages[0].lParam, 12007);
+    WaitForResults(2);
+    EXPECT_EQ(Codes(), (std::vector<int>{-65, -65}));
+    for (const auto &message : mainForm.messages)
+        EXPECT_EQ(message.lParam, 12007);
 }
 
 TEST_F(DispatchTest, ServerTestOfAnUnresolvableHostFails)
