@@ -13,12 +13,11 @@ using C = Conversion;
 using S = webTrprogSettings;
 using P = Performances;
 
-constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
-constexpr ReaderSet kEveryBalanceReader = kPrograms | kResultReaders;
+constexpr ReaderSet kEveryBalanceReader = kProgramReaders | kResultReaders;
 // Readers that take the keys of a game (19) or of the body measure (22) as
 // they come, and those that require every one.
 constexpr ReaderSet kLenientSettings{R::LastVisit, R::VisitHistory};
-constexpr ReaderSet kStrictSettings = kPrograms | ReaderSet{R::CardUserVisit, R::ProgramVisits, R::AllVisits};
+constexpr ReaderSet kStrictSettings = kProgramReaders | ReaderSet{R::CardUserVisit, R::ProgramVisits, R::AllVisits};
 constexpr ReaderSet kLenientResults{R::VisitHistory};
 constexpr ReaderSet kStrictResults{R::LastVisit, R::CardUserVisit, R::ProgramVisits, R::AllVisits};
 

@@ -13,12 +13,9 @@ using C = Conversion;
 using S = webTrprogSettings;
 using Set = webTrprogSet;
 
-constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
-constexpr ReaderSet kVisits{R::LastVisit, R::CardUserVisit};
 // The visit lists that require what the history reads only when present.
 constexpr ReaderSet kStrictLists{R::ProgramVisits, R::AllVisits};
-constexpr ReaderSet kCardioReaders = kPrograms | kVisits | kVisitListReaders;
-constexpr ReaderSet kAllButHistory = kPrograms | kVisits | kStrictLists;
+constexpr ReaderSet kAllButHistory = kProgramReaders | kSingleVisitReaders | kStrictLists;
 
 // "units", "pofm" and "HR_abort" of the bike and treadmill programs.
 constexpr KeyRule<S> kStepProgramSettings[] = {
@@ -45,7 +42,7 @@ constexpr KeyRule<Set> kCadenceStep[] = {
     {kCardioReaders, "rpm", C::Integer, &Set::SetRpm},
     {kCardioReaders, "res", C::Integer, &Set::SetRes},
     {kCardioReaders, "time", C::Integer, &Set::SetTime},
-    {kPrograms | kVisits, "HR", C::Integer, &Set::SetHR},
+    {kProgramReaders | kSingleVisitReaders, "HR", C::Integer, &Set::SetHR},
     {kVisitListReaders, "HR", C::Integer, &Set::SetHR, Optional},
     {kCardioReaders, "update", C::Integer, &Set::SetUpdate, Optional},
 };
@@ -57,7 +54,7 @@ constexpr KeyRule<Set> kSpeedStep[] = {
     {{R::LastVisit}, "speed", C::Number, &Set::SetRpm},
     {ReaderSet{R::CreatedProgram, R::CardUserVisit} | kVisitListReaders, "speed", C::Integer, &Set::SetRpm},
     {{R::Program}, "elevation", C::Tenths, &Set::SetRes},
-    {ReaderSet{R::CreatedProgram} | kVisits | kVisitListReaders, "elevation", C::Number, &Set::SetRes},
+    {ReaderSet{R::CreatedProgram} | kSingleVisitReaders | kVisitListReaders, "elevation", C::Number, &Set::SetRes},
     {kCardioReaders, "time", C::Integer, &Set::SetTime},
     {kCardioReaders, "HR", C::Integer, &Set::SetHR},
     {kCardioReaders, "up_inc_speed", C::Integer, &Set::SetUpdate, Optional},

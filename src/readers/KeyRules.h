@@ -39,6 +39,9 @@ private:
     std::uint32_t m_bits = 0;
 };
 
+// The readers of programs, and of one visit (the last one, or the card user's).
+inline constexpr ReaderSet kProgramReaders{Reader::Program, Reader::CreatedProgram};
+inline constexpr ReaderSet kSingleVisitReaders{Reader::LastVisit, Reader::CardUserVisit};
 // Readers of a visit's performed values.
 inline constexpr ReaderSet kResultReaders{Reader::LastVisit, Reader::CardUserVisit, Reader::ProgramVisits,
                                           Reader::AllVisits, Reader::VisitHistory};

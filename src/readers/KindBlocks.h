@@ -6,6 +6,9 @@
 
 namespace kiosk {
 
+// Every reader that meets the step programs and the heart-rate zone.
+inline constexpr ReaderSet kCardioReaders = kProgramReaders | kSingleVisitReaders | kVisitListReaders;
+
 ActivityFate ReadStrength(const KindInput &input);          // 1
 ActivityFate ReadInitialLoad(const KindInput &input);       // 6
 ActivityFate ReadIsometric(const KindInput &input);         // 12

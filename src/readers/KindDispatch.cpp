@@ -18,27 +18,25 @@ struct KindRoute
     ActivityFate (*block)(const KindInput &);
 };
 
-constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
 constexpr ReaderSet kStrengthReaders =
     ReaderSet{R::Program, R::CreatedProgram, R::Template, R::LastVisit, R::CardUserVisit, R::NewVisit}
     | kVisitListReaders;
-constexpr ReaderSet kCardioReaders = kPrograms | ReaderSet{R::LastVisit, R::CardUserVisit} | kVisitListReaders;
 
 // Tested in order; the first route that holds the kind and the reader decides.
 constexpr KindRoute kRoutes[] = {
     {{1}, kStrengthReaders, ReadStrength},
-    {{6}, kPrograms, ReadInitialLoad},
+    {{6}, kProgramReaders, ReadInitialLoad},
     {{6}, kVisitListReaders, DropActivity},
     {{12}, {R::Program, R::LastVisit}, ReadIsometric},
     {{13, 15, 16, 17}, kCardioReaders, ReadCadenceSteps},
     {{14}, kCardioReaders, ReadSpeedSteps},
     {{47}, kCardioReaders, ReadRateSteps},
     {{59}, kCardioReaders, ReadHeartRateZone},
-    {KindSet::Range(18, 25), kPrograms, ReadBalance},
+    {KindSet::Range(18, 25), kProgramReaders, ReadBalance},
     {KindSet::Range(18, 23), kResultReaders, ReadBalance},
     {{24, 25}, kResultReaders, ReadPlatformTest},
     {{44}, {R::LastVisit}, ReadPlatformTest},
-    {KindSet::Range(26, 37) | KindSet{45, 46}, kPrograms | kResultReaders, ReadMachineProgram},
+    {KindSet::Range(26, 37) | KindSet{45, 46}, kProgramReaders | kResultReaders, ReadMachineProgram},
     {{38}, kResultReaders, ReadBodyComposition},
     {{7, 8, 9}, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
     {{49, 50, 57}, {R::Program, R::LastVisit}, ReadErgometer},

@@ -24,9 +24,7 @@ using S = webTrprogSettings;
 using Set = webTrprogSet;
 using Sample = resultPOMS;
 
-constexpr ReaderSet kPrograms{R::Program, R::CreatedProgram};
-constexpr ReaderSet kVisits{R::LastVisit, R::CardUserVisit};
-constexpr ReaderSet kVisitsAndProgramVisits = kVisits | ReaderSet{R::ProgramVisits};
+constexpr ReaderSet kVisitsAndProgramVisits = kSingleVisitReaders | ReaderSet{R::ProgramVisits};
 constexpr KindSet kLevelKinds{27, 28, 29};
 constexpr KindSet kFlatKinds = KindSet::Range(26, 37);
 
@@ -40,8 +38,8 @@ constexpr std::array<T, A + B> Join(const T (&first)[A], const T (&second)[B])
 
 // The visit lists take every machine program's speeds as km/h.
 constexpr KeyRule<S> kUnits[] = {
-    {kPrograms | kVisits, "units", C::Text, &S::SetUnits, Default("km/h")},
-    {kPrograms | kVisits, "units", C::Text, &S::SetSpeedUnits, Default("km/h")},
+    {kProgramReaders | kSingleVisitReaders, "units", C::Text, &S::SetUnits, Default("km/h")},
+    {kProgramReaders | kSingleVisitReaders, "units", C::Text, &S::SetSpeedUnits, Default("km/h")},
     {kVisitListReaders, "units", C::Text, &S::SetUnits, Always("km/h")},
     {kVisitListReaders, "units", C::Text, &S::SetSpeedUnits, Always("km/h")},
 };
@@ -49,39 +47,39 @@ constexpr KeyRule<S> kUnits[] = {
 // --- Program readers, by kind
 
 constexpr KeyRule<S> kProgramKeys[] = {
-    {kPrograms, kFlatKinds, "duration", C::Integer, &S::SetDuration},
+    {kProgramReaders, kFlatKinds, "duration", C::Integer, &S::SetDuration},
     {{R::Program}, {26}, "level", C::HalfUpTenths, &S::SetLevel},
     {{R::Program}, kLevelKinds, "level", C::SignedTenths, &S::SetLevel},
     {{R::CreatedProgram}, kLevelKinds | KindSet{26}, "level", C::Integer, &S::SetLevel},
-    {kPrograms, {28}, "hill_program_id", C::Integer, &S::SetProgramId},
-    {kPrograms, {30}, "HR", C::Integer, &S::SetHR},
-    {kPrograms, {31}, "res", C::Integer, &S::SetRes},
-    {kPrograms, {32}, "rpm", C::Integer, &S::SetRpm},
-    {kPrograms, {36}, "min_grade", C::Number, &S::SetMinGrade, Default(0.0)},
-    {kPrograms, {37}, "min_speed", C::Number, &S::SetMinSpeed, Default(0.16)},
-    {kPrograms, {37}, "max_speed", C::Number, &S::SetMaxSpeed, Default(0.16)},
-    {kPrograms, {33, 34, 35, 36}, "speed", C::Number, &S::SetMachineSpeed},
-    {kPrograms, {36}, "max_grade", C::Number, &S::SetMaxGrade, Default(1.0)},
-    {kPrograms, {33, 34, 37}, "grade", C::Number, &S::SetGrade},
-    {kPrograms, {35}, "HR", C::Integer, &S::SetHR},
-    {kPrograms, {36}, "grade_program_id", C::Integer, &S::SetProgramId},
-    {kPrograms, {37}, "speed_program_id", C::Integer, &S::SetProgramId},
+    {kProgramReaders, {28}, "hill_program_id", C::Integer, &S::SetProgramId},
+    {kProgramReaders, {30}, "HR", C::Integer, &S::SetHR},
+    {kProgramReaders, {31}, "res", C::Integer, &S::SetRes},
+    {kProgramReaders, {32}, "rpm", C::Integer, &S::SetRpm},
+    {kProgramReaders, {36}, "min_grade", C::Number, &S::SetMinGrade, Default(0.0)},
+    {kProgramReaders, {37}, "min_speed", C::Number, &S::SetMinSpeed, Default(0.16)},
+    {kProgramReaders, {37}, "max_speed", C::Number, &S::SetMaxSpeed, Default(0.16)},
+    {kProgramReaders, {33, 34, 35, 36}, "speed", C::Number, &S::SetMachineSpeed},
+    {kProgramReaders, {36}, "max_grade", C::Number, &S::SetMaxGrade, Default(1.0)},
+    {kProgramReaders, {33, 34, 37}, "grade", C::Number, &S::SetGrade},
+    {kProgramReaders, {35}, "HR", C::Integer, &S::SetHR},
+    {kProgramReaders, {36}, "grade_program_id", C::Integer, &S::SetProgramId},
+    {kProgramReaders, {37}, "speed_program_id", C::Integer, &S::SetProgramId},
 };
 constexpr auto kProgramSettings = Join(kUnits, kProgramKeys);
 
 constexpr KeyRule<Set> kProgramStep[] = {
-    {kPrograms, "duration", C::Integer, &Set::SetTime, Optional},
+    {kProgramReaders, "duration", C::Integer, &Set::SetTime, Optional},
     {{R::Program}, {45}, "level", C::Tenths, &Set::SetLoad, Optional},
     {{R::CreatedProgram}, {45}, "level", C::Integer, &Set::SetLoad, Optional},
-    {kPrograms, {46}, "speed", C::Number, &Set::SetRpm, Optional},
-    {kPrograms, {46}, "grade", C::Number, &Set::SetRes, Optional},
-    {kPrograms, "parameter", C::Integer, &Set::SetParameter, Optional},
-    {kPrograms, {46}, "HR", C::Integer, &Set::SetHR, Optional},
+    {kProgramReaders, {46}, "speed", C::Number, &Set::SetRpm, Optional},
+    {kProgramReaders, {46}, "grade", C::Number, &Set::SetRes, Optional},
+    {kProgramReaders, "parameter", C::Integer, &Set::SetParameter, Optional},
+    {kProgramReaders, {46}, "HR", C::Integer, &Set::SetHR, Optional},
 };
 
 constexpr KindTable kProgramTable{
     .settingsKeys = kProgramSettings,
-    .planned = {"steps", kPrograms, kProgramStep, KindSet{45, 46}},
+    .planned = {"steps", kProgramReaders, kProgramStep, KindSet{45, 46}},
     .keepsSettingsIn = {R::Program},
 };
 
@@ -132,7 +130,7 @@ constexpr KindTable VisitTable(SettingsKeys settings, ListRule steps, SettingsKe
     return {
         .settingsKeys = settings,
         .planned = steps,
-        .keepsSettingsIn = kVisits,
+        .keepsSettingsIn = kSingleVisitReaders,
         .resultsReadIn = kResultReaders,
         .resultKeys = results,
         .samples = {"poms", kResultReaders, sample},
@@ -187,7 +185,7 @@ constexpr KindTable kGroup2 = VisitTable(kGroup2Settings, {"steps", kResultReade
 
 constexpr KeyRule<S> kGroup3Keys[] = {
     {kResultReaders, kFlatKinds, "duration", C::Integer, &S::SetDuration},
-    {kVisits, kFlatKinds, "level", C::Integer, &S::SetLevel, Optional},
+    {kSingleVisitReaders, kFlatKinds, "level", C::Integer, &S::SetLevel, Optional},
 };
 constexpr auto kGroup3Settings = Join(kUnits, kGroup3Keys);
 

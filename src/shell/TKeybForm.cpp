@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TouchInput.h"
 #include "ui_TKeybForm.h"
 
 #include <QLocale>
@@ -70,11 +71,7 @@ const SpecialKey *specialKey(const QString &id)
 TKeybForm::TKeybForm(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::KeybForm>())
 {
     ui->setupUi(this);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    kiosk::makeTouchPanel(*this);
     ui->BckImage->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//screen_background.png")));
 
     std::map<QString, QPixmap> pictures;

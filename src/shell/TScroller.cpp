@@ -1,6 +1,7 @@
 #include "TScroller.h"
 
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TouchInput.h"
 #include "ui_TScroller.h"
 
 #include <QTouchEvent>
@@ -9,11 +10,7 @@
 TScroller::TScroller(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::Scroller>())
 {
     ui->setupUi(this);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAttribute(Qt::WA_AcceptTouchEvents);
+    kiosk::makeTouchPanel(*this);
     ui->imgTrack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//scroller_track.png")));
     ui->imgNub->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//scroller_nub.png")));
 

@@ -1,6 +1,8 @@
 #include "TouchInput.h"
 
+#include <QPalette>
 #include <QTouchEvent>
+#include <QWidget>
 
 namespace kiosk {
 
@@ -25,6 +27,15 @@ std::vector<TouchInput> touchInputs(const QTouchEvent &event)
         inputs.push_back(input);
     }
     return inputs;
+}
+
+void makeTouchPanel(QWidget &panel)
+{
+    panel.setAutoFillBackground(true);
+    QPalette white = panel.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel.setPalette(white);
+    panel.setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 }

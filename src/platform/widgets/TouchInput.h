@@ -4,6 +4,7 @@
 #include <vector>
 
 class QTouchEvent;
+class QWidget;
 
 namespace kiosk {
 
@@ -25,5 +26,9 @@ struct TouchInput
 
 // The points of a Qt touch event, in the event's order.
 std::vector<TouchInput> touchInputs(const QTouchEvent &event);
+
+// A white panel that takes touch events itself, so that Qt synthesises no mouse
+// click beside the touch (the on-screen keyboard and the scroller).
+void makeTouchPanel(QWidget &panel);
 
 }
