@@ -57,8 +57,9 @@ void CommunicationCtrl::OnProgramSaved(const kiosk::RequestDoneEvent &done)
     Report(saved ? REQ_SAVE_TRAINING_PROGRAM : -REQ_SAVE_TRAINING_PROGRAM);
 }
 
-// The created program joins the member's programs; a malformed one reports
-// nothing.
+// The created program joins the member's programs. One that cannot be read is
+// reported as a failure with the answer shown, so the sign-up screen that
+// waits for it goes on.
 void CommunicationCtrl::OnProgramCreated(const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
@@ -75,10 +76,9 @@ void CommunicationCtrl::OnProgramCreated(const kiosk::RequestDoneEvent &done)
         Report(REQ_CREATE_TRAINING_PROGRAM);
         break;
     case kiosk::AnswerRead::Rejected:
+    case kiosk::AnswerRead::Raised:
         ShowMainAnswer();
         Report(-REQ_CREATE_TRAINING_PROGRAM);
-        break;
-    case kiosk::AnswerRead::Raised:
         break;
     }
 }
