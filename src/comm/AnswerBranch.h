@@ -17,7 +17,9 @@
 //
 // What the frame does before a branch runs: a main-worker completion
 // (WM_KIOSK_REQUEST_DONE) that failed is reported as -65 with the worker's
-// status value (a failed server test as -999) and goes no further; otherwise its
+// status value (a failed server test as -999) and goes no further, except a
+// picture download the server answered (a 404 leaves the stored picture and
+// the walk goes on); otherwise its
 // answer is kept as the main answer (ShowMainAnswer shows it). A history page
 // of an earlier history (see HistoryPaging.h) is dropped; next pages are asked
 // for with QueueHistoryPage, and read with kiosk::ParseVisitHistoryPage for

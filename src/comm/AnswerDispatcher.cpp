@@ -29,6 +29,13 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
 
 namespace {
 
+// A picture the server answered without (a 404, say) was not stored, yet the
+// walk goes on to the next one.
+bool IsAnsweredPicture(const kiosk::RequestDoneEvent &done)
+{
+    return done.kind() == REQ_ACTIVITY_IMAGE && done.answered();
+}
+
 const kiosk::AnswerBranch *FindBranch(unsigned message, int kind)
 {
     static const std::vector<kiosk::AnswerBranch> branches = CommunicationCtrl::GetAnswerBranches();
@@ -47,7 +54,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
     if (done == nullptr)
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
-        if (!done->succeeded()) {
+        if (!done->succeeded() && !IsAnsweredPicture(*done)) {
             // An unreachable host fails the staff dialog's server test; it is
             // not the kiosk's own server that went away.
             if (done->kind() == REQ_VERSION)

@@ -136,14 +136,16 @@ void CommunicationThread::run()
         }
         QString response;
         bool ok;
+        bool answered = false;
         {
             std::lock_guard lock(m_exchangeLock);
-            ok = request.download ? DoDownload(request) : DoRequest(request, response);
+            ok = request.download ? DoDownload(request, answered) : DoRequest(request, response);
         }
         if (m_window)
             QCoreApplication::postEvent(m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1,
                                                                               m_status, request.kind,
-                                                                              ok ? response : QString()));
+                                                                              ok ? response : QString(),
+                                                                              answered));
         std::lock_guard lock(m_queueLock);
         if (m_stopRequested)
             return;
@@ -181,7 +183,7 @@ bool CommunicationThread::DoRequest(const Request &request, QString &response)
 
 // The picture is written beside its target and renamed over it only when the
 // whole body of a 2xx answer arrived, so an error page never replaces a picture.
-bool CommunicationThread::DoDownload(const Request &request)
+bool CommunicationThread::DoDownload(const Request &request, bool &answered)
 {
     if (request.fileName.isEmpty() || m_imageFolder.isEmpty())
         return false;
@@ -195,6 +197,7 @@ bool CommunicationThread::DoDownload(const Request &request)
         },
         std::chrono::milliseconds(s_timeoutMs.load()));
     TakeStatus(result);
+    answered = result.completed && result.status != 0;
     const bool success = result.status >= 200 && result.status <= 299;
-    return result.completed && success && file.commit();
+    return answered && success && file.commit();
 }

@@ -71,7 +71,8 @@ private:
 
     void Queue(Request request);
     bool DoRequest(const Request &request, QString &response);
-    bool DoDownload(const Request &request);
+    // The picture was stored; `answered` tells whether the server answered at all.
+    bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);
 
     QObject *const m_window;

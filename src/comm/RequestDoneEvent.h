@@ -12,8 +12,10 @@ namespace kiosk {
 class RequestDoneEvent : public WindowMessageEvent
 {
 public:
-    RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, QString response)
-        : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_response(std::move(response))
+    RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, QString response,
+                     bool answered = false)
+        : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_response(std::move(response)),
+          m_answered(answered)
     {
     }
 
@@ -22,10 +24,14 @@ public:
     int status() const { return static_cast<int>(lParam()); }
     // The answer body decoded from UTF-8; empty after a failure and for downloads.
     const QString &response() const { return m_response; }
+    // The server answered in full, whatever its status (a failed download may
+    // still have been answered, say with a 404).
+    bool answered() const { return succeeded() || m_answered; }
 
 private:
     int m_kind;
     QString m_response;
+    bool m_answered;
 };
 
 }

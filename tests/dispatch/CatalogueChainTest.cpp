@@ -256,3 +256,29 @@ TEST_F(CatalogueChain, ActivityPicturesShowTheirProgress)
 }
 
 }
+
+namespace {
+
+// A picture the server lacks keeps the stored one, and the walk goes on.
+TEST_F(CatalogueChain, MissingPictureKeepsTheStoredOneAndTheWalkGoesOn)
+{
+    const QString stored = gSettingsFolder + "/activity_images/leg_press.png";
+    ASSERT_TRUE(QDir().mkpath(gSettingsFolder + "/activity_images"));
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stored picture");
+    file.close();
+    RunChain();
+    primary.setControl(R"({"faults": [{"path": "media/activities/leg_press.png", "status": 404,
+                                       "body": "not found"}]})");
+    ctrl->DownloadNextActivityImage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
+    QTest::qWait(50);
+    EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
+    EXPECT_EQ(ctrl->GetImageCounter(), 0);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "stored picture");
+}
+
+}
