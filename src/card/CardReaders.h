@@ -18,6 +18,24 @@ public:
     // The UID text (hexadecimal) of the card the RFID reader read last.
     virtual QString RfidUid() = 0;
 
+    // The contact reader's last state (0 card in reader, 17 card is read) and
+    // the substate that came with it (0 no error).
+    virtual int SmartCardState() = 0;
+    virtual int SmartCardSubState() = 0;
+    // Tells the contact reader to read the inserted card again.
+    virtual void ReadSmartCardAgain() = 0;
+    // The card in the contact reader counts as a public card from now on
+    // (after a refused card login); set under the card lock.
+    virtual void MarkSmartCardPublic() = 0;
+
+    // Reader set-up once the server's catalogues are in: the RFID reader
+    // opens and polls (nothing when it runs already); the contact reader gets
+    // its card observers (progress form, main form notice, follow-up
+    // commands) attached, and its thread resumed.
+    virtual void StartRfidReader() = 0;
+    virtual void AttachCardObservers() = 0;
+    virtual void ResumeSmartCardReader() = 0;
+
     // The installed readers; null when none.
     static CardReaders *Get();
     // Installs readers (not owned); null removes them.

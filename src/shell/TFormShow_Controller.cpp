@@ -2,6 +2,7 @@
 
 #include "ApplicationEvents.h"
 #include "TShowMessageForm.h"
+#include "card/CardReaders.h"
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
@@ -71,6 +72,8 @@ const struct
 };
 
 constexpr unsigned char kRfidReader = 0;
+constexpr int kCardInReader = 0;
+constexpr int kCardIsRead = 17;
 
 // Shows the picture in front of the others at its place.
 void Select(QWidget *image)
@@ -244,6 +247,16 @@ void TFormShow_Controller::LoadCardButtonPictures()
         ui->imgWriteToCardUp->setPixmap(kiosk::loadPicture(QLatin1String(pictures.normal)));
         if (rfid)
             return;
+        Select(ui->imgWriteToCardDissabled);
+        // A card left in the reader by a member who logged in by password is
+        // read again for this member.
+        kiosk::CardReaders *readers = kiosk::CardReaders::Get();
+        const int state = readers != nullptr ? readers->SmartCardState() : -1;
+        if ((state == kCardInReader || state == kCardIsRead) && !loggedInByCard) {
+            readers->ReadSmartCardAgain();
+            Select(ui->imgWriteToCardUp);
+            return;
+        }
         Select(loggedInByCard ? ui->imgWriteToCardUp : ui->imgWriteToCardDissabled);
     } catch (const std::exception &) {
     }

@@ -1,6 +1,8 @@
 #include "HomeTestSupport.h"
 
+#include "card/CardReaders.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/FakeCardReaders.h"
 #include "model/webPerson.h"
 #include "screens/member/MemberScreens.h"
 #include "shell/TFormShow_Controller.h"
@@ -287,14 +289,31 @@ TEST_F(HomeScreenTest, CardButtonFollowsReaderLoginCardAndVisit)
     }
 }
 
-TEST_F(HomeScreenTest, SmartCardButtonLooksEnabledOnlyAfterACardLogin)
+TEST_F(HomeScreenTest, SmartCardButtonIsEnabledForACardLoginOrACardLeftInTheReader)
 {
-    for (const bool byCard : {true, false}) {
-        auto &form = Make(byCard);
+    kiosktest::FakeCardReaders readers;
+    kiosk::CardReaders::Set(&readers);
+    const struct
+    {
+        int readerState;
+        bool byCard;
+        bool enabled;
+        bool readAgain;
+    } cases[] = {
+        {-1, true, true, false}, {-1, false, false, false}, {1, false, false, false},
+        {0, false, true, true},  {17, false, true, true},   {17, true, true, false},
+    };
+    for (const auto &c : cases) {
+        readers.state = c.readerState;
+        readers.commands.clear();
+        auto &form = Make(c.byCard);
         EXPECT_EQ(FrontAt(form.ui->imgWriteToCardUp),
-                  byCard ? form.ui->imgWriteToCardUp : form.ui->imgWriteToCardDissabled)
-            << byCard;
+                  c.enabled ? form.ui->imgWriteToCardUp : form.ui->imgWriteToCardDissabled)
+            << c.readerState << " " << c.byCard;
+        EXPECT_EQ(readers.commands, c.readAgain ? QStringList{QStringLiteral("read again")} : QStringList())
+            << c.readerState << " " << c.byCard;
     }
+    kiosk::CardReaders::Set(nullptr);
 }
 
 TEST_F(HomeScreenTest, LogoutDropsTheMemberClosesAndDeletesTheScreens)

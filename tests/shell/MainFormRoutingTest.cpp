@@ -3,6 +3,7 @@
 #include "card/CardReaders.h"
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/FakeCardReaders.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
@@ -48,7 +49,7 @@ public:
     std::vector<Message> received;
 };
 
-class FakeReaders : public kiosk::CardReaders
+class FakeReaders : public kiosktest::FakeCardReaders
 {
 public:
     QString SmartCardNumber() override
@@ -56,10 +57,7 @@ public:
         ++smartCardReads;
         return smartCard;
     }
-    QString RfidUid() override { return rfid; }
 
-    QString smartCard;
-    QString rfid;
     int smartCardReads = 0;
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "card/CardReaders.h"
+
+#include <QStringList>
+
+namespace kiosktest {
+
+// Card readers for tests: answers what the fields hold and records every
+// command the screens give ("read again", "public", "start RFID",
+// "attach observers", "resume").
+class FakeCardReaders : public kiosk::CardReaders
+{
+public:
+    QString SmartCardNumber() override { return smartCard; }
+    QString RfidUid() override { return rfid; }
+    int SmartCardState() override { return state; }
+    int SmartCardSubState() override { return subState; }
+    void ReadSmartCardAgain() override { commands << QStringLiteral("read again"); }
+    void MarkSmartCardPublic() override { commands << QStringLiteral("public"); }
+    void StartRfidReader() override { commands << QStringLiteral("start RFID"); }
+    void AttachCardObservers() override { commands << QStringLiteral("attach observers"); }
+    void ResumeSmartCardReader() override { commands << QStringLiteral("resume"); }
+
+    QString smartCard;
+    QString rfid;
+    int state = -1;
+    int subState = 0;
+    QStringList commands;
+};
+
+}
