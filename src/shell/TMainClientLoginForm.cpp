@@ -2,6 +2,7 @@
 
 #include "KeyboardEditing.h"
 #include "LanguageFlags.h"
+#include "LoginResultHandler.h"
 #include "TDataAnimFrm.h"
 #include "TErrorFrm.h"
 #include "TFrmPreferneces.h"
@@ -117,6 +118,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     ActivateLoginEdit();
     CreateKeyboard();
     LayoutFlags();
+    loginResults = std::make_unique<kiosk::LoginResultHandler>(*this);
     dataAnimFrm = new TDataAnimFrm(this);
     dataAnimFrm->SetOnTimeout([this] { ClearBusy(); });
 }
@@ -213,6 +215,7 @@ void TMainClientLoginForm::LoginButtonClick()
     ui->LoginEdit->clear();
     ui->PasswordEdit->clear();
     CommunicationCtrl::GetInstance()->RequestUserByName(user, password);
+    loginResults->LoginStarted();
 }
 
 bool TMainClientLoginForm::StaffPasswordTyped() const
@@ -555,11 +558,9 @@ void TMainClientLoginForm::ResetEditsAfterCardLogin()
     ActivateLoginEdit();
 }
 
-void TMainClientLoginForm::HandleWebResponse(const kiosk::WindowMessageEvent &)
+void TMainClientLoginForm::HandleWebResponse(const kiosk::WindowMessageEvent &message)
 {
-    // Any result ends a card login under way; the results themselves belong to
-    // the login result handling.
-    busy = false;
+    loginResults->HandleWebResponse(message);
 }
 
 void TMainClientLoginForm::LoginBySmartCard(const QString &cardNumber)
@@ -581,6 +582,7 @@ void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
     try {
         ShowPleaseWait();
         CommunicationCtrl::GetInstance()->RequestUserByCard(cardNumber.toLatin1());
+        loginResults->LoginStarted();
     } catch (const std::exception &) {
         ui->LoginEdit->clear();
         ui->PasswordEdit->clear();

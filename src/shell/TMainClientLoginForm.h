@@ -14,6 +14,7 @@ class MainClientLoginForm;
 }
 namespace kiosk {
 class HelpOverlay;
+class LoginResultHandler;
 class WindowMessageEvent;
 }
 
@@ -70,6 +71,8 @@ public:
     QPointer<QWidget> registerForm;
     TDataAnimFrm *dataAnimFrm = nullptr;
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
+    // What the server's results do on this screen; it opens the home screen.
+    std::unique_ptr<kiosk::LoginResultHandler> loginResults;
 
     bool loginEditActive = true;
     bool loggedInByCard = false;

@@ -1,0 +1,235 @@
+#include "LoginCompletion.h"
+
+#include "TDataAnimFrm.h"
+#include "TErrorFrm.h"
+#include "TFormShow_Controller.h"
+#include "TMainClientLoginForm.h"
+#include "TShowMessageForm.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+#include "ui_TMainClientLoginForm.h"
+
+#include <QLineEdit>
+
+namespace kiosk {
+
+namespace {
+
+constexpr unsigned char kSmartCardReader = 1;
+
+// Card types of the member's card records.
+constexpr int kRfidTemporary = 1;
+constexpr int kSmartCardTemporary = 3;
+// A member without a login card holds a card of none of the types tested.
+constexpr int kNoCard = -1;
+
+// Performance states of the last visit.
+constexpr int kPartlyPerformed = 1;
+constexpr int kNothingPerformed = 0;
+
+CardResultUpload *&installedUpload()
+{
+    static CardResultUpload *upload = nullptr;
+    return upload;
+}
+
+QString ErrorText(const char *key)
+{
+    return TextCtrl::Text(QStringLiteral("ErrorFrm"), QLatin1String(key));
+}
+
+int LoginCardType(const webPerson &member)
+{
+    const WebCard *card = member.GetLoginCard();
+    return card != nullptr ? card->GetCardType() : kNoCard;
+}
+
+bool IsOpen(const webVisit &visit)
+{
+    return visit.GetLogout() == DateTime();
+}
+
+// The membership rules in the order they are checked, with the notice of each.
+struct MembershipRule
+{
+    bool (*refuses)(const webPerson &member, DateTime today, DateTime timeOfDay, bool cardLogin);
+    const char *notice;
+};
+
+const MembershipRule kMembershipRules[] = {
+    {[](const webPerson &m, DateTime, DateTime, bool) { return !m.IsActive(); }, "_NOT_ACTIVE"},
+    {[](const webPerson &m, DateTime today, DateTime, bool) {
+         return m.GetEndDate() > DateTime() && today > m.GetEndDate();
+     },
+     "_MEMBERSHIP_EXPIRED"},
+    {[](const webPerson &m, DateTime, DateTime, bool) { return m.IsOnHold(); }, "_MEMBERSHIP_ONHOLD"},
+    {[](const webPerson &m, DateTime, DateTime time, bool) { return m.HasStartTime() && time < m.GetStartTime(); },
+     "_FAILED_CARD_VALID_HOURS"},
+    {[](const webPerson &m, DateTime, DateTime time, bool) { return m.HasEndTime() && time > m.GetEndTime(); },
+     "_FAILED_CARD_VALID_HOURS"},
+    {[](const webPerson &m, DateTime, DateTime, bool) { return m.GetVisitsLeft() != -1 && m.GetVisitsLeft() < 1; },
+     "_VISIT_LIMIT"},
+    // A temporary RFID card carries no expiry of its own.
+    {[](const webPerson &m, DateTime today, DateTime, bool cardLogin) {
+         const WebCard *card = m.GetLoginCard();
+         return cardLogin && card != nullptr && card->GetCardType() != kRfidTemporary
+                && card->GetExpiryDate() > DateTime() && today > card->GetExpiryDate();
+     },
+     "_FAILED_CARD_EXPIRED"},
+};
+
+}
+
+CardResultUpload *CardResultUpload::Get()
+{
+    return installedUpload();
+}
+
+void CardResultUpload::Set(CardResultUpload *upload)
+{
+    installedUpload() = upload;
+}
+
+LoginCompletion::LoginCompletion(TMainClientLoginForm &form) : form(form) {}
+
+void LoginCompletion::Run()
+{
+    webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
+    // A completion runs its notices modally; a second one must not start
+    // underneath it for the same or another member.
+    if (member == nullptr || running)
+        return;
+    running = true;
+    const struct Done
+    {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{running};
+
+    bool visitInProgress = false;
+    if (gReaderType == kSmartCardReader && form.loggedInByCard) {
+        CardResultUpload *upload = CardResultUpload::Get();
+        if (upload != nullptr && upload->TakeCardResults(visitInProgress))
+            return; // goes on with 714
+        // Results that could not be sent do not keep the member out.
+        CloseOverlay();
+        SmartCardClosingRule(*member, visitInProgress);
+    } else if (!CommunicationCtrl::GetInstance()->GetCardText().isEmpty()) {
+        if (!StandardClosingRule(*member, visitInProgress))
+            return;
+    }
+    if (!MembershipAdmits(*member))
+        return;
+    OpenHomeScreen(*member, visitInProgress);
+}
+
+void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgress)
+{
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    const webVisit *last = member.GetLastVisit();
+    const bool temporaryCard = LoginCardType(member) == kSmartCardTemporary;
+    if (last == nullptr || !IsOpen(*last)) {
+        if (!controller->GetCardText().isEmpty() && temporaryCard)
+            controller->DeleteCard();
+        return;
+    }
+    visitInProgress = true;
+    EndLastVisit(member, temporaryCard);
+    if (temporaryCard) {
+        member.RemoveCard(member.GetLoginCard()->GetRfidNumber());
+        controller->ClearCardText();
+    }
+}
+
+bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgress)
+{
+    CloseOverlay();
+    const webVisit *last = member.GetLastVisit();
+    const bool temporaryCard = LoginCardType(member) == kRfidTemporary;
+    if (last == nullptr || !IsOpen(*last)) {
+        if (temporaryCard)
+            CommunicationCtrl::GetInstance()->DeleteCard();
+        return true;
+    }
+    visitInProgress = true;
+    switch (member.GetLastVisitSkipState()) {
+    case kPartlyPerformed: {
+        TErrorFrm question;
+        question.PrepareQuestion(ErrorText("_DO_YOU_WANT_TO_END_VISIT"));
+        const int answer = question.ShowModal();
+        if (!StillLoggedIn(member))
+            return false;
+        if (answer == kiosk::KioskForm::ModalOk)
+            EndLastVisit(member, temporaryCard);
+        return true;
+    }
+    case kNothingPerformed:
+        EndLastVisit(member, temporaryCard);
+        if (ShowMessageForm != nullptr) {
+            ShowMessageForm->SetMessageText(ErrorText("_NOT_PERFORMED_VISIT_CLOSE"));
+            ShowMessageForm->ShowModal();
+        }
+        return StillLoggedIn(member);
+    default:
+        EndLastVisit(member, temporaryCard);
+        return true;
+    }
+}
+
+bool LoginCompletion::MembershipAdmits(webPerson &member)
+{
+    const DateTime now = DateTime::Now();
+    const bool cardLogin = !CommunicationCtrl::GetInstance()->GetCardText().isEmpty();
+    for (const MembershipRule &rule : kMembershipRules) {
+        if (!rule.refuses(member, now.DatePart(), now.TimePart(), cardLogin))
+            continue;
+        CloseOverlay();
+        if (ShowMessageForm != nullptr) {
+            ShowMessageForm->SetMessageText(ErrorText(rule.notice));
+            ShowMessageForm->ShowModal();
+        }
+        if (StillLoggedIn(member))
+            CommunicationCtrl::GetInstance()->ClearUser();
+        return false;
+    }
+    return true;
+}
+
+void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
+{
+    delete form.homeScreen;
+    CloseOverlay();
+    auto *home = new TFormShow_Controller(&form, &member, form.loggedInByCard, visitInProgress);
+    form.homeScreen = home;
+    if (ErrorFrm != nullptr)
+        ErrorFrm->Close();
+    home->show();
+    if (form.homeScreen == home) {
+        home->raise();
+        home->activateWindow();
+    }
+    form.ui->LoginEdit->clear();
+    form.ui->PasswordEdit->clear();
+}
+
+void LoginCompletion::EndLastVisit(webPerson &member, bool deleteCard)
+{
+    webVisit &last = *member.GetLastVisit();
+    CommunicationCtrl::GetInstance()->SendVisitEnd(QString::number(last.GetId()) + QLatin1Char('/'),
+                                                   last.BuildVisitEndJSON(), "PUT", deleteCard);
+}
+
+bool LoginCompletion::StillLoggedIn(const webPerson &member) const
+{
+    return CommunicationCtrl::GetInstance()->GetPerson() == &member;
+}
+
+void LoginCompletion::CloseOverlay()
+{
+    if (form.dataAnimFrm != nullptr)
+        form.dataAnimFrm->Close();
+}
+
+}

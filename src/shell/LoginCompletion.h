@@ -1,0 +1,60 @@
+#pragma once
+
+class TMainClientLoginForm;
+class webPerson;
+
+namespace kiosk {
+
+// The results a smart-card login brings on the card, sent to the server before
+// the home screen opens. The card login installs it; without one a card
+// carries no results.
+class CardResultUpload
+{
+public:
+    virtual ~CardResultUpload() = default;
+
+    // Takes the results on the card into the member's last visit and sends
+    // the first: true when one was sent and the login goes on with the answer
+    // 714. Sets visitInProgress when the card carried performed exercises.
+    virtual bool TakeCardResults(bool &visitInProgress) = 0;
+    // The answer 714 to one sent result: sends the next one, or closes the
+    // visit and opens the home screen when none is left.
+    virtual void ContinueUpload() = 0;
+
+    static CardResultUpload *Get();
+    static void Set(CardResultUpload *upload);
+};
+
+// The end of a login, once the request controller holds the member, the
+// programs, the last visit and the messages: a visit left open is closed (on
+// request), the membership is checked, and the member home screen opens; or
+// the member is sent back with a notice.
+class LoginCompletion
+{
+public:
+    explicit LoginCompletion(TMainClientLoginForm &form);
+
+    // Runs the completion for the controller's member; nothing without one,
+    // or while a completion is already under way (its notices are modal).
+    void Run();
+
+    // The closing rules of the member's last visit. The standard rule may ask
+    // the member; it returns false when the member left meanwhile.
+    void SmartCardClosingRule(webPerson &member, bool &visitInProgress);
+    bool StandardClosingRule(webPerson &member, bool &visitInProgress);
+    void OpenHomeScreen(webPerson &member, bool visitInProgress);
+
+private:
+    // True when the membership lets the member in; else the member has been
+    // told why and dropped.
+    bool MembershipAdmits(webPerson &member);
+    void EndLastVisit(webPerson &member, bool deleteCard);
+    // After a modal question or notice: is the member still the one logged in?
+    bool StillLoggedIn(const webPerson &member) const;
+    void CloseOverlay();
+
+    TMainClientLoginForm &form;
+    bool running = false;
+};
+
+}

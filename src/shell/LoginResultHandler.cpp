@@ -1,0 +1,208 @@
+#include "LoginResultHandler.h"
+
+#include "TDataAnimFrm.h"
+#include "TErrorFrm.h"
+#include "TFormShow_Controller.h"
+#include "TMainClientLoginForm.h"
+#include "card/CardReaders.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "platform/WindowMessage.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <algorithm>
+
+namespace kiosk {
+
+namespace {
+
+// Codes of the controller besides a request kind and its negative.
+constexpr int kLoginChainEnded = 0;
+constexpr int kLoginRefused = -1;
+constexpr int kProgramsNotRead = -2;
+constexpr int kVisitStartSent = -5;
+constexpr int kTransportFailure = -65;
+constexpr int kTemplatesFailed = 678;
+
+constexpr unsigned char kRfidReader = 0;
+constexpr unsigned char kSmartCardReader = 1;
+
+bool IsOneOf(long code, std::initializer_list<long> codes)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool Visible(const QWidget *form)
+{
+    return form != nullptr && form->isVisible();
+}
+
+void ShowOnErrorForm(const QString &text)
+{
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowMessageText(text);
+}
+
+}
+
+LoginResultHandler::LoginResultHandler(TMainClientLoginForm &form) : form(form), completion(form) {}
+
+LoginResultHandler::~LoginResultHandler() = default;
+
+void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
+{
+    form.busy = false;
+    const long code = long(message.wParam());
+    // The order of these tests is part of the behaviour: the first rows hold
+    // while the sign-up form is open too.
+    if (code == -REQ_VERSION) {
+        ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionFailed")));
+    } else if (code == REQ_VERSION) {
+        ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
+        form.TimerReconnectToServer.setEnabled(false);
+    } else if (code == kTransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED) {
+        // A login under way has died with its request.
+        loginPending = false;
+        ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
+                        + QString::number(message.lParam()));
+        form.TimerReconnectToServer.setEnabled(true);
+    } else if (code == REQ_RESERVED_715) {
+        // Nothing follows from it.
+    } else if (IsOneOf(code, {REQ_BOOK_CLASS, -REQ_BOOK_CLASS, REQ_CANCEL_BOOKING, -REQ_CANCEL_BOOKING, REQ_CARD_OWNER,
+                              -REQ_CARD_OWNER, REQ_BOOKINGS, -REQ_BOOKINGS})) {
+        ForwardToHomeScreen(message);
+    } else if (code == REQ_SEND_VISIT_ACTIVITY) {
+        if (CardResultUpload *upload = CardResultUpload::Get())
+            upload->ContinueUpload();
+    } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
+        ForwardToHomeScreen(message);
+    } else if (Visible(form.registerForm)) {
+        sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
+    } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
+        ForwardToHomeScreen(message);
+    } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, kTemplatesFailed, -kTemplatesFailed})) {
+        CatalogueChainEnd();
+    } else if (code == REQ_SAVE_TRAINING_PROGRAM) {
+        SaveNextProgram();
+    } else if (code == -REQ_SAVE_TRAINING_PROGRAM) {
+        ProgramSaveFailed();
+    } else if (code == kVisitStartSent) {
+        LogoutAfterVisitStart();
+    } else if (code == kLoginRefused && loginPending) {
+        RefuseLogin("_ERROR_GETTING_PERSON", true);
+    } else if (code == kProgramsNotRead && loginPending) {
+        RefuseLogin("_ERROR_GETTING_TRPROG", false);
+    } else if (code == kLoginChainEnded) {
+        loginPending = false;
+        completion.Run();
+    }
+}
+
+bool LoginResultHandler::ForwardToHomeScreen(const WindowMessageEvent &message)
+{
+    if (!Visible(form.homeScreen))
+        return false;
+    sendMessage(form.homeScreen, message.msg(), message.wParam(), message.lParam());
+    return true;
+}
+
+void LoginResultHandler::CatalogueChainEnd()
+{
+    form.TimerReconnectToServer.setEnabled(false);
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    if (!alternativeCatalogsLoaded && gAlternativeServerUsable) {
+        controller->SwitchToAlternativeAndReload();
+        alternativeCatalogsLoaded = true;
+        return;
+    }
+    controller->RestoreServers();
+    SetUpCardReader();
+    if (gWeightUnit.isEmpty())
+        gWeightUnit = QStringLiteral("hg");
+}
+
+// The chain ends again at every reconnect; the readers are set up each time,
+// but the card observers are attached to the contact reader only once.
+void LoginResultHandler::SetUpCardReader()
+{
+    CardReaders *readers = CardReaders::Get();
+    if (readers == nullptr)
+        return;
+    if (gReaderType == kRfidReader) {
+        readers->StartRfidReader();
+        return;
+    }
+    if (!cardObserversAttached) {
+        readers->AttachCardObservers();
+        cardObserversAttached = true;
+    }
+    if (readers->SmartCardSubState() == 0)
+        readers->ResumeSmartCardReader();
+}
+
+// Every program of the member is saved after a change of the current
+// program, one request after the other.
+void LoginResultHandler::SaveNextProgram()
+{
+    auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
+    if (!Visible(home) || home->GetMember() == nullptr)
+        return;
+    webPerson &member = *home->GetMember();
+    if (savingForm == nullptr) {
+        savingForm = std::make_unique<TErrorFrm>(&form);
+        savingForm->ShowLockedMessageKeepImage1(
+            TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), false, false);
+    }
+    const int id = member.NextProgramId();
+    if (id > 0) {
+        CommunicationCtrl::GetInstance()->SendTrainingProgram(
+            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildProgramJSON(id)), "PUT");
+        return;
+    }
+    if (ErrorFrm != nullptr)
+        ErrorFrm->Close();
+    savingForm.reset();
+}
+
+// A failed save ends the chain where it is; the member stays on the home
+// screen and may choose the program again.
+void LoginResultHandler::ProgramSaveFailed()
+{
+    savingForm.reset();
+    ShowOnErrorForm(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_SAVE_PROGRAM_FAILED")));
+}
+
+void LoginResultHandler::LogoutAfterVisitStart()
+{
+    delete form.homeScreen;
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    controller->ClearUser();
+    controller->RestoreServers();
+}
+
+void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)
+{
+    loginPending = false;
+    CommunicationCtrl::GetInstance()->ClearUser();
+    const QString text = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QLatin1String(textKey));
+    if (gReaderType != kSmartCardReader) {
+        CloseOverlay();
+        ShowOnErrorForm(text);
+        return;
+    }
+    if (markCardPublic)
+        if (CardReaders *readers = CardReaders::Get())
+            readers->MarkSmartCardPublic();
+    CloseOverlay();
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowMessageWithOk(text, true);
+}
+
+void LoginResultHandler::CloseOverlay()
+{
+    if (form.dataAnimFrm != nullptr)
+        form.dataAnimFrm->Close();
+}
+
+}

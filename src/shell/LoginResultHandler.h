@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LoginCompletion.h"
+
+#include <memory>
+
+class TErrorFrm;
+class TMainClientLoginForm;
+namespace kiosk {
+class WindowMessageEvent;
+}
+
+namespace kiosk {
+
+// The switchboard of the server's results on the login screen: connection
+// and login failures are shown, answers go on to the home screen or the
+// sign-up form, the catalogue chain ends with the server switching and the
+// reader set-up, programs are saved in turn, the member leaves after the visit
+// start, and the end of the login chain runs the login completion.
+class LoginResultHandler
+{
+public:
+    explicit LoginResultHandler(TMainClientLoginForm &form);
+    ~LoginResultHandler();
+
+    // A WM_KIOSK_WEB_RESULT of the request controller (wParam the code).
+    void HandleWebResponse(const WindowMessageEvent &message);
+    // The login form has asked the server for a member; -1 and -2 refuse
+    // that login until its outcome is known.
+    void LoginStarted() { loginPending = true; }
+
+    LoginCompletion &Completion() { return completion; }
+
+private:
+    bool ForwardToHomeScreen(const WindowMessageEvent &message);
+    void CatalogueChainEnd();
+    void SetUpCardReader();
+    void SaveNextProgram();
+    void ProgramSaveFailed();
+    void LogoutAfterVisitStart();
+    void RefuseLogin(const char *textKey, bool markCardPublic);
+    void CloseOverlay();
+
+    TMainClientLoginForm &form;
+    LoginCompletion completion;
+    // The alternative server's catalogues were loaded once this run.
+    bool alternativeCatalogsLoaded = false;
+    bool cardObserversAttached = false;
+    bool loginPending = false;
+    // The locked please-wait text while the member's programs are saved.
+    std::unique_ptr<TErrorFrm> savingForm;
+};
+
+}
