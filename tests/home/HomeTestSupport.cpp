@@ -1,15 +1,21 @@
 #include "HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
 #include "model/webPerson.h"
+#include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/KioskForm.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
 #include "shell/TShowMessageForm.h"
+#include "shell/core/Catalogues.h"
 #include "shell/core/Globals.h"
 #include "shell/core/TextCtrl.h"
+#include "ui_TErrorFrm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -110,6 +116,8 @@ webPerson &HomeTest::LogInJane()
     member->SetFirstName(QStringLiteral("Jane"));
     member->SetLastName(QStringLiteral("Doe"));
     member->SetId(42);
+    member->SetActive(true);
+    member->SetVisitsLeft(-1);
     return LogIn(std::move(member));
 }
 
@@ -172,6 +180,55 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::funct
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
+}
+
+LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
+{
+    using namespace std::chrono_literals;
+    CommunicationThread::SetTimeout(5s);
+    const QByteArray ini = "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server->address().toUtf8() + "\nCAFile="
+        + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nLanguage=English.xml\nAuthUsername="
+        + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
+        + "[Reader_Settings]\nType=" + QByteArray::number(readerType) + "\n[Flags]\nEngland=1\n";
+    folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"), ini);
+    kiosk::CardReaders::Set(&readers);
+    form = std::make_unique<TMainClientLoginForm>();
+    kiosk::setMainForm(form.get());
+}
+
+LoginFormTest::~LoginFormTest()
+{
+    home.reset();
+    kiosk::setMainForm(nullptr);
+    form.reset();
+    kiosk::CardReaders::Set(nullptr);
+    ClearCatalogues();
+    using namespace std::chrono_literals;
+    CommunicationThread::SetTimeout(30s);
+}
+
+void LoginFormTest::Result(long code, long lParam)
+{
+    Send(form.get(), WM_KIOSK_WEB_RESULT, code, lParam);
+}
+
+TFormShow_Controller *LoginFormTest::Home() const
+{
+    return qobject_cast<TFormShow_Controller *>(form->homeScreen.data());
+}
+
+QString LoginFormTest::ErrorFormText() const
+{
+    return ErrorFrm->isVisible() ? ErrorFrm->ui->Label1->text() : QString();
+}
+
+int LoginFormTest::OwnMessageFormsShown() const
+{
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *message = qobject_cast<TErrorFrm *>(window); message != nullptr && message != ErrorFrm)
+            shown += message->isVisible() ? 1 : 0;
+    return shown;
 }
 
 }

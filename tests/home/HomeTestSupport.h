@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/FakeCardReaders.h"
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
 #include "shell/HostedScreen.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class TFormShow_Controller;
+class TMainClientLoginForm;
 class TShowMessageForm;
 class TErrorFrm;
 class webPerson;
@@ -57,11 +60,12 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-    // The member the controller holds: "Jane Doe", id 42.
+    // The member the controller holds: "Jane Doe", id 42, an active member
+    // without a visit limit.
     webPerson &Member();
     // Gives the controller a new member and returns it.
     webPerson &LogIn(std::unique_ptr<webPerson> member);
-    // Logs "Jane Doe" in again.
+    // Logs "Jane Doe" in anew.
     webPerson &LogInJane();
     // Gives the member a last visit.
     void GiveLastVisit();
@@ -80,6 +84,29 @@ protected:
     kiosktest::KioskFolders folders;
     std::unique_ptr<TFormShow_Controller> home;
     std::vector<QPointer<FakeScreen>> fakes;
+};
+
+// The login screen (not shown) over the home test's set-up, built from a
+// Kiosk.ini naming the fixture server, with fake card readers installed and
+// the form as the main form the controller reports to.
+class LoginFormTest : public HomeTest
+{
+protected:
+    // Settings lines added to section Settings, e.g. "TimeOut=30\n".
+    explicit LoginFormTest(const QByteArray &settings = {}, int readerType = 1);
+    ~LoginFormTest() override;
+
+    // A result of the controller as the main form receives it.
+    void Result(long code, long lParam = 0);
+    // The home screen the login form holds; null when none.
+    TFormShow_Controller *Home() const;
+    // The text on the shared message form while it is shown; empty otherwise.
+    QString ErrorFormText() const;
+    // Message forms of the login form's own (not the shared ones) now shown.
+    int OwnMessageFormsShown() const;
+
+    kiosktest::FakeCardReaders readers;
+    std::unique_ptr<TMainClientLoginForm> form;
 };
 
 // Sends a window message to a receiver at once, as the login form forwards them.

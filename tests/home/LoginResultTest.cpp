@@ -1,0 +1,317 @@
+#include "HomeTestSupport.h"
+
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "platform/MainForm.h"
+#include "platform/WindowMessage.h"
+#include "shell/LoginCompletion.h"
+#include "shell/LoginResultHandler.h"
+#include "shell/TDataAnimFrm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/core/Globals.h"
+#include "ui_TErrorFrm.h"
+
+#include <QTest>
+
+namespace {
+
+using hometest::LoginFormTest;
+
+// A form the login screen passes results on to, recording what reached it.
+class RecordingForm : public QWidget
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kiosk::WindowMessageEvent::eventType())
+            return QWidget::event(event);
+        const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
+        codes.push_back(long(message.wParam()));
+        lParams.push_back(long(message.lParam()));
+        return true;
+    }
+    std::vector<long> codes;
+    std::vector<long> lParams;
+};
+
+class FakeUpload : public kiosk::CardResultUpload
+{
+public:
+    bool TakeCardResults(bool &visitInProgress) override
+    {
+        visitInProgress = carriesResults;
+        ++takes;
+        return sends;
+    }
+    void ContinueUpload() override { ++continued; }
+
+    bool carriesResults = false;
+    bool sends = false;
+    int takes = 0;
+    int continued = 0;
+};
+
+class LoginResultTest : public LoginFormTest
+{
+protected:
+    LoginResultTest() { kiosk::CardResultUpload::Set(&upload); }
+    ~LoginResultTest() override
+    {
+        kiosk::CardResultUpload::Set(nullptr);
+        form->registerForm = nullptr;
+        form->homeScreen = nullptr;
+    }
+
+    void OpenHomeScreen()
+    {
+        form->loginResults->LoginStarted();
+        Result(0);
+        ASSERT_NE(Home(), nullptr);
+        ASSERT_TRUE(Home()->isVisible());
+    }
+
+    FakeUpload upload;
+    RecordingForm signUp;
+    RecordingForm recordingHome;
+};
+
+TEST_F(LoginResultTest, ConnectionFailuresShowTheirNumberAndStartTheReconnect)
+{
+    Result(-65, 400);
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 400"));
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+    Result(999);
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Connection to the server works."));
+    EXPECT_FALSE(form->TimerReconnectToServer.enabled());
+    Result(-1001, 0);
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 0"));
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+    Result(-999);
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Could not connect to the server."));
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+}
+
+TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
+{
+    form->registerForm = &signUp;
+    form->homeScreen = &recordingHome;
+    signUp.show();
+    recordingHome.show();
+    const long toHome[] = {130, -130, 131, -131, 779, -779, 122, -122, 121, -121};
+    for (const long code : toHome)
+        Result(code, 3);
+    for (const long code : {-999L, 999L, -65L, -1001L, 715L, 714L})
+        Result(code);
+    EXPECT_EQ(recordingHome.codes, std::vector<long>(std::begin(toHome), std::end(toHome)));
+    EXPECT_EQ(recordingHome.lParams, std::vector<long>(std::size(toHome), 3));
+    EXPECT_TRUE(signUp.codes.empty());
+    EXPECT_EQ(upload.continued, 1) << "714 goes on with the card result upload";
+
+    const long toSignUp[] = {0, 7, -7, 120, -678, 109, -109, -5, -1, -2, 108, -143};
+    for (const long code : toSignUp)
+        Result(code);
+    EXPECT_EQ(signUp.codes, std::vector<long>(std::begin(toSignUp), std::end(toSignUp)));
+    EXPECT_EQ(recordingHome.codes.size(), std::size(toHome));
+    EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << "no row below the sign-up form ran";
+    EXPECT_TRUE(readers.commands.isEmpty());
+}
+
+TEST_F(LoginResultTest, AnswersForAHiddenOrMissingScreenAreDropped)
+{
+    for (const long code : {7L, -7L, 121L, 122L, 130L, 131L, 779L})
+        Result(code);
+    form->homeScreen = &recordingHome;
+    form->registerForm = &signUp;
+    for (const long code : {7L, -7L, 121L, 122L, 130L, 131L, 779L})
+        Result(code);
+    EXPECT_TRUE(recordingHome.codes.empty());
+    EXPECT_TRUE(signUp.codes.empty());
+    recordingHome.show();
+    Result(7);
+    Result(-7);
+    EXPECT_EQ(recordingHome.codes, (std::vector<long>{7, -7}));
+}
+
+TEST_F(LoginResultTest, BusyEndsWithAnyResult)
+{
+    for (const long code : {715L, 12345L, -7L}) {
+        form->busy = true;
+        Result(code);
+        EXPECT_FALSE(form->busy) << code;
+    }
+}
+
+TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReaderIsSetUp)
+{
+    gAlternativeServerUsable = true;
+    CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(server->address(), server->options().user,
+                                                                 server->options().password);
+    kiosk::setMainForm(nullptr); // the catalogue chains report nothing here
+    form->TimerReconnectToServer.setEnabled(true);
+    Result(120);
+    EXPECT_FALSE(form->TimerReconnectToServer.enabled());
+    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_TRUE(readers.commands.isEmpty());
+    EXPECT_TRUE(gWeightUnit.isEmpty());
+
+    Result(120);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume"}));
+    EXPECT_EQ(gWeightUnit, QStringLiteral("hg"));
+
+    // A reconnect ends the chain again: the observers stay attached once.
+    gWeightUnit = QStringLiteral("lb");
+    readers.subState = 6; // no reader present
+    Result(-678);
+    EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume"}));
+    EXPECT_EQ(gWeightUnit, QStringLiteral("lb"));
+    readers.subState = 0;
+    Result(-120);
+    EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume", "resume"}));
+}
+
+TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)
+{
+    gReaderType = 0;
+    gAlternativeServerUsable = false;
+    Result(678);
+    Result(120);
+    EXPECT_EQ(readers.commands, QStringList({"start RFID", "start RFID"}));
+}
+
+TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
+{
+    gMainGroupOnAlternative = true;
+    Result(-5);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+
+    LogInJane();
+    OpenHomeScreen();
+    const QPointer<TFormShow_Controller> opened = Home();
+    Result(-5);
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_EQ(form->homeScreen, nullptr);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+}
+
+TEST_F(LoginResultTest, ARefusedLoginDropsTheMemberAndSaysWhy)
+{
+    const struct
+    {
+        unsigned char reader;
+        long code;
+        const char *text;
+        bool okPicture;
+        QStringList commands;
+    } cases[] = {
+        {1, -1, "Your login was not accepted.", true, {"public"}},
+        {0, -1, "Your login was not accepted.", false, {}},
+        {1, -2, "Your training programs could not be loaded.", true, {}},
+        {0, -2, "Your training programs could not be loaded.", false, {}},
+    };
+    for (const auto &c : cases) {
+        gReaderType = c.reader;
+        readers.commands.clear();
+        delete ErrorFrm; // a fresh message form shows no picture of an earlier message
+        ErrorFrm = new TErrorFrm;
+        LogInJane();
+        form->dataAnimFrm->ShowWithText(QStringLiteral("Please wait"), false);
+        form->loginResults->LoginStarted();
+        Result(c.code);
+        const auto where = ::testing::Message() << "reader " << int(c.reader) << " code " << c.code;
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << where;
+        EXPECT_FALSE(form->dataAnimFrm->isVisible()) << where;
+        EXPECT_TRUE(ErrorFormText().startsWith(QLatin1String(c.text))) << where;
+        EXPECT_EQ(ErrorFrm->ui->imgOk->isVisible(), c.okPicture) << where;
+        EXPECT_EQ(readers.commands, c.commands) << where;
+        ErrorFrm->Close();
+    }
+}
+
+TEST_F(LoginResultTest, FailuresOutsideALoginNeverFreeTheMemberUnderTheHomeScreen)
+{
+    OpenHomeScreen();
+    for (const long code : {-1L, -2L, 5L, 12345L}) {
+        Result(code);
+        EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << code;
+        EXPECT_TRUE(Home()->isVisible()) << code;
+    }
+    EXPECT_FALSE(ErrorFrm->isVisible());
+}
+
+TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
+{
+    CommunicationCtrl::GetInstance()->ClearUser();
+    Result(0);
+    EXPECT_EQ(form->homeScreen, nullptr);
+    LogInJane();
+    Result(3); // not a code of the chain's end
+    EXPECT_EQ(form->homeScreen, nullptr);
+    Result(0);
+    EXPECT_NE(Home(), nullptr);
+}
+
+// ---------------------------------------------------------------- saving the programs
+
+class ProgramSaveTest : public LoginResultTest
+{
+protected:
+    ProgramSaveTest()
+    {
+        for (const int id : {11, 12, 13}) {
+            auto program = std::make_unique<webTrProg>();
+            program->SetId(id);
+            Member().GetTrainingPrograms().push_back(std::move(program));
+        }
+        Member().SetCurrentProgram(12);
+    }
+
+    std::vector<QString> Saved() const
+    {
+        std::vector<QString> paths;
+        for (const auto &request : server->requests())
+            if (request.method == QLatin1String("PUT") && request.path.startsWith(QLatin1String("mach-api/trainings/")))
+                paths.push_back(request.path);
+        return paths;
+    }
+};
+
+TEST_F(ProgramSaveTest, EveryProgramIsSavedInTurnUnderALockedNotice)
+{
+    server->setControl(R"({"routes": [{"method": "PUT", "path": "mach-api/trainings/*", "body": {}}]})");
+    OpenHomeScreen();
+    Result(109);
+    EXPECT_EQ(OwnMessageFormsShown(), 1);
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageFormsShown() == 0; }, 10000));
+    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/11/", "mach-api/trainings/12/",
+                                             "mach-api/trainings/13/"}));
+    EXPECT_TRUE(Home()->isVisible());
+}
+
+TEST_F(ProgramSaveTest, NothingIsSavedWithoutAVisibleHomeScreen)
+{
+    OpenHomeScreen();
+    Home()->hide();
+    Result(109);
+    EXPECT_EQ(OwnMessageFormsShown(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(Saved().empty());
+}
+
+TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
+{
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/*", "status": 500}]})");
+    OpenHomeScreen();
+    TFormShow_Controller *opened = Home();
+    Result(109);
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageFormsShown() == 0; }, 10000));
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Your training programs could not be saved. Please try again."));
+    EXPECT_EQ(Home(), opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(Saved().size(), 1u);
+}
+
+}
