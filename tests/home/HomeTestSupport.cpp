@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 // The controller's member, which only the answer readers fill.
 struct kiosktest::ControllerAccess
 {
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
+    static void SetCardText(CommunicationCtrl &c, const QByteArray &card) { c.m_loginCard = card; }
 };
 
 namespace hometest {
@@ -119,6 +121,30 @@ webPerson &HomeTest::LogInJane()
     member->SetActive(true);
     member->SetVisitsLeft(-1);
     return LogIn(std::move(member));
+}
+
+void HomeTest::SetCardLogin(const QByteArray &cardNumber)
+{
+    kiosktest::ControllerAccess::SetCardText(*CommunicationCtrl::GetInstance(), cardNumber);
+}
+
+std::vector<QString> HomeTest::MainWorkerRequests()
+{
+    const QString marker = QStringLiteral("mach-api/v1/tags/");
+    const auto markers = [&] {
+        int n = 0;
+        for (const auto &request : server->requests())
+            n += request.path == marker ? 1 : 0;
+        return n;
+    };
+    const int before = markers();
+    CommunicationCtrl::GetInstance()->RequestTags();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markers() > before; }, 10000));
+    std::vector<QString> sent;
+    for (const auto &request : server->requests())
+        if (request.path != marker)
+            sent.push_back(request.method + QLatin1Char(' ') + request.path);
+    return sent;
 }
 
 void HomeTest::GiveLastVisit()

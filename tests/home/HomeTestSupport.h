@@ -69,6 +69,11 @@ protected:
     webPerson &LogInJane();
     // Gives the member a last visit.
     void GiveLastVisit();
+    // The controller's card text, as a card login leaves it.
+    void SetCardLogin(const QByteArray &cardNumber);
+    // Every request the main worker has sent so far ("PUT mach-api/visits/5/"),
+    // known complete because a marker request queued after them has arrived.
+    std::vector<QString> MainWorkerRequests();
 
     // Makes a home screen for the controller's member (not shown).
     TFormShow_Controller &Make(bool loggedInByCard = false, bool visitInProgress = false);

@@ -1,0 +1,349 @@
+#include "HomeTestSupport.h"
+
+#include "common/ScopedFixedNow.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "shell/LoginCompletion.h"
+#include "shell/LoginResultHandler.h"
+#include "shell/TDataAnimFrm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/TShowMessageForm.h"
+#include "shell/core/Globals.h"
+#include "ui_TErrorFrm.h"
+#include "ui_TFormShow_Controller.h"
+#include "ui_TMainClientLoginForm.h"
+#include "ui_TShowMessageForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using hometest::LoginFormTest;
+
+constexpr int kVisitId = 77;
+constexpr int kCardId = 5;
+
+// Watches the modal notices and questions the completion shows: records their
+// texts, answers a question with yes or no, and runs an action while one is up.
+class ModalWatch : public QObject
+{
+public:
+    ModalWatch() { qApp->installEventFilter(this); }
+    ~ModalWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (watched == ShowMessageForm) {
+            notices << ShowMessageForm->ui->lblUnreadMsg->text();
+            RunWhileUp(ShowMessageForm);
+        } else if (auto *question = qobject_cast<TErrorFrm *>(watched); question != nullptr && question != ErrorFrm) {
+            questions << question->ui->Label1->text();
+            RunWhileUp(question);
+            if (answer)
+                QTimer::singleShot(0, question, [question, yes = *answer] {
+                    QTest::mouseClick(yes ? question->ui->Image1 : question->ui->Image2, Qt::LeftButton);
+                });
+        }
+        return false;
+    }
+
+    std::optional<bool> answer;
+    std::function<void()> whileUp;
+    QStringList notices;
+    QStringList questions;
+
+private:
+    void RunWhileUp(QObject *form)
+    {
+        if (whileUp)
+            QTimer::singleShot(0, form, std::exchange(whileUp, nullptr));
+    }
+};
+
+// Logins completed on 15 May 2024 at noon, local time. The home screen puts the
+// last workout in front only for a visit under way, which shows what the
+// completion decided.
+class LoginCompletionTest : public LoginFormTest
+{
+protected:
+    LoginCompletionTest() : LoginFormTest("ShowTrInfoWhenLogged=1\n", 0)
+    {
+        server->setControl(R"({"routes": [{"method": "PUT", "path": "mach-api/visits/*", "body": {}},
+                                          {"method": "DELETE", "path": "mach-api/cards/*", "body": {}}]})");
+    }
+
+    // A last visit, open or closed, with activities of these status letters.
+    void GiveVisit(bool open, std::initializer_list<const char *> statuses)
+    {
+        auto visit = std::make_unique<webVisit>();
+        visit->SetId(kVisitId);
+        if (!open)
+            visit->SetLogout(QStringLiteral("2024-05-14T10:00:00Z"));
+        for (const char *status : statuses) {
+            auto activity = std::make_unique<webTrProgActivity>();
+            activity->SetStatus(QLatin1String(status));
+            visit->GetActivities().push_back(std::move(activity));
+        }
+        Member().SetLastVisit(std::move(visit));
+    }
+
+    void GiveLoginCard(int type, const QString &expiry = QStringLiteral("null"))
+    {
+        auto card = std::make_unique<WebCard>();
+        card->SetId(kCardId);
+        card->SetCardType(type);
+        card->SetRfidNumber("04A1B2C3");
+        card->SetExpiryDate(expiry);
+        Member().GetCards().push_back(std::move(card));
+        Member().SetCardId(kCardId);
+    }
+
+    void CardLogin()
+    {
+        SetCardLogin("04A1B2C3");
+        form->loggedInByCard = true;
+    }
+
+    // Completes the login.
+    void Complete()
+    {
+        form->loginResults->LoginStarted();
+        Result(0);
+    }
+
+    bool VisitEnded() { return Contains(MainWorkerRequests(), "PUT mach-api/visits/77/"); }
+    bool CardReleased()
+    {
+        const QString release = QStringLiteral("DELETE mach-api/cards/5/");
+        QTest::qWaitFor([&] { return Contains(MainWorkerRequests(), release); }, 500);
+        return Contains(MainWorkerRequests(), release);
+    }
+    static bool Contains(const std::vector<QString> &sent, const QString &request)
+    {
+        return std::find(sent.begin(), sent.end(), request) != sent.end();
+    }
+    bool HomeOpenWithVisitInProgress() { return Home() != nullptr && Home()->isVisible() && Home()->GetCurrentPage() == 1; }
+    bool HomeOpenWithoutVisit() { return Home() != nullptr && Home()->isVisible() && Home()->GetCurrentPage() == 0; }
+
+    kiosktest::ScopedFixedNow now{kiosktest::LocalAt(2024, 5, 15, 12, 0)};
+    ModalWatch modals;
+};
+
+TEST_F(LoginCompletionTest, APasswordLoginLeavesAnOpenVisitAlone)
+{
+    GiveVisit(true, {"F", "N"});
+    Complete();
+    EXPECT_TRUE(HomeOpenWithoutVisit());
+    EXPECT_FALSE(VisitEnded());
+    EXPECT_TRUE(modals.questions.isEmpty());
+}
+
+TEST_F(LoginCompletionTest, AnRfidLoginAsksBeforeEndingAPartlyPerformedVisit)
+{
+    for (const bool yes : {false, true}) {
+        LogInJane();
+        GiveVisit(true, {"F", "N"});
+        CardLogin();
+        modals.answer = yes;
+        modals.questions.clear();
+        Complete();
+        EXPECT_EQ(modals.questions, QStringList{"Your last visit is still open. Do you want to end it now?"});
+        EXPECT_EQ(VisitEnded(), yes) << yes;
+        EXPECT_TRUE(HomeOpenWithVisitInProgress()) << yes;
+        server->clearRequests();
+    }
+}
+
+TEST_F(LoginCompletionTest, AnRfidLoginEndsAVisitOfNothingPerformedAndSaysSo)
+{
+    GiveVisit(true, {"N", "N"});
+    GiveLoginCard(1);
+    CardLogin();
+    Complete();
+    EXPECT_EQ(modals.notices, QStringList{"Your last visit had no performed exercises. It has now been closed."});
+    EXPECT_TRUE(VisitEnded());
+    EXPECT_TRUE(CardReleased()) << "a temporary RFID card goes with the visit";
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+}
+
+TEST_F(LoginCompletionTest, AnRfidLoginEndsAFullyPerformedVisitWithoutAsking)
+{
+    GiveVisit(true, {"F", "U"});
+    GiveLoginCard(0);
+    CardLogin();
+    Complete();
+    EXPECT_TRUE(modals.questions.isEmpty());
+    EXPECT_TRUE(VisitEnded());
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+}
+
+TEST_F(LoginCompletionTest, ATemporaryRfidCardIsReleasedWhenTheLastVisitIsClosed)
+{
+    GiveVisit(false, {"F"});
+    GiveLoginCard(1);
+    CardLogin();
+    Complete();
+    EXPECT_TRUE(CardReleased());
+    EXPECT_FALSE(VisitEnded());
+    EXPECT_TRUE(HomeOpenWithoutVisit());
+}
+
+TEST_F(LoginCompletionTest, ASmartCardLoginEndsAnOpenVisitWithoutAsking)
+{
+    gReaderType = 1;
+    GiveVisit(true, {"F", "N"});
+    GiveLoginCard(3);
+    CardLogin();
+    form->dataAnimFrm->ShowWithText(QStringLiteral("Please wait"), false);
+    Complete();
+    EXPECT_TRUE(modals.questions.isEmpty());
+    EXPECT_TRUE(VisitEnded());
+    EXPECT_TRUE(CardReleased()) << "a temporary smart card goes with the visit";
+    EXPECT_EQ(Member().GetCards().size(), 0u);
+    EXPECT_TRUE(CommunicationCtrl::GetInstance()->GetCardText().isEmpty());
+    EXPECT_FALSE(form->dataAnimFrm->isVisible());
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+}
+
+TEST_F(LoginCompletionTest, SmartCardResultsGoFirstAndTheLoginWaitsForThem)
+{
+    struct Upload : kiosk::CardResultUpload
+    {
+        bool TakeCardResults(bool &visitInProgress) override
+        {
+            visitInProgress = true;
+            return sends;
+        }
+        void ContinueUpload() override {}
+        bool sends = true;
+    } upload;
+    kiosk::CardResultUpload::Set(&upload);
+    gReaderType = 1;
+    GiveVisit(false, {"F"});
+    CardLogin();
+    Complete();
+    EXPECT_EQ(form->homeScreen, nullptr) << "waits for 714";
+
+    // Results that could not be sent do not keep the member out.
+    upload.sends = false;
+    form->dataAnimFrm->ShowWithText(QStringLiteral("Please wait"), false);
+    Complete();
+    EXPECT_FALSE(form->dataAnimFrm->isVisible());
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+    kiosk::CardResultUpload::Set(nullptr);
+}
+
+TEST_F(LoginCompletionTest, MembershipIsCheckedInOrderWithItsBoundaries)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(webPerson &)> set;
+        const char *refusal; // null: admitted
+    } cases[] = {
+        {"inactive", [](webPerson &m) { m.SetActive(false); }, "Your membership is not active."},
+        {"inactive and expired",
+         [](webPerson &m) {
+             m.SetActive(false);
+             m.SetEndDate(QStringLiteral("2024-05-01T00:00:00Z"));
+         },
+         "Your membership is not active."},
+        {"ended yesterday", [](webPerson &m) { m.SetEndDate(QStringLiteral("2024-05-14T00:00:00Z")); },
+         "Your membership has expired."},
+        {"ends today", [](webPerson &m) { m.SetEndDate(QStringLiteral("2024-05-15T00:00:00Z")); }, nullptr},
+        {"on hold", [](webPerson &m) { m.SetOnHold(true); }, "Your membership is on hold."},
+        {"opens at one", [](webPerson &m) { m.SetStartTime(QStringLiteral("13:00:00")); },
+         "Your membership does not allow visits at this time of day."},
+        {"opens at noon", [](webPerson &m) { m.SetStartTime(QStringLiteral("12:00:00")); }, nullptr},
+        {"closed at eleven", [](webPerson &m) { m.SetEndTime(QStringLiteral("11:00:00")); },
+         "Your membership does not allow visits at this time of day."},
+        {"closes at noon", [](webPerson &m) { m.SetEndTime(QStringLiteral("12:00:00")); }, nullptr},
+        {"no visits left", [](webPerson &m) { m.SetVisitsLeft(0); }, "You have no visits left"},
+        {"one visit left", [](webPerson &m) { m.SetVisitsLeft(1); }, nullptr},
+    };
+    for (const auto &c : cases) {
+        webPerson &member = LogInJane();
+        c.set(member);
+        modals.notices.clear();
+        delete form->homeScreen;
+        Complete();
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(HomeOpenWithoutVisit()) << c.name;
+            EXPECT_TRUE(modals.notices.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(modals.notices.size(), 1) << c.name;
+        EXPECT_TRUE(modals.notices.front().startsWith(QLatin1String(c.refusal))) << c.name;
+        EXPECT_EQ(form->homeScreen, nullptr) << c.name;
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << c.name;
+    }
+}
+
+TEST_F(LoginCompletionTest, AnExpiredCardRefusesACardLoginButNotATemporaryRfidCard)
+{
+    const struct
+    {
+        int cardType;
+        bool cardLogin;
+        bool admitted;
+    } cases[] = {{2, true, false}, {0, true, false}, {1, true, true}, {2, false, true}};
+    for (const auto &c : cases) {
+        LogInJane();
+        GiveLoginCard(c.cardType, QStringLiteral("2024-05-01T00:00:00Z"));
+        SetCardLogin(c.cardLogin ? "04A1B2C3" : "");
+        delete form->homeScreen;
+        Complete();
+        EXPECT_EQ(Home() != nullptr, c.admitted) << c.cardType << " " << c.cardLogin;
+    }
+}
+
+TEST_F(LoginCompletionTest, TheHomeScreenReplacesAnEarlierOneAndTheEditsAreEmptied)
+{
+    Complete();
+    const QPointer<TFormShow_Controller> first = Home();
+    ASSERT_FALSE(first.isNull());
+    first->Close();
+    form->ui->LoginEdit->setText(QStringLiteral("jane"));
+    form->ui->PasswordEdit->setText(QStringLiteral("secret"));
+    ErrorFrm->ShowMessageText(QStringLiteral("an old notice"));
+    Complete();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(HomeOpenWithoutVisit());
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Doe Jane"));
+    EXPECT_TRUE(form->ui->LoginEdit->text().isEmpty());
+    EXPECT_TRUE(form->ui->PasswordEdit->text().isEmpty());
+    EXPECT_FALSE(ErrorFrm->isVisible());
+}
+
+TEST_F(LoginCompletionTest, AResultDuringANoticeDoesNotStartASecondCompletion)
+{
+    Member().SetOnHold(true);
+    bool homeDuringNotice = true;
+    modals.whileUp = [&] {
+        Result(0); // the same chain end once more, while the refusal is on screen
+        homeDuringNotice = form->homeScreen != nullptr;
+    };
+    Complete();
+    EXPECT_FALSE(homeDuringNotice);
+    EXPECT_EQ(form->homeScreen, nullptr);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+}
+
+TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
+{
+    GiveVisit(true, {"F", "N"});
+    CardLogin();
+    modals.whileUp = [this] { Result(-5); }; // the member's turn ended meanwhile
+    Complete();
+    EXPECT_EQ(form->homeScreen, nullptr);
+    EXPECT_FALSE(VisitEnded());
+}
+
+}
