@@ -248,13 +248,13 @@ QString LoginFormTest::ErrorFormText() const
     return ErrorFrm->isVisible() ? ErrorFrm->ui->Label1->text() : QString();
 }
 
-int LoginFormTest::OwnMessageFormsShown() const
+int LoginFormTest::OwnMessageForms() const
 {
-    int shown = 0;
+    int forms = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         if (auto *message = qobject_cast<TErrorFrm *>(window); message != nullptr && message != ErrorFrm)
-            shown += message->isVisible() ? 1 : 0;
-    return shown;
+            ++forms;
+    return forms;
 }
 
 }

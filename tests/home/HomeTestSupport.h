@@ -107,8 +107,8 @@ protected:
     TFormShow_Controller *Home() const;
     // The text on the shared message form while it is shown; empty otherwise.
     QString ErrorFormText() const;
-    // Message forms of the login form's own (not the shared ones) now shown.
-    int OwnMessageFormsShown() const;
+    // Message forms of the login form's own (not the shared ones) that exist.
+    int OwnMessageForms() const;
 
     kiosktest::FakeCardReaders readers;
     std::unique_ptr<TMainClientLoginForm> form;

@@ -13,6 +13,7 @@
 #include "shell/core/Globals.h"
 #include "ui_TErrorFrm.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -284,8 +285,10 @@ TEST_F(ProgramSaveTest, EveryProgramIsSavedInTurnUnderALockedNotice)
     server->setControl(R"({"routes": [{"method": "PUT", "path": "mach-api/trainings/*", "body": {}}]})");
     OpenHomeScreen();
     Result(109);
-    EXPECT_EQ(OwnMessageFormsShown(), 1);
-    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageFormsShown() == 0; }, 10000));
+    ASSERT_EQ(OwnMessageForms(), 1);
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(form->findChild<TErrorFrm *>()));
+    EXPECT_TRUE(form->findChild<TErrorFrm *>()->isVisible());
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
     EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/11/", "mach-api/trainings/12/",
                                              "mach-api/trainings/13/"}));
     EXPECT_TRUE(Home()->isVisible());
@@ -296,7 +299,7 @@ TEST_F(ProgramSaveTest, NothingIsSavedWithoutAVisibleHomeScreen)
     OpenHomeScreen();
     Home()->hide();
     Result(109);
-    EXPECT_EQ(OwnMessageFormsShown(), 0);
+    EXPECT_EQ(OwnMessageForms(), 0);
     QTest::qWait(100);
     EXPECT_TRUE(Saved().empty());
 }
@@ -307,7 +310,7 @@ TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
     OpenHomeScreen();
     TFormShow_Controller *opened = Home();
     Result(109);
-    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageFormsShown() == 0; }, 10000));
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
     EXPECT_EQ(ErrorFormText(), QStringLiteral("Your training programs could not be saved. Please try again."));
     EXPECT_EQ(Home(), opened);
     EXPECT_TRUE(opened->isVisible());
