@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"BikeEmptyResultsAllVisits", Reader::AllVisits, 13, kBikeEmptyResults, "F", false},
         AcceptCase{"BikeEmptyResultsLastVisit", Reader::LastVisit, 13, kBikeEmptyResults, "U", false},
         AcceptCase{"BikeNullResultsLastVisit", Reader::LastVisit, 13, kBikeNullResults, "F", false},
-        // The piece-02 visit readers read no totals; the strict lists require them.
+        // The single-visit readers read no totals; the strict lists require them.
         AcceptCase{"BikeNoTotalsLastVisit", Reader::LastVisit, 13, kBikeNoTotals, "F", true},
         AcceptCase{"BikeNoTotalsCardUser", Reader::CardUserVisit, 13, kBikeNoTotals, "F", true},
         AcceptCase{"BikeNoTotalsAllVisits", Reader::AllVisits, 13, kBikeNoTotals, "F", false},
