@@ -5,8 +5,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmapCache>
+#include <algorithm>
 
 namespace kiosk {
+
+namespace {
+
+constexpr int kPictureCacheKiB = 64 * 1024;
+
+}
 
 QString pictureFilePath(const QString &relativePath)
 {
@@ -18,6 +26,14 @@ QString pictureFilePath(const QString &relativePath)
 
 QPixmap loadPicture(const QString &relativePath)
 {
+    // QPixmap::load keeps decoded files in the pixmap cache; the screens'
+    // full-screen backgrounds alone outgrow its default size, and decoding them
+    // again at every screen costs more than the rest of opening the screen.
+    static const bool cacheSized = [] {
+        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), kPictureCacheKiB));
+        return true;
+    }();
+    Q_UNUSED(cacheSized);
     QPixmap picture;
     if (!picture.load(pictureFilePath(relativePath)))
         throw KioskError(QStringLiteral("Cannot load the picture \"%1\"").arg(relativePath));

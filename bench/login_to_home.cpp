@@ -1,0 +1,188 @@
+// From the login button to the member home screen on the screen, against the
+// loopback fixture server on the offscreen platform, next to the same chain's
+// exchanges made back to back by a bare worker: what the kiosk adds to the
+// network time (reading the answers, the completion, building the screen).
+#include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
+#include "comm/RequestDoneEvent.h"
+#include "common/FixtureServer.h"
+#include "common/KioskFolders.h"
+#include "common/TestEnvironment.h"
+#include "platform/MainForm.h"
+#include "platform/widgets/KioskForm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/TShowMessageForm.h"
+#include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
+#include "shell/core/TextCtrl.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <clocale>
+#include <vector>
+
+namespace {
+
+kiosktest::FixtureServer *gServer = nullptr;
+TMainClientLoginForm *gForm = nullptr;
+// The login chain's requests as the kiosk sent them (path and query).
+std::vector<QString> gChainRequests;
+
+// Ends a loop when the home screen is shown.
+class HomeShown : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TFormShow_Controller *>(watched) != nullptr)
+            loop.quit();
+        return false;
+    }
+    QEventLoop loop;
+};
+
+// Ends a loop at each worker completion.
+class Completion : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kiosk::WindowMessageEvent::eventType())
+            return QObject::event(event);
+        succeeded = static_cast<kiosk::RequestDoneEvent *>(event)->succeeded();
+        loop.quit();
+        return true;
+    }
+    QEventLoop loop;
+    bool succeeded = false;
+};
+
+// One login by the button; false when no home screen showed within 10 s.
+bool LogIn(HomeShown &shown)
+{
+    gForm->findChild<QLineEdit *>(QStringLiteral("LoginEdit"))->setText(QStringLiteral("anna"));
+    gForm->findChild<QLineEdit *>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("anna-pw"));
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &shown.loop, [&shown] { shown.loop.exit(1); });
+    timeout.start(10000);
+    gForm->LoginButtonClick();
+    return shown.loop.exec() == 0;
+}
+
+void Settle(int ms)
+{
+    QEventLoop settle;
+    QTimer::singleShot(ms, &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+void LogOut()
+{
+    if (auto *home = qobject_cast<TFormShow_Controller *>(gForm->homeScreen.data()))
+        home->imgLogoutUpClick();
+    // Let the notice, the history answer and the closing settle.
+    Settle(50);
+}
+
+void BM_LoginButtonToHomeScreen(benchmark::State &state)
+{
+    HomeShown shown;
+    qApp->installEventFilter(&shown);
+    for (auto _ : state) {
+        if (!LogIn(shown)) {
+            state.SkipWithError("no home screen");
+            break;
+        }
+        state.PauseTiming();
+        LogOut();
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&shown);
+}
+
+void BM_BareChainExchanges(benchmark::State &state)
+{
+    Completion completion;
+    CommunicationThread worker(&completion, gServer->address(), gServer->options().user, gServer->options().password,
+                               WM_KIOSK_REQUEST_DONE);
+    worker.start();
+    for (auto _ : state) {
+        for (const QString &request : gChainRequests) {
+            worker.QueueGet(1, request.toUtf8(), QString(), false);
+            completion.loop.exec();
+            if (!completion.succeeded) {
+                state.SkipWithError("a request failed");
+                return;
+            }
+        }
+    }
+    state.counters["requests"] = double(gChainRequests.size());
+}
+
+BENCHMARK(BM_LoginButtonToHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareChainExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One login to learn the chain's requests from the server's log.
+void RecordChainRequests()
+{
+    HomeShown shown;
+    qApp->installEventFilter(&shown);
+    Settle(500); // the catalogue chain of the login screen
+    gServer->clearRequests();
+    LogIn(shown);
+    qApp->removeEventFilter(&shown);
+    for (const auto &request : gServer->requests())
+        if (!request.path.startsWith(QLatin1String("mach-api/v1/visits/")) || request.query.contains("training_program__id"))
+            gChainRequests.push_back(request.rawPath + QLatin1Char('?') + request.rawQuery);
+    LogOut();
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    kiosktest::prepareTestEnvironment();
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    kiosktest::KioskFolders folders;
+    kiosktest::FixtureServer server;
+    gServer = &server;
+    folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"),
+                      "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server.address().toUtf8() + "\nCAFile="
+                          + kiosktest::FixtureServer::caFile().toUtf8()
+                          + "\n[Settings]\nLanguage=English.xml\nAuthUsername=" + server.options().user.toUtf8()
+                          + "\nAuthPassword=" + server.options().password.toUtf8()
+                          + "\nTimeOut=0\n[Reader_Settings]\nType=0\n[Flags]\nEngland=1\n");
+    // Start-up reads these itself.
+    gAddress = server.address();
+    gLanguageFile = QStringLiteral("English.xml");
+    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                  folders.programFolder() + QStringLiteral("/Languages/English.xml"));
+    // The unread-messages notice closes itself at once.
+    kiosk::KioskForm::SetCountdownScale(0.0001);
+    ShowMessageForm = new TShowMessageForm;
+    ErrorFrm = new TErrorFrm;
+    {
+        TMainClientLoginForm form;
+        gForm = &form;
+        kiosk::setMainForm(&form);
+        form.showFullScreen();
+        RecordChainRequests();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        kiosk::setMainForm(nullptr);
+    }
+    CommunicationCtrl::DestroyInstance();
+    delete ShowMessageForm;
+    delete ErrorFrm;
+    ClearCatalogues();
+    return 0;
+}
