@@ -6,13 +6,16 @@
 #include "model/webPerson.h"
 #include "screens/member/MemberScreens.h"
 #include "shell/TFormShow_Controller.h"
+#include "shell/TMyHintWindow.h"
 #include "shell/TShowMessageForm.h"
 #include "shell/core/Globals.h"
 #include "ui_TFormShow_Controller.h"
 #include "ui_TShowMessageForm.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -445,6 +448,21 @@ TEST_F(HomeHelpTest, ClosingTheHelpPutsTheHelpButtonBack)
     help->onClose(1);
     EXPECT_EQ(home->ui->lblHelp->text(), QStringLiteral("Help"));
     EXPECT_EQ(FrontAt(home->ui->imgHelpUp), home->ui->imgHelpUp);
+}
+
+}
+
+namespace {
+
+TEST(MyHintWindow, HintsGetTheirFontAndLoseTheirBorderOnce)
+{
+    const QString before = qApp->styleSheet();
+    TMyHintWindow::Install();
+    TMyHintWindow::Install();
+    EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QToolTip::font().pixelSize(), 19);
+    EXPECT_EQ(qApp->styleSheet().count(QStringLiteral("QToolTip")), before.count(QStringLiteral("QToolTip")) + 1);
+    qApp->setStyleSheet(before);
 }
 
 }
