@@ -1,13 +1,12 @@
 // N sequential requests on one worker over loopback: on the connection the
 // worker keeps alive, against a fresh connection (a new TLS handshake) for
 // every request. Runs against the fixture HTTPS server.
+#include "WorkerCompletion.h"
 #include "comm/CommunicationThread.h"
-#include "comm/RequestDoneEvent.h"
 #include "common/FixtureServer.h"
 #include "shell/core/Globals.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -15,27 +14,11 @@ namespace {
 
 kiosktest::FixtureServer *gServer = nullptr;
 
-// Ends the event loop at each completion.
-class Completion : public QObject
-{
-public:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != kiosk::WindowMessageEvent::eventType())
-            return QObject::event(event);
-        succeeded = static_cast<kiosk::RequestDoneEvent *>(event)->succeeded();
-        loop.quit();
-        return true;
-    }
-    QEventLoop loop;
-    bool succeeded = false;
-};
-
 void RunRequests(benchmark::State &state, bool freshConnection)
 {
     const QString user = gServer->options().user;
     const QString password = gServer->options().password;
-    Completion completion;
+    WorkerCompletion completion;
     CommunicationThread worker(&completion, gServer->address(), user, password, WM_KIOSK_REQUEST_DONE);
     worker.start();
     for (auto _ : state) {

@@ -2,9 +2,9 @@
 // loopback fixture server on the offscreen platform, next to the same chain's
 // exchanges made back to back by a bare worker: what the kiosk adds to the
 // network time (reading the answers, the completion, building the screen).
+#include "WorkerCompletion.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
-#include "comm/RequestDoneEvent.h"
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
 #include "common/TestEnvironment.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -45,22 +44,6 @@ public:
         return false;
     }
     QEventLoop loop;
-};
-
-// Ends a loop at each worker completion.
-class Completion : public QObject
-{
-public:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != kiosk::WindowMessageEvent::eventType())
-            return QObject::event(event);
-        succeeded = static_cast<kiosk::RequestDoneEvent *>(event)->succeeded();
-        loop.quit();
-        return true;
-    }
-    QEventLoop loop;
-    bool succeeded = false;
 };
 
 // One login by the button; false when no home screen showed within 10 s.
@@ -109,7 +92,7 @@ void BM_LoginButtonToHomeScreen(benchmark::State &state)
 
 void BM_BareChainExchanges(benchmark::State &state)
 {
-    Completion completion;
+    WorkerCompletion completion;
     CommunicationThread worker(&completion, gServer->address(), gServer->options().user, gServer->options().password,
                                WM_KIOSK_REQUEST_DONE);
     worker.start();
