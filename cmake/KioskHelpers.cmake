@@ -4,6 +4,15 @@ function(kiosk_glob out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Every target compiles against the one set of precompiled Qt headers made for
+# kiosk_platform: a copy per target would cost about 150 MB of disk each in the
+# sanitizer build. The headers hold Qt Core and the standard library only, so the
+# targets' extra definitions (widgets, tests) leave the shared header valid;
+# -Winvalid-pch would say otherwise.
+function(kiosk_share_pch target)
+  target_precompile_headers(${target} REUSE_FROM kiosk_platform)
+endfunction()
+
 # One test binary per area: every .cpp of the calling folder.
 #   kiosk_add_test(<area> [GUI] [LIBS ...] [LOCK resource])
 # GUI tests link the widget library; the shared main sets up the test environment
@@ -13,6 +22,7 @@ function(kiosk_add_test area)
   kiosk_glob(sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target tests_${area})
   add_executable(${target} ${sources})
+  kiosk_share_pch(${target})
   if(T_GUI)
     target_link_libraries(${target} PRIVATE kiosk_test_main_gui kiosk_ui ${T_LIBS})
     # GUI tests may reach a form's controls through its generated ui_*.h.
