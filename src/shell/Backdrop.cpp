@@ -12,6 +12,9 @@ constexpr int kAlpha = 130;
 Backdrop::Backdrop(QWidget *owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The paint covers the whole window, so the full-screen fill of the
+    // window's background before it would be wasted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(0, 0, 1920, 1080);
     setWindowOpacity(kAlpha / 255.0);
 }

@@ -12,6 +12,7 @@
 #include "ui_TMainClientLoginForm.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace kiosk {
 
@@ -201,7 +202,14 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
 {
     delete form.homeScreen;
     CloseOverlay();
-    auto *home = new TFormShow_Controller(&form, &member, form.loggedInByCard, visitInProgress);
+    TFormShow_Controller *home = preparedHome != nullptr ? preparedHome.data() : new TFormShow_Controller(&form);
+    preparedHome = nullptr;
+    home->SetUpForMember(&member, form.loggedInByCard, visitInProgress);
+    // The next member's screen is built once this one has closed, while
+    // nobody waits.
+    QObject::connect(home, &TFormShow_Controller::Closed, &form, [this] {
+        QTimer::singleShot(0, &form, [this] { PrepareHomeScreen(); });
+    });
     form.homeScreen = home;
     if (ErrorFrm != nullptr)
         ErrorFrm->Close();
@@ -212,6 +220,12 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
     }
     form.ui->LoginEdit->clear();
     form.ui->PasswordEdit->clear();
+}
+
+void LoginCompletion::PrepareHomeScreen()
+{
+    if (preparedHome == nullptr)
+        preparedHome = new TFormShow_Controller(&form);
 }
 
 void LoginCompletion::EndLastVisit(webPerson &member, bool deleteCard)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+
+class TFormShow_Controller;
 class TMainClientLoginForm;
 class webPerson;
 
@@ -44,6 +47,11 @@ public:
     bool StandardClosingRule(webPerson &member, bool &visitInProgress);
     void OpenHomeScreen(webPerson &member, bool visitInProgress);
 
+    // Builds the next member's home screen as far as it goes without a
+    // member, unless one is waiting; called while the kiosk waits for a
+    // member. A login that finds none builds its screen whole.
+    void PrepareHomeScreen();
+
 private:
     // True when the membership lets the member in; else the member has been
     // told why and dropped.
@@ -54,6 +62,7 @@ private:
     void CloseOverlay();
 
     TMainClientLoginForm &form;
+    QPointer<TFormShow_Controller> preparedHome;
     bool running = false;
 };
 

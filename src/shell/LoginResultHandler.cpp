@@ -120,6 +120,9 @@ void LoginResultHandler::CatalogueChainEnd()
     SetUpCardReader();
     if (gWeightUnit.isEmpty())
         gWeightUnit = QStringLiteral("hg");
+    // The kiosk is ready for members; a login under way is not held up.
+    if (!loginPending)
+        completion.PrepareHomeScreen();
 }
 
 // The chain ends again at every reconnect; the readers are set up each time,

@@ -89,12 +89,8 @@ void SetVisible(std::initializer_list<QWidget *> controls, bool visible)
 
 }
 
-TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bool loggedInByCard,
-                                           bool visitInProgress)
-    : kiosk::KioskForm(owner)
-    , ui(std::make_unique<Ui::FormShow_Controller>())
-    , TimerLogOut(this, 10000, false)
-    , member(member)
+TFormShow_Controller::TFormShow_Controller(QWidget *owner)
+    : kiosk::KioskForm(owner), ui(std::make_unique<Ui::FormShow_Controller>()), TimerLogOut(this, 10000, false)
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("FormShow_Controller"));
@@ -104,7 +100,22 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
     ui->lblMsgNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
     LoadDesignPictures();
     ConnectControls();
+    TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
+    // Styling every control now spares the showing of the screen.
+    ensurePolished();
+}
 
+TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bool loggedInByCard,
+                                           bool visitInProgress)
+    : TFormShow_Controller(owner)
+{
+    SetUpForMember(member, loggedInByCard, visitInProgress);
+}
+
+void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress)
+{
+    this->member = member;
+    currentPage = 0;
     ApplyTranslations();
     ApplyFeatureSwitches();
     TimerLogOut.setEnabled(false);
@@ -133,7 +144,6 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
     } catch (const std::exception &) {
     }
 
-    TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
     // An RFID card at the reader counts as the member's presence.
     ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(
         std::vector<unsigned>{WM_KIOSK_RFID, WM_KIOSK_READER_INFO}, this);
@@ -526,6 +536,7 @@ void TFormShow_Controller::FormClose()
     ApplicationEvents1.reset();
     TimerLogOut.setEnabled(false);
     member = nullptr;
+    emit Closed();
 }
 
 void TFormShow_Controller::Button1Click()

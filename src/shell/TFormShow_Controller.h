@@ -31,10 +31,19 @@ class TFormShow_Controller : public kiosk::KioskForm
 {
     Q_OBJECT
 public:
+    // The screen before it has a member: its controls with their pictures,
+    // style and connections, which neither the member nor any setting
+    // changes. The login form builds one ahead, while it waits for a member,
+    // so that a login does not wait for it; `SetUpForMember` completes it.
+    explicit TFormShow_Controller(QWidget *owner);
     // The member belongs to the request controller and must outlive the screen
     // or its closing, whichever comes first.
     TFormShow_Controller(QWidget *owner, webPerson *member, bool loggedInByCard, bool visitInProgress);
     ~TFormShow_Controller() override;
+
+    // The rest of the construction, for the member; once per screen, before
+    // it shows.
+    void SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress);
 
     // The member shown; null once the screen has closed.
     webPerson *GetMember() const { return member; }
@@ -58,6 +67,12 @@ public:
     void imgLogoutUpClick();
     void Button1Click();
     void HelpClosed(int code);
+
+signals:
+    // The screen has closed (logout, time-out, card pulled out).
+    void Closed();
+
+public:
 
     // The form's controls under their design names.
     const std::unique_ptr<Ui::FormShow_Controller> ui;

@@ -211,11 +211,13 @@ void TMainClientLoginForm::LoginButtonClick()
     const QString password = ui->PasswordEdit->text();
     if (user.isEmpty() || password.isEmpty())
         return;
+    // The request goes first so that the server works while the overlay
+    // paints; its answer is read only after this returns.
+    CommunicationCtrl::GetInstance()->RequestUserByName(user, password);
+    loginResults->LoginStarted();
     ShowPleaseWait();
     ui->LoginEdit->clear();
     ui->PasswordEdit->clear();
-    CommunicationCtrl::GetInstance()->RequestUserByName(user, password);
-    loginResults->LoginStarted();
 }
 
 bool TMainClientLoginForm::StaffPasswordTyped() const
