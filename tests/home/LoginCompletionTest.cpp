@@ -2,6 +2,7 @@
 
 #include "common/ScopedFixedNow.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
@@ -320,6 +321,51 @@ TEST_F(LoginCompletionTest, TheHomeScreenReplacesAnEarlierOneAndTheEditsAreEmpti
     EXPECT_TRUE(form->ui->LoginEdit->text().isEmpty());
     EXPECT_TRUE(form->ui->PasswordEdit->text().isEmpty());
     EXPECT_FALSE(ErrorFrm->isVisible());
+}
+
+// Screens built ahead while the kiosk waits: each serves one login only, and
+// one waiting never acts on its own.
+TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfterTheLogout)
+{
+    const auto waitingScreens = [this] {
+        QList<TFormShow_Controller *> waiting;
+        for (TFormShow_Controller *screen : form->findChildren<TFormShow_Controller *>())
+            if (screen != Home())
+                waiting.append(screen);
+        return waiting;
+    };
+    Result(REQ_CONFIG); // the kiosk is ready for members
+    ASSERT_EQ(waitingScreens().size(), 1);
+    const QPointer<TFormShow_Controller> first = waitingScreens().front();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(first->GetMember(), nullptr);
+
+    Complete();
+    EXPECT_EQ(Home(), first.data());
+    EXPECT_TRUE(HomeOpenWithoutVisit());
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Doe Jane"));
+    EXPECT_TRUE(waitingScreens().isEmpty()) << "none is built while the member is on the home screen";
+
+    Home()->imgLogoutUpClick();
+    ASSERT_TRUE(hometest::RunUntil([&] { return waitingScreens().size() == 1; }, 1000));
+    const QPointer<TFormShow_Controller> second = waitingScreens().front();
+    Result(REQ_CONFIG);
+    EXPECT_EQ(waitingScreens(), QList<TFormShow_Controller *>{second.data()}) << "one waits at a time";
+
+    auto rick = std::make_unique<webPerson>();
+    rick->SetFirstName(QStringLiteral("Rick"));
+    rick->SetLastName(QStringLiteral("Roe"));
+    rick->SetActive(true);
+    rick->SetVisitsLeft(-1);
+    LogIn(std::move(rick));
+    GiveVisit(true, {"F", "N"});
+    CardLogin();
+    modals.answer = false;
+    Complete();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(Home(), second.data());
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Roe Rick"));
 }
 
 TEST_F(LoginCompletionTest, AResultDuringANoticeDoesNotStartASecondCompletion)
