@@ -2,7 +2,7 @@
 
 // Include from .cpp files only: it pulls in the JSON library, which is slow to
 // compile. Lets the code that builds request bodies embed stored JSON values
-// and wrap a built value as a document.
+// and wrap a built value as a document. Both directions copy the value.
 
 #include "JsonDocument.h"
 
@@ -12,8 +12,8 @@ namespace kiosk {
 
 struct JsonBridge
 {
-    static const nlohmann::ordered_json &value(const JsonNode &node);
-    static const nlohmann::ordered_json &value(const JsonDocument &document);
+    static nlohmann::ordered_json value(const JsonNode &node);
+    static nlohmann::ordered_json value(const JsonDocument &document);
     static JsonDocument document(nlohmann::ordered_json value);
 };
 

@@ -1,53 +1,86 @@
 #include "JsonDocument.h"
 
-#include "JsonBridge.h"
+#include "JsonStoreBuilder.h"
+
+#include <nlohmann/json.hpp>
 
 namespace kiosk {
 
-struct JsonDocument::Impl
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The library's parse events, fed to the store builder.
+class ParseEvents
 {
-    nlohmann::ordered_json value;
+public:
+    explicit ParseEvents(JsonStoreBuilder &builder) : m_builder(builder) {}
+
+    bool null() { return m_builder.addNull(), true; }
+    bool boolean(bool value) { return m_builder.addBoolean(value), true; }
+    bool number_integer(Json::number_integer_t value) { return m_builder.addInteger(value), true; }
+    bool number_unsigned(Json::number_unsigned_t value) { return m_builder.addUnsigned(value), true; }
+    bool number_float(Json::number_float_t value, const Json::string_t &) { return m_builder.addFloat(value), true; }
+    bool string(Json::string_t &value) { return m_builder.addString(value), true; }
+    bool binary(Json::binary_t &) { return false; } // JSON text holds no binary values
+    bool start_object(std::size_t) { return m_builder.open(JsonKind::Object), true; }
+    bool key(Json::string_t &name) { return m_builder.key(name), true; }
+    bool end_object() { return m_builder.close(), true; }
+    bool start_array(std::size_t) { return m_builder.open(JsonKind::Array), true; }
+    bool end_array() { return m_builder.close(), true; }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error)
+    {
+        throw JsonError(QString::fromUtf8(error.what()));
+    }
+
+private:
+    JsonStoreBuilder &m_builder;
 };
 
-JsonDocument::JsonDocument() : m_impl(std::make_unique<Impl>()) {}
+}
 
-JsonDocument::JsonDocument(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+JsonDocument::JsonDocument() = default;
+
+JsonDocument::JsonDocument(std::unique_ptr<JsonStore> store) : m_store(std::move(store)) {}
 
 JsonDocument::JsonDocument(const JsonNode &node)
-    : m_impl(std::make_unique<Impl>(Impl{JsonBridge::value(node)}))
+{
+    if (!node.m_store)
+        return;
+    m_store = std::make_unique<JsonStore>();
+    JsonStoreBuilder builder(*m_store);
+    WalkJson(*node.m_store, node.m_index, builder);
+}
+
+JsonDocument::JsonDocument(const JsonDocument &other)
+    : m_store(other.m_store ? std::make_unique<JsonStore>(*other.m_store) : nullptr)
 {
 }
 
-JsonDocument::JsonDocument(const JsonDocument &other) : m_impl(std::make_unique<Impl>(*other.m_impl)) {}
-
-// A moved-from document holds null again rather than nothing, so it stays usable.
-JsonDocument::JsonDocument(JsonDocument &&other) noexcept : m_impl(std::make_unique<Impl>())
-{
-    m_impl.swap(other.m_impl);
-}
+JsonDocument::JsonDocument(JsonDocument &&other) noexcept = default;
 
 JsonDocument &JsonDocument::operator=(const JsonDocument &other)
 {
     if (this != &other)
-        *m_impl = *other.m_impl;
+        m_store = other.m_store ? std::make_unique<JsonStore>(*other.m_store) : nullptr;
     return *this;
 }
 
-JsonDocument &JsonDocument::operator=(JsonDocument &&other) noexcept
-{
-    m_impl.swap(other.m_impl);
-    return *this;
-}
+JsonDocument &JsonDocument::operator=(JsonDocument &&other) noexcept = default;
 
 JsonDocument::~JsonDocument() = default;
 
 JsonDocument JsonDocument::parse(std::string_view utf8)
 {
+    auto store = std::make_unique<JsonStore>();
+    JsonStoreBuilder builder(*store);
+    ParseEvents events(builder);
     try {
-        return JsonDocument(std::make_unique<Impl>(Impl{nlohmann::ordered_json::parse(utf8)}));
-    } catch (const nlohmann::ordered_json::exception &e) {
+        Json::sax_parse(utf8, &events);
+    } catch (const Json::exception &e) {
         throw JsonError(QString::fromUtf8(e.what()));
     }
+    return JsonDocument(std::move(store));
 }
 
 JsonDocument JsonDocument::parse(const QString &text)
@@ -58,22 +91,16 @@ JsonDocument JsonDocument::parse(const QString &text)
 
 JsonDocument JsonDocument::emptyObject()
 {
-    return JsonBridge::document(nlohmann::ordered_json::object());
+    auto store = std::make_unique<JsonStore>();
+    JsonStoreBuilder builder(*store);
+    builder.open(JsonKind::Object);
+    builder.close();
+    return JsonDocument(std::move(store));
 }
 
 JsonNode JsonDocument::root() const
 {
-    return JsonNode(&m_impl->value, nullptr);
-}
-
-const nlohmann::ordered_json &JsonBridge::value(const JsonDocument &document)
-{
-    return document.m_impl->value;
-}
-
-JsonDocument JsonBridge::document(nlohmann::ordered_json value)
-{
-    return JsonDocument(std::make_unique<JsonDocument::Impl>(JsonDocument::Impl{std::move(value)}));
+    return m_store ? JsonNode(m_store.get(), 0) : JsonNode();
 }
 
 }

@@ -9,8 +9,9 @@
 
 namespace kiosk {
 
-// An owned JSON value tree (keys keep their document order). Copying copies the
-// whole tree. Nodes taken from root() live as long as the document.
+// An owned JSON value tree (keys keep their document order), kept compactly so
+// that a parse makes a handful of allocations. Copying copies the whole tree.
+// Nodes taken from root() live as long as the document.
 class JsonDocument
 {
 public:
@@ -35,9 +36,8 @@ public:
 
 private:
     friend struct JsonBridge;
-    struct Impl;
-    explicit JsonDocument(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> m_impl;
+    explicit JsonDocument(std::unique_ptr<JsonStore> store);
+    std::unique_ptr<JsonStore> m_store; // null holds the null value
 };
 
 }

@@ -1,6 +1,7 @@
 #include "JsonNode.h"
 
 #include "JsonBridge.h"
+#include "JsonStore.h"
 
 #include <charconv>
 #include <climits>
@@ -11,10 +12,8 @@ namespace kiosk {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The number a text spells, when the whole text is one finite number.
-std::optional<double> NumberInText(const std::string &text)
+std::optional<double> NumberInText(std::string_view text)
 {
     double v = 0;
     const char *end = text.data() + text.size();
@@ -35,10 +34,16 @@ QString FloatText(double v)
     return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
 }
 
-const Json::object_t::value_type &MemberAt(const Json &object, int index)
+// The value a node stands for; the default node is null.
+const JsonStore::Node &NodeOf(const JsonStore *store, std::uint32_t index)
 {
-    const auto &members = object.get_ref<const Json::object_t &>();
-    return *(members.begin() + index);
+    static const JsonStore::Node null;
+    return store ? store->nodes[index] : null;
+}
+
+QString Utf8Text(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), static_cast<int>(key.size()));
 }
 
 }
@@ -54,73 +59,74 @@ int SaturatedInt(double v)
     return static_cast<int>(v); // truncates toward zero
 }
 
-const Json &JsonBridge::value(const JsonNode &node)
-{
-    static const Json null;
-    return node.m_value ? *static_cast<const Json *>(node.m_value) : null;
-}
-
 QString JsonNode::name() const
 {
-    return m_name ? QString::fromStdString(*m_name) : QString();
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    return node.key == JsonStore::kNoKey ? QString() : Utf8Text(m_store->keyOf(node));
 }
 
 int JsonNode::size() const
 {
-    const Json &v = JsonBridge::value(*this);
-    return v.is_structured() ? static_cast<int>(v.size()) : 0;
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    return JsonStore::isContainer(node) ? static_cast<int>(node.children.count) : 0;
 }
 
 bool JsonNode::has(std::string_view key) const
 {
-    const Json &v = JsonBridge::value(*this);
-    return v.is_object() && v.contains(key);
+    return memberIndex(key) != JsonStore::kNoKey;
 }
 
 JsonNode JsonNode::operator[](std::string_view key) const
 {
-    const Json &v = JsonBridge::value(*this);
-    if (!v.is_object())
-        throw JsonError(QStringLiteral("JSON: \"%1\" looked up in a value that is not an object")
-                            .arg(QString::fromUtf8(key.data(), static_cast<int>(key.size()))));
-    const auto it = v.find(key);
-    if (it == v.end())
-        throw JsonError(QStringLiteral("JSON: key \"%1\" is missing")
-                            .arg(QString::fromUtf8(key.data(), static_cast<int>(key.size()))));
-    const auto &member = MemberAt(v, static_cast<int>(std::distance(v.begin(), it)));
-    return JsonNode(&member.second, &member.first);
+    if (!isObject())
+        throw JsonError(QStringLiteral("JSON: \"%1\" looked up in a value that is not an object").arg(Utf8Text(key)));
+    const std::uint32_t member = memberIndex(key);
+    if (member == JsonStore::kNoKey)
+        throw JsonError(QStringLiteral("JSON: key \"%1\" is missing").arg(Utf8Text(key)));
+    return JsonNode(m_store, member);
 }
 
 JsonNode JsonNode::operator[](int index) const
 {
-    const Json &v = JsonBridge::value(*this);
     if (index < 0 || index >= size())
         throw JsonError(QStringLiteral("JSON: index %1 is out of range").arg(index));
-    if (v.is_array())
-        return JsonNode(&v[static_cast<size_t>(index)], nullptr);
-    const auto &member = MemberAt(v, index);
-    return JsonNode(&member.second, &member.first);
+    return JsonNode(m_store, m_store->childIndex(m_store->nodes[m_index], static_cast<std::uint32_t>(index)));
 }
 
-bool JsonNode::isNull() const { return JsonBridge::value(*this).is_null(); }
-bool JsonNode::isBool() const { return JsonBridge::value(*this).is_boolean(); }
-bool JsonNode::isNumber() const { return JsonBridge::value(*this).is_number(); }
-bool JsonNode::isString() const { return JsonBridge::value(*this).is_string(); }
-bool JsonNode::isArray() const { return JsonBridge::value(*this).is_array(); }
-bool JsonNode::isObject() const { return JsonBridge::value(*this).is_object(); }
+std::uint32_t JsonNode::memberIndex(std::string_view key) const
+{
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    if (node.kind != JsonKind::Object)
+        return JsonStore::kNoKey;
+    for (std::uint32_t i = 0; i < node.children.count; ++i) {
+        const std::uint32_t member = m_store->childIndex(node, i);
+        if (m_store->keyOf(m_store->nodes[member]) == key)
+            return member;
+    }
+    return JsonStore::kNoKey;
+}
+
+bool JsonNode::isNull() const { return NodeOf(m_store, m_index).kind == JsonKind::Null; }
+bool JsonNode::isBool() const { return NodeOf(m_store, m_index).kind == JsonKind::Boolean; }
+bool JsonNode::isString() const { return NodeOf(m_store, m_index).kind == JsonKind::String; }
+bool JsonNode::isArray() const { return NodeOf(m_store, m_index).kind == JsonKind::Array; }
+bool JsonNode::isObject() const { return NodeOf(m_store, m_index).kind == JsonKind::Object; }
+
+bool JsonNode::isNumber() const
+{
+    const JsonKind kind = NodeOf(m_store, m_index).kind;
+    return kind == JsonKind::Integer || kind == JsonKind::Unsigned || kind == JsonKind::Float;
+}
 
 int JsonNode::asInt() const
 {
-    const Json &v = JsonBridge::value(*this);
-    switch (v.type()) {
-    case Json::value_t::number_integer: {
-        const auto i = v.get<std::int64_t>();
-        return i > INT_MAX ? INT_MAX : i < INT_MIN ? INT_MIN : static_cast<int>(i);
-    }
-    case Json::value_t::number_unsigned: {
-        const auto u = v.get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(u);
-    }
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    switch (node.kind) {
+    case JsonKind::Integer:
+        return node.integer > INT_MAX ? INT_MAX : node.integer < INT_MIN ? INT_MIN : static_cast<int>(node.integer);
+    case JsonKind::Unsigned:
+        return node.unsignedInteger > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX
+                                                                          : static_cast<int>(node.unsignedInteger);
     default:
         return SaturatedInt(asDouble());
     }
@@ -128,16 +134,17 @@ int JsonNode::asInt() const
 
 double JsonNode::asDouble() const
 {
-    const Json &v = JsonBridge::value(*this);
-    switch (v.type()) {
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-        return v.get<double>();
-    case Json::value_t::boolean:
-        return v.get<bool>() ? 1 : 0;
-    case Json::value_t::string:
-        return NumberInText(v.get_ref<const std::string &>()).value_or(0);
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    switch (node.kind) {
+    case JsonKind::Boolean:
+    case JsonKind::Integer:
+        return static_cast<double>(node.integer);
+    case JsonKind::Unsigned:
+        return static_cast<double>(node.unsignedInteger);
+    case JsonKind::Float:
+        return node.number;
+    case JsonKind::String:
+        return NumberInText(m_store->textOf(node.text)).value_or(0);
     default:
         return 0;
     }
@@ -145,26 +152,26 @@ double JsonNode::asDouble() const
 
 bool JsonNode::asBool() const
 {
-    const Json &v = JsonBridge::value(*this);
-    return v.is_boolean() ? v.get<bool>() : asDouble() != 0;
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    return node.kind == JsonKind::Boolean ? node.integer != 0 : asDouble() != 0;
 }
 
 QString JsonNode::asString() const
 {
-    const Json &v = JsonBridge::value(*this);
-    switch (v.type()) {
-    case Json::value_t::null:
+    const JsonStore::Node &node = NodeOf(m_store, m_index);
+    switch (node.kind) {
+    case JsonKind::Null:
         return QStringLiteral("null");
-    case Json::value_t::boolean:
-        return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::number_integer:
-        return QString::number(v.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return QString::number(v.get<std::uint64_t>());
-    case Json::value_t::number_float:
-        return FloatText(v.get<double>());
-    case Json::value_t::string:
-        return QString::fromStdString(v.get_ref<const std::string &>());
+    case JsonKind::Boolean:
+        return node.integer ? QStringLiteral("true") : QStringLiteral("false");
+    case JsonKind::Integer:
+        return QString::number(node.integer);
+    case JsonKind::Unsigned:
+        return QString::number(node.unsignedInteger);
+    case JsonKind::Float:
+        return FloatText(node.number);
+    case JsonKind::String:
+        return Utf8Text(m_store->textOf(node.text));
     default:
         return QString();
     }
@@ -174,7 +181,7 @@ QByteArray JsonNode::toJson() const
 {
     // Text that came from outside may hold broken UTF-8; write it replaced, never throw.
     return QByteArray::fromStdString(
-        JsonBridge::value(*this).dump(-1, ' ', false, Json::error_handler_t::replace));
+        JsonBridge::value(*this).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 }

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <string_view>
 
 namespace kiosk {
+
+struct JsonStore;
 
 // Raised for malformed JSON text, a missing key and an index out of range.
 class JsonError : public KioskError
@@ -67,10 +70,12 @@ public:
 private:
     friend class JsonDocument;
     friend struct JsonBridge;
-    JsonNode(const void *value, const std::string *name) : m_value(value), m_name(name) {}
+    JsonNode(const JsonStore *store, std::uint32_t index) : m_store(store), m_index(index) {}
+    // The member's node index, or none when this is not an object holding the key.
+    std::uint32_t memberIndex(std::string_view key) const;
 
-    const void *m_value = nullptr;      // the library's value; opaque here
-    const std::string *m_name = nullptr; // key in the parent object, if any
+    const JsonStore *m_store = nullptr; // null for the null value
+    std::uint32_t m_index = 0;          // the node within the store
 };
 
 }
