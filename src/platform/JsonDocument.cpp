@@ -73,6 +73,10 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument JsonDocument::parse(std::string_view utf8)
 {
     auto store = std::make_unique<JsonStore>();
+    // Answers hold about one value per ten bytes; reserving near that spares
+    // most of the copying while the arrays grow.
+    store->nodes.reserve(utf8.size() / 10 + 1);
+    store->childList.reserve(utf8.size() / 10 + 1);
     JsonStoreBuilder builder(*store);
     ParseEvents events(builder);
     try {

@@ -71,6 +71,12 @@ int JsonNode::size() const
     return JsonStore::isContainer(node) ? static_cast<int>(node.children.count) : 0;
 }
 
+std::optional<JsonNode> JsonNode::find(std::string_view key) const
+{
+    const std::uint32_t member = memberIndex(key);
+    return member == JsonStore::kNoKey ? std::nullopt : std::optional(JsonNode(m_store, member));
+}
+
 bool JsonNode::has(std::string_view key) const
 {
     return memberIndex(key) != JsonStore::kNoKey;
@@ -78,12 +84,12 @@ bool JsonNode::has(std::string_view key) const
 
 JsonNode JsonNode::operator[](std::string_view key) const
 {
+    const std::uint32_t member = memberIndex(key);
+    if (member != JsonStore::kNoKey)
+        return JsonNode(m_store, member);
     if (!isObject())
         throw JsonError(QStringLiteral("JSON: \"%1\" looked up in a value that is not an object").arg(Utf8Text(key)));
-    const std::uint32_t member = memberIndex(key);
-    if (member == JsonStore::kNoKey)
-        throw JsonError(QStringLiteral("JSON: key \"%1\" is missing").arg(Utf8Text(key)));
-    return JsonNode(m_store, member);
+    throw JsonError(QStringLiteral("JSON: key \"%1\" is missing").arg(Utf8Text(key)));
 }
 
 JsonNode JsonNode::operator[](int index) const
@@ -100,7 +106,7 @@ std::uint32_t JsonNode::memberIndex(std::string_view key) const
         return JsonStore::kNoKey;
     for (std::uint32_t i = 0; i < node.children.count; ++i) {
         const std::uint32_t member = m_store->childIndex(node, i);
-        if (m_store->keyOf(m_store->nodes[member]) == key)
+        if (JsonStore::sameName(m_store->keyOf(m_store->nodes[member]), key))
             return member;
     }
     return JsonStore::kNoKey;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kiosk {
@@ -47,6 +48,10 @@ public:
     // The member of an object; throws JsonError when the key is missing or this
     // is not an object.
     JsonNode operator[](std::string_view key) const;
+
+    // The member of an object; nothing when the key is missing or this is not an
+    // object. One look-up where has() and [] would take two.
+    std::optional<JsonNode> find(std::string_view key) const;
 
     // The element of an array or the member of an object, in document order;
     // throws JsonError when the index is out of range or this is a scalar.

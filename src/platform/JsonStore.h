@@ -41,10 +41,26 @@ struct JsonStore
     std::vector<Node> nodes; // nodes[0] is the root
     std::vector<std::uint32_t> childList;
     std::string text;
-    std::vector<Span> keys;
+    std::vector<Span> keys;  // runs of keyText
+    std::string keyText;     // apart from the values' text, so that name look-ups stay in cache
 
-    std::string_view textOf(Span span) const { return std::string_view(text).substr(span.first, span.count); }
-    std::string_view keyOf(const Node &node) const { return textOf(keys[node.key]); }
+    std::string_view textOf(Span span) const { return std::string_view(text.data() + span.first, span.count); }
+    std::string_view nameOf(std::uint32_t key) const
+    {
+        return std::string_view(keyText.data() + keys[key].first, keys[key].count);
+    }
+    std::string_view keyOf(const Node &node) const { return nameOf(node.key); }
+    // Names are short: comparing them in place beats a call to memcmp.
+    static bool sameName(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
     static bool isContainer(const Node &node) { return node.kind == JsonKind::Array || node.kind == JsonKind::Object; }
     std::uint32_t childIndex(const Node &container, std::uint32_t position) const
     {

@@ -4,7 +4,23 @@
 
 namespace kiosk {
 
-JsonStoreBuilder::JsonStoreBuilder(JsonStore &store) : m_store(store) {}
+namespace {
+
+// A cheap spread of names over the recent-names slots.
+std::size_t RecentSlot(std::string_view name)
+{
+    if (name.empty())
+        return 0;
+    return (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7
+            + static_cast<unsigned char>(name.back())) % 256;
+}
+
+}
+
+JsonStoreBuilder::JsonStoreBuilder(JsonStore &store) : m_store(store)
+{
+    m_recentKeys.fill(JsonStore::kNoKey);
+}
 
 void JsonStoreBuilder::addBoolean(bool value)
 {
@@ -53,13 +69,19 @@ void JsonStoreBuilder::open(JsonKind kind)
     node.children = JsonStore::Span{0, 0};
     const auto index = static_cast<std::uint32_t>(m_store.nodes.size());
     add(node);
-    m_open.push_back(OpenContainer{index, static_cast<std::uint32_t>(m_pending.size())});
+    m_open.push_back(OpenContainer{index, static_cast<std::uint32_t>(m_pending.size()), 0});
 }
 
 void JsonStoreBuilder::key(std::string_view name)
 {
     m_key = internKey(name);
-    for (auto slot = m_open.back().firstPending; slot < m_pending.size(); ++slot) {
+    OpenContainer &object = m_open.back();
+    const std::uint64_t bit = std::uint64_t{1} << (m_key % 64);
+    if (!(object.namesSeen & bit)) {
+        object.namesSeen |= bit;
+        return;
+    }
+    for (auto slot = object.firstPending; slot < m_pending.size(); ++slot) {
         if (m_store.nodes[m_pending[slot]].key == m_key) {
             m_replacedSlot = slot;
             break;
@@ -104,13 +126,18 @@ std::uint32_t JsonStoreBuilder::appendText(std::string_view value)
 
 std::uint32_t JsonStoreBuilder::internKey(std::string_view name)
 {
+    std::uint32_t &recent = m_recentKeys[RecentSlot(name)];
+    if (recent != JsonStore::kNoKey && JsonStore::sameName(m_store.nameOf(recent), name))
+        return recent;
     const auto found = m_keyIds.find(name);
     if (found != m_keyIds.end())
-        return found->second;
+        return recent = found->second;
     const auto id = static_cast<std::uint32_t>(m_store.keys.size());
-    m_store.keys.push_back(JsonStore::Span{appendText(name), static_cast<std::uint32_t>(name.size())});
+    m_store.keys.push_back(
+        JsonStore::Span{static_cast<std::uint32_t>(m_store.keyText.size()), static_cast<std::uint32_t>(name.size())});
+    m_store.keyText.append(name);
     m_keyIds.emplace(std::string(name), id);
-    return id;
+    return recent = id;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "JsonStore.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,7 @@ private:
     {
         std::uint32_t node;
         std::uint32_t firstPending;
+        std::uint64_t namesSeen; // one bit per name id modulo 64: a repeat is only looked for when set
     };
     // Lets the name table be searched with a view, without making a string first.
     struct NameHash
@@ -47,6 +49,9 @@ private:
 
     JsonStore &m_store;
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> m_keyIds;
+    // The few names of a document repeat in every object of a list; a glance
+    // here spares most look-ups in the table above.
+    std::array<std::uint32_t, 256> m_recentKeys;
     std::vector<std::uint32_t> m_pending; // children of the open containers, innermost last
     std::vector<OpenContainer> m_open;
     std::uint32_t m_key = JsonStore::kNoKey;

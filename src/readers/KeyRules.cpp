@@ -91,7 +91,7 @@ int IntegerOf(const JsonNode &node, Conversion conversion)
 
 JsonNode MemberOf(const JsonNode &object, std::string_view key, bool required)
 {
-    return required || object.has(key) ? object[key] : JsonNode();
+    return required ? object[key] : object.find(key).value_or(JsonNode());
 }
 
 bool Performed(const webTrProgActivity &activity)

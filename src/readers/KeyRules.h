@@ -277,8 +277,10 @@ void ReadKeys(std::span<const KeyRule<Record>> rules, Reader reader, int kind, c
             continue;
         if (rule.absent.what == Absent::Ignores)
             StoreDefault(record, rule.setter, rule.absent);
-        else if (rule.absent.what == Absent::Fails || object.has(rule.key))
+        else if (rule.absent.what == Absent::Fails)
             StoreValue(record, rule.setter, object[rule.key], rule.conversion);
+        else if (const auto member = object.find(rule.key))
+            StoreValue(record, rule.setter, *member, rule.conversion);
         else if (rule.absent.what == Absent::Gives)
             StoreDefault(record, rule.setter, rule.absent);
     }
