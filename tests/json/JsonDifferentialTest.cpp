@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using kiosk::JsonBridge;
 using kiosk::JsonDocument;
@@ -156,7 +157,7 @@ TEST(JsonDifferential, RefusesWhatTheLibraryRefuses)
                                    "[\"\x01\"]", "{\"a\":1,}", "[01]", "[1.]", "[.5]", "[+1]", "{\"a\"}", "[1 2]",
                                    "\"\\x\"", "tru", "[1]x", std::string("[1,\0]", 5)};
     for (const std::string &text : refused) {
-        EXPECT_THROW((void)Json::parse(text), Json::exception) << text;
+        EXPECT_THROW(std::ignore = Json::parse(text), Json::exception) << text;
         EXPECT_THROW(JsonDocument::parse(std::string_view(text)), JsonError) << text;
     }
 }
