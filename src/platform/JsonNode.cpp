@@ -37,7 +37,7 @@ QString FloatText(double v)
 // The value a node stands for; the default node is null.
 const JsonStore::Node &NodeOf(const JsonStore *store, std::uint32_t index)
 {
-    static const JsonStore::Node null;
+    static const JsonStore::Node null{};
     return store ? store->nodes[index] : null;
 }
 
