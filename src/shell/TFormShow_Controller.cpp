@@ -177,8 +177,7 @@ kiosk::HostedScreen *TFormShow_Controller::GetScreen(kiosk::HostedScreenKind kin
 void TFormShow_Controller::LoadDesignPictures()
 {
     for (const auto &design : kDesignPictures)
-        findChild<QLabel *>(QLatin1String(design.control))
-            ->setPixmap(kiosk::loadPicture(QString::fromLatin1(design.picture)));
+        kiosk::showPicture(*findChild<QLabel *>(QLatin1String(design.control)), QString::fromLatin1(design.picture));
 }
 
 void TFormShow_Controller::ConnectControls()

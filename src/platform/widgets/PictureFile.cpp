@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPixmapCache>
 #include <algorithm>
 
@@ -38,6 +39,26 @@ QPixmap loadPicture(const QString &relativePath)
     if (!picture.load(pictureFilePath(relativePath)))
         throw KioskError(QStringLiteral("Cannot load the picture \"%1\"").arg(relativePath));
     return picture;
+}
+
+void showPicture(QLabel &label, const QString &relativePath)
+{
+    QPixmap picture = loadPicture(relativePath);
+    const QSize size = label.size();
+    if (label.hasScaledContents() && picture.size() != size && !size.isEmpty()) {
+        const QString key = QStringLiteral("stretched %1x%2 %3")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(pictureFilePath(relativePath));
+        QPixmap stretched;
+        if (!QPixmapCache::find(key, &stretched)) {
+            stretched = QPixmap::fromImage(
+                picture.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            QPixmapCache::insert(key, stretched);
+        }
+        picture = stretched;
+    }
+    label.setPixmap(picture);
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QLabel;
+
 namespace kiosk {
 
 // The file behind a picture path of the screens ("BackgroundPics//Flags//x.png",
@@ -13,5 +15,11 @@ QString pictureFilePath(const QString &relativePath);
 // Loads a picture file; throws kiosk::KioskError naming the path when it cannot
 // be read.
 QPixmap loadPicture(const QString &relativePath);
+
+// Shows a picture file on a label. A label that stretches its picture gets it
+// already stretched to its size, smoothly as the label would: the stretched
+// copy is kept for the run, so a screen built anew does not stretch a
+// full-screen picture again at its first paint. Throws as loadPicture.
+void showPicture(QLabel &label, const QString &relativePath);
 
 }

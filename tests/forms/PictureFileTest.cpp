@@ -1,0 +1,67 @@
+#include "FormsTestSupport.h"
+
+#include "platform/KioskError.h"
+#include "platform/widgets/PictureFile.h"
+
+#include <QLabel>
+
+namespace {
+
+using PictureFileTest = formstest::FormsTest;
+
+const QString kBackground = QStringLiteral("BackgroundPics//screen_background.png");
+
+QImage Shown(QLabel &label)
+{
+    return label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A stretching label shows the picture stretched once for the run, looking as
+// if it had stretched the picture itself; other labels show it as it is.
+TEST_F(PictureFileTest, AStretchedPictureLooksAsTheLabelWouldStretchItAndIsStretchedOnce)
+{
+    const QPixmap original = kiosk::loadPicture(kBackground);
+    ASSERT_EQ(original.size(), QSize(1920, 1080));
+
+    QLabel stretching;
+    stretching.setScaledContents(true);
+    stretching.resize(1920, 1082);
+    QLabel selfStretched;
+    selfStretched.setScaledContents(true);
+    selfStretched.resize(1920, 1082);
+    selfStretched.setPixmap(original);
+
+    kiosk::showPicture(stretching, kBackground);
+    EXPECT_EQ(stretching.pixmap().size(), QSize(1920, 1082));
+    EXPECT_EQ(Shown(stretching), Shown(selfStretched));
+
+    QLabel another;
+    another.setScaledContents(true);
+    another.resize(1920, 1082);
+    kiosk::showPicture(another, kBackground);
+    EXPECT_EQ(another.pixmap().cacheKey(), stretching.pixmap().cacheKey()) << "stretched once";
+
+    for (const bool scaled : {false, true}) {
+        QLabel plain;
+        plain.setScaledContents(scaled);
+        plain.resize(scaled ? original.size() : QSize(300, 200));
+        kiosk::showPicture(plain, kBackground);
+        EXPECT_EQ(plain.pixmap().size(), original.size()) << scaled;
+    }
+}
+
+TEST_F(PictureFileTest, AMissingPictureIsNamedAndLeavesTheLabelAlone)
+{
+    QLabel label;
+    label.setScaledContents(true);
+    label.setText(QStringLiteral("before"));
+    try {
+        kiosk::showPicture(label, QStringLiteral("BackgroundPics//no_such_picture.png"));
+        FAIL() << "no error";
+    } catch (const kiosk::KioskError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("no_such_picture.png")));
+    }
+    EXPECT_EQ(label.text(), QStringLiteral("before"));
+}
+
+}
