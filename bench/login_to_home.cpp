@@ -33,16 +33,24 @@ TMainClientLoginForm *gForm = nullptr;
 // The login chain's requests as the kiosk sent them (path and query).
 std::vector<QString> gChainRequests;
 
-// Ends a loop when the home screen is shown.
+// Ends a loop when the home screen is shown, or once its first paint is done.
 class HomeShown : public QObject
 {
 public:
+    explicit HomeShown(bool painted = false) : painted(painted) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<TFormShow_Controller *>(watched) != nullptr)
+        if (qobject_cast<TFormShow_Controller *>(watched) == nullptr)
+            return false;
+        if (!painted && event->type() == QEvent::Show)
             loop.quit();
+        // The screen's controls paint in the same pass, before a queued call runs.
+        if (painted && event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         return false;
     }
+    const bool painted;
     QEventLoop loop;
 };
 
@@ -74,9 +82,10 @@ void LogOut()
     Settle(50);
 }
 
+// Argument 1: up to the home screen's first paint, what the member waits for.
 void BM_LoginButtonToHomeScreen(benchmark::State &state)
 {
-    HomeShown shown;
+    HomeShown shown(state.range(0) != 0);
     qApp->installEventFilter(&shown);
     for (auto _ : state) {
         if (!LogIn(shown)) {
@@ -109,7 +118,7 @@ void BM_BareChainExchanges(benchmark::State &state)
     state.counters["requests"] = double(gChainRequests.size());
 }
 
-BENCHMARK(BM_LoginButtonToHomeScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoginButtonToHomeScreen)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareChainExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One login to learn the chain's requests from the server's log.
