@@ -73,10 +73,10 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument JsonDocument::parse(std::string_view utf8)
 {
     auto store = std::make_unique<JsonStore>();
-    // Answers hold about one value per ten bytes; reserving near that spares
-    // most of the copying while the arrays grow.
-    store->nodes.reserve(utf8.size() / 10 + 1);
-    store->childList.reserve(utf8.size() / 10 + 1);
+    // Answers hold a value per seven to ten bytes. Room for one per five spares
+    // the copying while the arrays grow; pages never written cost no memory.
+    store->nodes.reserve(utf8.size() / 5 + 1);
+    store->childList.reserve(utf8.size() / 5 + 1);
     JsonStoreBuilder builder(*store);
     ParseEvents events(builder);
     try {
