@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace kiosk {
 
 namespace {
@@ -75,8 +77,10 @@ JsonDocument JsonDocument::parse(std::string_view utf8)
     auto store = std::make_unique<JsonStore>();
     // Answers hold a value per seven to ten bytes. Room for one per five spares
     // the copying while the arrays grow; pages never written cost no memory.
-    store->nodes.reserve(utf8.size() / 5 + 1);
-    store->childList.reserve(utf8.size() / 5 + 1);
+    // Past a few million values the arrays just grow, as a huge answer asks.
+    const std::size_t values = std::min<std::size_t>(utf8.size() / 5 + 1, std::size_t{1} << 22);
+    store->nodes.reserve(values);
+    store->childList.reserve(values);
     JsonStoreBuilder builder(*store);
     ParseEvents events(builder);
     try {
