@@ -2,8 +2,8 @@
 
 // The compact form a JsonDocument keeps its value in (internal to the JSON
 // adapter). A parse fills a few flat arrays instead of allocating every value
-// on its own: the nodes, the child lists of all containers back to back, one
-// text arena for strings and member names, and a table of distinct names.
+// on its own: the nodes, the child lists of all containers back to back, the
+// text of the strings, and a table of the distinct member names with their text.
 
 #include <cstdint>
 #include <string>

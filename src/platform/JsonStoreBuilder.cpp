@@ -15,6 +15,16 @@ std::size_t RecentSlot(std::string_view name)
             + static_cast<unsigned char>(name.back())) % 256;
 }
 
+// Where the text lands in the arena.
+JsonStore::Span Append(std::string &arena, std::string_view text)
+{
+    if (arena.size() + text.size() >= UINT32_MAX)
+        throw JsonError(QStringLiteral("JSON: the document is too large"));
+    const JsonStore::Span span{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(text.size())};
+    arena.append(text);
+    return span;
+}
+
 }
 
 JsonStoreBuilder::JsonStoreBuilder(JsonStore &store) : m_store(store)
@@ -58,7 +68,7 @@ void JsonStoreBuilder::addString(std::string_view value)
 {
     JsonStore::Node node;
     node.kind = JsonKind::String;
-    node.text = JsonStore::Span{appendText(value), static_cast<std::uint32_t>(value.size())};
+    node.text = Append(m_store.text, value);
     add(node);
 }
 
@@ -115,15 +125,6 @@ void JsonStoreBuilder::add(JsonStore::Node node)
     m_replacedSlot = UINT32_MAX;
 }
 
-std::uint32_t JsonStoreBuilder::appendText(std::string_view value)
-{
-    if (m_store.text.size() + value.size() >= UINT32_MAX)
-        throw JsonError(QStringLiteral("JSON: the document is too large"));
-    const auto offset = static_cast<std::uint32_t>(m_store.text.size());
-    m_store.text.append(value);
-    return offset;
-}
-
 std::uint32_t JsonStoreBuilder::internKey(std::string_view name)
 {
     std::uint32_t &recent = m_recentKeys[RecentSlot(name)];
@@ -133,9 +134,7 @@ std::uint32_t JsonStoreBuilder::internKey(std::string_view name)
     if (found != m_keyIds.end())
         return recent = found->second;
     const auto id = static_cast<std::uint32_t>(m_store.keys.size());
-    m_store.keys.push_back(
-        JsonStore::Span{static_cast<std::uint32_t>(m_store.keyText.size()), static_cast<std::uint32_t>(name.size())});
-    m_store.keyText.append(name);
+    m_store.keys.push_back(Append(m_store.keyText, name));
     m_keyIds.emplace(std::string(name), id);
     return recent = id;
 }

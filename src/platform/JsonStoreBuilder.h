@@ -44,7 +44,6 @@ private:
     };
 
     void add(JsonStore::Node node);
-    std::uint32_t appendText(std::string_view value);
     std::uint32_t internKey(std::string_view name);
 
     JsonStore &m_store;
