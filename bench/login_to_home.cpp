@@ -33,7 +33,10 @@ TMainClientLoginForm *gForm = nullptr;
 // The login chain's requests as the kiosk sent them (path and query).
 std::vector<QString> gChainRequests;
 
-// Ends a loop when the home screen is shown, or once its first paint is done.
+// Times a login from the button to the home screen's Show event, or to the
+// end of its first paint, and ends the login's loop there. The time stops at
+// that moment: the unread-messages notice the screen opens as it shows runs
+// its own loop before the login's loop can return.
 class HomeShown : public QObject
 {
 public:
@@ -44,13 +47,21 @@ public:
         if (qobject_cast<TFormShow_Controller *>(watched) == nullptr)
             return false;
         if (!painted && event->type() == QEvent::Show)
-            loop.quit();
+            Stop();
         // The screen's controls paint in the same pass, before a queued call runs.
         if (painted && event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &HomeShown::Stop, Qt::QueuedConnection);
         return false;
     }
+    void Stop()
+    {
+        if (seconds == 0)
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+        loop.quit();
+    }
     const bool painted;
+    QElapsedTimer clock;
+    double seconds = 0;
     QEventLoop loop;
 };
 
@@ -63,6 +74,8 @@ bool LogIn(HomeShown &shown)
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &shown.loop, [&shown] { shown.loop.exit(1); });
     timeout.start(10000);
+    shown.seconds = 0;
+    shown.clock.start();
     gForm->LoginButtonClick();
     return shown.loop.exec() == 0;
 }
@@ -92,6 +105,7 @@ void BM_LoginButtonToHomeScreen(benchmark::State &state)
             state.SkipWithError("no home screen");
             break;
         }
+        state.SetIterationTime(shown.seconds);
         state.PauseTiming();
         LogOut();
         state.ResumeTiming();
@@ -118,7 +132,7 @@ void BM_BareChainExchanges(benchmark::State &state)
     state.counters["requests"] = double(gChainRequests.size());
 }
 
-BENCHMARK(BM_LoginButtonToHomeScreen)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoginButtonToHomeScreen)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BareChainExchanges)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One login to learn the chain's requests from the server's log.
