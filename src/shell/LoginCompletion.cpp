@@ -224,8 +224,14 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
 
 void LoginCompletion::PrepareHomeScreen()
 {
-    if (preparedHome == nullptr)
+    if (preparedHome != nullptr)
+        return;
+    // A screen that cannot be built now (a picture missing) is built, and the
+    // failure shown, at the login, as without this head start.
+    try {
         preparedHome = new TFormShow_Controller(&form);
+    } catch (const std::exception &) {
+    }
 }
 
 void LoginCompletion::EndLastVisit(webPerson &member, bool deleteCard)

@@ -4,6 +4,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
+#include "platform/Folders.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
 #include "shell/TDataAnimFrm.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -366,6 +368,17 @@ TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfte
     EXPECT_EQ(Home(), second.data());
     EXPECT_TRUE(HomeOpenWithVisitInProgress());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Roe Rick"));
+}
+
+TEST_F(LoginCompletionTest, AScreenThatCannotBeBuiltAheadIsBuiltAtTheLogin)
+{
+    QTemporaryDir noPictures;
+    kiosk::Folders::setProgramFolder(noPictures.path());
+    EXPECT_NO_THROW(Result(REQ_CONFIG));
+    kiosk::Folders::setProgramFolder(folders.programFolder());
+    EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty());
+    Complete();
+    EXPECT_TRUE(HomeOpenWithoutVisit());
 }
 
 TEST_F(LoginCompletionTest, AResultDuringANoticeDoesNotStartASecondCompletion)
