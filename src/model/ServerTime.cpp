@@ -154,7 +154,7 @@ std::optional<ServerMoment> DateAndTime(QStringView text)
     const auto date = ScanDate(s);
     if (!date) {
         const auto time = WholeTimeOfDay(text);
-        return time ? std::optional<ServerMoment>({*time}) : std::nullopt;
+        return time ? std::optional<ServerMoment>(ServerMoment{*time}) : std::nullopt;
     }
     s.SkipWhile([](QChar c) { return !IsDigit(c); });
     if (s.AtEnd())
@@ -167,7 +167,7 @@ std::optional<ServerMoment> DateAndTime(QStringView text)
     fields->month = day.month;
     fields->day = day.day;
     const auto moment = DateTime::Encode(*fields);
-    return moment ? std::optional<ServerMoment>({*moment}) : std::nullopt;
+    return moment ? std::optional<ServerMoment>(ServerMoment{*moment}) : std::nullopt;
 }
 
 [[noreturn]] void ThrowConversion(QStringView text, const char *what)

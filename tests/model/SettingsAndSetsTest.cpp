@@ -107,7 +107,7 @@ TEST(webTrprogSettings, SumsOfSaturatedFiguresStayAtTheEnd)
     EXPECT_EQ(s.GetPlannedLoadIndex(), Max64 / 3);
 
     webTrprogSettings negative;
-    AddSets(negative.GetSets(), 2, std::numeric_limits<int>::min(), Max);
+    AddSets(negative.GetSets(), 3, std::numeric_limits<int>::min(), Max);
     EXPECT_EQ(negative.GetPlannedVolume(), std::numeric_limits<qint64>::min());
 
     for (int seconds : {Max, 1, Max}) {

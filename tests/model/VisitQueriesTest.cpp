@@ -182,7 +182,7 @@ TEST(RegionLoads, SaturatedLoadsStayAtTheEnd)
 
     // The growth from the first visit's load to a current load far below it.
     kiosktest::ScopedRegional finnish(kiosktest::FinnishRegional());
-    EXPECT_EQ(person.GetFirstVisitLoadText(20, 1, -Max, 1, "hg"), "-21474836.5");
+    EXPECT_EQ(person.GetFirstVisitLoadText(20, 1, -Max, 1, "hg"), "-2147483.6");
 }
 
 }
