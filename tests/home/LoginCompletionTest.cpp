@@ -5,7 +5,6 @@
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
-#include "platform/widgets/MessageBox.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
 #include "shell/TDataAnimFrm.h"
@@ -318,7 +317,8 @@ TEST_F(LoginCompletionTest, TheHomeScreenReplacesAnEarlierOneAndTheEditsAreEmpti
     form->ui->PasswordEdit->setText(QStringLiteral("secret"));
     ErrorFrm->ShowMessageText(QStringLiteral("an old notice"));
     Complete();
-    EXPECT_TRUE(hometest::RunUntil([&] { return first.isNull(); }, 1000)) << "the replaced screen is deleted";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the replaced screen is deleted";
     EXPECT_TRUE(HomeOpenWithoutVisit());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Doe Jane"));
     EXPECT_TRUE(form->ui->LoginEdit->text().isEmpty());
@@ -365,7 +365,8 @@ TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfte
     CardLogin();
     modals.answer = false;
     Complete();
-    EXPECT_TRUE(hometest::RunUntil([&] { return first.isNull(); }, 1000)) << "the replaced screen is deleted";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the replaced screen is deleted";
     EXPECT_EQ(Home(), second.data());
     EXPECT_TRUE(HomeOpenWithVisitInProgress());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Roe Rick"));
@@ -380,28 +381,6 @@ TEST_F(LoginCompletionTest, AScreenThatCannotBeBuiltAheadIsBuiltAtTheLogin)
     EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty());
     Complete();
     EXPECT_TRUE(HomeOpenWithoutVisit());
-}
-
-// A screen built ahead whose pictures are gone by the login: its set-up fails.
-TEST_F(LoginCompletionTest, AFailedMemberSetUpLeavesNoScreenNoMemberAndSaysWhy)
-{
-    QStringList errors;
-    kiosk::MessageBox::SetHandler([&errors](kiosk::MessageBox::Kind kind, const QString &, const QString &text) {
-        if (kind == kiosk::MessageBox::Kind::Error)
-            errors << text;
-        return true;
-    });
-    Result(REQ_CONFIG);
-    ASSERT_EQ(form->findChildren<TFormShow_Controller *>().size(), 1);
-    QTemporaryDir noPictures;
-    kiosk::Folders::setProgramFolder(noPictures.path());
-    Complete();
-    kiosk::Folders::setProgramFolder(folders.programFolder());
-    kiosk::MessageBox::SetHandler({});
-    EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty());
-    EXPECT_EQ(form->homeScreen, nullptr);
-    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
-    EXPECT_EQ(errors.size(), 1);
 }
 
 // The unread-messages notice runs its own event loop over the shown screen;

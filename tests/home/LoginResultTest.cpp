@@ -195,7 +195,8 @@ TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
     Result(-5);
     EXPECT_EQ(form->homeScreen, nullptr);
     EXPECT_FALSE(opened->isVisible());
-    EXPECT_TRUE(hometest::RunUntil([&] { return opened.isNull(); }, 1000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }
 
