@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus and the dictionary of the readers' fuzzer.
+"""Writes the seed corpora and the dictionaries of the fuzzers.
 
 Each seed is the name of a reader, a line break and an answer that reader
 reads: the fixture server's answers (tests/fixtures/server and demo), the
 bodies its routes give, and a few answers that no fixture serves (member
 records, messages). The dictionary holds the reader names and every JSON key
-of the seeds. Run it after changing the fixtures; the outputs are committed:
+of the seeds.
+
+The card fuzzer's seeds are card XML documents shaped as the kiosk writes
+them, one per machine family with every field of its records; its dictionary
+holds the element names, taken from the card sources.
+
+Run it after changing the fixtures or the card format; the outputs are committed:
 
     python3 fuzz/make_corpus.py
 """
@@ -141,7 +147,90 @@ def dictionary_entry(text):
     return '"' + body + '"\n'
 
 
+CARD_SOURCES = [os.path.join(HERE, "..", "src", "card", name)
+                for name in ("CardAreaLayout.cpp", "CardAreaEncoder.cpp")]
+CARD_STRUCTURE = ["VekSmartCard", "CardHeader", "ExercisesFAT", "Exercise", "OtherSections",
+                  "Instruction", "ver", "Name", "ExerciseName"]
+HEADER = ("<CardID>U4711</CardID><CardType>0</CardType><MemberName>Anna Virtanen</MemberName>"
+          "<Sex>F</Sex><DateOfBirthDay>2</DateOfBirthDay><DateOfBirthMonth>1</DateOfBirthMonth>"
+          "<DateOfBirthYear>1990</DateOfBirthYear><Weight>70000</Weight><Height>170</Height>"
+          "<MaxHR>185</MaxHR><FastMode>0</FastMode>")
+
+
+def card_names():
+    """The quoted names of the card sources: areas, records and fields."""
+    names = set()
+    for path in CARD_SOURCES:
+        with open(path, encoding="utf-8") as f:
+            names.update(re.findall(r'"([A-Z][A-Za-z0-9]+)"', f.read()))
+    return sorted(names | set(CARD_STRUCTURE))
+
+
+def card_areas():
+    """(area, record) pairs of the area table, in its order."""
+    with open(CARD_SOURCES[0], encoding="utf-8") as f:
+        text = f.read()
+    areas = []
+    for line in text.splitlines():
+        area = re.match(r'\s*\{"(\w+Area)"', line)
+        if area:
+            record = re.search(r'(?:Sets|Points)\("(\w+)"|\{"(\w+)", \d+, \d+, L::', line)
+            areas.append((area.group(1), record and (record.group(1) or record.group(2))))
+    return areas
+
+
+def card_document(exercises):
+    """exercises: (name, sets, areas xml) triples."""
+    fat = "".join("<Exercise Name='%s'><ExerciseTypeID>1</ExerciseTypeID><MachineID>2</MachineID>"
+                  "<ManufactureID>1</ManufactureID><MachineMode>0</MachineMode>"
+                  "<NumberOfSets>%d</NumberOfSets><NumberOfPerformedSets>0</NumberOfPerformedSets>"
+                  "<Status>0</Status></Exercise>" % (name, sets) for name, sets, _ in exercises)
+    areas = "".join(xml for _, _, xml in exercises)
+    return ("<?xml version='1.0'?><VekSmartCard ver='1.17'><CardHeader>%s<NumberOfExercises>%d"
+            "</NumberOfExercises></CardHeader><ExercisesFAT>%s</ExercisesFAT><OtherSections>%s"
+            "</OtherSections></VekSmartCard>" % (HEADER, len(exercises), fat, areas))
+
+
+def card_seeds():
+    names = card_names()
+    fields = "".join("<%s>1</%s>" % (n, n) for n in names if n not in CARD_STRUCTURE and not n.endswith("Area"))
+    families = {}
+    for area, record in card_areas():
+        family = re.sub(r"(Parameters|Sets|Results|SimpleResults|MazeSets|ChaseSets|StaticPatternSets|"
+                        r"TennisSets|WeightSets|StepperSets)?Area$", "", area) or "Instructions"
+        content = fields.replace("<PointsOfMeasurement>1<", "<PointsOfMeasurement>2<")
+        if record:
+            content += ("<%s>%s</%s>" % (record, fields, record)) * 2
+        families.setdefault(family, []).append(
+            "<%s ExerciseName='%s'>%s</%s>" % (area, family, content, area))
+    instruction = "<InstructionsArea ExerciseName='%s'><Instruction>Keep the back straight</Instruction></InstructionsArea>"
+    vek = ("<VekParametersArea ExerciseName='%s'><Units>1</Units><TimeBetweenSets>60</TimeBetweenSets>"
+           "</VekParametersArea><VekSetsArea ExerciseName='%s'>" + "<VekSet><Load>40</Load><Repetitions>12"
+           "</Repetitions><TargetHR>0</TargetHR></VekSet>" * 3 + "</VekSetsArea><VekResultsArea ExerciseName='%s'/>")
+    yield "writer-vek", card_document([(n, 3, vek % (n, n, n) + instruction % n) for n in ("Leg press", "Row", "Chest press")])
+    for family, areas in families.items():
+        if family != "Instructions":
+            yield "family-" + family, card_document([(family, 2, "".join(areas) + instruction % family)])
+    yield "names", "\n".join(names)
+
+
+def write_card_corpus():
+    corpus = os.path.join(HERE, "card_corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    for name, text in card_seeds():
+        if name != "names":
+            with open(os.path.join(corpus, name + ".xml"), "w", encoding="utf-8") as f:
+                f.write(text)
+    with open(os.path.join(HERE, "card.dict"), "w", encoding="utf-8") as f:
+        f.write("# Element and attribute names of the card XML; written by make_corpus.py.\n")
+        for name in card_names():
+            f.write(dictionary_entry("<" + name + ">"))
+            f.write(dictionary_entry("</" + name + ">"))
+
+
 def main():
+    write_card_corpus()
     corpus = os.path.join(HERE, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)

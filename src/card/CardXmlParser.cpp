@@ -152,7 +152,7 @@ private:
         if (m_failed)
             return;
         const int level = m_depth - 1;
-        const std::string element = m_names[level];
+        const std::string_view element = m_names[level];
         if (!Stop(Dispatch(level, m_text)))
             return;
         m_text.clear();
