@@ -33,12 +33,9 @@ struct VekCard
 
 }
 
-TEST(CardResults, VekSetsAndTimesBehindThePerformedSets)
+TEST(CardResults, VekSetsAsPerformed)
 {
     VekCard card(2);
-    card.image.Set(VekCard::kResults + 16, 4, 1700000000);
-    card.image.Set(VekCard::kResults + 20, 4, 1700000600);
-
     const auto result = ReadExerciseResult(card.image.bytes, card.entry);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->name, QStringLiteral("Leg press"));
@@ -47,29 +44,30 @@ TEST(CardResults, VekSetsAndTimesBehindThePerformedSets)
     EXPECT_EQ(result->sets[1].repetitions, 11);
     EXPECT_EQ(result->sets[1].heartRate, 150);
     EXPECT_EQ(result->sets[1].setTime, 61);
-    EXPECT_EQ(result->startTime, 1700000000u);
-    EXPECT_EQ(result->endTime, 1700000600u);
 }
 
-TEST(CardResults, VekTimesFallBackToThePlannedPlace)
+// The machine writes the times behind the performed sets (16 with 2 of 3
+// sets), the kiosk's own layout behind the planned ones (24); format 1.12
+// carries none.
+TEST(CardResults, VekStartAndEndTimes)
 {
-    VekCard card(2);
-    card.image.Set(VekCard::kResults + 24, 4, 1700000000);
-    card.image.Set(VekCard::kResults + 28, 4, 1700000900);
-    const auto result = ReadExerciseResult(card.image.bytes, card.entry);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->startTime, 1700000000u);
-    EXPECT_EQ(result->endTime, 1700000900u);
-}
-
-TEST(CardResults, OldFormatVersionHasNoTimes)
-{
-    VekCard card(2, 1, 12);
-    card.image.Set(VekCard::kResults + 16, 4, 1700000000);
-    const auto result = ReadExerciseResult(card.image.bytes, card.entry);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->startTime, 0u);
-    EXPECT_EQ(result->sets.size(), 2u);
+    struct Case
+    {
+        int minor;
+        int place;
+        std::uint32_t start;
+    };
+    for (const Case c : {Case{17, 16, 1700000000}, Case{17, 24, 1700000000}, Case{12, 16, 0}}) {
+        SCOPED_TRACE(c.place);
+        VekCard card(2, 1, c.minor);
+        card.image.Set(VekCard::kResults + c.place, 4, 1700000000);
+        card.image.Set(VekCard::kResults + c.place + 4, 4, 1700000900);
+        const auto result = ReadExerciseResult(card.image.bytes, card.entry);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->startTime, c.start);
+        EXPECT_EQ(result->endTime, c.start ? 1700000900u : 0u);
+        EXPECT_EQ(result->sets.size(), 2u);
+    }
 }
 
 TEST(CardResults, PerformedSetsAreCutToThePlannedOnes)

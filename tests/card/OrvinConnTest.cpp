@@ -17,6 +17,15 @@ const QString kAcr38 = QStringLiteral("ACS ACR38U 0");
 constexpr DWORD kInserted = SCARD_STATE_CHANGED | SCARD_STATE_PRESENT;
 constexpr DWORD kRemoved = SCARD_STATE_CHANGED | SCARD_STATE_EMPTY;
 
+// Connects to the fake's readers and watches once, seeing `event`.
+void ConnectAndWatch(FakePcsc &pcsc, OrvinConn &conn, DWORD event, QStringList readers = {kCcid})
+{
+    pcsc.readers = readers;
+    pcsc.statusChanges.push_back({SCARD_S_SUCCESS, event});
+    ASSERT_TRUE(conn.Connect({}));
+    EXPECT_TRUE(conn.Poll());
+}
+
 }
 
 TEST(OrvinConnReaderChoice, ByListOrderAndConfiguredName)
@@ -46,12 +55,9 @@ TEST(OrvinConnReaderChoice, ByListOrderAndConfiguredName)
 TEST(OrvinConnConnect, OpensTheChosenReaderAtTheFirstWatch)
 {
     FakePcsc pcsc;
-    pcsc.readers = {kAcr38, kCcid};
-    pcsc.statusChanges.push_back({SCARD_S_SUCCESS, kInserted});
     OrvinConn conn;
-    ASSERT_TRUE(conn.Connect({}));
     EXPECT_EQ(conn.GetStatus(), CardState::kNotKnown);
-    EXPECT_TRUE(conn.Poll());
+    ConnectAndWatch(pcsc, conn, kInserted, {kAcr38, kCcid});
     EXPECT_EQ(pcsc.connectedReader, kCcid);
     EXPECT_EQ(conn.GetStatus(), CardState::kCardInReader);
 }
@@ -147,10 +153,7 @@ struct FakeCardFixture : ::testing::Test
 {
     void SetUp() override
     {
-        pcsc.readers = {kCcid};
-        pcsc.statusChanges.push_back({SCARD_S_SUCCESS, kInserted});
-        ASSERT_TRUE(conn.Connect({}));
-        ASSERT_TRUE(conn.Poll());
+        ConnectAndWatch(pcsc, conn, kInserted);
         ASSERT_EQ(conn.GetStatus(), CardState::kCardInReader);
     }
 
@@ -181,25 +184,17 @@ TEST_F(FakeCardFixture, ReadThatKeepsEndingEarlyFailsOnTheThirdTry)
     EXPECT_EQ(conn.GetStatus(), CardState::kReadFailed);
 }
 
-TEST_F(FakeCardFixture, WriteWithoutCardOrTransactionFails)
+TEST(OrvinConnWrite, FailsWithoutCardOrTransaction)
 {
-    gCardImage.Clear();
-    gCardImage.SetUsedLength(61);
-    pcsc.beginResult = SCARD_E_NO_SMARTCARD;
-    EXPECT_FALSE(conn.WriteCard());
-    EXPECT_EQ(conn.GetStatus(), CardState::kWriteFailed);
-}
-
-TEST(OrvinConnWrite, NoCardInTheReader)
-{
-    FakePcsc pcsc;
-    pcsc.readers = {kCcid};
-    pcsc.statusChanges.push_back({SCARD_S_SUCCESS, kRemoved});
-    OrvinConn conn;
-    ASSERT_TRUE(conn.Connect({}));
-    conn.Poll();
-    gCardImage.Clear();
-    gCardImage.SetUsedLength(61);
-    EXPECT_FALSE(conn.WriteCard());
-    EXPECT_EQ(conn.GetStatus(), CardState::kWriteFailed);
+    for (const DWORD event : {kInserted, kRemoved}) {
+        FakePcsc pcsc;
+        OrvinConn conn;
+        ConnectAndWatch(pcsc, conn, event);
+        pcsc.beginResult = SCARD_E_NO_SMARTCARD; // refused while a card is in
+        gCardImage.Clear();
+        gCardImage.SetUsedLength(61);
+        EXPECT_FALSE(conn.WriteCard());
+        EXPECT_EQ(conn.GetStatus(), CardState::kWriteFailed);
+        EXPECT_TRUE(pcsc.commands.isEmpty());
+    }
 }
