@@ -19,6 +19,7 @@ constexpr int kChunkSize = 512;
 constexpr int kMaxLevels = 7;
 constexpr std::size_t kMaxNameLength = 49;
 constexpr std::size_t kErrorSize = 256;
+const char *const kOutOfMemory = "Error parsing xml: out of memory!";
 
 CardImage g_parsedImage;
 std::string g_error;
@@ -44,7 +45,7 @@ public:
     {
         m_parser = XML_ParserCreate(nullptr);
         if (!m_parser)
-            return Fail("Error parsing xml: out of memory!");
+            return Fail(kOutOfMemory);
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &CardXmlParse::CardXmlStartElement, &CardXmlParse::CardXmlEndElement);
         XML_SetCharacterDataHandler(m_parser, &CardXmlParse::CardXmlCharacterData);
@@ -167,26 +168,38 @@ private:
 
     void CharacterData(const char *data, int length)
     {
-        if (m_failed)
-            return;
-        try {
+        if (!m_failed)
             m_text.append(data, std::size_t(length));
+    }
+
+    // No exception may cross Expat's C frames: exhausted memory ends the parse.
+    template <typename Handler>
+    static void Guarded(void *state, Handler handler)
+    {
+        auto *parse = static_cast<CardXmlParse *>(state);
+        try {
+            handler(*parse);
         } catch (const std::bad_alloc &) {
-            Fail("Error parsing xml: out of memory!");
+            parse->Stop(-1);
+            parse->m_error.clear();
+            try {
+                parse->m_error = kOutOfMemory;
+            } catch (const std::bad_alloc &) {
+            }
         }
     }
 
     static void XMLCALL CardXmlStartElement(void *state, const XML_Char *name, const XML_Char **attributes)
     {
-        static_cast<CardXmlParse *>(state)->StartElement(name, attributes);
+        Guarded(state, [&](CardXmlParse &parse) { parse.StartElement(name, attributes); });
     }
     static void XMLCALL CardXmlEndElement(void *state, const XML_Char *)
     {
-        static_cast<CardXmlParse *>(state)->EndElement();
+        Guarded(state, [](CardXmlParse &parse) { parse.EndElement(); });
     }
     static void XMLCALL CardXmlCharacterData(void *state, const XML_Char *data, int length)
     {
-        static_cast<CardXmlParse *>(state)->CharacterData(data, length);
+        Guarded(state, [&](CardXmlParse &parse) { parse.CharacterData(data, length); });
     }
 
     CardImage &m_image;
