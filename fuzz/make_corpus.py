@@ -166,16 +166,35 @@ def card_names():
     return sorted(names | set(CARD_STRUCTURE))
 
 
+def card_tables(text):
+    """The field names of each FieldRule table and constant of the layout source."""
+    tables = {}
+    for name, value in re.findall(r"constexpr FieldRule (k\w+) = (?:Checked|Field)\(\"(\w+)\"", text):
+        tables[name] = [value]
+    for name, body in re.findall(r"constexpr FieldRule (k\w+)\[\] = \{(.*?)\};", text, re.S):
+        fields = []
+        for token in re.findall(r'(?:Field|Checked)\("(\w+)"|\{"(\w+)", \d|\b(k\w+)\b', body):
+            fields += [token[0] or token[1]] if (token[0] or token[1]) else tables.get(token[2], [])
+        tables[name] = fields
+    return tables
+
+
 def card_areas():
-    """(area, record) pairs of the area table, in its order."""
+    """(area, its own fields, record, the record's fields) of the area table, in its order."""
     with open(CARD_SOURCES[0], encoding="utf-8") as f:
         text = f.read()
+    tables = card_tables(text)
     areas = []
-    for line in text.splitlines():
-        area = re.match(r'\s*\{"(\w+Area)"', line)
-        if area:
-            record = re.search(r'(?:Sets|Points)\("(\w+)"|\{"(\w+)", \d+, \d+, L::', line)
-            areas.append((area.group(1), record and (record.group(1) or record.group(2))))
+    for area, rest in re.findall(r'^\s*\{"(\w+Area)", A::\w+, (.*)$', text, re.M):
+        record = re.search(r'(?:Sets|Points)\("(\w+)", \d+, (k\w+)\)|\{"(\w+)", \d+, \d+, L::\w+, (k\w+)\}', rest)
+        own = rest[:record.start()] if record else rest
+        fields = [f for table in re.findall(r"\bk\w+\b", own) for f in tables.get(table, [])]
+        if area == "InstructionsArea":
+            fields = ["Instruction"]
+        if record:
+            areas.append((area, fields, record.group(1) or record.group(3), tables[record.group(2) or record.group(4)]))
+        else:
+            areas.append((area, fields, None, []))
     return areas
 
 
@@ -192,15 +211,19 @@ def card_document(exercises):
 
 
 def card_seeds():
-    names = card_names()
-    fields = "".join("<%s>1</%s>" % (n, n) for n in names if n not in CARD_STRUCTURE and not n.endswith("Area"))
+    def elements(fields):
+        return "".join("<%s>%d</%s>" % (f, 2 if f == "PointsOfMeasurement" else 1, f) for f in fields)
+
     families = {}
-    for area, record in card_areas():
+    for area, fields, record, record_fields in card_areas():
         family = re.sub(r"(Parameters|Sets|Results|SimpleResults|MazeSets|ChaseSets|StaticPatternSets|"
                         r"TennisSets|WeightSets|StepperSets)?Area$", "", area) or "Instructions"
-        content = fields.replace("<PointsOfMeasurement>1<", "<PointsOfMeasurement>2<")
+        content = elements(fields)
         if record:
-            content += ("<%s>%s</%s>" % (record, fields, record)) * 2
+            content += ("<%s>%s</%s>" % (record, elements(record_fields), record)) * 2
+        if area == "VekPowerResultsArea":
+            content = content.replace("</VekPowerResultSet>", "<VekPowerResultRep><PerformedLoad>1</PerformedLoad>"
+                                      "<PerformedPower>1</PerformedPower></VekPowerResultRep></VekPowerResultSet>")
         families.setdefault(family, []).append(
             "<%s ExerciseName='%s'>%s</%s>" % (area, family, content, area))
     instruction = "<InstructionsArea ExerciseName='%s'><Instruction>Keep the back straight</Instruction></InstructionsArea>"
@@ -211,7 +234,6 @@ def card_seeds():
     for family, areas in families.items():
         if family != "Instructions":
             yield "family-" + family, card_document([(family, 2, "".join(areas) + instruction % family)])
-    yield "names", "\n".join(names)
 
 
 def write_card_corpus():
@@ -219,9 +241,8 @@ def write_card_corpus():
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)
     for name, text in card_seeds():
-        if name != "names":
-            with open(os.path.join(corpus, name + ".xml"), "w", encoding="utf-8") as f:
-                f.write(text)
+        with open(os.path.join(corpus, name + ".xml"), "w", encoding="utf-8") as f:
+            f.write(text)
     with open(os.path.join(HERE, "card.dict"), "w", encoding="utf-8") as f:
         f.write("# Element and attribute names of the card XML; written by make_corpus.py.\n")
         for name in card_names():
