@@ -1,5 +1,7 @@
 #include "CardRig.h"
 
+#include "ChildProcess.h"
+
 #include "card/PcscLite.h"
 
 #include <QDeadlineTimer>
@@ -75,23 +77,13 @@ CardRig::~CardRig()
 {
     if (m_control >= 0)
         ::close(m_control);
-    stop(m_emulator);
-    stop(m_pcscd);
+    StopChild(m_emulator);
+    StopChild(m_pcscd);
 }
 
 QString CardRig::readerName()
 {
     return QStringLiteral("Virtual PCD 00 00");
-}
-
-void CardRig::stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000))
-        process.kill();
-    process.waitForFinished(5000);
 }
 
 bool CardRig::startPcscd()

@@ -53,7 +53,6 @@ private:
     bool startPcscd();
     bool startEmulator(const Options &options);
     QJsonObject control(const QJsonObject &request);
-    static void stop(QProcess &process);
 
     QTemporaryDir m_folder;
     QProcess m_pcscd;
