@@ -1,6 +1,7 @@
 #include "FakePcsc.h"
 
 #include <cstring>
+#include <thread>
 
 namespace kiosktest {
 
@@ -57,8 +58,10 @@ LONG FakePcsc::GetStatusChange(SCARDCONTEXT context, DWORD, SCARD_READERSTATE *s
 {
     if (!m_open.count(context) || count != 1)
         return SCARD_E_INVALID_HANDLE;
-    if (statusChanges.empty())
+    if (statusChanges.empty()) {
+        std::this_thread::sleep_for(idleWatch);
         return SCARD_E_TIMEOUT;
+    }
     const StatusChange change = statusChanges.front();
     statusChanges.pop_front();
     if (change.result == SCARD_S_SUCCESS)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <set>
@@ -50,8 +51,10 @@ public:
     LONG establishResult = SCARD_S_SUCCESS;
     // Returned by ListReaders in place of its own answer when not success.
     LONG listResult = SCARD_S_SUCCESS;
-    // Taken one per call; a time-out when none is left.
+    // Taken one per call; a time-out when none is left, after idleWatch (a
+    // reader thread would spin on an instant time-out).
     std::deque<StatusChange> statusChanges;
+    std::chrono::milliseconds idleWatch{0};
     // Taken one per call; success when none is left.
     std::deque<LONG> connectResults;
     LONG beginResult = SCARD_S_SUCCESS;
