@@ -108,7 +108,7 @@ std::optional<std::uint8_t> CardControl::FollowUpCommand(int state, int subState
     if (state == CardState::kNumberRead)
         return CardCommand::kCleanUp;
     const bool outcome = state == CardState::kWritten || state == CardState::kWriteFailed
-        || state == CardState::kReadFailed || (state >= 13 && state <= CardState::kCardIsRead);
+        || state == CardState::kReadFailed || (state >= CardState::kCleanUpFailed && state <= CardState::kCardIsRead);
     return outcome ? std::optional<std::uint8_t>(CardCommand::kWatch) : std::nullopt;
 }
 

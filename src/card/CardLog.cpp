@@ -9,12 +9,6 @@
 
 namespace kiosk {
 
-CardLog::CardLog(CardControl &subject)
-    : m_subject(subject)
-{
-    subject.Attach(this);
-}
-
 void CardLog::Update(CardOperationControl &)
 {
     if (m_subject.GetSubState() != CardSubState::kNone)

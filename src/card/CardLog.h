@@ -1,21 +1,15 @@
 #pragma once
 
-#include "CardOperationObserver.h"
+#include "CardControlObserver.h"
 
 namespace kiosk {
 
-class CardControl;
-
 // Issues the follow-up commands of the card-number and header results.
-class CardLog : public CardOperationObserver
+class CardLog : public CardControlObserver
 {
 public:
-    // Attaches itself to the subject, which then owns it.
-    explicit CardLog(CardControl &subject);
+    using CardControlObserver::CardControlObserver;
     void Update(CardOperationControl &subject) override;
-
-private:
-    CardControl &m_subject;
 };
 
 }

@@ -25,6 +25,7 @@ constexpr int kNumberRead = 9;
 constexpr int kReadFailed = 10;
 constexpr int kHeaderRead = 11;
 constexpr int kCleaningUp = 12;
+constexpr int kCleanUpFailed = 13;
 constexpr int kInitializing = 16;
 constexpr int kCardIsRead = 17;
 }

@@ -50,37 +50,38 @@ void ConnectionControlThread::Execute(std::uint8_t command)
         Report(connection.GetStatus());
         break;
     case CardCommand::kWrite:
-        if (!Report(CardState::kWriting))
-            return;
-        if (std::optional<CardImage> image = m_controller.TakeImageToWrite()) {
-            std::lock_guard lock(gMutex);
-            gCardImage = std::move(*image);
-        }
-        connection.WriteCard();
-        Report(connection.GetStatus());
+        ReportAround(CardState::kWriting, [&] {
+            if (std::optional<CardImage> image = m_controller.TakeImageToWrite()) {
+                std::lock_guard lock(gMutex);
+                gCardImage = std::move(*image);
+            }
+            connection.WriteCard();
+        });
         break;
     case CardCommand::kRead:
-        if (!Report(CardState::kReadingHeader))
-            return;
-        connection.ReadCard();
-        Report(connection.GetStatus());
+        ReportAround(CardState::kReadingHeader, [&] { connection.ReadCard(); });
         break;
     case CardCommand::kReportStatus:
         Report(connection.GetStatus());
         break;
     case CardCommand::kConnect:
-        if (!PauseBeforeReconnect() || !Report(CardState::kInitializing))
-            return;
-        connection.Connect(m_readerName);
-        Report(connection.GetStatus());
+        if (PauseBeforeReconnect())
+            ReportAround(CardState::kInitializing, [&] { connection.Connect(m_readerName); });
         break;
     case CardCommand::kCleanUp:
-        if (Report(CardState::kCleaningUp))
-            Report(connection.GetStatus());
+        ReportAround(CardState::kCleaningUp, [] {});
         break;
     default:
         break;
     }
+}
+
+void ConnectionControlThread::ReportAround(int state, const std::function<void()> &operation)
+{
+    if (!Report(state))
+        return;
+    operation();
+    Report(m_connection->GetStatus());
 }
 
 bool ConnectionControlThread::Report(int status)

@@ -38,6 +38,9 @@ private:
     // Reports the status with the connection's substatus; false when the
     // thread is stopping and the report was dropped.
     bool Report(int status);
+    // Reports the state, runs the operation and reports the status it left;
+    // nothing more once the thread is stopping.
+    void ReportAround(int state, const std::function<void()> &operation);
     bool RunOnGuiThread(std::function<void()> call);
     bool PauseBeforeReconnect();
     bool Stopping();

@@ -8,12 +8,6 @@
 
 namespace kiosk {
 
-MainFormNotify::MainFormNotify(CardControl &subject)
-    : m_subject(subject)
-{
-    subject.Attach(this);
-}
-
 void MainFormNotify::Update(CardOperationControl &)
 {
     QObject *form = mainForm();

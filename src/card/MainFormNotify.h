@@ -1,23 +1,17 @@
 #pragma once
 
-#include "CardOperationObserver.h"
+#include "CardControlObserver.h"
 
 namespace kiosk {
-
-class CardControl;
 
 // Passes each card state to the main form as WM_KIOSK_CARD, delivered at once
 // so that the controller's follow-up command comes after whatever the
 // handlers asked for.
-class MainFormNotify : public CardOperationObserver
+class MainFormNotify : public CardControlObserver
 {
 public:
-    // Attaches itself to the subject, which then owns it.
-    explicit MainFormNotify(CardControl &subject);
+    using CardControlObserver::CardControlObserver;
     void Update(CardOperationControl &subject) override;
-
-private:
-    CardControl &m_subject;
 };
 
 }
