@@ -13,6 +13,7 @@
 #include "platform/KioskError.h"
 #include "platform/MainForm.h"
 #include "platform/widgets/MessageBox.h"
+#include "screens/InstallScreens.h"
 
 #include <QApplication>
 
@@ -84,6 +85,7 @@ int runForms(const StartupValues &startup)
 int runKiosk(int argc, char **argv)
 {
     KioskApplication app(argc, argv);
+    InstallScreens();
     return kioskMain();
 }
 
