@@ -7,6 +7,8 @@
 #include "ui_TLastWorkOutForm.h"
 #include "ui_TScroller.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -283,6 +285,24 @@ TEST_F(ProgressSentenceTest, OverPerformedRowsOpenTheSentenceWithTheDate)
                       + QStringLiteral(") you did more than planned in 2 exercises.\n"
                                        "Your total load has changed by 25 % since the first visit of your program."));
     }
+}
+
+}
+}
+
+namespace workouttest {
+namespace {
+
+// Pictures of both pages for people to look at, beside the test binaries.
+TEST_F(ProgressSentenceTest, ScreenshotsOfBothPages)
+{
+    GiveLoads(64000, 80000, {QStringLiteral("O"), QStringLiteral("F"), QStringLiteral("U"), QStringLiteral("N")});
+    form->show();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/body_regions.png")));
+    form->imgListUpClick();
+    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/exercise_list.png")));
 }
 
 }
