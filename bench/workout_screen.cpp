@@ -52,7 +52,7 @@ void StairsChart(benchmark::State &state)
                 series.Add(t, (t * (s + 3)) % 97);
         }
         view.Refresh();
-        view.render(&target);
+        static_cast<QWidget &>(view).render(&target);
     }
 }
 BENCHMARK(StairsChart)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "shell/TMainClientLoginForm.h"
 #include "shell/TShowMessageForm.h"
 #include "shell/core/Catalogues.h"
+#include "shell/core/Globals.h"
 #include "shell/core/TextCtrl.h"
 #include "ui_TLastWorkOutForm.h"
 
@@ -68,6 +69,12 @@ protected:
             + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8()
             + "\n[Reader_Settings]\nType=1\n[Flags]\nEngland=1\n";
         folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"), ini);
+        gAddress = server->address();
+        gAuthUsername = server->options().user;
+        gAuthPassword = server->options().password;
+        gCAFile = kiosktest::FixtureServer::caFile();
+        gTrInfoBtn = gLastWorkBtn = gLoad = gEmail = true;
+        gReaderType = 1;
         kiosk::CardReaders::Set(&readers);
         CommunicationCtrl::GetInstance();
         ShowMessageForm = new TShowMessageForm;
@@ -120,6 +127,10 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
     form->showFullScreen();
     Type(QStringLiteral("M A I J A Tab D E M O Enter"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return Home() != nullptr && Home()->isVisible(); }, 20000));
+    // Her unread message may have opened the messages page first.
+    if (kiosk::HostedScreen *messages = Home()->GetScreen(kiosk::HostedScreenKind::Contact);
+        messages != nullptr && messages->isVisible())
+        Home()->imgCloseContactClick();
     Home()->imgLastWorkUpClick();
     auto *screen = dynamic_cast<TLastWorkOutForm *>(Home()->GetScreen(kiosk::HostedScreenKind::LastWorkout));
     ASSERT_NE(screen, nullptr);

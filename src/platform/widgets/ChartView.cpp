@@ -62,6 +62,10 @@ std::pair<double, double> AxisRange(const ChartAxis &axis, Range values)
 
 void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range)
 {
+    // Small charts still show a whole short date under a bar.
+    QFont labels = drawn.labelsFont();
+    labels.setPixelSize(11);
+    drawn.setLabelsFont(labels);
     drawn.setTitleText(axis.title);
     drawn.setVisible(axis.visible);
     drawn.setRange(range.first, range.second);
