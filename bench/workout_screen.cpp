@@ -2,15 +2,15 @@
 // short one, long stairs courses in a chart, the body-region page, and a press
 // on an exercise until its view is painted. Run by hand; compare the ratios.
 
+#include "catalogue/Catalogues.h"
 #include "common/KioskFolders.h"
 #include "common/TestEnvironment.h"
 #include "model/webPerson.h"
+#include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
 #include "platform/widgets/StringGrid.h"
 #include "screens/workout/TLastWorkOutForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QApplication>

@@ -7,13 +7,12 @@
 #include "TMainClientLoginForm.h"
 #include "TShowMessageForm.h"
 #include "comm/CommunicationCtrl.h"
-#include "core/Globals.h"
-#include "core/StartupSettings.h"
+#include "settings/Globals.h"
+#include "settings/StartupSettings.h"
 #include "platform/InstanceLock.h"
 #include "platform/KioskError.h"
 #include "platform/MainForm.h"
 #include "platform/widgets/MessageBox.h"
-#include "screens/InstallScreens.h"
 
 #include <QApplication>
 
@@ -85,7 +84,6 @@ int runForms(const StartupValues &startup)
 int runKiosk(int argc, char **argv)
 {
     KioskApplication app(argc, argv);
-    InstallScreens();
     return kioskMain();
 }
 

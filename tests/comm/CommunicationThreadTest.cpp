@@ -1,7 +1,7 @@
 #include "comm/CommunicationThread.h"
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QFile>

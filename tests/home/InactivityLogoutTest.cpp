@@ -3,7 +3,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "platform/WindowMessage.h"
 #include "shell/TFormShow_Controller.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "common/ScopedRegional.h"
 #include "model/Units.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QDir>

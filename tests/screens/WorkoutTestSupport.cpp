@@ -1,8 +1,8 @@
 #include "WorkoutTestSupport.h"
 
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 
 namespace workouttest {
 

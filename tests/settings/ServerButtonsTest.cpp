@@ -3,7 +3,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "common/FixtureServer.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QDir>
 #include <QTest>

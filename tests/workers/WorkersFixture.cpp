@@ -1,7 +1,7 @@
 #include "WorkersFixture.h"
 
-#include "shell/core/Catalogues.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "platform/TextCtrl.h"
 
 namespace kiosktest {
 

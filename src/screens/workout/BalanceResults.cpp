@@ -1,10 +1,10 @@
 #include "TLastWorkOutForm.h"
 
-#include "model/webTrProgActivity.h"
 #include "model/Units.h"
+#include "model/webTrProgActivity.h"
 #include "platform/Format.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QStringList>

@@ -1,9 +1,10 @@
 #include "TLastWorkOutForm.h"
 
+#include "catalogue/Catalogues.h"
 #include "model/Units.h"
 #include "model/webPerson.h"
 #include "platform/Format.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ void TLastWorkOutForm::ShowBodyRegionCharts()
         qint64 totalLast = 0;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             const Region &region = regions[i];
-            const int first = Member->GetFirstVisitRegionLoad(region.code);
-            const int last = Member->GetLastVisitRegionLoad(region.code);
+            const int first = Member->GetFirstVisitRegionLoad(region.code, GetBodyRegionOfActivity);
+            const int last = Member->GetLastVisitRegionLoad(region.code, GetBodyRegionOfActivity);
             ShowRegionArrows(first, last, int(i) + 1);
             kiosk::ChartSeries &bars = *region.chart->Model().Series(QString::fromLatin1(region.series));
             const float firstShown = InKioskUnit(first);

@@ -2,8 +2,8 @@
 
 #include "model/webPerson.h"
 #include "platform/Format.h"
+#include "settings/Globals.h"
 #include "shell/TScroller.h"
-#include "shell/core/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QPainter>

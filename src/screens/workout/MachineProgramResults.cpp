@@ -2,7 +2,7 @@
 
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "model/Units.h"
 #include "platform/Format.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 QByteArray TLastWorkOutForm::GetChangePercentText(float firstLoad, float lastLoad)

@@ -1,7 +1,7 @@
 #include "TLastWorkOutForm.h"
 
 #include "model/webPerson.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <algorithm>

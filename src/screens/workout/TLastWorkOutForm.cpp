@@ -1,10 +1,10 @@
 #include "TLastWorkOutForm.h"
 
 #include "model/webPerson.h"
+#include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
+#include "settings/Globals.h"
 #include "shell/TScroller.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QCloseEvent>
