@@ -3,6 +3,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "common/FixtureServer.h"
+#include "common/Waits.h"
 #include "shell/core/Catalogues.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ protected:
     static void click(const QWidget *dialog, const char *button) { control<QAbstractButton>(dialog, button)->click(); }
     static bool arrived(const FixtureServer &server)
     {
-        return QTest::qWaitFor([&server] { return !server.requests().empty(); }, 10000);
+        return QTest::qWaitFor([&server] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs);
     }
 
     FixtureServer primary;
