@@ -6,9 +6,9 @@
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
 #include "platform/MainForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "WorkerCompletion.h"
 #include "comm/CommunicationThread.h"
 #include "common/FixtureServer.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -14,9 +14,9 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "shell/TShowMessageForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "readers/VisitListReaders.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QCoreApplication>
 #include <QFile>

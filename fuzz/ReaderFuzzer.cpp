@@ -28,7 +28,7 @@
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QFile>
 #include <cstdint>

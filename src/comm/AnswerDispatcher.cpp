@@ -2,8 +2,9 @@
 
 #include "Notice.h"
 #include "RequestDoneEvent.h"
+#include "WebResultCodes.h"
 #include "platform/MainForm.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
 
 #include <initializer_list>
 
@@ -60,7 +61,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
             if (done->kind() == REQ_VERSION)
                 Report(-REQ_VERSION);
             else
-                Report(-65, done->status());
+                Report(kiosk::WebResult::TransportFailure, done->status());
             return;
         }
         m_mainAnswer = done->response();

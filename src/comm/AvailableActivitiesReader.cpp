@@ -1,6 +1,6 @@
 #include "AvailableActivitiesReader.h"
 
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <exception>
 

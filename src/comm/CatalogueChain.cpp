@@ -12,9 +12,10 @@
 #include "EquipmentReader.h"
 #include "RequestDoneEvent.h"
 #include "TagsReader.h"
+#include "WebResultCodes.h"
 #include "readers/TemplateReader.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
 
 using kiosk::AnswerRead;
 using kiosk::JsonNode;
@@ -59,7 +60,7 @@ void CommunicationCtrl::OnAvailableActivities(const kiosk::RequestDoneEvent &don
 {
     if (!kiosk::GoodStatus(done.status())) {
         ShowMainAnswer();
-        Report(-65, done.status());
+        Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
     auto &activities = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
@@ -67,7 +68,7 @@ void CommunicationCtrl::OnAvailableActivities(const kiosk::RequestDoneEvent &don
         done.response(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
     if (read != AnswerRead::Read) {
         ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
-        Report(-65, done.status());
+        Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
     QueueGet(MainWorker, REQ_EQUIPMENTS, "mach-api/equipments/", QByteArray());
@@ -77,7 +78,7 @@ void CommunicationCtrl::OnEquipments(const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
         ShowMainAnswer();
-        Report(-1);
+        Report(kiosk::WebResult::LoginRefused);
         return;
     }
     auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
@@ -85,7 +86,7 @@ void CommunicationCtrl::OnEquipments(const kiosk::RequestDoneEvent &done)
         done.response(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
     if (read != AnswerRead::Read) {
         ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
-        Report(-1);
+        Report(kiosk::WebResult::LoginRefused);
         return;
     }
     QueueGet(MainWorker, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/", QByteArray());
@@ -96,7 +97,7 @@ void CommunicationCtrl::OnEquipments(const kiosk::RequestDoneEvent &done)
 void CommunicationCtrl::OnTrainingTemplates(const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        Report(-678);
+        Report(kiosk::WebResult::TemplatesFailed);
         return;
     }
     kiosk::ReadAnswer(done.response(), ParseTemplates);

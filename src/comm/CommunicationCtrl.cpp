@@ -3,9 +3,9 @@
 #include "Notice.h"
 #include "UrlEncoding.h"
 #include "platform/MessageWindow.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "RequestDoneEvent.h"
 #include "platform/SafeFileName.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

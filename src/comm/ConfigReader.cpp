@@ -1,6 +1,6 @@
 #include "ConfigReader.h"
 
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 namespace kiosk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/JsonNode.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 // Reads the answer of "mach-api/equipments/" into `equipment` (the list of the
 // server the main worker group runs on) and makes it the list in use. As with

@@ -1,6 +1,7 @@
 #include "CommunicationCtrl.h"
 
 #include "RequestDoneEvent.h"
+#include "WebResultCodes.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ void CommunicationCtrl::QueueLoadChanges(const webVisit &visit)
     if (!m_loadChanges.empty())
         SendNextLoadChange();
     ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    Report(-5);
+    Report(kiosk::WebResult::VisitStartSent);
 }
 
 void CommunicationCtrl::SendNextLoadChange()

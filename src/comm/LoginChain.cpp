@@ -10,20 +10,13 @@
 #include "MessageReader.h"
 #include "RequestDoneEvent.h"
 #include "UrlEncoding.h"
+#include "WebResultCodes.h"
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kLoginFailed = -1;
-constexpr int kProgramsNotRead = -2;
-constexpr int kChainEnded = 0;
-
-}
 
 // One step of the chain. A bad status shows the server's answer and reports
 // `failure`; so does an answer the reader rejects, with the translated
@@ -42,27 +35,27 @@ using Ctrl = CommunicationCtrl;
 using Node = kiosk::JsonNode;
 
 const CommunicationCtrl::LoginStep CommunicationCtrl::kLoginSteps[] = {
-    {REQ_USER_BY_CARD, kLoginFailed, nullptr,
+    {REQ_USER_BY_CARD, kiosk::WebResult::LoginRefused, nullptr,
      [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
      [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_USER_BY_NAME, kLoginFailed, nullptr,
+    {REQ_USER_BY_NAME, kiosk::WebResult::LoginRefused, nullptr,
      [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
      [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_TRAINING_PROGRAMS, kProgramsNotRead, "_ERROR_GETTING_TRPROG",
+    {REQ_TRAINING_PROGRAMS, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseAllTrainingPrograms(a, *c.m_person); },
      [](Ctrl &c) { c.QueueForMember(REQ_TODAYS_PROGRAMS, "mach-api/trainings/?userid=", "&fortoday=1"); }},
-    {REQ_TODAYS_PROGRAMS, kProgramsNotRead, "_ERROR_GETTING_TRPROG",
+    {REQ_TODAYS_PROGRAMS, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
      [](Ctrl &c, const Node &a) { return c.m_person && ParseTrainingPrograms(a, *c.m_person, true); },
      [](Ctrl &c) { c.QueueForMember(REQ_LAST_VISIT, "mach-api/visits/?userid=", "&last=1"); }},
-    {REQ_LAST_VISIT, kChainEnded, "_ERROR_GETTING_LASTVISIT",
+    {REQ_LAST_VISIT, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseLastVisit(a, *c.m_person); },
      [](Ctrl &c) { c.RequestFirstVisit(); }},
-    {REQ_PROGRAM_VISITS, kChainEnded, "_ERROR_GETTING_LASTVISIT",
+    {REQ_PROGRAM_VISITS, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
      [](Ctrl &c, const Node &a) { return kiosk::ParseProgramVisits(a, c.m_person.get()); },
      [](Ctrl &c) { c.RequestMessages(); }},
-    {REQ_MESSAGES, kChainEnded, "_ERROR_GETTING_ALLMAIL",
+    {REQ_MESSAGES, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_ALLMAIL",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseMessages(a, *c.m_person); },
-     [](Ctrl &c) { c.Report(kChainEnded); }},
+     [](Ctrl &c) { c.Report(kiosk::WebResult::LoginChainEnded); }},
 };
 
 kiosk::AnswerBranches CommunicationCtrl::LoginChainBranches()
@@ -126,7 +119,7 @@ void CommunicationCtrl::LookUpMemberElsewhere(int kind)
 {
     if (gMainGroupOnAlternative || !gAlternativeServerUsable) {
         SwitchToPrimaryServer();
-        Report(kLoginFailed);
+        Report(kiosk::WebResult::LoginRefused);
         return;
     }
     SwitchToAlternativeServer();

@@ -2,8 +2,9 @@
 
 #include "MessageReader.h"
 #include "RequestDoneEvent.h"
+#include "WebResultCodes.h"
 #include "readers/NewVisitReader.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 // Visit starts and ends, card assignments and the rated visit start on the main
 // worker. A card's deletion (REQ_DELETE_CARD) needs nothing read.
@@ -30,11 +31,11 @@ void CommunicationCtrl::OnVisitStarted(const kiosk::RequestDoneEvent &done)
         Report(-REQ_START_VISIT);
         return;
     }
-    if (gReaderType != 0)
+    if (gReaderType != kRfidReader)
         ShowText(QStringLiteral("ErrorFrm"), QStringLiteral("_TR_WRITTEN_TO_CARD"));
     else
         ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    Report(-5);
+    Report(kiosk::WebResult::VisitStartSent);
 }
 
 // The card is released even when the visit end failed: it was given for this

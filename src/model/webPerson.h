@@ -168,9 +168,11 @@ public:
     QString GetFirstVisitLoadText(int activityId, int setNumber, int currentLoad, int precision,
                                   const QString &unit) const;
     // Largest performed loads of the region's strength activities that both the
-    // first and the last visit performed with a load, summed over one visit.
-    int GetFirstVisitRegionLoad(const QByteArray &region) const;
-    int GetLastVisitRegionLoad(const QByteArray &region) const;
+    // first and the last visit performed with a load, summed over one visit;
+    // `regionOf` names the body region an activity trains (the catalogue's).
+    using RegionOfActivity = QByteArray (*)(int activityId);
+    int GetFirstVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const;
+    int GetLastVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const;
 
 private:
     QString first_name;

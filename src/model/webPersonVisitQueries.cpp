@@ -3,7 +3,6 @@
 #include "webPerson.h"
 
 #include "Units.h"
-#include "shell/core/Catalogues.h"
 
 #include <cstdlib>
 
@@ -32,12 +31,13 @@ qint64 WholeDaysBetween(kiosk::DateTime a, kiosk::DateTime b)
 
 // Sum of the largest performed loads of `visit`'s strength activities of the
 // region that `other` performed with a load too.
-int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &region)
+int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &region,
+               webPerson::RegionOfActivity regionOf)
 {
     int sum = 0;
     for (const auto &activity : visit.GetActivities()) {
         if (activity->GetExerciseType() == StrengthType &&
-            GetBodyRegionOfActivity(activity->GetActivity()) == region &&
+            regionOf(activity->GetActivity()) == region &&
             other.HasPerformedLoadForActivity(activity->GetActivity()) && activity->GetSettings())
             sum += activity->GetSettings()->GetMaxPerformedLoad();
     }
@@ -119,18 +119,18 @@ QString webPerson::GetFirstVisitLoadText(int activityId, int setNumber, int curr
     return kiosk::WeightText(growth, unit, kiosk::WeightDigits::OneDecimal);
 }
 
-int webPerson::GetFirstVisitRegionLoad(const QByteArray &region) const
+int webPerson::GetFirstVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const
 {
     const webVisit *first = GetFirstVisit();
     if (!first || !last_visit)
         return 0;
-    return RegionLoad(*first, *last_visit, region);
+    return RegionLoad(*first, *last_visit, region, regionOf);
 }
 
-int webPerson::GetLastVisitRegionLoad(const QByteArray &region) const
+int webPerson::GetLastVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const
 {
     const webVisit *first = GetFirstVisit();
     if (!first || !last_visit)
         return 0;
-    return RegionLoad(*last_visit, *first, region);
+    return RegionLoad(*last_visit, *first, region, regionOf);
 }

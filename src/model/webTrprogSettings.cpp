@@ -1,7 +1,6 @@
 #include "webTrprogSettings.h"
 
 #include "Units.h"
-#include "shell/core/Globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,14 +103,14 @@ qint64 webTrprogSettings::GetPerformedLoadIndex() const
     return LoadIndex(performed_sets, planned_sets.size());
 }
 
-QString webTrprogSettings::GetInitLoadText() const
+QString webTrprogSettings::GetInitLoadText(const QString &weightUnit) const
 {
-    return kiosk::WeightText(init_load, gWeightUnit, kiosk::WeightDigits::General);
+    return kiosk::WeightText(init_load, weightUnit, kiosk::WeightDigits::General);
 }
 
-QString webTrprogSettings::GetResultInitLoadText() const
+QString webTrprogSettings::GetResultInitLoadText(const QString &weightUnit) const
 {
-    return kiosk::WeightText(result_init_load, gWeightUnit, kiosk::WeightDigits::General);
+    return kiosk::WeightText(result_init_load, weightUnit, kiosk::WeightDigits::General);
 }
 
 QString webTrprogSettings::GetDurationText() const

@@ -197,12 +197,12 @@ public:
     kiosk::JsonDocument GetSettingsObject() const { return settings_object; }
     void SetSettingsObject(const kiosk::JsonDocument &object) { settings_object = object; }
 
-    // Texts and converted values the screens show: loads in the kiosk's weight
-    // unit (every significant digit of kilograms and pounds), seconds as
+    // Texts and converted values the screens show: loads in the weight unit
+    // ("kg", "hg", "lb", "oz"; every significant digit of kilograms and pounds), seconds as
     // minutes and seconds, machine-program speeds in km/h (miles per hour
     // converted and rounded to a whole number).
-    QString GetInitLoadText() const;
-    QString GetResultInitLoadText() const;
+    QString GetInitLoadText(const QString &weightUnit) const;
+    QString GetResultInitLoadText(const QString &weightUnit) const;
     QString GetDurationText() const;
     QString GetResultDurationText() const;
     QString GetTimeInZoneText() const;

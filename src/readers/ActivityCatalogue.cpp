@@ -1,7 +1,7 @@
 #include "ActivityCatalogue.h"
 
 #include "model/webTrProgActivity.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 namespace kiosk {
 

@@ -1,6 +1,6 @@
 #include "KindBlocks.h"
 
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 // Kind 12, the isometric test: a sequence of named performances, each with its
 // number of measurements and lever-arm position from "performances_defaults";

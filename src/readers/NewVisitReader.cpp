@@ -5,7 +5,7 @@
 #include "model/Units.h"
 #include "model/webVisit.h"
 #include "platform/JsonBridge.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <string_view>
 

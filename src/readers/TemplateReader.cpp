@@ -3,7 +3,7 @@
 #include "ActivityCatalogue.h"
 #include "KindReaders.h"
 #include "model/WebTrainingTemplate.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <algorithm>
 #include <exception>

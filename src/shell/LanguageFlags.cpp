@@ -1,6 +1,6 @@
 #include "LanguageFlags.h"
 
-#include "core/Globals.h"
+#include "settings/Globals.h"
 
 #include <array>
 

@@ -7,8 +7,8 @@
 #include "TShowMessageForm.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 #include "ui_TMainClientLoginForm.h"
 
 #include <QLineEdit>
@@ -17,8 +17,6 @@
 namespace kiosk {
 
 namespace {
-
-constexpr unsigned char kSmartCardReader = 1;
 
 // Card types of the member's card records.
 constexpr int kRfidTemporary = 1;

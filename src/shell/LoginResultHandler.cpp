@@ -6,27 +6,17 @@
 #include "TMainClientLoginForm.h"
 #include "card/CardReaders.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
 #include "platform/WindowMessage.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <algorithm>
 
 namespace kiosk {
 
 namespace {
-
-// Codes of the controller besides a request kind and its negative.
-constexpr int kLoginChainEnded = 0;
-constexpr int kLoginRefused = -1;
-constexpr int kProgramsNotRead = -2;
-constexpr int kVisitStartSent = -5;
-constexpr int kTransportFailure = -65;
-constexpr int kTemplatesFailed = 678;
-
-constexpr unsigned char kRfidReader = 0;
-constexpr unsigned char kSmartCardReader = 1;
 
 bool IsOneOf(long code, std::initializer_list<long> codes)
 {
@@ -61,7 +51,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_VERSION) {
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
-    } else if (code == kTransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED) {
+    } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED) {
         // A login under way has died with its request.
         loginPending = false;
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
@@ -81,19 +71,19 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
         ForwardToHomeScreen(message);
-    } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, kTemplatesFailed, -kTemplatesFailed})) {
+    } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {
         CatalogueChainEnd();
     } else if (code == REQ_SAVE_TRAINING_PROGRAM) {
         SaveNextProgram();
     } else if (code == -REQ_SAVE_TRAINING_PROGRAM) {
         ProgramSaveFailed();
-    } else if (code == kVisitStartSent) {
+    } else if (code == WebResult::VisitStartSent) {
         LogoutAfterVisitStart();
-    } else if (code == kLoginRefused && loginPending) {
+    } else if (code == WebResult::LoginRefused && loginPending) {
         RefuseLogin("_ERROR_GETTING_PERSON", true);
-    } else if (code == kProgramsNotRead && loginPending) {
+    } else if (code == WebResult::ProgramsNotRead && loginPending) {
         RefuseLogin("_ERROR_GETTING_TRPROG", false);
-    } else if (code == kLoginChainEnded) {
+    } else if (code == WebResult::LoginChainEnded) {
         loginPending = false;
         completion.Run();
     }

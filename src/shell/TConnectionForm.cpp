@@ -1,7 +1,7 @@
 #include "TConnectionForm.h"
 
 #include "TFrmPreferneces.h"
-#include "core/Globals.h"
+#include "settings/Globals.h"
 #include "platform/IniFile.h"
 #include "platform/widgets/MessageBox.h"
 #include "ui_TConnectionForm.h"

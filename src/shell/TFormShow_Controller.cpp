@@ -7,9 +7,9 @@
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
 #include "platform/widgets/PictureFile.h"
-#include "screens/member/MemberScreens.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "shell/MemberScreens.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 #include "ui_TFormShow_Controller.h"
 
 #include <QPointer>
@@ -71,7 +71,6 @@ const struct
      "BackgroundPics\\writeToCardUp.png"},
 };
 
-constexpr unsigned char kRfidReader = 0;
 constexpr int kCardInReader = 0;
 constexpr int kCardIsRead = 17;
 

@@ -10,10 +10,10 @@
 #include "card/CardReaders.h"
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
-#include "core/Catalogues.h"
-#include "core/Globals.h"
-#include "core/KioskSettings.h"
-#include "core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "settings/KioskSettings.h"
+#include "platform/TextCtrl.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/KioskError.h"
@@ -21,7 +21,7 @@
 #include "platform/WindowMessage.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PictureFile.h"
-#include "screens/member/MemberScreens.h"
+#include "shell/MemberScreens.h"
 #include "ui_TMainClientLoginForm.h"
 
 #include <QApplication>

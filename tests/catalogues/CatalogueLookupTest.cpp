@@ -1,4 +1,4 @@
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/EquipmentReader.h"
 #include "platform/JsonDocument.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <gtest/gtest.h>
 

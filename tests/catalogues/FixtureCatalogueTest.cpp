@@ -2,7 +2,7 @@
 #include "comm/EquipmentReader.h"
 #include "platform/JsonDocument.h"
 #include "readers/TemplateReader.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "readers/TemplateReader.h"
 
 #include "platform/JsonDocument.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "comm/CommunicationCtrl.h"
 
+#include "catalogue/Catalogues.h"
 #include "common/DispatchFixture.h"
 #include "common/Waits.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
 #include "common/Waits.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QFile>

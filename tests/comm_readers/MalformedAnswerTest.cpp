@@ -4,7 +4,7 @@
 #include "comm/TagsReader.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "common/DispatchFixture.h"
 
 #include "platform/MainForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "KioskFolders.h"
 
 #include "platform/Folders.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/DispatchFixture.h"
 
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>

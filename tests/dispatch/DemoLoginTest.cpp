@@ -4,7 +4,7 @@
 #include "comm/EquipmentReader.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QFile>
 

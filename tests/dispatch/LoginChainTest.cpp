@@ -3,8 +3,8 @@
 
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
 
 #include <QTest>
 

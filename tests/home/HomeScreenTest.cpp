@@ -6,11 +6,11 @@
 #include "common/FakeHelpOverlay.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
-#include "screens/member/MemberScreens.h"
+#include "shell/MemberScreens.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMyHintWindow.h"
 #include "shell/TShowMessageForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
 #include "ui_TShowMessageForm.h"
 

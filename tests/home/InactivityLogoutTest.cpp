@@ -4,7 +4,7 @@
 #include "common/Waits.h"
 #include "platform/WindowMessage.h"
 #include "shell/TFormShow_Controller.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
 
 #include <QAbstractEventDispatcher>

@@ -13,7 +13,7 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "shell/TShowMessageForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TErrorFrm.h"
 #include "ui_TFormShow_Controller.h"
 #include "ui_TMainClientLoginForm.h"

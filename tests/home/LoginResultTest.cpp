@@ -11,7 +11,7 @@
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 #include "ui_TErrorFrm.h"
 
 #include <QApplication>

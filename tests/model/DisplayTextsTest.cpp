@@ -1,29 +1,18 @@
 #include "common/ScopedRegional.h"
 #include "model/webTrprogSettings.h"
-#include "shell/core/Globals.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ScopedWeightUnit
-{
-public:
-    explicit ScopedWeightUnit(const QString &unit) : m_saved(gWeightUnit) { gWeightUnit = unit; }
-    ~ScopedWeightUnit() { gWeightUnit = m_saved; }
-
-private:
-    QString m_saved;
-};
-
 QString InitLoadText(int grams, const char *unit)
 {
-    ScopedWeightUnit scoped(QString::fromLatin1(unit));
+    const QString weightUnit = QString::fromLatin1(unit);
     webTrprogSettings settings;
     settings.SetInitLoad(grams);
     settings.SetResultInitLoad(grams);
-    EXPECT_EQ(settings.GetResultInitLoadText(), settings.GetInitLoadText());
-    return settings.GetInitLoadText();
+    EXPECT_EQ(settings.GetResultInitLoadText(weightUnit), settings.GetInitLoadText(weightUnit));
+    return settings.GetInitLoadText(weightUnit);
 }
 
 QString SetLoadText(int grams, const char *unit)

@@ -3,7 +3,6 @@
 #include "common/ScopedRegional.h"
 #include "model/ServerTime.h"
 #include "model/webPerson.h"
-#include "shell/core/Catalogues.h"
 
 #include <gtest/gtest.h>
 
@@ -129,29 +128,20 @@ TEST_F(FirstVisitQueries, LoadGrowthAsWeightText)
 }
 
 // Activities 20 and 21 train the upper body, 22 the legs.
-class RegionLoads : public ::testing::Test
+QByteArray RegionOf(int activityId)
 {
-protected:
-    void SetUp() override
-    {
-        int machine = 1;
-        for (auto [id, region] : {std::pair{20, "U"}, std::pair{21, "U"}, std::pair{22, "L"}}) {
-            webAvailable_Activity entry;
-            entry.SetId(id);
-            entry.SetFacility(1);
-            entry.SetMachine(machine);
-            gAvailableActivities[id] = entry;
-            WebMachine m;
-            m.SetFacility(1);
-            m.SetMachine(machine++);
-            m.SetBody(region);
-            gEquipment.push_back(m);
-        }
+    switch (activityId) {
+    case 20:
+    case 21:
+        return "U";
+    case 22:
+        return "L";
+    default:
+        return {};
     }
-    void TearDown() override { ClearCatalogues(); }
-};
+}
 
-TEST_F(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
+TEST(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
 {
     webPerson person;
     auto first = modeltest::Visit(1);
@@ -159,19 +149,19 @@ TEST_F(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
     first->GetActivities().push_back(Strength(21, {}, {{10000, 10}})); // absent from the last visit
     first->GetActivities().push_back(Strength(22, {}, {{80000, 10}}));
     person.SetFirstVisit(std::move(first));
-    EXPECT_EQ(person.GetFirstVisitRegionLoad("U"), 0); // no last visit
-    EXPECT_EQ(person.GetLastVisitRegionLoad("U"), 0);
+    EXPECT_EQ(person.GetFirstVisitRegionLoad("U", RegionOf), 0); // no last visit
+    EXPECT_EQ(person.GetLastVisitRegionLoad("U", RegionOf), 0);
 
     auto last = modeltest::Visit(2);
     last->GetActivities().push_back(Strength(20, {}, {{40000, 10}}));
     last->GetActivities().push_back(Strength(22, {}, {{0, 10}})); // performed without a load
     person.SetLastVisit(std::move(last));
 
-    EXPECT_EQ(person.GetFirstVisitRegionLoad("U"), 35000);
-    EXPECT_EQ(person.GetLastVisitRegionLoad("U"), 40000);
-    EXPECT_EQ(person.GetFirstVisitRegionLoad("L"), 0);
-    EXPECT_EQ(person.GetLastVisitRegionLoad("L"), 0);
-    EXPECT_EQ(person.GetFirstVisitRegionLoad("u"), 0);
+    EXPECT_EQ(person.GetFirstVisitRegionLoad("U", RegionOf), 35000);
+    EXPECT_EQ(person.GetLastVisitRegionLoad("U", RegionOf), 40000);
+    EXPECT_EQ(person.GetFirstVisitRegionLoad("L", RegionOf), 0);
+    EXPECT_EQ(person.GetLastVisitRegionLoad("L", RegionOf), 0);
+    EXPECT_EQ(person.GetFirstVisitRegionLoad("u", RegionOf), 0);
 }
 
 }

@@ -3,7 +3,7 @@
 #include "model/webTrProgActivity.h"
 #include "platform/JsonDocument.h"
 #include "readers/KindReaders.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <concepts>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "platform/widgets/MessageBox.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFrmPreferneces.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

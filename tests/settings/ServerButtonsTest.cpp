@@ -3,8 +3,8 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "common/FixtureServer.h"
+#include "catalogue/Catalogues.h"
 #include "common/Waits.h"
-#include "shell/core/Catalogues.h"
 
 #include <QDir>
 #include <QTest>

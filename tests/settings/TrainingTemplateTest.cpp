@@ -1,6 +1,6 @@
 #include "PreferencesFixture.h"
 
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 namespace {
 

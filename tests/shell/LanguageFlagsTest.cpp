@@ -5,7 +5,7 @@
 #include "platform/widgets/PictureFile.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "platform/Folders.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/Globals.h"
-#include "shell/core/TextCtrl.h"
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 
 #include <QLabel>
 #include <QLineEdit>

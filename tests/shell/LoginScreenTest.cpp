@@ -5,12 +5,12 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/widgets/PictureFile.h"
-#include "screens/member/MemberScreens.h"
+#include "shell/MemberScreens.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TFrmPreferneces.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "shell/TFrmPreferneces.h"
 #include "shell/TMainClientLoginForm.h"
 #include "shell/TShowMessageForm.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "common/KioskFolders.h"
 #include "platform/IniFile.h"
-#include "shell/core/Globals.h"
-#include "shell/core/KioskSettings.h"
+#include "settings/Globals.h"
+#include "settings/KioskSettings.h"
 
 #include <gtest/gtest.h>
 

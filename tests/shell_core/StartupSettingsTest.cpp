@@ -1,8 +1,8 @@
 #include "common/KioskFolders.h"
 #include "platform/IniFile.h"
-#include "shell/core/Globals.h"
-#include "shell/core/StartupSettings.h"
-#include "shell/core/TextCtrl.h"
+#include "settings/Globals.h"
+#include "settings/StartupSettings.h"
+#include "platform/TextCtrl.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "platform/KioskError.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "WorkersFixture.h"
 
 #include "common/Waits.h"
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 

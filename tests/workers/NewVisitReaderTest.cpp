@@ -1,7 +1,7 @@
 #include "model/webVisit.h"
 #include "platform/JsonDocument.h"
 #include "readers/NewVisitReader.h"
-#include "shell/core/Catalogues.h"
+#include "catalogue/Catalogues.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

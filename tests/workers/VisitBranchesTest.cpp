@@ -1,6 +1,6 @@
 #include "WorkersFixture.h"
 
-#include "shell/core/Globals.h"
+#include "settings/Globals.h"
 
 #include <QCoreApplication>
 

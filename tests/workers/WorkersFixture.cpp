@@ -1,8 +1,8 @@
 #include "WorkersFixture.h"
 
+#include "catalogue/Catalogues.h"
 #include "common/Waits.h"
-#include "shell/core/Catalogues.h"
-#include "shell/core/TextCtrl.h"
+#include "platform/TextCtrl.h"
 
 namespace kiosktest {
 

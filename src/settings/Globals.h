@@ -63,7 +63,10 @@ extern int gFeels2;
 extern int gFeels3;
 extern int gFeels4;
 extern int gFeels5;
+// The card reader the kiosk logs members in with (Reader_Settings/Type).
 extern unsigned char gReaderType;
+constexpr unsigned char kRfidReader = 0;
+constexpr unsigned char kSmartCardReader = 1;
 extern bool gLog;
 
 // Language flags offered on the login screen.

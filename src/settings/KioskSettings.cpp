@@ -1,6 +1,6 @@
 #include "KioskSettings.h"
 
-#include "Globals.h"
+#include "settings/Globals.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 

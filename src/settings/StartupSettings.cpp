@@ -1,7 +1,7 @@
 #include "StartupSettings.h"
 
-#include "Globals.h"
-#include "TextCtrl.h"
+#include "settings/Globals.h"
+#include "platform/TextCtrl.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 

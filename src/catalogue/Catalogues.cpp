@@ -1,6 +1,6 @@
 #include "Catalogues.h"
 
-#include "Globals.h"
+#include "settings/Globals.h"
 #include "platform/SafeFileName.h"
 
 #include <algorithm>
