@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/member/MemberScreens.h"
+#include "shell/MemberScreens.h"
 
 #include <QStringList>
 #include <functional>
