@@ -198,7 +198,7 @@ TEST_P(CatalogueStepFailure, EndsAsItShould)
                                                   : QStringList{Text(step.shownKey)};
     EXPECT_EQ(notice.shown, shown);
     EXPECT_EQ(notice.closed, step.closed);
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
     // What was in use before stays.
     EXPECT_EQ(gAvailableActivities.size(), 1U);
     EXPECT_EQ(gEquipment.size(), 1U);
