@@ -1,5 +1,7 @@
 #include "FixtureServer.h"
 
+#include "ChildProcess.h"
+
 #include "platform/JsonDocument.h"
 
 #include <QDeadlineTimer>
@@ -77,12 +79,7 @@ FixtureServer::FixtureServer(const Options &options) : m_options(options)
 
 FixtureServer::~FixtureServer()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    StopChild(m_process);
 }
 
 QString FixtureServer::address() const
