@@ -4,6 +4,7 @@
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/FakeCardReaders.h"
+#include "common/Waits.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
@@ -165,7 +166,8 @@ TEST_F(MainFormRoutingTest, PleaseWaitTimingOutEndsTheCardLoginUnderWay)
     send(WM_KIOSK_CARD, kCardIsRead);
     ASSERT_TRUE(form->busy);
     form->dataAnimFrm->Timer1.setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->busy; }, 800));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dataAnimFrm->isVisible(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_FALSE(form->busy);
 }
 
 TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)

@@ -1,5 +1,7 @@
 #include "WorkersFixture.h"
 
+#include "common/Waits.h"
+
 using kiosktest::WorkersTest;
 
 namespace {
@@ -79,7 +81,7 @@ TEST_F(WorkersTest, SentMessageIsConfirmed)
 {
     LogIn();
     ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(notice.shown, QStringList{ErrorFrmText("_MSG_SENT")});
     EXPECT_FALSE(notice.shown[0].isEmpty());
     EXPECT_TRUE(Codes().empty());

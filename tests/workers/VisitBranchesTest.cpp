@@ -54,9 +54,9 @@ TEST_F(WorkersTest, RefusedCardAssignmentShowsItsTextAndStartsNoVisit)
             EXPECT_EQ(notice.shown, QStringList{Text("_ERROR_ASSIGN_RFID")});
         }
     }
-    QTest::qWait(100);
+    Settle();
     EXPECT_TRUE(Codes().empty());
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // The card is given, then the visit starts on the server, then the stay ends.
@@ -102,8 +102,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 
     primary.clearRequests();
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", false);
-    ASSERT_TRUE(WaitForRequests(primary, 1));
-    QTest::qWait(100);
+    Settle();
     EXPECT_EQ(RequestLines(primary), (Lines{"PUT mach-api/visits/4000/"}));
     EXPECT_TRUE(Codes().empty());
 }
@@ -134,8 +133,8 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_TRUE(requests[2].body.contains("\"speed\":8.0")) << requests[2].body.constData();
     EXPECT_TRUE(requests[3].body.contains("\"res\":100")) << requests[3].body.constData();
     // Each upload went only after the one before it had its answer.
-    QTest::qWait(200);
-    EXPECT_EQ(primary.requests().size(), 4u);
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_EQ(RequestLines(primary).size(), 4u);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
 }
 
@@ -144,7 +143,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
 TEST_F(WorkersTest, ASecondRatedStartDropsTheUploadsNotYetSent)
 {
     LogIn();
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "delay": 0.5}]})");
+    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "hold": true}]})");
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 100, 4);
     WaitForResults(1);
     ASSERT_TRUE(WaitForRequests(primary, 2)); // the first upload is under way
@@ -156,8 +155,9 @@ TEST_F(WorkersTest, ASecondRatedStartDropsTheUploadsNotYetSent)
             {"id": 8002, "activity": 257, "activity_name": "Bike", "status": "N",
              "settings": {"steps": [{"res": 100}]}}]})");
     Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_START_RATED_VISIT, second);
+    primary.setControl("{}");
     ASSERT_TRUE(WaitForRequests(primary, 4));
-    QTest::qWait(200);
+    Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(RequestLines(primary),
               (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
                      "PUT mach-api/visits_activities/8001/", "PUT mach-api/visits_activities/8002/"}));
@@ -188,8 +188,8 @@ TEST_F(WorkersTest, FailedRatedVisitStartKeepsTheLastVisit)
         EXPECT_EQ(member.GetLastVisit(), last);
         EXPECT_EQ(member.GetFirstVisit(), last);
     }
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // A visit without activities uploads nothing, and the stay still ends.
@@ -200,8 +200,8 @@ TEST_F(WorkersTest, RatedVisitWithoutActivitiesUploadsNothing)
             QStringLiteral(R"({"id": 5003, "visit_type": 1, "facility": 1, "user": 42, "login": "null",
                                "logout": "null", "training_program": 12, "comments": "", "activities": []})"));
     EXPECT_EQ(Codes(), std::vector<int>{-5});
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 }
