@@ -4,8 +4,8 @@
 Each seed is the name of a reader, a line break and an answer that reader
 reads: the fixture server's answers (tests/fixtures/server and demo), the
 bodies its routes give, and a few answers that no fixture serves (member
-records, messages). The dictionary holds the reader names and every JSON key
-of the seeds.
+records, messages). The dictionary holds the reader names, every JSON key
+of the seeds and date texts at the date reader's edges.
 
 The card fuzzer's seeds are card XML documents shaped as the kiosk writes
 them, one per machine family with every field of its records; its dictionary
@@ -140,6 +140,18 @@ def keys(value, into):
             keys(element, into)
 
 
+# Date and time texts at the edges of the date reader: long years, signs, times
+# in a summer-time gap or fold, fractions and day markers, so that mutations of
+# the seeds' dates reach the reader's limits.
+DATE_TOKENS = [
+    '"300000000-01-01"', '"10000-01-01"', '"9999-12-31"', '"0001-01-01"', '"0000-00-00"',
+    '"-2020-01-01"', '"+2020-06-12"', '"2020-02-30"', '"2021-03-28T03:30:00Z"',
+    '"2021-03-14T02:30:00"', '"2021-10-31 03:30:00"', '"2020-06-12T23:59:59,9999999999"',
+    '"2020-06-12T"', '"12:00 AM"', '"12:00 PM"', '"24:00"', '"0"', '"null"',
+    "999999999", "-", ":", ",", "T", "Z", "+00:00",
+]
+
+
 def dictionary_entry(text):
     """A libFuzzer dictionary entry: printable ASCII as is, other bytes as \\xNN."""
     body = "".join(chr(b) if 32 <= b < 127 and chr(b) not in '\\"' else "\\x%02X" % b
@@ -264,11 +276,13 @@ def main():
         names.add(reader)
         keys(value, found)
     with open(os.path.join(HERE, "readers.dict"), "w", encoding="utf-8") as f:
-        f.write("# Reader names and the JSON keys of the seeds; written by make_corpus.py.\n")
+        f.write("# Reader names, the JSON keys of the seeds and date texts; written by make_corpus.py.\n")
         for name in sorted(names):
             f.write(dictionary_entry(name + "\n"))
         for key in sorted(found):
             f.write(dictionary_entry(json.dumps(key, ensure_ascii=False)))
+        for token in DATE_TOKENS:
+            f.write(dictionary_entry(token))
 
 
 if __name__ == "__main__":

@@ -141,15 +141,24 @@ std::optional<DateTime> WholeTimeOfDay(QStringView text)
     return EncodeTimeOf(*fields);
 }
 
-std::optional<DateTime> DateAndTime(QStringView text)
+// A server moment: a UTC moment, or a calendar day named without a time.
+struct ServerMoment
+{
+    DateTime value;
+    bool calendarDay = false;
+};
+
+std::optional<ServerMoment> DateAndTime(QStringView text)
 {
     Scanner s(text);
     const auto date = ScanDate(s);
-    if (!date)
-        return WholeTimeOfDay(text);
+    if (!date) {
+        const auto time = WholeTimeOfDay(text);
+        return time ? std::optional<ServerMoment>(ServerMoment{*time}) : std::nullopt;
+    }
     s.SkipWhile([](QChar c) { return !IsDigit(c); });
     if (s.AtEnd())
-        return date;
+        return ServerMoment{*date, true};
     auto fields = ScanTime(s);
     if (!fields)
         return std::nullopt;
@@ -157,7 +166,8 @@ std::optional<DateTime> DateAndTime(QStringView text)
     fields->year = day.year;
     fields->month = day.month;
     fields->day = day.day;
-    return DateTime::Encode(*fields);
+    const auto moment = DateTime::Encode(*fields);
+    return moment ? std::optional<ServerMoment>(ServerMoment{*moment}) : std::nullopt;
 }
 
 [[noreturn]] void ThrowConversion(QStringView text, const char *what)
@@ -171,10 +181,12 @@ DateTime ServerDateTimeToLocal(QStringView text)
 {
     if (IsNullText(text))
         return DateTime();
-    const auto utc = DateAndTime(text);
-    if (!utc)
+    const auto moment = DateAndTime(text);
+    if (!moment)
         ThrowConversion(text, "date and time");
-    return utc->UtcToLocal();
+    // A class day or a membership's last day is that day where the kiosk stands;
+    // read as UTC midnight it would fall on the day before west of UTC.
+    return moment->calendarDay ? moment->value : moment->value.UtcToLocal();
 }
 
 std::optional<DateTime> ServerTimeOfDay(QStringView text)
@@ -189,7 +201,12 @@ std::optional<DateTime> ServerTimeOfDay(QStringView text)
 
 QString UtcTimeText(DateTime local)
 {
-    return FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", local.LocalToUtc());
+    return UtcMomentText(local.LocalToUtc());
+}
+
+QString UtcMomentText(DateTime utc)
+{
+    return FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", utc);
 }
 
 }

@@ -9,8 +9,9 @@
 // How the server writes moments and how the kiosk writes them back.
 namespace kiosk {
 
-// A server date-time text ("2020-12-31", "2020-12-31T08:15:30Z", "2020-12-31 08:15:30,5"),
-// read as UTC and given in local time; "null" or an empty text gives 0. A date may be
+// A server date-time text ("2020-12-31T08:15:30Z", "2020-12-31 08:15:30,5"), read as
+// UTC and given in local time; a date alone ("2020-12-31") is that day's local
+// midnight; "null" or an empty text gives 0. Years run 1..9999. A date may be
 // followed, after any non-digits, by a time of day; what follows the seconds is
 // ignored unless it is a ","-fraction. A text without a date must be a time of day
 // alone. Throws KioskError naming the text when it is neither.
@@ -23,5 +24,7 @@ std::optional<DateTime> ServerTimeOfDay(QStringView text);
 
 // A local moment written in UTC for request bodies: "2020-06-12T08:15:30.123Z".
 QString UtcTimeText(DateTime local);
+// The same for a moment already on the UTC scale.
+QString UtcMomentText(DateTime utc);
 
 }

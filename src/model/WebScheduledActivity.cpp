@@ -72,8 +72,9 @@ bool WebScheduledActivity::CanReserve(int kioskFacility) const
 
 bool WebScheduledActivity::CanCancel() const
 {
+    if (cancellations_by <= 0)
+        return true;
+    // With a limit, a class that has started is past its last moment to cancel.
     const DateTime now = DateTime::Now();
-    if (ClassStart() <= now)
-        return false;
-    return cancellations_by <= 0 || now.MinutesUntil(ClassStart()) >= cancellations_by;
+    return now.MinutesUntil(ClassStart()) >= cancellations_by;
 }

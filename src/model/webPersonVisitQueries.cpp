@@ -3,6 +3,7 @@
 #include "webPerson.h"
 
 #include "Units.h"
+#include "platform/Saturating.h"
 
 #include <cstdlib>
 
@@ -29,14 +30,14 @@ kiosk::DateTime EndOrStart(const webVisit &visit)
 int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &region,
                webPerson::RegionOfActivity regionOf)
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const auto &activity : visit.GetActivities()) {
         if (activity->GetExerciseType() == StrengthType &&
             regionOf(activity->GetActivity()) == region &&
             other.HasPerformedLoadForActivity(activity->GetActivity()) && activity->GetSettings())
             sum += activity->GetSettings()->GetMaxPerformedLoad();
     }
-    return sum;
+    return kiosk::SaturatedToInt(sum);
 }
 
 }
@@ -110,7 +111,8 @@ int webPerson::GetFirstVisitSetLoad(int activityId, int setNumber) const
 QString webPerson::GetFirstVisitLoadText(int activityId, int setNumber, int currentLoad,
                                          int /*precision*/, const QString &unit) const
 {
-    const int growth = currentLoad - GetFirstVisitSetLoad(activityId, setNumber);
+    const int growth =
+        kiosk::SaturatedToInt(qint64(currentLoad) - GetFirstVisitSetLoad(activityId, setNumber));
     return kiosk::WeightText(growth, unit, kiosk::WeightDigits::OneDecimal);
 }
 

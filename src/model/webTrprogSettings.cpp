@@ -1,6 +1,7 @@
 #include "webTrprogSettings.h"
 
 #include "Units.h"
+#include "platform/Saturating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ kiosk::SetList CopySets(const kiosk::SetList &sets)
 qint64 Volume(const kiosk::SetList &sets)
 {
     return std::accumulate(sets.begin(), sets.end(), qint64(0), [](qint64 sum, const auto &set) {
-        return sum + qint64(set->GetLoad()) * set->GetReps();
+        return kiosk::SaturatingAdd(sum, qint64(set->GetLoad()) * set->GetReps());
     });
 }
 
@@ -35,7 +36,7 @@ qint64 LoadIndex(const kiosk::SetList &sets, std::size_t divisor)
     }
     if (divisor == 0 || reps == 0)
         return 0;
-    return loads * reps / qint64(divisor);
+    return kiosk::SaturatingMultiply(loads, reps) / qint64(divisor);
 }
 
 constexpr double KilometresPerMile = 1.609344;
@@ -58,8 +59,10 @@ webTrprogSettings::webTrprogSettings(const webTrprogSettings &other)
 
 int webTrprogSettings::GetTotalTime() const
 {
-    return std::accumulate(planned_sets.begin(), planned_sets.end(), 0,
-                           [](int sum, const auto &step) { return sum + step->GetTime(); });
+    const qint64 total =
+        std::accumulate(planned_sets.begin(), planned_sets.end(), qint64(0),
+                        [](qint64 sum, const auto &step) { return sum + step->GetTime(); });
+    return kiosk::SaturatedToInt(total);
 }
 
 qint64 webTrprogSettings::GetPlannedVolume() const

@@ -2,6 +2,7 @@
 
 #include "ServerTime.h"
 #include "platform/Format.h"
+#include "platform/Saturating.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ qint64 LoadIndex(const kiosk::ActivityList &activities, Index index)
     qint64 sum = 0;
     for (const auto &activity : activities) {
         if (IsStrength(*activity) && activity->GetSettings())
-            sum += (activity->GetSettings()->*index)() / count;
+            sum = kiosk::SaturatingAdd(sum, (activity->GetSettings()->*index)() / count);
     }
     return qint64(WholeHectogramsAsKilograms(sum));
 }
@@ -77,8 +78,9 @@ QString webVisit::GetPerformedPercentText() const
     qint64 performed = 0;
     for (const auto &activity : activities) {
         if (IsStrength(*activity) && activity->GetSettings()) {
-            planned += activity->GetSettings()->GetPlannedVolume();
-            performed += activity->GetSettings()->GetPerformedVolume();
+            planned = kiosk::SaturatingAdd(planned, activity->GetSettings()->GetPlannedVolume());
+            performed =
+                kiosk::SaturatingAdd(performed, activity->GetSettings()->GetPerformedVolume());
         }
     }
     const double plannedKg = WholeHectogramsAsKilograms(planned);
@@ -105,19 +107,22 @@ bool webVisit::HasPerformedLoadForActivity(int activityId) const
 
 QByteArray webVisit::BuildVisitEndJSON()
 {
-    const kiosk::DateTime now = kiosk::DateTime::Now();
     // A visit left open too long ends two hours after it began; a visit without
-    // a login (it would end on 1899-12-30) ends now.
-    const qint64 hours = login.IsNone() ? 0 : std::llabs(login.MinutesUntil(now)) / 60;
-    logout = hours >= VisitCloseHours ? kiosk::DateTime(login.Days() + VisitCloseHours / 24.0)
-                                      : now;
+    // a login (it would end on 1899-12-30) ends now. Counted in UTC, so that a
+    // change to or from summer time does not lengthen or shorten the visit.
+    const kiosk::DateTime nowUtc = kiosk::DateTime::Now().LocalToUtc();
+    const kiosk::DateTime loginUtc = login.LocalToUtc();
+    const qint64 hours = login.IsNone() ? 0 : std::llabs(loginUtc.MinutesUntil(nowUtc)) / 60;
+    const kiosk::DateTime logoutUtc =
+        hours >= VisitCloseHours ? loginUtc.AddHours(VisitCloseHours) : nowUtc;
+    logout = logoutUtc.UtcToLocal();
 
     nlohmann::ordered_json body;
     body["comments"] = (comments + QStringLiteral(" Visit ended with Kiosk")).toStdString();
     body["facility"] = facility;
     body["id"] = id;
     body["login"] = login_text.toStdString();
-    body["logout"] = kiosk::UtcTimeText(logout).toStdString();
+    body["logout"] = kiosk::UtcMomentText(logoutUtc).toStdString();
     body["training_program"] = training_program;
     body["user"] = user;
     body["visit_type"] = visit_type;

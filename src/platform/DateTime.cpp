@@ -7,7 +7,8 @@ namespace kiosk {
 
 namespace {
 
-constexpr qint64 MsPerDay = 86'400'000;
+constexpr qint64 MsPerHour = 3'600'000;
+constexpr qint64 MsPerDay = 24 * MsPerHour;
 const QDate DayZero(1899, 12, 30);
 
 std::optional<DateTime> &FixedNow()
@@ -76,6 +77,9 @@ std::optional<DateTime> DateTime::EncodeTime(int hour, int minute, int second, i
 
 std::optional<DateTime> DateTime::Encode(const Fields &f)
 {
+    // Beyond these years the milliseconds since day zero no longer fit 64 bits.
+    if (f.year < 1 || f.year > 9999)
+        return std::nullopt;
     const QDate date(f.year, f.month, f.day);
     const QTime time(f.hour, f.minute, f.second, f.millisecond);
     if (!date.isValid() || !time.isValid())
@@ -149,6 +153,11 @@ DateTime DateTime::TimePart() const
 DateTime DateTime::AddDays(int days) const
 {
     return FromLinearMs(ToLinearMs(m_days) + days * MsPerDay);
+}
+
+DateTime DateTime::AddHours(int hours) const
+{
+    return FromLinearMs(ToLinearMs(m_days) + hours * MsPerHour);
 }
 
 int DateTime::DayOfWeek() const

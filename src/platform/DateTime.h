@@ -25,7 +25,8 @@ public:
     constexpr double Days() const { return m_days; }
     constexpr bool IsNone() const { return m_days == 0; }
 
-    // Empty for a date or time that does not exist (31 February, 24:00).
+    // Empty for a date or time that does not exist (31 February, 24:00) or a year
+    // outside 1..9999.
     static std::optional<DateTime> EncodeDate(int year, int month, int day);
     static std::optional<DateTime> EncodeTime(int hour, int minute, int second, int millisecond);
     static std::optional<DateTime> Encode(const Fields &fields);
@@ -51,6 +52,8 @@ public:
     // The same day and time `years` later; 29 February becomes 28 February in a
     // year without it.
     DateTime AddYears(int years) const;
+    // On the clock's own scale: add hours to a UTC moment, as local time has gaps.
+    DateTime AddHours(int hours) const;
     // 1 = Sunday ... 7 = Saturday.
     int DayOfWeek() const;
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -27,13 +28,37 @@ struct TextFile
     bool bom = false;
 };
 
-TextFile loadText(const QString &path)
+bool HasBeyondLatin1(const QString &content)
+{
+    return std::any_of(content.cbegin(), content.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+[[noreturn]] void failRead(const QString &path, const QString &reason)
+{
+    throw IniFileError(QStringLiteral("Cannot read %1: %2").arg(path, reason).toStdString());
+}
+
+// Whether anything stands at `path`, even a link that leads nowhere readable.
+bool EntryExists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Reads `path`; a missing file is empty, and so is one that cannot be read unless
+// `mustRead`, for a write that would otherwise replace it with only its own keys.
+TextFile loadText(const QString &path, bool mustRead = false)
 {
     TextFile text;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (mustRead && EntryExists(path))
+            failRead(path, file.errorString());
         return text;
+    }
     QByteArray bytes = file.readAll();
+    if (mustRead && file.error() != QFileDevice::NoError)
+        failRead(path, file.errorString());
     if (bytes.startsWith(Utf8Bom)) {
         text.bom = true;
         bytes.remove(0, Utf8Bom.size());
@@ -61,8 +86,11 @@ QByteArray encodeText(const TextFile &text)
     QString content;
     for (const QString &line : text.lines)
         content += line + newline;
-    QByteArray bytes = text.latin1 ? content.toLatin1() : content.toUtf8();
-    return text.bom ? Utf8Bom + bytes : bytes;
+    // A value that Latin-1 cannot hold (a typed password) turns the file to UTF-8,
+    // marked so that the Latin-1 reading is not tried on it.
+    const bool latin1 = text.latin1 && !HasBeyondLatin1(content);
+    const QByteArray bytes = latin1 ? content.toLatin1() : content.toUtf8();
+    return text.bom || (text.latin1 && !latin1) ? Utf8Bom + bytes : bytes;
 }
 
 [[noreturn]] void failWrite(const QString &path, int error)
@@ -276,7 +304,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
 void IniFile::writeValues(const QList<IniValue> &values)
 {
-    TextFile text = loadText(m_path);
+    TextFile text = loadText(m_path, true);
     for (const IniValue &v : values)
         setValue(text.lines, v.section, v.key, v.value);
     replaceFile(m_path, encodeText(text));
@@ -302,6 +330,11 @@ void writeLines(const QString &path, const QStringList &lines)
     TextFile text;
     text.lines = lines;
     replaceFile(path, encodeText(text));
+}
+
+void writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    replaceFile(path, bytes);
 }
 
 } // namespace kiosk

@@ -59,5 +59,7 @@ QStringList readLines(const QString &path);
 // Writes lines with CR LF through a temporary file and a rename, mode 0600.
 // Throws IniFileError on failure; the old file then stays as it was.
 void writeLines(const QString &path, const QStringList &lines);
+// The same for bytes kept as they are.
+void writePrivateFile(const QString &path, const QByteArray &bytes);
 
 }

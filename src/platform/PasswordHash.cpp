@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace kiosk::PasswordHash {
 
@@ -72,6 +73,32 @@ bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
+struct StoredHash
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<StoredHash> Parse(const QString &stored)
+{
+    const QStringList parts = stored.split(u'$');
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return std::nullopt;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > kMaxIterations)
+        return std::nullopt;
+    const auto decode = [](const QString &text) {
+        return QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    };
+    const auto salt = decode(parts[2]);
+    const auto expected = decode(parts[3]);
+    if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.isEmpty())
+        return std::nullopt;
+    return StoredHash{iterations, salt.decoded, expected.decoded};
+}
+
 }
 
 QByteArray Pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int iterations,
@@ -107,23 +134,17 @@ QString Make(const QString &password, int iterations)
 
 bool Verify(const QString &password, const QString &stored)
 {
-    const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != kScheme)
+    const auto parsed = Parse(stored);
+    if (!parsed)
         return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > kMaxIterations)
-        return false;
-    const auto decode = [](const QString &text) {
-        return QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    };
-    const auto salt = decode(parts[2]);
-    const auto expected = decode(parts[3]);
-    if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.isEmpty())
-        return false;
-    const QByteArray actual = Pbkdf2HmacSha256(password.toUtf8(), salt.decoded, iterations,
-                                               static_cast<int>(expected.decoded.size()));
-    return equalInConstantTime(actual, expected.decoded);
+    const QByteArray actual = Pbkdf2HmacSha256(password.toUtf8(), parsed->salt, parsed->iterations,
+                                               static_cast<int>(parsed->hash.size()));
+    return equalInConstantTime(actual, parsed->hash);
+}
+
+bool IsHash(const QString &stored)
+{
+    return Parse(stored).has_value();
 }
 
 }

@@ -20,5 +20,7 @@ QString Make(const QString &password, int iterations = DefaultIterations);
 // True when the password matches a hash made by Make; false for any text that
 // is not such a hash.
 bool Verify(const QString &password, const QString &stored);
+// Whether `stored` has the shape of a hash made by Make.
+bool IsHash(const QString &stored);
 
 }

@@ -3,8 +3,11 @@
 #include "settings/Globals.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace kiosk {
 
@@ -96,6 +99,19 @@ bool *const kFlagsOnAtFirst[] = {
     &gFlagFinland, &gFlagSweden, &gFlagEngland, &gFlagUSA, &gFlagGermany, &gFlagFrance, &gFlagRussia,
     &gFlagJapan, &gFlagNorway, &gFlagChina, &gFlagKorea, &gFlagDutch, &gFlagPortuguese,
 };
+
+// A hand-edited value that no password can match would lock the staff out
+// without a word: it counts as no password, and the log says why.
+void DropMalformedStaffPassword()
+{
+    if (gStaffPassword.isEmpty() || PasswordHash::IsHash(gStaffPassword))
+        return;
+    // Said once per value, not at every reload.
+    static QString told;
+    if (std::exchange(told, gStaffPassword) != gStaffPassword)
+        qWarning("Kiosk.ini: StaffPassword is not a password hash; staff words work without one");
+    gStaffPassword.clear();
+}
 
 void read(const IniFile &ini, const Setting<bool> &s)
 {
@@ -210,6 +226,7 @@ void Load()
     } catch (const std::exception &) {
         // Settings read so far keep their new values, the rest their old ones.
     }
+    DropMalformedStaffPassword();
 }
 
 void WriteDefaults()

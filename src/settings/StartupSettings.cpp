@@ -17,15 +17,6 @@ const QString kKiosk = QStringLiteral("Kiosk");
 const QString kKioskIni = QStringLiteral("Kiosk.ini");
 const QString kServersLst = QStringLiteral("servers.lst");
 
-void copyPrivateTemplate(const QString &name, const QString &toFolder)
-{
-    const QString source = Folders::findCaseInsensitive(Folders::programFolder(), name);
-    const QString target = toFolder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target) || !QFile::copy(source, target))
-        return;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 template<typename Step>
 void guarded(Step step)
 {
@@ -34,6 +25,17 @@ void guarded(Step step)
     } catch (const std::exception &) {
         // Start-up goes on with what was read so far.
     }
+}
+
+// The copy will hold the server's credentials: it is private from its first byte.
+void copyPrivateTemplate(const QString &name, const QString &toFolder)
+{
+    QFile source(Folders::findCaseInsensitive(Folders::programFolder(), name));
+    const QString target = toFolder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target) || !source.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    guarded([&] { writePrivateFile(target, bytes); });
 }
 
 QString firstServer(const std::optional<QString> &settingsFolder)

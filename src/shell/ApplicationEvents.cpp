@@ -5,12 +5,11 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <algorithm>
 
 namespace kiosk {
 
-ApplicationEvents::ApplicationEvents(std::vector<unsigned> countedMessages, QObject *parent)
-    : QObject(parent), m_countedMessages(std::move(countedMessages))
+ApplicationEvents::ApplicationEvents(MessageFilter countsAsActivity, QObject *parent)
+    : QObject(parent), m_countsMessage(std::move(countsAsActivity))
 {
     QCoreApplication::instance()->installEventFilter(this);
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -53,10 +52,8 @@ bool ApplicationEvents::CountsAsActivity(const QEvent &event) const
     default:
         break;
     }
-    if (event.type() != WindowMessageEvent::eventType())
-        return false;
-    const unsigned msg = static_cast<const WindowMessageEvent &>(event).msg();
-    return std::find(m_countedMessages.begin(), m_countedMessages.end(), msg) != m_countedMessages.end();
+    return event.type() == WindowMessageEvent::eventType()
+           && m_countsMessage(static_cast<const WindowMessageEvent &>(event));
 }
 
 }

@@ -2,13 +2,14 @@
 
 #include <QObject>
 #include <functional>
-#include <vector>
 
 namespace kiosk {
 
+class WindowMessageEvent;
+
 // Watches the whole application for signs of the member at the kiosk: real
 // input (key press, mouse button press, wheel, mouse move, touch) and the
-// listed window messages, on any window, are reported to OnMessage before they
+// window messages the caller counts, on any window, are reported to OnMessage before they
 // reach their receiver; the application becoming active to OnActivate; and
 // every moment the event queue has run empty (the application goes idle) to
 // OnIdle. Releases, typed characters and other messages are not reported.
@@ -16,7 +17,8 @@ class ApplicationEvents : public QObject
 {
     Q_OBJECT
 public:
-    explicit ApplicationEvents(std::vector<unsigned> countedMessages, QObject *parent = nullptr);
+    using MessageFilter = std::function<bool(const WindowMessageEvent &)>;
+    explicit ApplicationEvents(MessageFilter countsAsActivity, QObject *parent = nullptr);
     ~ApplicationEvents() override;
 
     std::function<void()> OnIdle;
@@ -29,7 +31,7 @@ protected:
 private:
     bool CountsAsActivity(const QEvent &event) const;
 
-    std::vector<unsigned> m_countedMessages;
+    MessageFilter m_countsMessage;
 };
 
 }

@@ -9,6 +9,7 @@
 #include "model/webPerson.h"
 #include "settings/Globals.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/MessageBox.h"
 #include "ui_TMainClientLoginForm.h"
 
 #include <QLineEdit>
@@ -198,11 +199,20 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
 
 void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
 {
-    delete form.homeScreen;
+    DisposeHomeScreen();
     CloseOverlay();
     TFormShow_Controller *home = preparedHome != nullptr ? preparedHome.data() : new TFormShow_Controller(&form);
     preparedHome = nullptr;
-    home->SetUpForMember(&member, form.loggedInByCard, visitInProgress);
+    try {
+        home->SetUpForMember(&member, form.loggedInByCard, visitInProgress);
+    } catch (const std::exception &e) {
+        // Not yet shown, so nothing runs inside it: it goes at once, and the
+        // member with it, or every failed login would keep one of each.
+        delete home;
+        CommunicationCtrl::GetInstance()->ClearUser();
+        kiosk::MessageBox::ShowError(QString::fromStdString(e.what()));
+        return;
+    }
     // The next member's screen is built once this one has closed, while
     // nobody waits.
     QObject::connect(home, &TFormShow_Controller::Closed, &form, [this] {
@@ -218,6 +228,16 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
     }
     form.ui->LoginEdit->clear();
     form.ui->PasswordEdit->clear();
+}
+
+void LoginCompletion::DisposeHomeScreen()
+{
+    QWidget *home = form.homeScreen;
+    form.homeScreen = nullptr;
+    if (home == nullptr)
+        return;
+    home->hide();
+    home->deleteLater();
 }
 
 void LoginCompletion::PrepareHomeScreen()

@@ -52,6 +52,10 @@ public:
     // member. A login that finds none builds its screen whole.
     void PrepareHomeScreen();
 
+    // Takes the home screen off the display at once and deletes it once any
+    // notice it runs has returned: it may be inside that notice's event loop.
+    void DisposeHomeScreen();
+
 private:
     // True when the membership lets the member in; else the member has been
     // told why and dropped.

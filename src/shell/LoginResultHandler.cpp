@@ -139,11 +139,16 @@ void LoginResultHandler::SetUpCardReader()
 void LoginResultHandler::SaveNextProgram()
 {
     auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
-    if (!Visible(home) || home->GetMember() == nullptr)
+    if (!Visible(home) || home->GetMember() == nullptr) {
+        savingForm.reset();
         return;
+    }
     webPerson &member = *home->GetMember();
     if (savingForm == nullptr) {
         savingForm = std::make_unique<TErrorFrm>(&form);
+        // The chain is over for a member who has left: the notice must not stay
+        // locked over the login screen until the last answer.
+        QObject::connect(home, &TFormShow_Controller::Closed, savingForm.get(), [this] { savingForm.reset(); });
         savingForm->ShowLockedMessageKeepImage1(
             TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), false, false);
     }
@@ -168,7 +173,8 @@ void LoginResultHandler::ProgramSaveFailed()
 
 void LoginResultHandler::LogoutAfterVisitStart()
 {
-    delete form.homeScreen;
+    savingForm.reset();
+    completion.DisposeHomeScreen();
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     controller->ClearUser();
     controller->RestoreServers();

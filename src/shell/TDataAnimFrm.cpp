@@ -12,11 +12,11 @@ TDataAnimFrm::TDataAnimFrm(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(235 / 255.0);
     move(screen()->geometry().center() - rect().center());
 
     ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_831x404.png")));
+    ShapeToPicture(ui->imgBack->pixmap());
     ui->Image1->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//hourglass_150.png")));
 
     Timer1.setOnTimer([this] { Timer1Timer(); });

@@ -52,12 +52,12 @@ TErrorFrm::TErrorFrm(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    // Only the bubble and the controls show; the form's own background is transparent.
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowOpacity(kAlphaBlend);
     move(screen()->geometry().center() - rect().center());
 
     ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_830x365.png")));
+    // Only the bubble and the controls show.
+    ShapeToPicture(ui->imgBack->pixmap());
     ui->Image1->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//yes_110.png")));
     ui->Image2->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//no_110.png")));
     ui->imgOk->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//ok_100.png")));

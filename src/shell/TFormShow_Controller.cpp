@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -21,6 +22,17 @@
 namespace {
 
 const QString kSection = QStringLiteral("FormShow_Controller");
+
+constexpr int kRfidCardRead = 9; // "Exercises Read from Card Successfully"
+
+// A missing or silent reader reports its state every second: only a card read
+// at the reader shows that the member is still there.
+bool CountsAsPresence(const kiosk::WindowMessageEvent &message)
+{
+    if (message.msg() == WM_KIOSK_RFID)
+        return message.lParam() == kRfidCardRead && message.wParam() == 0;
+    return message.msg() == WM_KIOSK_READER_INFO;
+}
 
 QString Caption(const QString &key)
 {
@@ -143,9 +155,7 @@ void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard
     } catch (const std::exception &) {
     }
 
-    // An RFID card at the reader counts as the member's presence.
-    ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(
-        std::vector<unsigned>{WM_KIOSK_RFID, WM_KIOSK_READER_INFO}, this);
+    ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(CountsAsPresence, this);
     ApplicationEvents1->OnIdle = [this] { ApplicationEvents1Idle(); };
     ApplicationEvents1->OnMessage = [this] { ApplicationEvents1Message(); };
     ApplicationEvents1->OnActivate = [this] { ApplicationEvents1Activate(); };
@@ -490,9 +500,17 @@ void TFormShow_Controller::ShowHelpButton()
 
 void TFormShow_Controller::FormShow()
 {
+    // The notice runs its own event loop: opened inside the show, a logout or
+    // a new login meanwhile would hide or delete a screen still being shown.
+    QTimer::singleShot(0, this, [this] { ShowUnreadNotice(); });
+}
+
+void TFormShow_Controller::ShowUnreadNotice()
+{
     // The notice is a courtesy: nothing that fails here keeps the screen from opening.
     try {
-        if (!msgBtn || member == nullptr || member->GetInboxUnreadCount() <= 0 || ShowMessageForm == nullptr)
+        if (!isVisible() || !msgBtn || member == nullptr || member->GetInboxUnreadCount() <= 0
+            || ShowMessageForm == nullptr)
             return;
         ShowMessageForm->SetMessageText(TextCtrl::Text(QStringLiteral("ShowMessageForm"), QStringLiteral("TextMemo")));
         const QPointer<TFormShow_Controller> self(this);

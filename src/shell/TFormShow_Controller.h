@@ -104,6 +104,8 @@ private:
     void ShowMemberName();
     void ChooseFirstPage();
     void ShowUnreadBadge();
+    // The unread-messages notice, then the messages page.
+    void ShowUnreadNotice();
     void RestoreContactButton();
 
     void ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind,

@@ -180,7 +180,7 @@ void TMainClientLoginForm::WriteDefaultSettings()
 
 void TMainClientLoginForm::ShowSettingsDialog()
 {
-    TFrmPreferneces dialog;
+    TFrmPreferneces dialog(this);
     dialog.exec();
 }
 
@@ -198,7 +198,7 @@ void TMainClientLoginForm::LoginButtonClick()
         if (!staffConfirmed)
             return;
         if (user == kShutdown) {
-            close();
+            CloseConfirmed();
             return;
         }
         ShowSettingsDialog();
@@ -327,14 +327,29 @@ bool TMainClientLoginForm::FormKeyDown(int key)
 {
     if (key != Qt::Key_Escape)
         return false;
+    if (ExitConfirmed())
+        CloseConfirmed();
+    return true;
+}
+
+bool TMainClientLoginForm::ExitConfirmed()
+{
     const bool staffConfirmed = StaffPasswordTyped();
     if (!gStaffPassword.isEmpty())
         ui->PasswordEdit->clear();
-    if (staffConfirmed
-        && kiosk::MessageBox::AskYesNo(QApplication::applicationDisplayName(),
-                                       TextCtrl::Text(objectName(), QStringLiteral("_Exit"))))
-        close();
-    return true;
+    if (!staffConfirmed) {
+        ui->PasswordEdit->setFocus();
+        ActivatePasswordEdit();
+        return false;
+    }
+    return kiosk::MessageBox::AskYesNo(QApplication::applicationDisplayName(),
+                                       TextCtrl::Text(objectName(), QStringLiteral("_Exit")));
+}
+
+void TMainClientLoginForm::CloseConfirmed()
+{
+    exitConfirmed = true;
+    close();
 }
 
 // ---------------------------------------------------------------- captions, help, sign-up
@@ -614,6 +629,12 @@ void TMainClientLoginForm::TimerReconnectToServerTimer()
 
 void TMainClientLoginForm::closeEvent(QCloseEvent *event)
 {
+    // A window manager's close (Alt+F4) is an exit like Escape: with a staff
+    // password set, a member must not end the kiosk with it.
+    if (!exitConfirmed && !gStaffPassword.isEmpty() && !(exitConfirmed = ExitConfirmed())) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
     emit closed();

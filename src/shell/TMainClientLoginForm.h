@@ -77,6 +77,8 @@ public:
     bool loginEditActive = true;
     bool loggedInByCard = false;
     bool busy = false;
+    // Set once the staff has confirmed the exit, so the close goes through.
+    bool exitConfirmed = false;
 
 signals:
     void closed();
@@ -110,6 +112,9 @@ private:
     void ResetEditsAfterCardLogin();
     // Staff words and the Escape exit need the staff password when one is set.
     bool StaffPasswordTyped() const;
+    // The Escape exit: the staff password when one is set, then a yes/no question.
+    bool ExitConfirmed();
+    void CloseConfirmed();
     bool ForwardToVisibleForm(const kiosk::WindowMessageEvent &message);
     void ShowPleaseWait();
 };

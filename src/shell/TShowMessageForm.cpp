@@ -12,10 +12,10 @@ TShowMessageForm::TShowMessageForm(QWidget *owner)
     : kiosk::KioskForm(owner), ui(std::make_unique<Ui::ShowMessageForm>()), Timer1(this, 1000, false)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
     move(screen()->geometry().center() - rect().center());
 
     ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_848x369.png")));
+    ShapeToPicture(ui->imgBack->pixmap());
     ui->Image->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//information_128.png")));
 
     Timer1.setOnTimer([this] { Timer1Timer(); });

@@ -129,6 +129,10 @@ TEST_F(InactivityLogoutTest, AnswersCardStatesAndReleasesDoNotDelayTheLogout)
     } inputs[] = {
         {"server answers", [&] { kiosk::postMessage(home.get(), WM_KIOSK_WEB_RESULT, 0, 0); }},
         {"card states", [&] { kiosk::postMessage(home.get(), kiosk::WM_APP + 440, 0, 1); }},
+        // A missing or unplugged RFID reader reports its state every second.
+        {"RFID reader missing", [&] { kiosk::sendMessage(home.get(), kiosk::WM_APP + 400, 6, 16); }},
+        {"RFID reader not answering", [&] { kiosk::postMessage(home.get(), kiosk::WM_APP + 400, 6, 3); }},
+        {"RFID states without a card", [&] { kiosk::sendMessage(home.get(), kiosk::WM_APP + 400, 0, 1); }},
         {"button releases", [&] { QTest::mouseRelease(home->ui->Image2, Qt::LeftButton); }},
         {"key releases", [&] { QTest::keyRelease(home.get(), Qt::Key_A); }},
     };

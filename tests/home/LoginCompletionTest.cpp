@@ -6,6 +6,7 @@
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
+#include "platform/widgets/MessageBox.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
 #include "shell/TDataAnimFrm.h"
@@ -318,7 +319,7 @@ TEST_F(LoginCompletionTest, TheHomeScreenReplacesAnEarlierOneAndTheEditsAreEmpti
     form->ui->PasswordEdit->setText(QStringLiteral("secret"));
     ErrorFrm->ShowMessageText(QStringLiteral("an old notice"));
     Complete();
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(hometest::RunUntil([&] { return first.isNull(); }, 1000)) << "the replaced screen is deleted";
     EXPECT_TRUE(HomeOpenWithoutVisit());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Doe Jane"));
     EXPECT_TRUE(form->ui->LoginEdit->text().isEmpty());
@@ -365,7 +366,7 @@ TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfte
     CardLogin();
     modals.answer = false;
     Complete();
-    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(hometest::RunUntil([&] { return first.isNull(); }, 1000)) << "the replaced screen is deleted";
     EXPECT_EQ(Home(), second.data());
     EXPECT_TRUE(HomeOpenWithVisitInProgress());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Roe Rick"));
@@ -380,6 +381,58 @@ TEST_F(LoginCompletionTest, AScreenThatCannotBeBuiltAheadIsBuiltAtTheLogin)
     EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty());
     Complete();
     EXPECT_TRUE(HomeOpenWithoutVisit());
+}
+
+// A screen built ahead whose pictures are gone by the login: its set-up fails.
+TEST_F(LoginCompletionTest, AFailedMemberSetUpLeavesNoScreenNoMemberAndSaysWhy)
+{
+    QStringList errors;
+    kiosk::MessageBox::SetHandler([&errors](kiosk::MessageBox::Kind kind, const QString &, const QString &text) {
+        if (kind == kiosk::MessageBox::Kind::Error)
+            errors << text;
+        return true;
+    });
+    Result(REQ_CONFIG);
+    ASSERT_EQ(form->findChildren<TFormShow_Controller *>().size(), 1);
+    QTemporaryDir noPictures;
+    kiosk::Folders::setProgramFolder(noPictures.path());
+    Complete();
+    kiosk::Folders::setProgramFolder(folders.programFolder());
+    kiosk::MessageBox::SetHandler({});
+    EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty());
+    EXPECT_EQ(form->homeScreen, nullptr);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// The unread-messages notice runs its own event loop over the shown screen;
+// a logout or the visit start's end of the turn meanwhile leaves no screen up.
+TEST_F(LoginCompletionTest, TheTurnEndingDuringTheUnreadNoticeLeavesNoScreenShown)
+{
+    for (const bool visitStart : {false, true}) {
+        SCOPED_TRACE(visitStart ? "visit start sent" : "logout");
+        LogInJane();
+        Member().SetInboxUnreadCount(2);
+        const qsizetype noticesBefore = modals.notices.size();
+        bool homeShownUnderNotice = false;
+        modals.whileUp = [&] {
+            homeShownUnderNotice = Home() != nullptr && Home()->isVisible();
+            if (visitStart)
+                Result(-5);
+            else
+                Home()->imgLogoutUpClick();
+        };
+        Complete();
+        ASSERT_TRUE(hometest::RunUntil(
+            [&] { return modals.notices.size() > noticesBefore && !ShowMessageForm->isVisible(); }, 5000));
+        EXPECT_TRUE(homeShownUnderNotice);
+        const auto noScreenShown = [this] {
+            const auto screens = form->findChildren<TFormShow_Controller *>();
+            return std::none_of(screens.begin(), screens.end(), [](QWidget *s) { return s->isVisible(); });
+        };
+        EXPECT_TRUE(hometest::RunUntil(noScreenShown, 1000));
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    }
 }
 
 TEST_F(LoginCompletionTest, AResultDuringANoticeDoesNotStartASecondCompletion)

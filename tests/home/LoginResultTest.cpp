@@ -194,8 +194,9 @@ TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
     OpenHomeScreen();
     const QPointer<TFormShow_Controller> opened = Home();
     Result(-5);
-    EXPECT_TRUE(opened.isNull());
     EXPECT_EQ(form->homeScreen, nullptr);
+    EXPECT_FALSE(opened->isVisible());
+    EXPECT_TRUE(hometest::RunUntil([&] { return opened.isNull(); }, 1000));
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }
 
@@ -261,7 +262,9 @@ TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
 class ProgramSaveTest : public LoginResultTest
 {
 protected:
-    ProgramSaveTest()
+    ProgramSaveTest() { GivePrograms(); }
+
+    void GivePrograms()
     {
         for (const int id : {11, 12, 13}) {
             auto program = std::make_unique<webTrProg>();
@@ -303,6 +306,26 @@ TEST_F(ProgramSaveTest, NothingIsSavedWithoutAVisibleHomeScreen)
     EXPECT_EQ(OwnMessageForms(), 0);
     MainWorkerRequests(); // whatever was queued has arrived
     EXPECT_TRUE(Saved().empty());
+}
+
+TEST_F(ProgramSaveTest, ALogoutMidChainTakesTheNoticeAlongAndTheNextChainShowsItsOwn)
+{
+    server->setControl(R"({"routes": [{"method": "PUT", "path": "mach-api/trainings/*", "body": {}}],
+                           "faults": [{"method": "PUT", "path": "mach-api/trainings/*", "delay": 0.3}]})");
+    OpenHomeScreen();
+    Result(109);
+    ASSERT_EQ(OwnMessageForms(), 1);
+    Home()->imgLogoutUpClick();
+    EXPECT_EQ(OwnMessageForms(), 0) << "no notice is left over the login screen";
+    ASSERT_TRUE(hometest::RunUntil([this] { return !Saved().empty(); }, 10000));
+
+    LogInJane();
+    GivePrograms();
+    OpenHomeScreen();
+    Result(109);
+    ASSERT_EQ(OwnMessageForms(), 1);
+    EXPECT_TRUE(form->findChild<TErrorFrm *>()->isVisible());
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
 }
 
 TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)

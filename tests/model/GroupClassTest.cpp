@@ -21,7 +21,6 @@ protected:
     {
         const DateTime start(now.Days() + minutesAhead / 1440.0);
         const DateTime::Fields f = start.Decode();
-        // The date arrives as a UTC midnight that lands on the same local day.
         cls.SetStartDate(QStringLiteral("%1-%2-%3").arg(f.year).arg(f.month).arg(f.day));
         cls.SetStartTime(QStringLiteral("%1:%2:%3").arg(f.hour).arg(f.minute).arg(f.second));
     }
@@ -71,7 +70,7 @@ TEST_F(ClassAhead, RestrictionsRefuseWhateverTheTimes)
     EXPECT_FALSE(cls.CanReserve(KioskFacility));
 }
 
-TEST_F(ClassAhead, CancellationWindowCountsOnlyClassesAhead)
+TEST_F(ClassAhead, CancellationWindowCountsOnlyClassesAheadWhenLimited)
 {
     const struct
     {
@@ -80,8 +79,9 @@ TEST_F(ClassAhead, CancellationWindowCountsOnlyClassesAhead)
         bool cancellable;
     } cases[] = {
         {120, 119, false}, {120, 120, true}, {120, 600, true},
-        // A class that has started is never cancellable, with or without a limit.
-        {120, -120, false}, {120, -600, false}, {0, -1, false}, {0, 1, true},
+        // With a limit, a class that has started is no longer cancellable; without
+        // one, a booking can be cancelled whenever.
+        {120, -120, false}, {120, -600, false}, {0, -1, true}, {0, -600, true}, {0, 1, true},
     };
     for (const auto &c : cases) {
         cls.SetCancellationsBy(c.cancellationsBy);

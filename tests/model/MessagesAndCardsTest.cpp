@@ -56,7 +56,7 @@ TEST(WebCard, ExpiryIsTheLocalMoment)
 {
     WebCard card;
     card.SetExpiryDate(QStringLiteral("2020-12-31"));
-    EXPECT_EQ(card.GetExpiryDate(), LocalAt(2020, 12, 31, 2));
+    EXPECT_EQ(card.GetExpiryDate(), LocalAt(2020, 12, 31));
     card.SetExpiryDate(QStringLiteral("null"));
     EXPECT_TRUE(card.GetExpiryDate().IsNone());
     card.SetExpiryDate(QStringLiteral("2021-03-01T10:00:00Z"));

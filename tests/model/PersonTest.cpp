@@ -58,7 +58,7 @@ TEST(webPerson, MembershipDatesAndTimes)
 {
     webPerson person;
     person.SetEndDate(QStringLiteral("2020-12-31"));
-    EXPECT_EQ(person.GetEndDate(), LocalAt(2020, 12, 31, 2, 0));
+    EXPECT_EQ(person.GetEndDate(), LocalAt(2020, 12, 31));
     person.SetStartTime(QStringLiteral("07:30:00"));
     EXPECT_TRUE(person.HasStartTime());
     EXPECT_DOUBLE_EQ(person.GetStartTime().Days(), 7.5 / 24);
@@ -69,7 +69,7 @@ TEST(webPerson, MembershipDatesAndTimes)
     EXPECT_TRUE(person.HasEndTime());
     EXPECT_THROW(person.SetEndTime(QStringLiteral("21:00:00.000")), kiosk::KioskError);
     EXPECT_THROW(person.SetEndDate(QStringLiteral("someday")), kiosk::KioskError);
-    EXPECT_EQ(person.GetEndDate(), LocalAt(2020, 12, 31, 2, 0));
+    EXPECT_EQ(person.GetEndDate(), LocalAt(2020, 12, 31));
 }
 
 TEST(webPerson, ChangingTheCurrentProgramRestartsTheWalk)

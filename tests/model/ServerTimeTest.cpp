@@ -1,5 +1,8 @@
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "model/ServerTime.h"
+#include "model/WebScheduledActivity.h"
+#include "model/webPerson.h"
 #include "platform/KioskError.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +20,51 @@ TEST(ServerDateTime, ReadsUtcAndGivesLocalTime)
         const char16_t *text;
         DateTime local;
     } const cases[] = {
-        {u"2020-12-31", LocalAt(2020, 12, 31, 2)},
+        {u"2020-12-31", LocalAt(2020, 12, 31)},
         {u"2020-06-12T08:15:30Z", LocalAt(2020, 6, 12, 11, 15, 30)},
         {u"2020-06-12 08:15:30", LocalAt(2020, 6, 12, 11, 15, 30)},
         {u"2020-06-12T08:15:30.123456Z", LocalAt(2020, 6, 12, 11, 15, 30)},
         {u"2020-06-12T08:15:30+00:00", LocalAt(2020, 6, 12, 11, 15, 30)},
         {u"2020-06-12 08:15:30,25", LocalAt(2020, 6, 12, 11, 15, 30, 250)},
         {u"2020-06-12T08:15", LocalAt(2020, 6, 12, 11, 15)},
-        {u"2020-06-12T", LocalAt(2020, 6, 12, 3)},
+        {u"2020-06-12T", LocalAt(2020, 6, 12)},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(kiosk::ServerDateTimeToLocal(text), c.local) << text.toStdString();
     }
+}
+
+class ServerDateInZone : public ::testing::TestWithParam<const char *>
+{
+    kiosktest::ScopedTimeZone m_zone{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, ServerDateInZone, ::testing::ValuesIn(kiosktest::DateTestZones));
+
+TEST_P(ServerDateInZone, YearsOutsideOneToNineThousandNineHundredNinetyNineAreRefused)
+{
+    for (const char16_t *bad : {u"10000-01-01", u"300000000-01-01", u"0-01-01",
+                                u"300000000-01-01T10:00:00Z", u"10000-01-01 00:00:00"})
+        EXPECT_THROW(kiosk::ServerDateTimeToLocal(bad), kiosk::KioskError)
+            << QString::fromUtf16(bad).toStdString();
+    EXPECT_EQ(kiosk::ServerDateTimeToLocal(u"9999-12-31"), LocalAt(9999, 12, 31));
+    EXPECT_EQ(kiosk::ServerDateTimeToLocal(u"0001-01-01"), LocalAt(1, 1, 1));
+}
+
+// A date without a time names a day where the kiosk stands, whichever side of UTC.
+TEST_P(ServerDateInZone, ADateAloneIsThatLocalDay)
+{
+    WebScheduledActivity cls;
+    cls.SetStartDate(QStringLiteral("2020-06-12"));
+    const DateTime::Fields day = cls.GetStartDate().Decode();
+    EXPECT_EQ(std::tuple(day.year, day.month, day.day, day.hour), std::tuple(2020, 6, 12, 0));
+
+    webPerson member;
+    member.SetEndDate(QStringLiteral("2020-12-31"));
+    for (const DateTime moment : {LocalAt(2020, 12, 31, 0, 0, 1), LocalAt(2020, 12, 31, 23, 59, 59)})
+        EXPECT_FALSE(moment.DatePart() > member.GetEndDate());
+    EXPECT_TRUE(LocalAt(2021, 1, 1).DatePart() > member.GetEndDate());
 }
 
 TEST(ServerDateTime, NullOrEmptyGivesNone)
@@ -63,6 +98,7 @@ TEST(ServerTimeOfDay, WholeTextIsTheTimeWithoutZoneConversion)
 {
     EXPECT_DOUBLE_EQ(kiosk::ServerTimeOfDay(u"07:30:00")->Days(), 7.5 / 24);
     EXPECT_DOUBLE_EQ(kiosk::ServerTimeOfDay(u"7")->Days(), 7.0 / 24);
+    EXPECT_TRUE(kiosk::ServerTimeOfDay(u"0")->IsNone());
     EXPECT_EQ(*kiosk::ServerTimeOfDay(u"07:30:00,250"), *DateTime::EncodeTime(7, 30, 0, 250));
     EXPECT_EQ(*kiosk::ServerTimeOfDay(u"7:30 PM"), *DateTime::EncodeTime(19, 30, 0, 0));
     EXPECT_EQ(*kiosk::ServerTimeOfDay(u"12:05 am"), *DateTime::EncodeTime(0, 5, 0, 0));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 std::unique_ptr<webTrprogSet> Set(int load, int reps)
@@ -92,6 +94,29 @@ TEST(webTrprogSettings, MaxPerformedLoadAndTotalTime)
     EXPECT_EQ(s.GetTotalTime(), 210);
 }
 
+// Figures at the ends of the int range, as a saturated server value reads.
+TEST(webTrprogSettings, SumsOfSaturatedFiguresStayAtTheEnd)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr qint64 Max64 = std::numeric_limits<qint64>::max();
+    webTrprogSettings s;
+    AddSets(s.GetSets(), 3, Max, Max);
+    AddSets(s.GetResults(), 3, Max, Max);
+    EXPECT_EQ(s.GetPlannedVolume(), Max64);
+    EXPECT_EQ(s.GetPerformedVolume(), Max64);
+    EXPECT_EQ(s.GetPlannedLoadIndex(), Max64 / 3);
+
+    webTrprogSettings negative;
+    AddSets(negative.GetSets(), 3, std::numeric_limits<int>::min(), Max);
+    EXPECT_EQ(negative.GetPlannedVolume(), std::numeric_limits<qint64>::min());
+
+    for (int seconds : {Max, 1, Max}) {
+        s.GetSets().push_back(std::make_unique<webTrprogSet>());
+        s.GetSets().back()->SetTime(seconds);
+    }
+    EXPECT_EQ(s.GetTotalTime(), Max);
+}
+
 TEST(webTrprogSet, CopyDropsRepetitionConditionAndParameter)
 {
     webTrprogSet set;
@@ -171,6 +196,9 @@ TEST(webTrprogSettings, BalanceResultIsASinglePrecisionNumber)
     webTrprogSettings s;
     s.SetResult(12.3f);
     EXPECT_EQ(s.GetResult(), double(12.3f));
+    // A reader's double loses what a float cannot hold.
+    s.SetResult(16777217.0);
+    EXPECT_EQ(s.GetResult(), 16777216.0);
     s.SetAvgMets(5);
     EXPECT_EQ(s.GetAvgMets(), 5.0);
 }

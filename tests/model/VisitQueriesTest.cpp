@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using kiosk::DateTime;
 using kiosktest::LocalAt;
 using modeltest::Strength;
@@ -162,6 +164,25 @@ TEST(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
     EXPECT_EQ(person.GetFirstVisitRegionLoad("L", RegionOf), 0);
     EXPECT_EQ(person.GetLastVisitRegionLoad("L", RegionOf), 0);
     EXPECT_EQ(person.GetFirstVisitRegionLoad("u", RegionOf), 0);
+}
+
+TEST(RegionLoads, SaturatedLoadsStayAtTheEnd)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    webPerson person;
+    auto first = modeltest::Visit(1);
+    first->GetActivities().push_back(Strength(20, {}, {{Max, 10}}));
+    first->GetActivities().push_back(Strength(21, {}, {{Max, 10}}));
+    person.SetFirstVisit(std::move(first));
+    auto last = modeltest::Visit(2);
+    last->GetActivities().push_back(Strength(20, {}, {{Max, 10}}));
+    last->GetActivities().push_back(Strength(21, {}, {{Max, 10}}));
+    person.SetLastVisit(std::move(last));
+    EXPECT_EQ(person.GetFirstVisitRegionLoad("U", RegionOf), Max);
+
+    // The growth from the first visit's load to a current load far below it.
+    kiosktest::ScopedRegional finnish(kiosktest::FinnishRegional());
+    EXPECT_EQ(person.GetFirstVisitLoadText(20, 1, -Max, 1, "hg"), "-2147483.6");
 }
 
 }

@@ -1,11 +1,14 @@
 #include "VisitBuilders.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedRegional.h"
+#include "common/ScopedTimeZone.h"
 #include "model/ServerTime.h"
 #include "model/webVisit.h"
 #include "platform/KioskError.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using kiosk::DateTime;
 using kiosktest::LocalAt;
@@ -49,32 +52,38 @@ TEST(webVisit, DurationTextShowsHoursAndMinutes)
     EXPECT_EQ(visit.GetDurationText(), "01.35");
 }
 
-struct VisitEndCase
+class VisitEndInZone : public ::testing::TestWithParam<const char *>
 {
-    const char *name;
-    DateTime login;
-    DateTime expectedLogout;
+    kiosktest::ScopedTimeZone m_zone{GetParam()};
 };
 
-TEST(webVisit, VisitEndLogsOutNowOrTwoHoursAfterLogin)
+INSTANTIATE_TEST_SUITE_P(Zones, VisitEndInZone, ::testing::ValuesIn(kiosktest::DateTestZones));
+
+// Server texts in UTC, so that each case means the same moments in every zone.
+TEST_P(VisitEndInZone, LogsOutNowOrTwoHoursAfterLogin)
 {
-    const DateTime now = LocalAt(2020, 6, 12, 12, 0);
-    kiosktest::ScopedFixedNow fixed(now);
-    const VisitEndCase cases[] = {
-        {"1 h 59 min ago", LocalAt(2020, 6, 12, 10, 1), now},
-        {"exactly 2 h ago", LocalAt(2020, 6, 12, 10, 0), LocalAt(2020, 6, 12, 12, 0)},
-        {"yesterday", LocalAt(2020, 6, 11, 9, 30), LocalAt(2020, 6, 11, 11, 30)},
-        {"no login", DateTime(), now},
+    const struct
+    {
+        const char *now, *login, *logout;
+    } cases[] = {
+        {"2020-06-12T12:00:00Z", "2020-06-12T10:01:00Z", "2020-06-12T12:00:00.000Z"},
+        {"2020-06-12T12:00:00Z", "2020-06-12T10:00:00Z", "2020-06-12T12:00:00.000Z"},
+        {"2020-06-12T12:00:00Z", "2020-06-12T09:59:30Z", "2020-06-12T11:59:30.000Z"},
+        {"2020-06-12T12:00:00Z", "2020-06-11T09:30:00Z", "2020-06-11T11:30:00.000Z"},
+        // Two hours that span the spring change of Helsinki, then of New York.
+        {"2021-03-28T06:00:00Z", "2021-03-27T23:30:00Z", "2021-03-28T01:30:00.000Z"},
+        {"2021-03-14T12:00:00Z", "2021-03-14T06:30:00Z", "2021-03-14T08:30:00.000Z"},
+        {"2020-06-12T12:00:00Z", "null", "2020-06-12T12:00:00.000Z"},
     };
-    for (const VisitEndCase &c : cases) {
+    for (const auto &c : cases) {
+        kiosktest::ScopedFixedNow fixed(kiosk::ServerDateTimeToLocal(QString::fromLatin1(c.now)));
         webVisit visit;
-        if (!c.login.IsNone())
-            visit.SetLogin(kiosk::UtcTimeText(c.login));
+        visit.SetLogin(QString::fromLatin1(c.login));
         const QByteArray body = visit.BuildVisitEndJSON();
-        EXPECT_EQ(kiosk::UtcTimeText(visit.GetLogout()), kiosk::UtcTimeText(c.expectedLogout))
-            << c.name;
-        EXPECT_TRUE(body.contains("\"logout\":\"" + kiosk::UtcTimeText(c.expectedLogout).toUtf8() + '"'))
-            << c.name << ": " << body.constData();
+        EXPECT_EQ(visit.GetLogout(), kiosk::ServerDateTimeToLocal(QString::fromLatin1(c.logout)))
+            << c.login;
+        EXPECT_TRUE(body.contains(QByteArray("\"logout\":\"") + c.logout + '"'))
+            << c.login << ": " << body.constData();
     }
 }
 
@@ -123,6 +132,16 @@ TEST(webVisit, PerformedPercentOfStrengthVolumeInWholeHectograms)
         EXPECT_EQ(visit.GetPerformedPercentText(), c.text) << c.name;
     }
     EXPECT_EQ(webVisit().GetPerformedPercentText(), "0 %");
+}
+
+TEST(webVisit, SaturatedVolumesGiveAWholePercent)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    webVisit visit;
+    for (int id : {1, 2})
+        visit.GetActivities().push_back(Strength(id, {{Max, Max}, {Max, Max}}, {{Max, Max}, {Max, Max}}));
+    EXPECT_EQ(visit.GetPerformedPercentText(), "100 %");
+    EXPECT_GT(visit.GetPlannedLoadIndex(), 0);
 }
 
 TEST(webVisit, LoadIndexesSplitOverAllActivities)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using kiosk::IniFile;
 using kiosk::IniFileError;
@@ -199,6 +200,10 @@ TEST_F(IniFileTest, WritesTouchOnlyTheirKey)
          "[A]\r\nName=J\xE4rvi\r\n",
          "A", "City", "\xC3\x96ulu",
          "[A]\r\nName=J\xE4rvi\r\nCity=\xD6ulu\r\n"},
+        {"turns Latin-1 text to marked UTF-8 for a value Latin-1 cannot hold",
+         "[A]\r\nName=J\xE4rvi\r\n",
+         "A", "Password", "p\xC3\xA4\xE2\x82\xAC",
+         "\xEF\xBB\xBF[A]\r\nName=J\xC3\xA4rvi\r\nPassword=p\xC3\xA4\xE2\x82\xAC\r\n"},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +277,23 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
     ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0400), 0);
     EXPECT_THROW(IniFile(path()).writeInteger("A", "X", 2), IniFileError);
     EXPECT_EQ(readRaw(), QByteArray("[A]\r\nX=1\r\n"));
+}
+
+// A write to a file it cannot read would leave only the keys it writes.
+TEST_F(IniFileTest, UnreadableFileIsNotReplaced)
+{
+    ASSERT_EQ(symlink("Kiosk.ini", QFile::encodeName(path()).constData()), 0); // a loop
+    EXPECT_THROW(IniFile(path()).writeString("A", "X", "2"), IniFileError);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+
+    if (geteuid() == 0)
+        return; // root reads any file
+    QFile::remove(path());
+    writeRaw("[A]\r\nX=1\r\n[B]\r\nY=1\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0200), 0);
+    EXPECT_THROW(IniFile(path()).writeInteger("A", "X", 2), IniFileError);
+    ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(readRaw(), QByteArray("[A]\r\nX=1\r\n[B]\r\nY=1\r\n"));
 }
 
 TEST_F(IniFileTest, LinesRoundTripWithCrLf)

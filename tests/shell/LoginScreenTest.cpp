@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -203,6 +204,7 @@ TEST_F(LoginScreenTest, SettingsDialogIsFollowedBySettingsFlagsAndServers)
     createForm("Finland=1\n");
     EXPECT_FALSE(form->findChild<QLabel *>("imgFlag1")->isVisibleTo(form.get())) << "one language shows no flag";
     whenDialogOpens(form.get(), [this](QWidget *dialog) {
+        EXPECT_EQ(dialog->parentWidget(), form.get()) << "the dialog belongs to the login screen";
         // What the staff changes in the dialog reaches Kiosk.ini.
         kiosk::IniFile(settingsIni()).writeBool(QStringLiteral("Flags"), QStringLiteral("England"), true);
         dialog->close();
@@ -341,6 +343,26 @@ TEST_F(LoginScreenTest, EscapeNeedsTheStaffPasswordWhenOneIsSet)
     EXPECT_TRUE(passwordEdit()->text().isEmpty());
     passwordEdit()->setText(QStringLiteral("staff-pw"));
     QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(closedCount, 1);
+}
+
+// Alt+F4 or a window manager's close must not end the kiosk past the staff password.
+TEST_F(LoginScreenTest, WindowSystemCloseNeedsTheStaffPasswordWhenOneIsSet)
+{
+    createForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    gStaffPassword = kiosk::PasswordHash::Make(QStringLiteral("staff-pw"), 1000);
+    answerYes = true;
+    form->windowHandle()->close();
+    EXPECT_EQ(closedCount, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(form->loginEditActive) << "the password field is offered for the staff password";
+
+    passwordEdit()->setText(QStringLiteral("staff-pw"));
+    form->windowHandle()->close();
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_EQ(closedCount, 1);
 }

@@ -1,7 +1,10 @@
 #include "common/KioskFolders.h"
 #include "platform/IniFile.h"
+#include "platform/PasswordHash.h"
 #include "settings/Globals.h"
 #include "settings/KioskSettings.h"
+
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,30 @@ TEST_F(KioskSettingsTest, FallsBackToTheProgramFolder)
     kiosk::KioskSettings::Load();
     EXPECT_EQ(gSettingsFolder, folders.programFolder());
     EXPECT_EQ(gTimeOut, 7);
+}
+
+// A value no password can match would lock the staff out of settings and shutdown.
+TEST_F(KioskSettingsTest, MalformedStaffPasswordCountsAsNoneAndIsReportedOnce)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+    // A value of its own, so that the report is due even when the test repeats.
+    const QString malformed = "pbkdf2-sha256$1000$" + QUuid::createUuid().toString();
+    writeSettings("[Kiosk]\nAutoWrite=1\nStaffPassword=" + malformed.toUtf8() + "\n");
+    kiosk::KioskSettings::Load();
+    kiosk::KioskSettings::Load();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(gStaffPassword.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("StaffPassword")) << warnings[0].toStdString();
+    EXPECT_FALSE(warnings[0].contains(malformed)) << "the stored value stays out of the log";
+
+    const QString valid = kiosk::PasswordHash::Make("staff-pw", 1000);
+    writeSettings("[Kiosk]\nAutoWrite=1\nStaffPassword=" + valid.toUtf8() + "\n");
+    kiosk::KioskSettings::Load();
+    EXPECT_EQ(gStaffPassword, valid);
 }
 
 }

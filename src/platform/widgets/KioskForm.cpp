@@ -1,5 +1,6 @@
 #include "KioskForm.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -61,6 +62,13 @@ void KioskForm::SetModalResult(int result)
         return;
     m_modalResult = result;
     Close();
+}
+
+void KioskForm::ShapeToPicture(const QPixmap &picture)
+{
+    const QBitmap opaque = picture.scaled(size()).mask();
+    if (!opaque.isNull())
+        setMask(opaque);
 }
 
 void KioskForm::SetCountdownScale(double scale)

@@ -37,6 +37,11 @@ public:
     static bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 protected:
+    // Shapes the window to the opaque pixels of its background picture, so that
+    // what lies around a speech bubble shows through on an X display without a
+    // compositing manager, where a translucent window background turns black.
+    void ShapeToPicture(const QPixmap &picture);
+
     virtual void FormShow() {}
     virtual void FormClose() {}
     virtual void FormKeyDown(int key) { Q_UNUSED(key); }
