@@ -26,6 +26,8 @@ struct kiosktest::ControllerAccess
     static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_cardOwner = std::move(p); }
     static void AddHistoryVisit(CommunicationCtrl &c) { c.m_visits.push_back(std::make_unique<webVisit>()); }
     static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_cardVisit.get(); }
+    // What the dispatcher does at the end of a login chain, which these tests hold back.
+    static void EndLoginChain(CommunicationCtrl &c) { c.m_loginChain = 0; }
     static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
     {
         c.QueueGet(w, 4242, path, QByteArray());
@@ -311,6 +313,7 @@ TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)
 TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
 {
     ctrl->RequestUserByCard("04A1");
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByName(QStringLiteral("Anna Maria"), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_TRUE(ctrl->GetCardText().isEmpty());
     Complete(2);
@@ -321,6 +324,7 @@ TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
     EXPECT_EQ(r.query.value(QStringLiteral("password")), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_EQ(recorder.messages[1].kind, REQ_USER_BY_NAME);
 
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByCard("04 A1&x");
     EXPECT_EQ(ctrl->GetCardText(), "04 A1&x");
     Complete(3);

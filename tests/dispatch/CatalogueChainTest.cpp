@@ -143,14 +143,19 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
 TEST_F(CatalogueChain, EachServerKeepsItsOwnTemplates)
 {
     alternative.setControl(R"({"routes": [{"path": "mach-api/trainings_templates/", "body": [
-        {"id": 1, "facility": 4, "name": "Alternative plan", "active": true, "activities": []},
-        {"id": 99, "facility": 4, "name": "Only there", "active": true, "activities": []}]}]})");
+        {"id": 1, "facility": 4, "name": "Alternative plan", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []},
+        {"id": 99, "facility": 4, "name": "Only there", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []}]}]})");
     RunChain();
     const WebTrainingTemplate *primaryTemplate = FindTrainingTemplateById(1);
     ASSERT_NE(primaryTemplate, nullptr);
     EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
 
+    mainForm.messages.clear();
     RunChainOnAlternative();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(alternative.requests().size(), kWholeChain.size() - 1);
     EXPECT_EQ(FindTrainingTemplateById(1), primaryTemplate);
     EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
     EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);

@@ -1,5 +1,7 @@
 #include "WorkersFixture.h"
 
+#include "catalogue/Catalogues.h"
+
 using kiosktest::WorkersTest;
 using Lines = std::vector<std::string>;
 
@@ -29,6 +31,9 @@ TEST_F(WorkersTest, LoadChangesReachTheServerOfTheirVisit)
         const char *name;
         bool nextLoginLooksElsewhere;
     } cases[] = {{"servers restored", false}, {"next login switches the group", true}};
+    // Both servers know the visit's activities.
+    gAvailableActivitiesPrimary = gAvailableActivities;
+    gAvailableActivitiesAlternative = gAvailableActivities;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         primary.clearRequests();
@@ -47,7 +52,8 @@ TEST_F(WorkersTest, LoadChangesReachTheServerOfTheirVisit)
             ctrl->SwitchToAlternativeServer();
             ctrl->SwitchToPrimaryServer();
         }
-        ASSERT_TRUE(WaitForRequests(alternative, 5));
+        ASSERT_TRUE(WaitForRequests(alternative, 5)) << testing::PrintToString(RequestLines(alternative))
+                                                      << testing::PrintToString(RequestLines(primary));
         QTest::qWait(200);
         Lines uploads = RequestLines(alternative);
         uploads.erase(uploads.begin());
