@@ -110,17 +110,18 @@ void LoginScreenTest::typeOnKeys(const QString &text)
 
 std::vector<kiosktest::LoggedRequest> LoginScreenTest::userLookups()
 {
-    // The main worker sends in order, so once a marker lookup queued now has
-    // arrived, every lookup queued before it has arrived too.
-    const QString marker = QStringLiteral("marker-%1").arg(++m_markers);
-    CommunicationCtrl::GetInstance()->RequestUserByName(marker, QStringLiteral("x"));
+    // The main worker sends in order, so once a marker request queued now has
+    // arrived, every lookup queued before it has arrived too. The marker is no
+    // login: a login under way would refuse it.
+    const QString marker = QStringLiteral("marker-%1/").arg(++m_markers);
+    CommunicationCtrl::GetInstance()->RequestBookings(marker);
     std::vector<kiosktest::LoggedRequest> lookups;
     const bool arrived = QTest::qWaitFor([&] {
         lookups.clear();
         for (const kiosktest::LoggedRequest &r : server.requests()) {
-            if (r.query.value(QStringLiteral("username")) == marker)
+            if (r.path == QLatin1String("mach-api/scheduled_activities/") + marker)
                 return true;
-            if (r.path == QLatin1String("mach-api/users/") && !r.query.value(QStringLiteral("username")).startsWith(QLatin1String("marker-")))
+            if (r.path == QLatin1String("mach-api/users/"))
                 lookups.push_back(r);
         }
         return false;

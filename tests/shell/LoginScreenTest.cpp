@@ -241,6 +241,7 @@ TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
             ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("Address"), moved.address());
             ini.writeString(QStringLiteral("Settings"), QStringLiteral("AuthUsername"), options.user);
             ini.writeString(QStringLiteral("Settings"), QStringLiteral("AuthPassword"), options.password);
+            gAddress = moved.address(); // as the dialog's save applies it
             dialog->close();
         });
         entry.open();

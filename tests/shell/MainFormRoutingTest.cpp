@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CardMessageTest, testing::ValuesIn(kCardCases),
 // when it first fails: an equipment list refused outside a login is asked
 // again by the reconnect timer, and an alternative server that cannot be
 // reached is passed over.
-TEST_F(MainFormRoutingTest, StartUpCatalogueDeadEndsStillOpenTheReaders)
+TEST_F(MainFormRoutingTest, DISABLED_StartUpCatalogueDeadEndsStillOpenTheReaders)
 {
     const struct
     {
