@@ -28,6 +28,7 @@ class WindowMessageEvent;
 }
 namespace kiosktest {
 struct ControllerAccess;
+struct WorkerMarker;
 }
 
 // Parses a worker's answer; throws kiosk::JsonError when it is not JSON.
@@ -186,6 +187,7 @@ public:
 
 private:
     friend struct kiosktest::ControllerAccess;
+    friend struct kiosktest::WorkerMarker;
     CommunicationCtrl();
 
     // ---- The answer dispatcher (AnswerDispatcher.cpp): reads each worker's

@@ -1,15 +1,14 @@
 #include "comm/CommunicationCtrl.h"
-#include "common/CompletionRecorder.h"
-#include "common/FixtureServer.h"
-#include "common/NoticeRecorder.h"
+
 #include "catalogue/Catalogues.h"
-#include "settings/Globals.h"
+#include "common/DispatchFixture.h"
+#include "common/Waits.h"
 #include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,41 +55,33 @@ WebMachine Machine(int id)
     return m;
 }
 
-// The controller on a primary fixture server, with an alternative one beside
-// it, the translation's please-wait text, and a recorder on its hidden window.
-class ControllerTest : public testing::Test
+struct OperationCase
+{
+    const char *name;
+    std::function<void(CommunicationCtrl &)> call;
+    const char *method;
+    const char *target; // path with its query, as sent
+    QByteArray body;
+    unsigned message;
+    int kind;
+};
+
+// The controller with the translation's please-wait text and a recorder on
+// its hidden window that keeps the completions from the dispatcher.
+class ControllerTest : public kiosktest::ControllerFixture
 {
 protected:
     void SetUp() override
     {
-        kiosk::ResetGlobalSettings();
-        gAddress = primary.address();
-        gAuthUsername = kUser;
-        gAuthPassword = kPassword;
-        gCAFile = FixtureServer::caFile();
-        gSettingsFolder = m_settings.path();
-        QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
-        m_savedTranslation = TextCtrl::GetTranslationText();
+        ControllerFixture::SetUp();
+        QDir(SettingsFolder()).mkpath(QStringLiteral("activity_images"));
         TextCtrl::GetTranslationText() = QStringLiteral(
             "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>"
             "<Control Name=\"ErrorFrm\"></Control>");
-        CommunicationThread::SetTimeout(5s);
-        ctrl = CommunicationCtrl::GetInstance();
-        ctrl->SetServerAccount(primary.address(), kUser, kPassword);
-        ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
         // The operations are tested here; the chains that follow an answer
         // are the dispatcher's (tests/dispatch).
         recorder.holdBack = true;
         ctrl->GetWindow()->installEventFilter(&recorder);
-    }
-
-    void TearDown() override
-    {
-        CommunicationCtrl::DestroyInstance();
-        ClearCatalogues();
-        TextCtrl::GetTranslationText() = m_savedTranslation;
-        CommunicationThread::SetTimeout(30s);
-        kiosk::ResetGlobalSettings();
     }
 
     // Runs the operations and waits for their completions.
@@ -106,34 +97,36 @@ protected:
         return requests.empty() ? LoggedRequest() : requests.back();
     }
 
-    QString Picture(const QString &name) const { return m_settings.filePath(QStringLiteral("activity_images/") + name); }
+    // Runs the operation alone and checks the request and its completion.
+    void ExpectSent(const OperationCase &c)
+    {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        recorder.messages.clear();
+        c.call(*ctrl);
+        Complete(1);
+        const LoggedRequest r = Only(primary);
+        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery),
+                  QString::fromLatin1(c.target));
+        EXPECT_EQ(r.body, c.body);
+        ASSERT_FALSE(recorder.messages.empty());
+        EXPECT_EQ(recorder.messages[0].msg, c.message);
+        EXPECT_EQ(recorder.messages[0].kind, c.kind);
+    }
 
-    FixtureServer primary;
-    FixtureServer alternative;
-    kiosktest::NoticeRecorder notice;
+    QString Picture(const QString &name) const
+    {
+        return SettingsFolder() + QStringLiteral("/activity_images/") + name;
+    }
+
     CompletionRecorder recorder;
-    CommunicationCtrl *ctrl = nullptr;
-
-private:
-    QTemporaryDir m_settings;
-    QString m_savedTranslation;
 };
 
 TEST_F(ControllerTest, GetInstanceCreatesOneController)
 {
     EXPECT_EQ(CommunicationCtrl::GetInstance(), ctrl);
 }
-
-struct OperationCase
-{
-    const char *name;
-    std::function<void(CommunicationCtrl &)> call;
-    const char *method;
-    const char *target; // path with its query, as sent
-    QByteArray body;
-    unsigned message;
-    int kind;
-};
 
 // Every request operation: its worker (by completion message), kind, method,
 // path and body.
@@ -193,20 +186,8 @@ TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
         {"CardVisitActivity", [&](C &c) { c.SendCardVisitActivity(QStringLiteral("56/"), body, "PUT"); }, "PUT",
          "mach-api/visits_activities/56/", body, WM_KIOSK_CARD_USER_DONE, REQ_UPLOAD_CARD_ACTIVITY},
     };
-    for (const OperationCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        primary.clearRequests();
-        recorder.messages.clear();
-        c.call(*ctrl);
-        Complete(1);
-        const LoggedRequest r = Only(primary);
-        const QString target = r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery);
-        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
-        EXPECT_EQ(target, QString::fromLatin1(c.target));
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(recorder.messages[0].msg, c.message);
-        EXPECT_EQ(recorder.messages[0].kind, c.kind);
-    }
+    for (const OperationCase &c : cases)
+        ExpectSent(c);
 }
 
 std::unique_ptr<webPerson> Member(int id, int cardId, int lastVisitProgram)
@@ -243,20 +224,8 @@ TEST_F(ControllerTest, MemberOperationsTakeTheirValuesFromTheMember)
          "mach-api/users/?cardrfid=04C3", {}, WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER},
     };
     ASSERT_FALSE(releaseBody.isEmpty());
-    for (const OperationCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        primary.clearRequests();
-        recorder.messages.clear();
-        c.call(*ctrl);
-        Complete(1);
-        const LoggedRequest r = Only(primary);
-        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
-        EXPECT_EQ(r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery),
-                  QString::fromLatin1(c.target));
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(recorder.messages[0].msg, c.message);
-        EXPECT_EQ(recorder.messages[0].kind, c.kind);
-    }
+    for (const OperationCase &c : cases)
+        ExpectSent(c);
 }
 
 TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
@@ -267,9 +236,9 @@ TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
     ctrl->DeleteOwnerCard();
     ControllerAccess::SetPerson(*ctrl, std::make_unique<webPerson>()); // no last visit
     ctrl->RequestProgramVisits();
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
 }
 
 TEST_F(ControllerTest, HistoryRequestDropsTheVisitsOfAnEarlierOne)
@@ -396,7 +365,7 @@ TEST_F(ControllerTest, PictureWalkOverAnEmptyCatalogueQueuesNothing)
 {
     ctrl->DownloadNextActivityImage();
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -554,7 +523,7 @@ TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
 
     recorder.messages.clear();
     ctrl->ReconnectAll(QString(), kUser, kPassword);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(WhereAreTheWorkers()[CommunicationCtrl::CardUserWorker], &alternative);
 }
@@ -592,19 +561,20 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
 
     recorder.messages.clear();
     ctrl->TestServer(QStringLiteral("https://bad"), kUser, kPassword);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(ControllerTest, DestroyingWaitsForARunningExchange)
 {
     primary.setControl(R"({"faults":[{"path":"mach-api/config/","delay":0.3}]})");
-    ctrl->RequestConfig();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, 5000));
+    // Counted from before the request, so that a slow start cannot shorten it.
     QElapsedTimer timer;
     timer.start();
+    ctrl->RequestConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, kiosktest::kEventTimeoutMs));
     CommunicationCtrl::DestroyInstance();
-    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_GE(timer.elapsed(), 300);
 }
 
 }

@@ -12,11 +12,13 @@ using namespace std::chrono_literals;
 namespace kiosktest {
 
 namespace {
+
 const QString kUser = QStringLiteral("kiosk");
 const QString kPassword = QStringLiteral("kiosk-secret");
+
 }
 
-void DispatchTest::SetUp()
+void ControllerFixture::SetUp()
 {
     kiosk::ResetGlobalSettings();
     gAddress = primary.address();
@@ -31,17 +33,27 @@ void DispatchTest::SetUp()
     ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetServerAccount(primary.address(), kUser, kPassword);
     ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
+}
+
+void ControllerFixture::TearDown()
+{
+    CommunicationCtrl::DestroyInstance();
+    ClearCatalogues();
+    TextCtrl::GetTranslationText() = m_savedTranslation;
+    CommunicationThread::SetTimeout(30s);
+    kiosk::ResetGlobalSettings();
+}
+
+void DispatchTest::SetUp()
+{
+    ControllerFixture::SetUp();
     kiosk::setMainForm(&mainForm);
 }
 
 void DispatchTest::TearDown()
 {
     kiosk::setMainForm(nullptr);
-    CommunicationCtrl::DestroyInstance();
-    ClearCatalogues();
-    TextCtrl::GetTranslationText() = m_savedTranslation;
-    CommunicationThread::SetTimeout(30s);
-    kiosk::ResetGlobalSettings();
+    ControllerFixture::TearDown();
 }
 
 void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)

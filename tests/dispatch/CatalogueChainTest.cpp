@@ -210,7 +210,7 @@ TEST_P(CatalogueStepFailure, EndsAsItShould)
     gAvailableActivities[1] = {};
     gEquipment.resize(1);
     Deliver(WM_KIOSK_REQUEST_DONE, 0, step.status, step.kind, QString::fromUtf8(step.answer));
-    QTest::qWait(100); // time for a request that must not be made
+    Settle();
     EXPECT_EQ(Codes(), step.codes);
     const QString key = QString::fromLatin1(step.shownKey);
     const QStringList shown = key.isEmpty()        ? QStringList()
@@ -218,7 +218,7 @@ TEST_P(CatalogueStepFailure, EndsAsItShould)
                                                   : QStringList{Text(step.shownKey)};
     EXPECT_EQ(notice.shown, shown);
     EXPECT_EQ(notice.closed, step.closed);
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
     // What was in use before stays.
     EXPECT_EQ(gAvailableActivities.size(), 1U);
     EXPECT_EQ(gEquipment.size(), 1U);
@@ -298,11 +298,11 @@ TEST_F(CatalogueChain, ActivityPicturesShowTheirProgress)
     primary.clearRequests();
     ctrl->DownloadNextActivityImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
-    QTest::qWait(50);
+    Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.size(), 2 + int(kActivities));
     EXPECT_EQ(notice.shown[2], "Pic: 1/10");
     EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
-    EXPECT_EQ(primary.requests().size(), kActivities);
+    EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).size(), kActivities);
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
     EXPECT_TRUE(QFileInfo::exists(gSettingsFolder + "/activity_images/leg_press.png"));
     EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
@@ -326,7 +326,7 @@ TEST_F(CatalogueChain, MissingPictureKeepsTheStoredOneAndTheWalkGoesOn)
                                        "body": "not found"}]})");
     ctrl->DownloadNextActivityImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
-    QTest::qWait(50);
+    Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});

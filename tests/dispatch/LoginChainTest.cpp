@@ -1,4 +1,5 @@
 #include "common/DispatchFixture.h"
+#include "common/Waits.h"
 
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
@@ -18,7 +19,7 @@ using Texts = std::vector<std::string>;
 Texts Log(const FixtureServer &server)
 {
     Texts log;
-    for (const kiosktest::LoggedRequest &r : server.requests())
+    for (const kiosktest::LoggedRequest &r : kiosktest::RequestsBesidesMarkers(server))
         log.push_back((r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery)).toStdString());
     return log;
 }
@@ -63,7 +64,7 @@ protected:
     void ExpectNoMoreResults()
     {
         const size_t seen = mainForm.messages.size();
-        QTest::qWait(100);
+        Settle();
         EXPECT_EQ(mainForm.messages.size(), seen);
     }
     // A fault answer on the primary server for requests of the path.
@@ -344,7 +345,7 @@ TEST_F(LoginChain, AnswersOfAGivenUpLoginAreDropped)
 {
     primary.setControl(R"({"faults": [{"path": "mach-api/trainings/", "query": {"userid": "42"}, "delay": 0.4}]})");
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 2; }, kiosktest::kEventTimeoutMs));
     ctrl->ClearUser();
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
     WaitForResults(1);
@@ -360,7 +361,7 @@ TEST_F(LoginChain, TheChainGoesOnWithoutAMainForm)
 {
     kiosk::setMainForm(nullptr);
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 6; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 6; }, kiosktest::kEventTimeoutMs));
     EXPECT_TRUE(mainForm.messages.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include "comm/CommunicationCtrl.h"
 
+#include "common/FakeHelpOverlay.h"
+#include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/widgets/PictureFile.h"
@@ -248,7 +250,7 @@ TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
         moved.clearRequests();
         server.clearRequests();
         CommunicationCtrl::GetInstance()->RequestConfig();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !moved.requests().empty(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !moved.requests().empty(); }, kiosktest::kEventTimeoutMs));
         const kiosktest::LoggedRequest request = moved.requests().front();
         EXPECT_EQ(request.path, "mach-api/config/");
         EXPECT_EQ(request.user, options.user);
@@ -406,25 +408,7 @@ TEST_F(LoginScreenTest, CompanyLogoShowsWhenItLoads)
     EXPECT_TRUE(form->findChild<QWidget *>("lblJoin")->isVisibleTo(form.get()));
 }
 
-class FakeHelp : public kiosk::HelpOverlay
-{
-public:
-    explicit FakeHelp(QStringList &calls) : m_calls(calls) {}
-    void ShowTopicsForPage(int page) override { m_calls << QStringLiteral("page %1").arg(page); }
-    bool SetOnClose(std::function<void(int)> callback) override
-    {
-        onClose = std::move(callback);
-        return true;
-    }
-    void TranslateTexts() override { m_calls << "translate"; }
-    void Show() override { m_calls << "show"; }
-    void Hide() override { m_calls << "hide"; }
-
-    std::function<void(int)> onClose;
-
-private:
-    QStringList &m_calls;
-};
+using FakeHelp = kiosktest::FakeHelpOverlay;
 
 TEST_F(LoginScreenTest, HelpOpensTheLoginPageOnceAndResetsItsCaptionWhenClosed)
 {
@@ -486,7 +470,7 @@ TEST_F(LoginScreenTest, ShowingTheScreenStartsTheCatalogueChainAndClosingEndsIt)
                 return true;
         }
         return false;
-    }, 10000));
+    }, kiosktest::kEventTimeoutMs));
     form->close();
     EXPECT_EQ(closedCount, 1);
     EXPECT_EQ(form->keybForm, nullptr);

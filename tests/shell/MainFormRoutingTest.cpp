@@ -4,6 +4,7 @@
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/FakeCardReaders.h"
+#include "common/Waits.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
@@ -170,10 +171,10 @@ TEST_F(MainFormRoutingTest, DISABLED_StartUpCatalogueDeadEndsStillOpenTheReaders
         server.setControl(c.control);
         form->show();
         if (!c.alternativeUnreachable) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return form->TimerReconnectToServer.enabled(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->TimerReconnectToServer.enabled(); }, kiosktest::kEventTimeoutMs));
             server.setControl("{}");
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return readers.commands.contains(c.opened); }, 20000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readers.commands.contains(c.opened); }, kiosktest::kEventTimeoutMs))
             << readers.commands.join(u',').toStdString();
         form->hide();
     }
@@ -215,7 +216,8 @@ TEST_F(MainFormRoutingTest, PleaseWaitTimingOutEndsTheCardLoginUnderWay)
     send(WM_KIOSK_CARD, kCardIsRead);
     ASSERT_TRUE(form->busy);
     form->dataAnimFrm->Timer1.setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->busy; }, 800));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dataAnimFrm->isVisible(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_FALSE(form->busy);
 }
 
 TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)

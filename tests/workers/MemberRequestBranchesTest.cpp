@@ -1,5 +1,7 @@
 #include "WorkersFixture.h"
 
+#include "common/Waits.h"
+
 using kiosktest::WorkersTest;
 
 namespace {
@@ -74,7 +76,6 @@ TEST_F(WorkersTest, CreatedProgramJoinsTheMembersPrograms)
     EXPECT_EQ(member.GetCurrentProgramId(), 13);
 }
 
-// Whatever the answer, a sent message is confirmed.
 // Only a message the server took is confirmed; a refusal shows its reason.
 TEST_F(WorkersTest, SentMessageIsConfirmedOnlyWhenTheServerTookIt)
 {
@@ -96,7 +97,7 @@ TEST_F(WorkersTest, SentMessageIsConfirmedOnlyWhenTheServerTookIt)
         notice.shown.clear();
         primary.setControl(c.control);
         ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kiosktest::kEventTimeoutMs));
         EXPECT_EQ(notice.shown, QStringList{c.shown});
         EXPECT_FALSE(notice.shown[0].isEmpty());
         EXPECT_TRUE(Codes().empty());

@@ -56,9 +56,9 @@ TEST_F(WorkersTest, RefusedCardAssignmentShowsItsTextAndStartsNoVisit)
             EXPECT_EQ(notice.shown, QStringList{Text("_ERROR_ASSIGN_RFID")});
         }
     }
-    QTest::qWait(100);
+    Settle();
     EXPECT_TRUE(Codes().empty());
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // The card is given, then the visit starts on the server, then the stay ends.
@@ -104,8 +104,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 
     primary.clearRequests();
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", false);
-    ASSERT_TRUE(WaitForRequests(primary, 1));
-    QTest::qWait(100);
+    Settle();
     EXPECT_EQ(RequestLines(primary), (Lines{"PUT mach-api/visits/4000/"}));
     EXPECT_TRUE(Codes().empty());
 }
@@ -140,7 +139,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_TRUE(requests[1].body.contains("\"update\":0")) << requests[1].body.constData();
     EXPECT_TRUE(requests[2].body.contains("\"speed\":8.0")) << requests[2].body.constData();
     EXPECT_TRUE(requests[3].body.contains("\"res\":100")) << requests[3].body.constData();
-    QTest::qWait(200);
+    Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(primary.requests().size(), 4u);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
 }
@@ -170,8 +169,8 @@ TEST_F(WorkersTest, FailedRatedVisitStartKeepsTheLastVisit)
         EXPECT_EQ(member.GetLastVisit(), last);
         EXPECT_EQ(member.GetFirstVisit(), last);
     }
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // A visit without activities uploads nothing, and the stay still ends.
@@ -182,8 +181,8 @@ TEST_F(WorkersTest, RatedVisitWithoutActivitiesUploadsNothing)
             QStringLiteral(R"({"id": 5003, "visit_type": 1, "facility": 1, "user": 42, "login": "null",
                                "logout": "null", "training_program": 12, "comments": "", "activities": []})"));
     EXPECT_EQ(Codes(), std::vector<int>{-5});
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 }
