@@ -25,6 +25,12 @@ struct kiosktest::ControllerAccess
     static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_cardOwner = std::move(p); }
     static void AddHistoryVisit(CommunicationCtrl &c) { c.m_visits.push_back(std::make_unique<webVisit>()); }
     static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_cardVisit.get(); }
+    // What the dispatcher does at the end of a login chain, which these tests hold back.
+    static void EndLoginChain(CommunicationCtrl &c) { c.m_loginChain = 0; }
+    static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
+    {
+        c.QueueGet(w, 4242, path, QByteArray());
+    }
 };
 
 namespace {
@@ -276,6 +282,7 @@ TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)
 TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
 {
     ctrl->RequestUserByCard("04A1");
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByName(QStringLiteral("Anna Maria"), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_TRUE(ctrl->GetCardText().isEmpty());
     Complete(2);
@@ -286,6 +293,7 @@ TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
     EXPECT_EQ(r.query.value(QStringLiteral("password")), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_EQ(recorder.messages[1].kind, REQ_USER_BY_NAME);
 
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByCard("04 A1&x");
     EXPECT_EQ(ctrl->GetCardText(), "04 A1&x");
     Complete(3);
@@ -388,29 +396,40 @@ protected:
         gEquipmentCardUser = gEquipmentPrimary;
     }
 
-    // The server each worker reaches, probed with one request per worker.
-    std::vector<const FixtureServer *> WhereAreTheWorkers()
+    using Where = std::vector<const FixtureServer *>;
+
+    // The server each of the seven workers reaches, in the order of
+    // CommunicationCtrl::Worker, probed with one request per worker.
+    Where WhereAreTheWorkers()
     {
         primary.clearRequests();
         alternative.clearRequests();
         recorder.messages.clear();
-        ctrl->RequestConfig();                                              // main
-        ctrl->SendVisitActivity(QStringLiteral("1/"), "{}", "PUT");         // card user
-        ctrl->RequestCardOwner("01");                                       // card owner
-        ctrl->DownloadClassPicture(QStringLiteral("pics/"), QStringLiteral("a.png")); // picture
-        EXPECT_TRUE(recorder.waitFor(4));
-        const auto where = [&](const QString &path) -> const FixtureServer * {
+        for (int w = 0; w < CommunicationCtrl::WorkerCount; ++w)
+            ControllerAccess::Probe(*ctrl, CommunicationCtrl::Worker(w), ProbePath(w).toUtf8());
+        EXPECT_TRUE(recorder.waitFor(CommunicationCtrl::WorkerCount));
+        Where where;
+        for (int w = 0; w < CommunicationCtrl::WorkerCount; ++w) {
+            const FixtureServer *found = nullptr;
             for (const FixtureServer *s : {&primary, &alternative})
                 for (const auto &r : s->requests())
-                    if (r.path == path)
-                        return s;
-            return nullptr;
-        };
-        return {where(QStringLiteral("mach-api/config/")), where(QStringLiteral("mach-api/visits_activities/1/")),
-                where(QStringLiteral("mach-api/users/")), where(QStringLiteral("media/pics/a.png"))};
+                    if (r.path == ProbePath(w))
+                        found = s;
+            where.push_back(found);
+        }
+        return where;
     }
 
-    std::vector<const FixtureServer *> All(const FixtureServer &s) { return {&s, &s, &s, &s}; }
+    static QString ProbePath(int worker) { return QStringLiteral("mach-api/probe/%1/").arg(worker); }
+
+    static Where All(const FixtureServer &s) { return Where(CommunicationCtrl::WorkerCount, &s); }
+    // Every worker on `rest` but the one on `one`.
+    static Where AllBut(CommunicationCtrl::Worker worker, const FixtureServer *one, const FixtureServer &rest)
+    {
+        Where where = All(rest);
+        where[worker] = one;
+        return where;
+    }
 };
 
 TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
@@ -438,12 +457,9 @@ TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
     EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
-    const auto where = WhereAreTheWorkers();
-    EXPECT_EQ(where[0], nullptr); // the main worker lost its server
-    EXPECT_EQ(recorder.messages.size(), 4u);
-    EXPECT_EQ(where[1], &primary);
-    EXPECT_EQ(where[2], &primary);
-    EXPECT_EQ(where[3], &primary);
+    // The main worker lost its server.
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::MainWorker, nullptr, primary));
+    EXPECT_EQ(recorder.messages.size(), size_t(CommunicationCtrl::WorkerCount));
 }
 
 TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
@@ -453,7 +469,7 @@ TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
     EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
     EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &alternative, &primary, &primary}));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &alternative, primary));
 
     ctrl->RestoreServers();
     EXPECT_FALSE(gCardUserWorkerOnAlternative);
@@ -466,7 +482,7 @@ TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
     EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToAlternative());
     EXPECT_TRUE(gCardOwnerWorkerOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &primary, &alternative, &primary}));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardOwnerWorker, &alternative, primary));
     ctrl->RestoreServers();
     EXPECT_FALSE(gCardOwnerWorkerOnAlternative);
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
@@ -509,7 +525,21 @@ TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
     ctrl->ReconnectAll(QString(), kUser, kPassword);
     Settle();
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(WhereAreTheWorkers()[1], &alternative);
+    EXPECT_EQ(WhereAreTheWorkers()[CommunicationCtrl::CardUserWorker], &alternative);
+}
+
+// New accounts from the staff dialog move every worker, each to the new
+// account of the server it is on; the next request carries the new credentials.
+TEST_F(SwitchingTest, NewServerAccountsTakeEffectAtTheNextRequest)
+{
+    ctrl->SwitchCardUserWorkerToAlternative();
+    ctrl->UseServerAccounts({alternative.address(), QStringLiteral("staff"), QStringLiteral("new-secret")},
+                            {primary.address(), kUser, kPassword});
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &primary, alternative));
+    for (const LoggedRequest &r : alternative.requests()) {
+        EXPECT_EQ(r.user, "staff");
+        EXPECT_EQ(r.password, "new-secret");
+    }
 }
 
 TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
@@ -520,7 +550,7 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
     EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
     EXPECT_EQ(recorder.messages[0].wParam, 0);
     EXPECT_EQ(Only(alternative).path, "mach-api/version/");
-    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::VersionWorker, &alternative, primary));
 
     recorder.messages.clear();
     ctrl->TestServer(QStringLiteral("no-such-host.invalid"), kUser, kPassword);

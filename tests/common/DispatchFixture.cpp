@@ -58,7 +58,8 @@ void DispatchTest::TearDown()
 
 void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
 {
-    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer);
+    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, {},
+                                 kiosk::ServerAccount{primary.address(), kUser, kPassword});
     QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
     // The results are posted: deliver them.
     QCoreApplication::processEvents();

@@ -47,7 +47,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Hands the controller a completion as a worker would post it.
+    // Hands the controller a completion as a worker on the primary server would post it.
     void Deliver(unsigned message, int wParam, int status, int kind, const QString &answer = QString());
     // Runs the event loop until the main form has count results.
     void WaitForResults(size_t count);

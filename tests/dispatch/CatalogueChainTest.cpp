@@ -137,12 +137,32 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     EXPECT_EQ(notice.closed, 1);
 }
 
-// Templates of both servers share one list: the same ids replace, none is doubled.
-TEST_F(CatalogueChain, BothServersFeedOneTemplateList)
+// Each server keeps its own templates: one the alternative server gives the
+// id of a primary template neither replaces nor deletes it, and a look-up
+// finds the primary's first.
+TEST_F(CatalogueChain, EachServerKeepsItsOwnTemplates)
 {
+    alternative.setControl(R"({"routes": [{"path": "mach-api/trainings_templates/", "body": [
+        {"id": 1, "facility": 4, "name": "Alternative plan", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []},
+        {"id": 99, "facility": 4, "name": "Only there", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []}]}]})");
     RunChain();
+    const WebTrainingTemplate *primaryTemplate = FindTrainingTemplateById(1);
+    ASSERT_NE(primaryTemplate, nullptr);
+    EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
+
+    mainForm.messages.clear();
     RunChainOnAlternative();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(alternative.requests().size(), kWholeChain.size() - 1);
+    EXPECT_EQ(FindTrainingTemplateById(1), primaryTemplate);
+    EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
     EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);
+    ASSERT_EQ(gTrainingTemplatesAlternative.size(), 2U);
+    EXPECT_EQ(gTrainingTemplatesAlternative[0]->GetName(), "Alternative plan");
+    ASSERT_NE(FindTrainingTemplateById(99), nullptr);
+    EXPECT_EQ(FindTrainingTemplateById(99)->GetName(), "Only there");
 }
 
 TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
@@ -224,6 +244,39 @@ INSTANTIATE_TEST_SUITE_P(
         StepFailure{"TagsLastPage", REQ_TAGS, 200, R"({"next": null, "results": [{"id": 1, "name": "a", "slug": "a"}]})",
                     {REQ_TAGS}, "", 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A server that keeps naming a next page is asked at most 100 pages, and a
+// page that names itself ends the walk; either way the chain ends.
+TEST_F(CatalogueChain, TagPagingEndsOnEndlessOrRepeatingLinks)
+{
+    QByteArray endless = R"({"routes": [)";
+    for (int page = 2; page <= 120; ++page)
+        endless += QByteArray(page == 2 ? "" : ",") + R"({"path": "mach-api/v1/tags/", "query": {"page": ")"
+                   + QByteArray::number(page) + R"("}, "body": {"next": "https://gym.example/mach-api/v1/tags/?page=)"
+                   + QByteArray::number(page + 1) + R"(&page_size=100", "results": []}})";
+    endless += R"(, {"path": "mach-api/v1/tags/", "body": {"next": "https://gym.example/mach-api/v1/tags/?page=2&page_size=100", "results": []}}]})";
+    const struct
+    {
+        const char *name;
+        QByteArray control;
+        size_t pages;
+    } cases[] = {
+        {"endless", endless, 100},
+        {"repeating", R"({"routes": [{"path": "mach-api/v1/tags/", "body": {"next": "https://gym.example/mach-api/v1/tags/?page=2&page_size=100", "results": []}}]})",
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        primary.setControl(c.control);
+        ctrl->RequestTags();
+        WaitForResults(1);
+        QTest::qWait(100);
+        EXPECT_EQ(Codes(), std::vector<int>{REQ_TAGS});
+        EXPECT_EQ(primary.requests().size(), c.pages);
+    }
+}
 
 TEST_F(CatalogueChain, TagPagesAreFollowedToTheLast)
 {
