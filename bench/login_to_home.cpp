@@ -10,6 +10,7 @@
 #include "common/TestEnvironment.h"
 #include "platform/MainForm.h"
 #include "platform/widgets/KioskForm.h"
+#include "screens/InstallScreens.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
@@ -156,6 +157,7 @@ int main(int argc, char **argv)
 {
     kiosktest::prepareTestEnvironment();
     QApplication app(argc, argv);
+    kiosk::InstallScreens();
     std::setlocale(LC_NUMERIC, "C");
     kiosktest::KioskFolders folders;
     kiosktest::FixtureServer server;

@@ -14,11 +14,11 @@ function(kiosk_share_pch target)
 endfunction()
 
 # One test binary per area: every .cpp of the calling folder.
-#   kiosk_add_test(<area> [GUI] [LIBS ...] [LOCK resource])
+#   kiosk_add_test(<area> [GUI] [LIBS ...] [LOCK resource [LOCKED filter]])
 # GUI tests link the widget library; the shared main sets up the test environment
 # (offscreen platform at 1920 x 1080, time zone, locale).
 function(kiosk_add_test area)
-  cmake_parse_arguments(T "GUI" "LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "LOCK;LOCKED" "LIBS" ${ARGN})
   kiosk_glob(sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target tests_${area})
   add_executable(${target} ${sources})
@@ -32,9 +32,15 @@ function(kiosk_add_test area)
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(props TIMEOUT 120)
-  if(T_LOCK)
-    list(APPEND props RESOURCE_LOCK ${T_LOCK})
+  set(discover ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(T_LOCK AND T_LOCKED)
+    # Only the tests matching the filter (a GoogleTest filter) hold the lock;
+    # the others of the area run in parallel.
+    gtest_discover_tests(${discover} TEST_FILTER "${T_LOCKED}" PROPERTIES ${props} RESOURCE_LOCK ${T_LOCK})
+    gtest_discover_tests(${discover} TEST_FILTER "-${T_LOCKED}" PROPERTIES ${props})
+  elseif(T_LOCK)
+    gtest_discover_tests(${discover} PROPERTIES ${props} RESOURCE_LOCK ${T_LOCK})
+  else()
+    gtest_discover_tests(${discover} PROPERTIES ${props})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
 endfunction()

@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus and the dictionary of the readers' fuzzer.
+"""Writes the seed corpora and the dictionaries of the fuzzers.
 
 Each seed is the name of a reader, a line break and an answer that reader
 reads: the fixture server's answers (tests/fixtures/server and demo), the
 bodies its routes give, and a few answers that no fixture serves (member
 records, messages). The dictionary holds the reader names, every JSON key
-of the seeds and date texts at the date reader's edges. Run it after changing the fixtures; the outputs are committed:
+of the seeds and date texts at the date reader's edges.
+
+The card fuzzer's seeds are card XML documents shaped as the kiosk writes
+them, one per machine family with every field of its records; its dictionary
+holds the element names, taken from the card sources.
+
+Run it after changing the fixtures or the card format; the outputs are committed:
 
     python3 fuzz/make_corpus.py
 """
@@ -153,7 +159,111 @@ def dictionary_entry(text):
     return '"' + body + '"\n'
 
 
+CARD_SOURCES = [os.path.join(HERE, "..", "src", "card", name)
+                for name in ("CardAreaLayout.cpp", "CardAreaEncoder.cpp")]
+CARD_STRUCTURE = ["VekSmartCard", "CardHeader", "ExercisesFAT", "Exercise", "OtherSections",
+                  "Instruction", "ver", "Name", "ExerciseName"]
+HEADER = ("<CardID>U4711</CardID><CardType>0</CardType><MemberName>Anna Virtanen</MemberName>"
+          "<Sex>F</Sex><DateOfBirthDay>2</DateOfBirthDay><DateOfBirthMonth>1</DateOfBirthMonth>"
+          "<DateOfBirthYear>1990</DateOfBirthYear><Weight>70000</Weight><Height>170</Height>"
+          "<MaxHR>185</MaxHR><FastMode>0</FastMode>")
+
+
+def card_names():
+    """The quoted names of the card sources: areas, records and fields."""
+    names = set()
+    for path in CARD_SOURCES:
+        with open(path, encoding="utf-8") as f:
+            names.update(re.findall(r'"([A-Z][A-Za-z0-9]+)"', f.read()))
+    return sorted(names | set(CARD_STRUCTURE))
+
+
+def card_tables(text):
+    """The field names of each FieldRule table and constant of the layout source."""
+    tables = {}
+    for name, value in re.findall(r"constexpr FieldRule (k\w+) = (?:Checked|Field)\(\"(\w+)\"", text):
+        tables[name] = [value]
+    for name, body in re.findall(r"constexpr FieldRule (k\w+)\[\] = \{(.*?)\};", text, re.S):
+        fields = []
+        for token in re.findall(r'(?:Field|Checked)\("(\w+)"|\{"(\w+)", \d|\b(k\w+)\b', body):
+            fields += [token[0] or token[1]] if (token[0] or token[1]) else tables.get(token[2], [])
+        tables[name] = fields
+    return tables
+
+
+def card_areas():
+    """(area, its own fields, record, the record's fields) of the area table, in its order."""
+    with open(CARD_SOURCES[0], encoding="utf-8") as f:
+        text = f.read()
+    tables = card_tables(text)
+    areas = []
+    for area, rest in re.findall(r'^\s*\{"(\w+Area)", A::\w+, (.*)$', text, re.M):
+        record = re.search(r'(?:Sets|Points)\("(\w+)", \d+, (k\w+)\)|\{"(\w+)", \d+, \d+, L::\w+, (k\w+)\}', rest)
+        own = rest[:record.start()] if record else rest
+        fields = [f for table in re.findall(r"\bk\w+\b", own) for f in tables.get(table, [])]
+        if area == "InstructionsArea":
+            fields = ["Instruction"]
+        if record:
+            areas.append((area, fields, record.group(1) or record.group(3), tables[record.group(2) or record.group(4)]))
+        else:
+            areas.append((area, fields, None, []))
+    return areas
+
+
+def card_document(exercises):
+    """exercises: (name, sets, areas xml) triples."""
+    fat = "".join("<Exercise Name='%s'><ExerciseTypeID>1</ExerciseTypeID><MachineID>2</MachineID>"
+                  "<ManufactureID>1</ManufactureID><MachineMode>0</MachineMode>"
+                  "<NumberOfSets>%d</NumberOfSets><NumberOfPerformedSets>0</NumberOfPerformedSets>"
+                  "<Status>0</Status></Exercise>" % (name, sets) for name, sets, _ in exercises)
+    areas = "".join(xml for _, _, xml in exercises)
+    return ("<?xml version='1.0'?><VekSmartCard ver='1.17'><CardHeader>%s<NumberOfExercises>%d"
+            "</NumberOfExercises></CardHeader><ExercisesFAT>%s</ExercisesFAT><OtherSections>%s"
+            "</OtherSections></VekSmartCard>" % (HEADER, len(exercises), fat, areas))
+
+
+def card_seeds():
+    def elements(fields):
+        return "".join("<%s>%d</%s>" % (f, 2 if f == "PointsOfMeasurement" else 1, f) for f in fields)
+
+    families = {}
+    for area, fields, record, record_fields in card_areas():
+        family = re.sub(r"(Parameters|Sets|Results|SimpleResults|MazeSets|ChaseSets|StaticPatternSets|"
+                        r"TennisSets|WeightSets|StepperSets)?Area$", "", area) or "Instructions"
+        content = elements(fields)
+        if record:
+            content += ("<%s>%s</%s>" % (record, elements(record_fields), record)) * 2
+        if area == "VekPowerResultsArea":
+            content = content.replace("</VekPowerResultSet>", "<VekPowerResultRep><PerformedLoad>1</PerformedLoad>"
+                                      "<PerformedPower>1</PerformedPower></VekPowerResultRep></VekPowerResultSet>")
+        families.setdefault(family, []).append(
+            "<%s ExerciseName='%s'>%s</%s>" % (area, family, content, area))
+    instruction = "<InstructionsArea ExerciseName='%s'><Instruction>Keep the back straight</Instruction></InstructionsArea>"
+    vek = ("<VekParametersArea ExerciseName='%s'><Units>1</Units><TimeBetweenSets>60</TimeBetweenSets>"
+           "</VekParametersArea><VekSetsArea ExerciseName='%s'>" + "<VekSet><Load>40</Load><Repetitions>12"
+           "</Repetitions><TargetHR>0</TargetHR></VekSet>" * 3 + "</VekSetsArea><VekResultsArea ExerciseName='%s'/>")
+    yield "writer-vek", card_document([(n, 3, vek % (n, n, n) + instruction % n) for n in ("Leg press", "Row", "Chest press")])
+    for family, areas in families.items():
+        if family != "Instructions":
+            yield "family-" + family, card_document([(family, 2, "".join(areas) + instruction % family)])
+
+
+def write_card_corpus():
+    corpus = os.path.join(HERE, "card_corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    for name, text in card_seeds():
+        with open(os.path.join(corpus, name + ".xml"), "w", encoding="utf-8") as f:
+            f.write(text)
+    with open(os.path.join(HERE, "card.dict"), "w", encoding="utf-8") as f:
+        f.write("# Element and attribute names of the card XML; written by make_corpus.py.\n")
+        for name in card_names():
+            f.write(dictionary_entry("<" + name + ">"))
+            f.write(dictionary_entry("</" + name + ">"))
+
+
 def main():
+    write_card_corpus()
     corpus = os.path.join(HERE, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)

@@ -706,6 +706,102 @@ HOME_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- last workout
+
+RESULT_COLOURS = [rgb("#8c8c8c"), rgb("#f0a020"), rgb("#2fa84f"), rgb("#2f6fd6")]
+LIGHT_ROW = rgb("#d1ecff")
+
+
+def result_symbol(c, code):
+    s = c.width
+    if code == 0:
+        c.fill(segment(0.32 * s, 0.32 * s, 0.68 * s, 0.68 * s, 0.12 * s), WHITE)
+        c.fill(segment(0.68 * s, 0.32 * s, 0.32 * s, 0.68 * s, 0.12 * s), WHITE)
+    elif code == 1:
+        c.fill(segment(0.30 * s, 0.5 * s, 0.70 * s, 0.5 * s, 0.14 * s), WHITE)
+    elif code == 2:
+        c.fill(polyline([(0.28 * s, 0.52 * s), (0.44 * s, 0.68 * s), (0.72 * s, 0.34 * s)], 0.12 * s), WHITE)
+    else:
+        c.fill(union(segment(0.28 * s, 0.5 * s, 0.72 * s, 0.5 * s, 0.13 * s),
+                     segment(0.5 * s, 0.28 * s, 0.5 * s, 0.72 * s, 0.13 * s)), WHITE)
+
+
+def result_picture(code, even_row, badge):
+    def draw(c):
+        s = c.width
+        if even_row:
+            c.fill(rounded_rect(0, 0, s, s, 0), LIGHT_ROW)
+        c.fill(badge(s), RESULT_COLOURS[code])
+        result_symbol(c, code)
+    return draw
+
+
+def disc_badge(s):
+    return circle(s / 2, s / 2, s / 2 - 1)
+
+
+def square_badge(s):
+    return rounded_rect(1, 1, s - 1, s - 1, 0.22 * s)
+
+
+def result_pictures():
+    pictures = {}
+    for number, badge in ((1, disc_badge), (2, square_badge)):
+        for index in range(8):
+            pictures[f"result{number}_{index}.png"] = (25, 25, result_picture(index % 4, index >= 4, badge))
+    return pictures
+
+
+def icon_bars(c):
+    s = c.width
+    c.fill(polyline([(0.24 * s, 0.24 * s), (0.24 * s, 0.76 * s), (0.78 * s, 0.76 * s)], 0.045 * s), WHITE)
+    c.fill(rounded_rect(0.33 * s, 0.46 * s, 0.45 * s, 0.72 * s, 0.01 * s), WHITE)
+    c.fill(rounded_rect(0.55 * s, 0.32 * s, 0.67 * s, 0.72 * s, 0.01 * s), WHITE)
+    c.fill(union(segment(0.60 * s, 0.17 * s, 0.60 * s, 0.28 * s, 0.04 * s),
+                 segment(0.55 * s, 0.225 * s, 0.65 * s, 0.225 * s, 0.04 * s)), WHITE)
+
+
+def icon_list(c):
+    s = c.width
+    for y in (0.34, 0.5, 0.66):
+        c.fill(circle(0.28 * s, y * s, 0.04 * s), WHITE)
+        c.fill(segment(0.38 * s, y * s, 0.74 * s, y * s, 0.05 * s), WHITE)
+
+
+def icon_heart_line(c):
+    s = c.width
+    c.fill(polyline([(0.20 * s, 0.55 * s), (0.38 * s, 0.55 * s), (0.46 * s, 0.35 * s), (0.56 * s, 0.72 * s),
+                     (0.64 * s, 0.50 * s), (0.80 * s, 0.50 * s)], 0.05 * s), WHITE)
+
+
+def vertical_arrow(colour, up):
+    def draw(c):
+        s = c.width
+        tip, base = (0.12 * s, 0.88 * s) if up else (0.88 * s, 0.12 * s)
+        head = 0.45 * s if up else 0.55 * s
+        c.fill(union(polygon([(0.15 * s, head), (0.5 * s, tip), (0.85 * s, head)]),
+                     rounded_rect(0.36 * s, min(head, base), 0.64 * s, max(head, base), 0.03 * s)), colour)
+    return draw
+
+
+def chart_back_wall(c):
+    c.fill_rows(lambda y: mix(rgb("#ffffff"), rgb("#e8f1fb"), y / c.height))
+
+
+LAST_WORKOUT_PICTURES = {
+    **result_pictures(),
+    "plus_up_110.png": (110, 110, home_button(BLUE_BUTTON, icon_bars)),
+    "plus_down_110.png": (110, 110, home_button(ORANGE_BUTTON, icon_bars)),
+    "list_up_110.png": (110, 110, home_button(BLUE_BUTTON, icon_list)),
+    "list_down_110.png": (110, 110, home_button(ORANGE_BUTTON, icon_list)),
+    "cardio_progress_110.png": (110, 110, home_button(BLUE_BUTTON, icon_heart_line)),
+    "send_email_110.png": (110, 110, home_button(BLUE_BUTTON, icon_envelope)),
+    "arrow_up_40.png": (40, 40, vertical_arrow(rgb("#2fa84f"), True)),
+    "arrow_down_40.png": (40, 40, vertical_arrow(rgb("#d64541"), False)),
+    "chart_backwall.png": (400, 200, chart_back_wall),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -734,6 +830,7 @@ PICTURES = {
     "scroller_nub.png": (30, 96, scroller_nub),
     **LOGIN_PICTURES,
     **HOME_PICTURES,
+    **LAST_WORKOUT_PICTURES,
     **flag_pictures(),
 }
 

@@ -11,6 +11,30 @@ constexpr unsigned WM_KIOSK_CARD = kiosk::WM_APP + 440;
 
 namespace kiosk {
 
+// The states and substates the card readers report (the codes of the tables below).
+namespace CardState {
+constexpr int kCardInReader = 0;
+constexpr int kNoCard = 1;
+constexpr int kNotResponding = 2;
+constexpr int kNotKnown = 3;
+constexpr int kWriting = 4;
+constexpr int kReadingHeader = 5;
+constexpr int kWritten = 7;
+constexpr int kWriteFailed = 8;
+constexpr int kNumberRead = 9;
+constexpr int kReadFailed = 10;
+constexpr int kHeaderRead = 11;
+constexpr int kCleaningUp = 12;
+constexpr int kCleanUpFailed = 13;
+constexpr int kInitializing = 16;
+constexpr int kCardIsRead = 17;
+}
+namespace CardSubState {
+constexpr int kNone = 0;
+constexpr int kNoDevice = 6;
+constexpr int kNoDriver = 7;
+}
+
 // The fixed English texts of the card readers' states and substates. Screens
 // compare them literally, so they are part of the interface and never
 // translated.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace kiosk {
 
@@ -33,6 +34,27 @@ QStringList ReaderNamesFromMultiString(const char *names, DWORD length)
         const char *nameEnd = std::find(name, end, '\0');
         result << QString::fromLocal8Bit(name, nameEnd - name);
         name = nameEnd + 1;
+    }
+    return result;
+}
+
+LONG ListReaderNames(PcscApi &pcsc, SCARDCONTEXT context, QStringList &names)
+{
+    names.clear();
+    DWORD length = 0;
+    LONG result = pcsc.ListReaders(context, nullptr, &length);
+    if (result != SCARD_S_SUCCESS)
+        return result;
+    // A reader may come between the two calls; the second then asks again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<char> buffer(length);
+        result = pcsc.ListReaders(context, buffer.data(), &length);
+        if (result == SCARD_S_SUCCESS) {
+            names = ReaderNamesFromMultiString(buffer.data(), std::min<DWORD>(length, DWORD(buffer.size())));
+            return result;
+        }
+        if (result != SCARD_E_INSUFFICIENT_BUFFER)
+            return result;
     }
     return result;
 }

@@ -21,6 +21,16 @@ public:
     virtual LONG ListReaders(SCARDCONTEXT context, char *readers, DWORD *length) = 0;
     virtual LONG ReleaseContext(SCARDCONTEXT context) = 0;
 
+    virtual LONG GetStatusChange(SCARDCONTEXT context, DWORD timeoutMs, SCARD_READERSTATE *states,
+                                 DWORD count) = 0;
+    virtual LONG Connect(SCARDCONTEXT context, const char *reader, DWORD shareMode, DWORD preferredProtocols,
+                         SCARDHANDLE *card, DWORD *activeProtocol) = 0;
+    virtual LONG Disconnect(SCARDHANDLE card, DWORD disposition) = 0;
+    virtual LONG BeginTransaction(SCARDHANDLE card) = 0;
+    virtual LONG EndTransaction(SCARDHANDLE card, DWORD disposition) = 0;
+    virtual LONG Transmit(SCARDHANDLE card, const SCARD_IO_REQUEST *sendPci, const BYTE *send, DWORD sendLength,
+                          SCARD_IO_REQUEST *receivePci, BYTE *receive, DWORD *receiveLength) = 0;
+
     // The layer in use: pcsc-lite unless a test installed another.
     static PcscApi &Current();
     // Replaces the layer; nullptr restores pcsc-lite. Not while card threads run.
@@ -29,5 +39,9 @@ public:
 
 // The names of a PC/SC multi-string of the given length, in list order.
 QStringList ReaderNamesFromMultiString(const char *names, DWORD length);
+
+// Lists the readers of the context into names (cleared first); the result
+// code of the listing.
+LONG ListReaderNames(PcscApi &pcsc, SCARDCONTEXT context, QStringList &names);
 
 }

@@ -17,6 +17,7 @@ kiosk::Equipment gEquipmentAlternative;
 kiosk::Equipment gEquipmentCardUser;
 
 kiosk::TrainingTemplates gTrainingTemplates;
+kiosk::TrainingTemplates gTrainingTemplatesAlternative;
 
 kiosk::KioskFacility gKioskFacilityPrimary;
 kiosk::KioskFacility gKioskFacilityAlternative;
@@ -141,9 +142,13 @@ kiosk::KioskFacility &CurrentKioskFacility()
 
 WebTrainingTemplate *FindTrainingTemplateById(int id)
 {
-    const auto it = std::find_if(gTrainingTemplates.begin(), gTrainingTemplates.end(),
-                                 [id](const auto &t) { return t->GetId() == id; });
-    return it == gTrainingTemplates.end() ? nullptr : it->get();
+    for (const kiosk::TrainingTemplates *templates : {&gTrainingTemplates, &gTrainingTemplatesAlternative}) {
+        const auto it = std::find_if(templates->begin(), templates->end(),
+                                     [id](const auto &t) { return t->GetId() == id; });
+        if (it != templates->end())
+            return it->get();
+    }
+    return nullptr;
 }
 
 void ClearCatalogues()
@@ -157,4 +162,5 @@ void ClearCatalogues()
         activities->clear();
     gActivityImageCursor.reset();
     gTrainingTemplates.clear();
+    gTrainingTemplatesAlternative.clear();
 }

@@ -45,7 +45,10 @@ extern kiosk::Equipment gEquipmentPrimary;
 extern kiosk::Equipment gEquipmentAlternative;
 extern kiosk::Equipment gEquipmentCardUser;
 
+// The training templates of the primary server and of the alternative one,
+// kept apart: the two servers may give different templates one id.
 extern kiosk::TrainingTemplates gTrainingTemplates;
+extern kiosk::TrainingTemplates gTrainingTemplatesAlternative;
 
 extern kiosk::KioskFacility gKioskFacilityPrimary;
 extern kiosk::KioskFacility gKioskFacilityAlternative;
@@ -73,7 +76,8 @@ int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType
 int GetMachineInfoFromSecondCache(int activityId, int &modeId, int &exerciseType, int &manufacturerId);
 // The local file name of the entry's display picture.
 QByteArray GetFileNameFromUrl(const webAvailable_Activity &entry);
-// The first template with that id; null when none.
+// The first template with that id, the primary server's before the
+// alternative one's; null when none.
 WebTrainingTemplate *FindTrainingTemplateById(int id);
 // Empties every catalogue and destroys the templates.
 void ClearCatalogues();

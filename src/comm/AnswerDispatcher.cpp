@@ -52,10 +52,12 @@ const kiosk::AnswerBranch *FindBranch(unsigned message, int kind)
 void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
 {
     const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(&message);
-    if (done == nullptr)
+    if (done == nullptr || IsStale(done->context()))
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
         if (!done->succeeded() && !IsAnsweredPicture(*done)) {
+            if (done->context().chain != 0)
+                m_loginChain = 0; // the login died with its request
             // An unreachable host fails the staff dialog's server test; it is
             // not the kiosk's own server that went away.
             if (done->kind() == REQ_VERSION)

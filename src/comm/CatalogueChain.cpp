@@ -100,7 +100,8 @@ void CommunicationCtrl::OnTrainingTemplates(const kiosk::RequestDoneEvent &done)
         Report(kiosk::WebResult::TemplatesFailed);
         return;
     }
-    kiosk::ReadAnswer(done.response(), ParseTemplates);
+    auto &templates = gMainGroupOnAlternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
+    kiosk::ReadAnswer(done.response(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
     if (!gMainGroupOnAlternative) {
         RequestConfig();
         return;
@@ -143,9 +144,18 @@ void CommunicationCtrl::OnTags(const kiosk::RequestDoneEvent &done)
         Report(-REQ_TAGS);
         return;
     }
-    if (!nextPage.isEmpty() && nextPage != QLatin1String("null")) {
-        QueueGet(MainWorker, REQ_TAGS, nextPage.toUtf8(), QByteArray());
+    if (!nextPage.isEmpty() && nextPage != QLatin1String("null") && AskTagPage(nextPage))
         return;
-    }
     Report(REQ_TAGS);
+}
+
+// A server that keeps naming a next page (empty pages, a link to itself) would
+// otherwise be asked for as long as the kiosk runs.
+bool CommunicationCtrl::AskTagPage(const QString &path)
+{
+    if (m_tagPagesAsked.size() >= kMaxTagPages || m_tagPagesAsked.contains(path))
+        return false;
+    m_tagPagesAsked.insert(path);
+    QueueGet(MainWorker, REQ_TAGS, path.toUtf8(), QByteArray());
+    return true;
 }

@@ -17,8 +17,7 @@ constexpr unsigned kCompletionMessages[CommunicationCtrl::WorkerCount] = {
     WM_KIOSK_CARD_OWNER_DONE, WM_KIOSK_REQUEST_DONE,  WM_KIOSK_UPLOAD_DONE,
 };
 
-// The main group after its main worker. The upload worker moves with it, so
-// the load changes of a visit reach the server that holds the visit.
+// The main group after its main worker.
 constexpr CommunicationCtrl::Worker kRestOfMainGroup[] = {
     CommunicationCtrl::HistoryWorker,   CommunicationCtrl::CardUserWorker, CommunicationCtrl::PictureWorker,
     CommunicationCtrl::CardOwnerWorker, CommunicationCtrl::VersionWorker,  CommunicationCtrl::UploadWorker,
@@ -79,16 +78,35 @@ void CommunicationCtrl::SetAlternativeServerAccount(const QString &host, const Q
     m_alternative = {host, user, password};
 }
 
+void CommunicationCtrl::UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative)
+{
+    m_primary = primary;
+    m_alternative = alternative;
+    ReconnectMainGroup(gMainGroupOnAlternative ? m_alternative : m_primary);
+    Reconnect(CardUserWorker, gCardUserWorkerOnAlternative ? m_alternative : m_primary);
+    Reconnect(CardOwnerWorker, gCardOwnerWorkerOnAlternative ? m_alternative : m_primary);
+}
+
 QObject *CommunicationCtrl::GetWindow() const
 {
     return m_window.get();
 }
 
+// Answers still on their way for this member, or for a login chain that has
+// not ended, are dropped from now on.
 void CommunicationCtrl::ClearUser()
 {
     StopVisitHistory();
     m_person.reset();
     m_loginCard.clear();
+    m_loginChain = 0;
+    ++m_memberStay;
+}
+
+bool CommunicationCtrl::IsStale(const kiosk::RequestContext &context) const
+{
+    return (context.chain != 0 && context.chain != m_loginChain)
+           || (context.member != 0 && context.member != m_memberStay);
 }
 
 std::vector<Tags *> CommunicationCtrl::GetTags() const
@@ -99,15 +117,22 @@ std::vector<Tags *> CommunicationCtrl::GetTags() const
     return tags;
 }
 
-void CommunicationCtrl::QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest)
+void CommunicationCtrl::QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest,
+                                 kiosk::RequestContext context)
 {
-    worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), false);
+    worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), false, std::move(context));
 }
 
 void CommunicationCtrl::QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest,
-                                  const QByteArray &body, const QByteArray &method)
+                                  const QByteArray &body, const QByteArray &method, kiosk::RequestContext context)
 {
-    worker(which).QueueRequest(kind, prefix, rest.toUtf8(), body, method);
+    worker(which).QueueRequest(kind, prefix, rest.toUtf8(), body, method, std::move(context));
+}
+
+void CommunicationCtrl::QueueCardRelease(const kiosk::CardRelease &release, kiosk::RequestContext context)
+{
+    QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(release.cardId) + QLatin1Char('/'),
+              release.body, "DELETE", std::move(context));
 }
 
 void CommunicationCtrl::ShowPrepare()
@@ -117,19 +142,41 @@ void CommunicationCtrl::ShowPrepare()
 
 // ---- reading requests ----
 
-void CommunicationCtrl::RequestUserByName(const QString &user, const QString &password)
+bool CommunicationCtrl::RequestUserByName(const QString &user, const QString &password)
 {
+    if (!StartLoginChain())
+        return false;
     m_loginUser = user;
     m_loginPassword = password;
     m_loginCard.clear();
-    QueueGet(MainWorker, REQ_USER_BY_NAME, "mach-api/users/?username=",
-             kiosk::UrlEncoded(user) + "&password=" + kiosk::UrlEncoded(password));
+    QueueUserLookUp(REQ_USER_BY_NAME);
+    return true;
 }
 
-void CommunicationCtrl::RequestUserByCard(const QByteArray &card)
+bool CommunicationCtrl::RequestUserByCard(const QByteArray &card)
 {
+    if (!StartLoginChain())
+        return false;
     m_loginCard = card;
-    QueueGet(MainWorker, REQ_USER_BY_CARD, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
+    QueueUserLookUp(REQ_USER_BY_CARD);
+    return true;
+}
+
+// Each login is a member stay of its own: whatever the previous one still
+// had on its way is dropped.
+bool CommunicationCtrl::StartLoginChain()
+{
+    if (LoginChainRunning())
+        return false;
+    m_loginChain = ++m_chainsStarted;
+    ++m_memberStay;
+    return true;
+}
+
+void CommunicationCtrl::EndLoginChain(int code)
+{
+    m_loginChain = 0;
+    Report(code);
 }
 
 void CommunicationCtrl::RequestAvailableActivities()
@@ -152,7 +199,7 @@ void CommunicationCtrl::RequestClassSchedule()
 
 void CommunicationCtrl::RequestBookings(const QString &rest)
 {
-    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8());
+    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), MemberContext());
 }
 
 void CommunicationCtrl::RequestEquipmentsAsLogged()
@@ -171,7 +218,8 @@ void CommunicationCtrl::EmailVisitComparison(const QString &rest)
 void CommunicationCtrl::RequestTags()
 {
     m_tags.clear();
-    QueueGet(MainWorker, REQ_TAGS, "mach-api/v1/tags/?page_size=100", QByteArray());
+    m_tagPagesAsked.clear();
+    AskTagPage(QStringLiteral("mach-api/v1/tags/?page_size=100"));
 }
 
 void CommunicationCtrl::RequestMessages()
@@ -179,7 +227,7 @@ void CommunicationCtrl::RequestMessages()
     if (!m_person)
         return;
     QueueGet(MainWorker, REQ_MESSAGES, "mach-api/messages/?recipientid=",
-             QByteArray::number(m_person->GetId()) + "&inbox");
+             QByteArray::number(m_person->GetId()) + "&inbox", MemberContext());
 }
 
 void CommunicationCtrl::RequestProgramVisits()
@@ -187,7 +235,7 @@ void CommunicationCtrl::RequestProgramVisits()
     if (!m_person || !m_person->GetLastVisit())
         return;
     QueueGet(MainWorker, REQ_PROGRAM_VISITS, "mach-api/v1/visits/?o=login&page_size=1&training_program__id=",
-             QByteArray::number(m_person->GetLastVisit()->GetTrainingProgram()));
+             QByteArray::number(m_person->GetLastVisit()->GetTrainingProgram()), MemberContext());
 }
 
 void CommunicationCtrl::RequestVisitHistory(int userId)
@@ -223,49 +271,53 @@ void CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 
 void CommunicationCtrl::SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_START_VISIT, "mach-api/visits/", rest, body, method);
+    QueueBody(MainWorker, REQ_START_VISIT, "mach-api/visits/", rest, body, method, MemberContext());
 }
 
+// The card to give back is the visit's member's, decided now: the answer may
+// come when another member is logged in.
 void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method,
                                      bool deleteCard)
 {
-    m_deleteCardAfterVisitEnd = deleteCard;
-    QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method);
+    kiosk::RequestContext context;
+    if (deleteCard && m_person)
+        context.cardRelease = kiosk::CardRelease{m_person->GetCardId(), m_person->BuildCardReleaseJSON()};
+    QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
 }
 
 void CommunicationCtrl::AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method);
+    QueueBody(MainWorker, REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::AssignCardAndStartVisit(const QString &rest, const QByteArray &body,
                                                 const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_ASSIGN_CARD_START_VISIT, "mach-api/cards/?userid=", rest, body, method);
+    QueueBody(MainWorker, REQ_ASSIGN_CARD_START_VISIT, "mach-api/cards/?userid=", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::AssignCardForRatedVisit(const QString &rest, const QByteArray &body,
                                                 const QByteArray &method, int rating)
 {
     m_ratingValues[0] = rating;
-    QueueBody(MainWorker, REQ_ASSIGN_CARD_RATED_VISIT, "mach-api/cards/?userid=", rest, body, method);
+    QueueBody(MainWorker, REQ_ASSIGN_CARD_RATED_VISIT, "mach-api/cards/?userid=", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::SendRatedVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method,
                                             int ratingA, int ratingB)
 {
     m_ratingValues = {ratingA, ratingB};
-    QueueBody(MainWorker, REQ_START_RATED_VISIT, "mach-api/visits/", rest, body, method);
+    QueueBody(MainWorker, REQ_START_RATED_VISIT, "mach-api/visits/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::UpdateMessage(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_UPDATE_MESSAGE, "mach-api/messages/", rest, body, method);
+    QueueBody(MainWorker, REQ_UPDATE_MESSAGE, "mach-api/messages/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_SEND_MESSAGE, "mach-api/messages/", rest, body, method);
+    QueueBody(MainWorker, REQ_SEND_MESSAGE, "mach-api/messages/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
@@ -276,31 +328,30 @@ void CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body
 // JSON travels as UTF-8, whatever the text holds.
 void CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method);
+    QueueBody(MainWorker, REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method, MemberContext());
 }
 
 void CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body,
                                               const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method);
+    QueueBody(MainWorker, REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::BookClass(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method);
+    QueueBody(MainWorker, REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method);
+    QueueBody(MainWorker, REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method, MemberContext());
 }
 
 void CommunicationCtrl::DeleteCard()
 {
     if (!m_person)
         return;
-    QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(m_person->GetCardId()) + QLatin1Char('/'),
-              m_person->BuildCardReleaseJSON(), "DELETE");
+    QueueCardRelease({m_person->GetCardId(), m_person->BuildCardReleaseJSON()});
 }
 
 void CommunicationCtrl::DeleteOwnerCard()
@@ -387,12 +438,13 @@ void CommunicationCtrl::SwitchToPrimaryServer()
     SwitchCardUserWorkerToPrimary();
 }
 
-void CommunicationCtrl::SwitchToAlternativeAndReload()
+bool CommunicationCtrl::SwitchToAlternativeAndReload()
 {
     if (!ReconnectMainGroup(m_alternative))
-        return;
+        return false;
     gMainGroupOnAlternative = true;
     RequestEquipmentsAsLogged();
+    return true;
 }
 
 void CommunicationCtrl::SwitchCardUserWorkerToAlternative()

@@ -4,6 +4,7 @@
 #include "ClassScheduleReader.h"
 #include "CommunicationThread.h"
 #include "HistoryPaging.h"
+#include "RequestContext.h"
 #include "RequestKinds.h"
 #include "cModifyLoad.h"
 
@@ -13,6 +14,7 @@
 #include "platform/JsonDocument.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -26,6 +28,7 @@ class WindowMessageEvent;
 }
 namespace kiosktest {
 struct ControllerAccess;
+struct WorkerMarker;
 }
 
 // Parses a worker's answer; throws kiosk::JsonError when it is not JSON.
@@ -57,12 +60,7 @@ public:
         WorkerCount
     };
 
-    struct ServerAccount
-    {
-        QString host;
-        QString user;
-        QString password;
-    };
+    using ServerAccount = kiosk::ServerAccount;
 
     // The one controller, created at the first call with the workers on the
     // primary server of the settings (gAddress, gAuthUsername, gAuthPassword).
@@ -77,6 +75,9 @@ public:
 
     void SetServerAccount(const QString &host, const QString &user, const QString &password);
     void SetAlternativeServerAccount(const QString &host, const QString &user, const QString &password);
+    // Takes both accounts after the settings changed and moves every worker to
+    // the new account of the server it is on, so the next request goes there.
+    void UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative);
 
     // The hidden window the workers post their completions to.
     QObject *GetWindow() const;
@@ -102,9 +103,12 @@ public:
     // The tags read from the server; the controller keeps owning them.
     std::vector<Tags *> GetTags() const;
 
+    // Login chains, one at a time: false, queueing nothing, while one runs.
+    bool RequestUserByName(const QString &user, const QString &password);
+    bool RequestUserByCard(const QByteArray &card);
+    bool LoginChainRunning() const { return m_loginChain != 0; }
+
     // Reading requests on the main worker.
-    void RequestUserByName(const QString &user, const QString &password);
-    void RequestUserByCard(const QByteArray &card);
     void RequestAvailableActivities();
     void RequestConfig();
     void RequestClassSchedule();
@@ -161,7 +165,9 @@ public:
     // Server switching.
     void SwitchToAlternativeServer();
     void SwitchToPrimaryServer();
-    void SwitchToAlternativeAndReload();
+    // False when the main worker could not be pointed at the alternative
+    // server: nothing is reloaded.
+    bool SwitchToAlternativeAndReload();
     void SwitchCardUserWorkerToAlternative();
     void SwitchCardUserWorkerToPrimary();
     bool SwitchCardOwnerWorkerToAlternative();
@@ -181,6 +187,7 @@ public:
 
 private:
     friend struct kiosktest::ControllerAccess;
+    friend struct kiosktest::WorkerMarker;
     CommunicationCtrl();
 
     // ---- The answer dispatcher (AnswerDispatcher.cpp): reads each worker's
@@ -199,6 +206,17 @@ private:
     // Asks for a page of the visit history (the first, or a "next" path); false,
     // asking nothing, when this history asked for it before or has too many pages.
     bool QueueHistoryPage(const QString &path);
+    // Asks for a page of tags; false, asking nothing, when this walk asked for
+    // it before or has asked for kMaxTagPages pages.
+    bool AskTagPage(const QString &path);
+    static constexpr qsizetype kMaxTagPages = 100;
+    // A completion of a login chain or member stay that is over.
+    bool IsStale(const kiosk::RequestContext &context) const;
+    // The context of a request for the current member (and login chain, while one runs).
+    kiosk::RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}}; }
+    bool StartLoginChain();
+    // Ends the running login chain with its result to the main form.
+    void EndLoginChain(int code);
 
     // ---- Answer branches, one group per chain, each in its own file.
 
@@ -209,6 +227,8 @@ private:
     void OnLoginStep(const kiosk::RequestDoneEvent &done);
     // Queues a GET of prefix + the member's id + suffix (nothing without a member).
     void QueueForMember(int kind, const QByteArray &prefix, const QByteArray &suffix);
+    // Looks the login's member up by name or by card (the kind) on the main worker.
+    void QueueUserLookUp(int kind);
     void RequestFirstVisit();
     void LookUpMemberElsewhere(int kind);
 
@@ -245,12 +265,12 @@ private:
     // Load changes of a rated visit start, one upload at a time on the upload
     // worker (LoadChangeQueue.cpp).
     static kiosk::AnswerBranches LoadChangeBranches();
-    // Replaces the queue with the settings of each of the visit's activities,
-    // starts the uploads and ends the member's stay (-5).
-    void QueueLoadChanges(const webVisit &visit);
+    // Queues the settings of each of the visit's activities for the server
+    // that holds the visit, starts the uploads and ends the member's stay (-5).
+    void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);
     // Sends the first entry not yet sent; empties the queue once all are sent.
     void SendNextLoadChange();
-    void SendLoadChange(const QString &rest, const QByteArray &body);
+    void SendLoadChange(const QString &rest, const QByteArray &body, const ServerAccount &server);
     void OnLoadChangeDone(const kiosk::RequestDoneEvent &done);
 
     // Visit history pages (HistoryBranches.cpp).
@@ -258,9 +278,12 @@ private:
     void OnHistoryPage(const kiosk::RequestDoneEvent &done);
 
     CommunicationThread &worker(Worker which) { return *m_workers[which]; }
-    void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest);
+    void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest,
+                  kiosk::RequestContext context = {});
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
-                   const QByteArray &method);
+                   const QByteArray &method, kiosk::RequestContext context = {});
+    // Gives a card back on the main worker.
+    void QueueCardRelease(const kiosk::CardRelease &release, kiosk::RequestContext context = {});
     void ShowPrepare();
     // Reconnects the main worker, then, only when that worked, the rest of the
     // main group; false when the main worker's reconnect failed.
@@ -282,10 +305,15 @@ private:
     QString m_loginPassword;
     QByteArray m_loginCard;
     QByteArray m_lookedUpCard;
-    bool m_deleteCardAfterVisitEnd = false;
     std::array<int, 2> m_ratingValues{};
 
     int m_imageCounter = 0;
+
+    // The running login chain (0: none) and the member stay, renewed by every
+    // login and logout; requests carry both so that late answers are dropped.
+    quint64 m_loginChain = 0;
+    quint64 m_chainsStarted = 0;
+    quint64 m_memberStay = 1;
 
     std::unique_ptr<webPerson> m_person;
     std::unique_ptr<webPerson> m_cardUser;
@@ -298,4 +326,5 @@ private:
     kiosk::ScheduledActivityList m_scheduledActivities;
     std::vector<cModifyLoad> m_loadChanges;
     std::vector<std::unique_ptr<Tags>> m_tags;
+    QSet<QString> m_tagPagesAsked;
 };

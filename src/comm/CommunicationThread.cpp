@@ -9,13 +9,12 @@
 
 namespace {
 
-std::optional<kiosk::HttpsClient::Account> MakeAccount(const QString &host, const QString &user,
-                                                       const QString &password)
+std::optional<kiosk::HttpsClient::Account> MakeAccount(const kiosk::ServerAccount &account)
 {
-    const auto address = kiosk::ServerAddress::parse(host);
+    const auto address = kiosk::ServerAddress::parse(account.host);
     if (!address)
         return std::nullopt;
-    return kiosk::HttpsClient::Account{*address, user, password, gCAFile};
+    return kiosk::HttpsClient::Account{*address, account.user, account.password, gCAFile};
 }
 
 // The local name of a downloaded file: the last segment of the server's name
@@ -49,9 +48,10 @@ CommunicationThread::CommunicationThread(QObject *window, const QString &host, c
                                          const QString &password, unsigned completionMessage)
     : m_window(window),
       m_completionMessage(completionMessage),
-      m_imageFolder(gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/activity_images/"))
+      m_imageFolder(gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/activity_images/")),
+      m_account{host, user, password}
 {
-    m_client.setAccount(MakeAccount(host, user, password));
+    m_client.setAccount(MakeAccount(m_account));
 }
 
 CommunicationThread::~CommunicationThread()
@@ -65,7 +65,8 @@ void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
     s_timeoutMs = timeout.count();
 }
 
-void CommunicationThread::QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download)
+void CommunicationThread::QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download,
+                                   kiosk::RequestContext context)
 {
     Request request;
     request.kind = kind;
@@ -74,13 +75,15 @@ void CommunicationThread::QueueGet(int kind, const QByteArray &prefix, const QSt
     request.download = download;
     if (download)
         request.fileName = DownloadFileName(rest);
+    request.context = std::move(context);
     Queue(std::move(request));
 }
 
 void CommunicationThread::QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest,
-                                       const QByteArray &body, const QByteArray &method)
+                                       const QByteArray &body, const QByteArray &method,
+                                       kiosk::RequestContext context)
 {
-    Queue(Request{kind, method, prefix + rest, body, false, QString()});
+    Queue(Request{kind, method, prefix + rest, body, false, QString(), std::move(context)});
 }
 
 void CommunicationThread::Queue(Request request)
@@ -94,7 +97,8 @@ void CommunicationThread::Queue(Request request)
 
 bool CommunicationThread::Reconnect(const QString &host, const QString &user, const QString &password)
 {
-    auto account = MakeAccount(host, user, password);
+    const kiosk::ServerAccount named{host, user, password};
+    auto account = MakeAccount(named);
     const bool ok = account.has_value();
     {
         // Holds back waiting requests until the new server is in place.
@@ -104,6 +108,7 @@ bool CommunicationThread::Reconnect(const QString &host, const QString &user, co
     {
         std::lock_guard lock(m_exchangeLock);
         m_client.setAccount(std::move(account));
+        m_account = named;
     }
     {
         std::lock_guard lock(m_queueLock);
@@ -137,15 +142,17 @@ void CommunicationThread::run()
         QString response;
         bool ok;
         bool answered = false;
+        kiosk::ServerAccount used;
         {
             std::lock_guard lock(m_exchangeLock);
-            ok = request.download ? DoDownload(request, answered) : DoRequest(request, response);
+            kiosk::HttpsClient &client = ClientFor(request, used);
+            ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
         }
         if (m_window)
-            QCoreApplication::postEvent(m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1,
-                                                                              m_status, request.kind,
-                                                                              ok ? response : QString(),
-                                                                              answered));
+            QCoreApplication::postEvent(
+                m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1, m_status, request.kind,
+                                                      ok ? response : QString(), answered,
+                                                      std::move(request.context), std::move(used)));
         std::lock_guard lock(m_queueLock);
         if (m_stopRequested)
             return;
@@ -159,13 +166,27 @@ void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)
     m_status = result.status >= 400 ? 400 : static_cast<int>(result.status);
 }
 
-bool CommunicationThread::DoRequest(const Request &request, QString &response)
+kiosk::HttpsClient &CommunicationThread::ClientFor(const Request &request, kiosk::ServerAccount &used)
+{
+    if (!request.context.server) {
+        used = m_account;
+        return m_client;
+    }
+    used = *request.context.server;
+    if (m_pinnedAccount != used) {
+        m_pinnedClient.setAccount(MakeAccount(used));
+        m_pinnedAccount = used;
+    }
+    return m_pinnedClient;
+}
+
+bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &request, QString &response)
 {
     kiosk::HttpsClient::Exchange exchange{request.method, request.path, std::nullopt, false};
     if (SendsBody(request.method))
         exchange.body = request.body;
     QByteArray bytes;
-    const auto result = m_client.perform(
+    const auto result = client.perform(
         exchange,
         [&bytes](const char *data, size_t size) {
             bytes.append(data, static_cast<qsizetype>(size));

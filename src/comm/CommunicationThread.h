@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpsClient.h"
+#include "RequestContext.h"
 #include "platform/WindowMessage.h"
 
 #include <QByteArray>
@@ -37,11 +38,12 @@ public:
 
     // A GET of prefix + rest, or a download of it into the picture folder,
     // stored under the last segment of rest.
-    void QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download);
+    void QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download,
+                  kiosk::RequestContext context = {});
     // An exchange with the method; the body is sent with "PUT", "POST" and
-    // "DELETE" only.
+    // "DELETE" only. A context with a server goes there, not to the worker's.
     void QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest, const QByteArray &body,
-                      const QByteArray &method);
+                      const QByteArray &method, kiosk::RequestContext context = {});
 
     // Waits for a running exchange, then points the worker at the new server;
     // requests still waiting go there. False for an empty or malformed address:
@@ -67,10 +69,13 @@ private:
         QByteArray body;
         bool download = false;
         QString fileName;
+        kiosk::RequestContext context;
     };
 
     void Queue(Request request);
-    bool DoRequest(const Request &request, QString &response);
+    // The client of the request's own server, or the worker's; sets `used` to its account.
+    kiosk::HttpsClient &ClientFor(const Request &request, kiosk::ServerAccount &used);
+    bool DoRequest(kiosk::HttpsClient &client, const Request &request, QString &response);
     // The picture was stored; `answered` tells whether the server answered at all.
     bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);
@@ -90,6 +95,10 @@ private:
     // Held for a whole exchange, so a reconnect waits for it.
     std::mutex m_exchangeLock;
     kiosk::HttpsClient m_client;
+    kiosk::ServerAccount m_account;
+    // For requests that name their own server, so the worker's connection stays.
+    kiosk::HttpsClient m_pinnedClient;
+    std::optional<kiosk::ServerAccount> m_pinnedAccount;
 
     int m_status = 200; // the worker thread's status value, lParam of every completion
 

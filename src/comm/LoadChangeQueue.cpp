@@ -6,9 +6,9 @@
 #include <algorithm>
 
 // After a rated visit start the adjusted settings of each activity go back to
-// the server, one PUT at a time on the upload worker, which moves with the main
-// group and so reaches the server that holds the visit. An upload that fails is
-// not retried: the next one follows all the same.
+// the server that holds the visit, one PUT at a time on the upload worker,
+// whatever server the kiosk talks to meanwhile. An upload that fails is not
+// retried: the next one follows all the same.
 
 kiosk::AnswerBranches CommunicationCtrl::LoadChangeBranches()
 {
@@ -18,15 +18,17 @@ kiosk::AnswerBranches CommunicationCtrl::LoadChangeBranches()
     return branches;
 }
 
-// A queue still being sent is replaced: its entries not yet sent are dropped.
+// A queue still being sent keeps its entries: the new ones follow them, so an
+// earlier member's adjusted settings are not lost to the next rated visit.
 // The member's stay ends at once; the uploads need nothing of the member.
-void CommunicationCtrl::QueueLoadChanges(const webVisit &visit)
+void CommunicationCtrl::QueueLoadChanges(const webVisit &visit, const ServerAccount &server)
 {
-    m_loadChanges.clear();
+    const bool uploading = std::any_of(m_loadChanges.begin(), m_loadChanges.end(),
+                                       [](const cModifyLoad &change) { return change.sent; });
     for (const auto &activity : visit.GetActivities())
         m_loadChanges.push_back({activity->BuildSettingsJSON(visit.GetId()),
-                                 QString::number(activity->GetId()) + QLatin1Char('/')});
-    if (!m_loadChanges.empty())
+                                 QString::number(activity->GetId()) + QLatin1Char('/'), server});
+    if (!uploading && !m_loadChanges.empty())
         SendNextLoadChange();
     ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
     Report(kiosk::WebResult::VisitStartSent);
@@ -41,12 +43,13 @@ void CommunicationCtrl::SendNextLoadChange()
         return;
     }
     next->sent = true;
-    SendLoadChange(next->path, next->body);
+    SendLoadChange(next->path, next->body, next->server);
 }
 
-void CommunicationCtrl::SendLoadChange(const QString &rest, const QByteArray &body)
+void CommunicationCtrl::SendLoadChange(const QString &rest, const QByteArray &body, const ServerAccount &server)
 {
-    QueueBody(UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", rest, body, "PUT");
+    QueueBody(UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", rest, body, "PUT",
+              {0, 0, server, {}});
 }
 
 void CommunicationCtrl::OnLoadChangeDone(const kiosk::RequestDoneEvent &)

@@ -19,12 +19,15 @@
 #include <algorithm>
 
 // One step of the chain. A bad status shows the server's answer and reports
-// `failure`; so does an answer the reader rejects, with the translated
-// `errorKey` shown instead (the member look-up, without one, has a rule of its
-// own). An answer that is no JSON counts as rejected.
+// `statusFailure`; an answer the reader rejects shows the translated
+// `errorKey` and reports `failure` (the member look-up, without one, has a rule
+// of its own). An answer that is no JSON counts as rejected. A server that
+// refuses the programs refuses the login: the member is not let in with no
+// program, and a smart card is marked public.
 struct CommunicationCtrl::LoginStep
 {
     int kind;
+    int statusFailure;
     int failure;
     const char *errorKey;
     bool (*read)(CommunicationCtrl &ctrl, const kiosk::JsonNode &answer);
@@ -35,27 +38,27 @@ using Ctrl = CommunicationCtrl;
 using Node = kiosk::JsonNode;
 
 const CommunicationCtrl::LoginStep CommunicationCtrl::kLoginSteps[] = {
-    {REQ_USER_BY_CARD, kiosk::WebResult::LoginRefused, nullptr,
+    {REQ_USER_BY_CARD, kiosk::WebResult::LoginRefused, kiosk::WebResult::LoginRefused, nullptr,
      [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
      [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_USER_BY_NAME, kiosk::WebResult::LoginRefused, nullptr,
+    {REQ_USER_BY_NAME, kiosk::WebResult::LoginRefused, kiosk::WebResult::LoginRefused, nullptr,
      [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
      [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_TRAINING_PROGRAMS, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
+    {REQ_TRAINING_PROGRAMS, kiosk::WebResult::LoginRefused, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseAllTrainingPrograms(a, *c.m_person); },
      [](Ctrl &c) { c.QueueForMember(REQ_TODAYS_PROGRAMS, "mach-api/trainings/?userid=", "&fortoday=1"); }},
-    {REQ_TODAYS_PROGRAMS, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
+    {REQ_TODAYS_PROGRAMS, kiosk::WebResult::LoginRefused, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
      [](Ctrl &c, const Node &a) { return c.m_person && ParseTrainingPrograms(a, *c.m_person, true); },
      [](Ctrl &c) { c.QueueForMember(REQ_LAST_VISIT, "mach-api/visits/?userid=", "&last=1"); }},
-    {REQ_LAST_VISIT, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
+    {REQ_LAST_VISIT, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseLastVisit(a, *c.m_person); },
      [](Ctrl &c) { c.RequestFirstVisit(); }},
-    {REQ_PROGRAM_VISITS, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
+    {REQ_PROGRAM_VISITS, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
      [](Ctrl &c, const Node &a) { return kiosk::ParseProgramVisits(a, c.m_person.get()); },
      [](Ctrl &c) { c.RequestMessages(); }},
-    {REQ_MESSAGES, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_ALLMAIL",
+    {REQ_MESSAGES, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_ALLMAIL",
      [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseMessages(a, *c.m_person); },
-     [](Ctrl &c) { c.Report(kiosk::WebResult::LoginChainEnded); }},
+     [](Ctrl &c) { c.EndLoginChain(kiosk::WebResult::LoginChainEnded); }},
 };
 
 kiosk::AnswerBranches CommunicationCtrl::LoginChainBranches()
@@ -77,7 +80,7 @@ void CommunicationCtrl::OnLoginStep(const kiosk::RequestDoneEvent &done)
         CloseMessageForm(); // the please-wait text of the login
     if (!kiosk::GoodStatus(done.status())) {
         ShowMainAnswer();
-        Report(step.failure);
+        EndLoginChain(step.statusFailure);
         return;
     }
     const kiosk::AnswerRead read =
@@ -90,14 +93,14 @@ void CommunicationCtrl::OnLoginStep(const kiosk::RequestDoneEvent &done)
         RequestMessages(); // an unreadable first visit does not keep the messages away
     } else {
         ShowError(QString::fromLatin1(step.errorKey));
-        Report(step.failure);
+        EndLoginChain(step.failure);
     }
 }
 
 void CommunicationCtrl::QueueForMember(int kind, const QByteArray &prefix, const QByteArray &suffix)
 {
     if (m_person)
-        QueueGet(MainWorker, kind, prefix, QByteArray::number(m_person->GetId()) + suffix);
+        QueueGet(MainWorker, kind, prefix, QByteArray::number(m_person->GetId()) + suffix, MemberContext());
 }
 
 // A visit of no program marks the program's start itself.
@@ -119,12 +122,19 @@ void CommunicationCtrl::LookUpMemberElsewhere(int kind)
 {
     if (gMainGroupOnAlternative || !gAlternativeServerUsable) {
         SwitchToPrimaryServer();
-        Report(kiosk::WebResult::LoginRefused);
+        EndLoginChain(kiosk::WebResult::LoginRefused);
         return;
     }
     SwitchToAlternativeServer();
+    QueueUserLookUp(kind);
+}
+
+void CommunicationCtrl::QueueUserLookUp(int kind)
+{
     if (kind == REQ_USER_BY_CARD)
-        QueueGet(MainWorker, REQ_USER_BY_CARD, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(m_loginCard));
+        QueueGet(MainWorker, REQ_USER_BY_CARD, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(m_loginCard),
+                 MemberContext());
     else
-        RequestUserByName(m_loginUser, m_loginPassword);
+        QueueGet(MainWorker, REQ_USER_BY_NAME, "mach-api/users/?username=",
+                 kiosk::UrlEncoded(m_loginUser) + "&password=" + kiosk::UrlEncoded(m_loginPassword), MemberContext());
 }

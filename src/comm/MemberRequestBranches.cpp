@@ -20,8 +20,13 @@ kiosk::AnswerBranches CommunicationCtrl::MemberRequestBranches()
     return branches;
 }
 
-void CommunicationCtrl::OnMessageSent(const kiosk::RequestDoneEvent &)
+// A refused message shows the server's reason, never the confirmation.
+void CommunicationCtrl::OnMessageSent(const kiosk::RequestDoneEvent &done)
 {
+    if (!kiosk::GoodStatus(done.status())) {
+        ShowMainAnswer();
+        return;
+    }
     ShowText(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"));
 }
 

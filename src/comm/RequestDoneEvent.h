@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RequestContext.h"
 #include "platform/WindowMessage.h"
 
 #include <QString>
@@ -13,9 +14,9 @@ class RequestDoneEvent : public WindowMessageEvent
 {
 public:
     RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, QString response,
-                     bool answered = false)
+                     bool answered = false, RequestContext context = {}, ServerAccount server = {})
         : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_response(std::move(response)),
-          m_answered(answered)
+          m_answered(answered), m_context(std::move(context)), m_server(std::move(server))
     {
     }
 
@@ -27,11 +28,17 @@ public:
     // The server answered in full, whatever its status (a failed download may
     // still have been answered, say with a 404).
     bool answered() const { return succeeded() || m_answered; }
+    // What the request was queued with.
+    const RequestContext &context() const { return m_context; }
+    // The server the exchange went to.
+    const ServerAccount &server() const { return m_server; }
 
 private:
     int m_kind;
     QString m_response;
     bool m_answered;
+    RequestContext m_context;
+    ServerAccount m_server;
 };
 
 }

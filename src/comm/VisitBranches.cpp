@@ -39,11 +39,12 @@ void CommunicationCtrl::OnVisitStarted(const kiosk::RequestDoneEvent &done)
 }
 
 // The card is released even when the visit end failed: it was given for this
-// visit alone.
-void CommunicationCtrl::OnVisitEnded(const kiosk::RequestDoneEvent &)
+// visit alone. It is the visit's member's card, on the server that had the
+// visit, whoever is logged in by now.
+void CommunicationCtrl::OnVisitEnded(const kiosk::RequestDoneEvent &done)
 {
-    if (m_deleteCardAfterVisitEnd)
-        DeleteCard();
+    if (const auto &release = done.context().cardRelease)
+        QueueCardRelease(*release, {0, 0, done.server(), {}});
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
@@ -88,5 +89,5 @@ void CommunicationCtrl::OnRatedVisitStarted(const kiosk::RequestDoneEvent &done)
     const webVisit &started = *visit;
     if (m_person)
         m_person->SetLastVisit(std::move(visit));
-    QueueLoadChanges(started);
+    QueueLoadChanges(started, done.server());
 }

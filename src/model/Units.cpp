@@ -165,9 +165,11 @@ void ConvertCmToFeetInches(int centimetres, int &feet, int &inches)
     }
 }
 
+// Integer arithmetic throughout: a floating percentage (0.58 and the like) is
+// not exact and would land some loads and resistances one step low.
 int ScaleLoadByPercent(int percent, int load)
 {
-    const qint64 scaled = Trunc(load * (percent * 0.01));
+    const qint64 scaled = qint64(load) * percent / 100;
     const qint64 rounded = (scaled + 50) / 100 * 100;
     return rounded < 100 ? 100 : int(std::min<qint64>(rounded, std::numeric_limits<int>::max()));
 }
@@ -182,10 +184,10 @@ double ScaleSpeedByPercent(int percent, double speed)
 
 int ScaleResistanceByPercent(int percent, int resistance)
 {
-    const int scaled = Trunc(resistance * (percent * 0.01) + 0.5);
+    const qint64 scaled = (qint64(resistance) * percent + 50) / 100;
     if (scaled < 1)
         return 0;
-    return scaled > 1000 ? 1000 : scaled;
+    return scaled > 1000 ? 1000 : int(scaled);
 }
 
 namespace kiosk {

@@ -25,11 +25,6 @@ kiosk::DateTime EndOrStart(const webVisit &visit)
     return visit.GetLogout().IsNone() ? visit.GetLogin() : visit.GetLogout();
 }
 
-qint64 WholeDaysBetween(kiosk::DateTime a, kiosk::DateTime b)
-{
-    return std::llabs(a.MinutesUntil(b)) / (24 * 60);
-}
-
 // Sum of the largest performed loads of `visit`'s strength activities of the
 // region that `other` performed with a load too.
 int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &region,
@@ -73,7 +68,7 @@ std::vector<const webVisit *> webPerson::GetStrengthVisitsLastYear(int programId
         return taken;
     const kiosk::DateTime newest = EndOrStart(*visits.back());
     for (auto visit = visits.rbegin(); visit != visits.rend(); ++visit) {
-        if (WholeDaysBetween(EndOrStart(**visit), newest) > DaysInYear)
+        if (kiosk::DateTime::DaysBetween(EndOrStart(**visit), newest) > DaysInYear)
             break;
         if (TakesStrengthVisit(**visit, programId))
             taken.push_back(visit->get());

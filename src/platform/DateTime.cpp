@@ -1,6 +1,7 @@
 #include "DateTime.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace kiosk {
 
@@ -167,6 +168,20 @@ int DateTime::DayOfWeek() const
 qint64 DateTime::MinutesUntil(DateTime later) const
 {
     return (ToLinearMs(later.m_days) - ToLinearMs(m_days)) / 60'000;
+}
+
+qint64 DateTime::DaysBetween(DateTime a, DateTime b)
+{
+    return std::llabs(a.MinutesUntil(b)) / (24 * 60);
+}
+
+DateTime DateTime::AddYears(int years) const
+{
+    Fields fields = Decode();
+    fields.year += years;
+    if (fields.month == 2 && fields.day == 29 && !QDate::isLeapYear(fields.year))
+        fields.day = 28;
+    return Encode(fields).value_or(*this);
 }
 
 }

@@ -49,6 +49,9 @@ public:
     DateTime DatePart() const;
     DateTime TimePart() const;
     DateTime AddDays(int days) const;
+    // The same day and time `years` later; 29 February becomes 28 February in a
+    // year without it.
+    DateTime AddYears(int years) const;
     // On the clock's own scale: add hours to a UTC moment, as local time has gaps.
     DateTime AddHours(int hours) const;
     // 1 = Sunday ... 7 = Saturday.
@@ -57,6 +60,8 @@ public:
     // Whole minutes from this moment to a later one, negative when it lies before,
     // each moment taken to the millisecond.
     qint64 MinutesUntil(DateTime later) const;
+    // Whole days between two moments in either order, the fraction dropped.
+    static qint64 DaysBetween(DateTime a, DateTime b);
 
     constexpr auto operator<=>(const DateTime &) const = default;
 

@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -297,6 +298,17 @@ QString FormatFloat(QStringView pattern, double value, const Regional &regional)
     Decimal d = ToDecimal(value);
     RoundTo(d, p.maxDecimals);
     return Render(d, p.minInteger, p.minDecimals, p.maxDecimals, regional.decimalSeparator);
+}
+
+int SaturatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value); // truncates toward zero
 }
 
 double RoundHalfAwayFromZero(double value, int decimals)

@@ -30,6 +30,10 @@ QString FormatFloat(QStringView pattern, double value,
 // The value rounded to `decimals` decimals (ties away from zero).
 double RoundHalfAwayFromZero(double value, int decimals);
 
+// A double cut to a whole number: truncates toward zero and saturates to the
+// int range; NaN gives 0.
+int SaturatedInt(double value);
+
 // A decimal number with an optional sign and exponent, blanks around it allowed;
 // `decimalSeparator` is the only separator accepted. Empty when the text is not
 // a whole number text or lies outside the double range.

@@ -48,17 +48,6 @@ QString Utf8Text(std::string_view key)
 
 }
 
-int SaturatedInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v); // truncates toward zero
-}
-
 QString JsonNode::name() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);

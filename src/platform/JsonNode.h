@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Format.h"
 #include "KioskError.h"
 
 #include <QByteArray>
@@ -27,10 +28,6 @@ public:
 // as 0 and as the text "null"; true and false read as 1 and 0; a numeric text
 // reads as its number, any other text as 0; a whole number read as text has no
 // exponent. Objects and arrays read as 0 and as an empty text.
-// The whole-number conversion of a JSON read, for values computed from a read:
-// truncates toward zero and saturates to the int range; NaN gives 0.
-int SaturatedInt(double value);
-
 class JsonNode
 {
 public:

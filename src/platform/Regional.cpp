@@ -7,7 +7,7 @@ namespace kiosk {
 namespace {
 
 // Rewrites one of Qt's date/time patterns in the token set of FormatDateTime:
-// Qt's "M" (month) and "m" (minute) become "m" and "n", both hour letters "h",
+// Qt's "M" (month) and "m" (minute) become "m" and "n", month names numbers, both hour letters "h",
 // an AM/PM marker "ampm"; the time-zone letter is dropped with its blank.
 QString FromQtPattern(const QString &qt)
 {
@@ -20,7 +20,13 @@ QString FromQtPattern(const QString &qt)
             out += qt.mid(i, stop - i);
             i = stop - 1;
         } else if (c == u'M') {
-            out += u'm';
+            // The formatter writes months as numbers only, so a month name
+            // ("MMM", "MMMM") becomes the two-digit month.
+            qsizetype run = 1;
+            while (i + run < qt.size() && qt[i + run] == u'M')
+                ++run;
+            out += run >= 3 ? QStringLiteral("mm") : QString(run, u'm');
+            i += run - 1;
         } else if (c == u'm') {
             out += u'n';
         } else if (c == u'H') {

@@ -20,6 +20,8 @@ public:
     void setEnabled(bool on);
     int interval() const { return m_interval; }
     void setInterval(int ms);
+    // Milliseconds until the next tick; -1 while stopped.
+    int remainingTime() const { return m_timer.remainingTime(); }
     void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
 
 private:

@@ -55,13 +55,12 @@ std::unique_ptr<WebTrainingTemplate> ReadTemplate(const JsonNode &element)
     return trainingTemplate;
 }
 
-// Both servers feed the one list, so a template is replaced by its id only.
-void Store(std::unique_ptr<WebTrainingTemplate> trainingTemplate)
+void Store(std::unique_ptr<WebTrainingTemplate> trainingTemplate, kiosk::TrainingTemplates &templates)
 {
-    const auto same = std::find_if(gTrainingTemplates.begin(), gTrainingTemplates.end(),
+    const auto same = std::find_if(templates.begin(), templates.end(),
                                    [&](const auto &t) { return t->GetId() == trainingTemplate->GetId(); });
-    if (same == gTrainingTemplates.end())
-        gTrainingTemplates.push_back(std::move(trainingTemplate));
+    if (same == templates.end())
+        templates.push_back(std::move(trainingTemplate));
     else
         *same = std::move(trainingTemplate);
 }
@@ -76,13 +75,13 @@ bool SwitchedOff(const JsonNode &element)
 
 }
 
-bool ParseTemplates(const kiosk::JsonNode &answer)
+bool ParseTemplates(const kiosk::JsonNode &answer, kiosk::TrainingTemplates &templates)
 {
     try {
         for (int i = 0; i < answer.size(); ++i) {
             const JsonNode element = answer[i];
             if (!SwitchedOff(element))
-                Store(ReadTemplate(element));
+                Store(ReadTemplate(element), templates);
         }
         return true;
     } catch (const std::exception &) {

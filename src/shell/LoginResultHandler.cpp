@@ -51,8 +51,11 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_VERSION) {
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
-    } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED) {
-        // A login under way has died with its request.
+    } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED
+               || (code == WebResult::LoginRefused && !loginPending)) {
+        // A login under way has died with its request. Outside a login a
+        // refusal comes from the catalogue chain, which the reconnect timer
+        // runs again as after a server that did not answer.
         loginPending = false;
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
@@ -102,9 +105,10 @@ void LoginResultHandler::CatalogueChainEnd()
     form.TimerReconnectToServer.setEnabled(false);
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     if (!alternativeCatalogsLoaded && gAlternativeServerUsable) {
-        controller->SwitchToAlternativeAndReload();
         alternativeCatalogsLoaded = true;
-        return;
+        // Without the alternative server the kiosk still opens its readers.
+        if (controller->SwitchToAlternativeAndReload())
+            return;
     }
     controller->RestoreServers();
     SetUpCardReader();

@@ -5,6 +5,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
+#include "platform/Colours.h"
 #include "platform/TextCtrl.h"
 #include "platform/Folders.h"
 #include "platform/Format.h"
@@ -189,7 +190,8 @@ constexpr DWORD kReaderListSize = 256;
 
 QColor fromColourRef(int colour)
 {
-    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+    const kiosk::Rgb rgb = kiosk::ColourToRgb(colour);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 void fill(QWidget *widget, int colour)

@@ -107,12 +107,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     ConnectControls();
 
     LoadSettings();
-    gAlternativeServerUsable =
-        !gSecondaryAddress.isEmpty() && !gSecondaryUsername.isEmpty() && !gSecondaryPassword.isEmpty();
-    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
-    controller->SetServerAccount(gAddress, gAuthUsername, gAuthPassword);
-    if (gAlternativeServerUsable)
-        controller->SetAlternativeServerAccount(gSecondaryAddress, gSecondaryUsername, gSecondaryPassword);
+    UseServersOfSettings();
     ApplyTranslations();
     LoadLogos();
     ActivateLoginEdit();
@@ -178,17 +173,29 @@ void TMainClientLoginForm::WriteDefaultSettings()
     kiosk::KioskSettings::WriteDefaults();
 }
 
+void TMainClientLoginForm::UseServersOfSettings()
+{
+    gAlternativeServerUsable =
+        !gSecondaryAddress.isEmpty() && !gSecondaryUsername.isEmpty() && !gSecondaryPassword.isEmpty();
+    const CommunicationCtrl::ServerAccount alternative =
+        gAlternativeServerUsable ? CommunicationCtrl::ServerAccount{gSecondaryAddress, gSecondaryUsername,
+                                                                    gSecondaryPassword}
+                                 : CommunicationCtrl::ServerAccount{};
+    CommunicationCtrl::GetInstance()->UseServerAccounts({gAddress, gAuthUsername, gAuthPassword}, alternative);
+}
+
 void TMainClientLoginForm::ShowSettingsDialog()
 {
     TFrmPreferneces dialog(this);
     dialog.exec();
+    LoadSettings();
+    UseServersOfSettings();
 }
 
 // ---------------------------------------------------------------- login
 
 void TMainClientLoginForm::LoginButtonClick()
 {
-    loggedInByCard = false;
     ui->LoginEdit->setFocus();
     ActivateLoginEdit();
     const QString user = ui->LoginEdit->text();
@@ -203,7 +210,6 @@ void TMainClientLoginForm::LoginButtonClick()
         }
         ShowSettingsDialog();
         ui->LoginEdit->clear();
-        LoadSettings();
         LayoutFlags();
         CommunicationCtrl::GetInstance()->RestoreServers();
         return;
@@ -212,8 +218,11 @@ void TMainClientLoginForm::LoginButtonClick()
     if (user.isEmpty() || password.isEmpty())
         return;
     // The request goes first so that the server works while the overlay
-    // paints; its answer is read only after this returns.
-    CommunicationCtrl::GetInstance()->RequestUserByName(user, password);
+    // paints; its answer is read only after this returns. While another login
+    // runs this one is refused and the typed words stay.
+    if (!CommunicationCtrl::GetInstance()->RequestUserByName(user, password))
+        return;
+    loggedInByCard = false;
     loginResults->LoginStarted();
     ShowPleaseWait();
     ui->LoginEdit->clear();
@@ -592,13 +601,16 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
 
 void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
 {
-    loggedInByCard = true;
     if (busy)
         return;
-    busy = true;
     try {
+        // A card presented while a login by name runs is refused like one
+        // presented while a card login runs.
+        if (!CommunicationCtrl::GetInstance()->RequestUserByCard(cardNumber.toLatin1()))
+            return;
+        busy = true;
+        loggedInByCard = true;
         ShowPleaseWait();
-        CommunicationCtrl::GetInstance()->RequestUserByCard(cardNumber.toLatin1());
         loginResults->LoginStarted();
     } catch (const std::exception &) {
         ui->LoginEdit->clear();

@@ -30,8 +30,12 @@ public:
     ~TMainClientLoginForm() override;
 
     static void LoadSettings();
+    // Hands the servers of the settings to the request controller.
+    static void UseServersOfSettings();
     static void WriteDefaultSettings();
 
+    // The staff settings dialog; afterwards the settings are read again and
+    // the request controller talks to the servers they name.
     void ShowSettingsDialog();
 
     void LoginButtonClick();

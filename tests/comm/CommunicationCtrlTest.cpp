@@ -1,15 +1,14 @@
 #include "comm/CommunicationCtrl.h"
-#include "common/CompletionRecorder.h"
-#include "common/FixtureServer.h"
-#include "common/NoticeRecorder.h"
+
 #include "catalogue/Catalogues.h"
-#include "settings/Globals.h"
+#include "common/DispatchFixture.h"
+#include "common/Waits.h"
 #include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +25,12 @@ struct kiosktest::ControllerAccess
     static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_cardOwner = std::move(p); }
     static void AddHistoryVisit(CommunicationCtrl &c) { c.m_visits.push_back(std::make_unique<webVisit>()); }
     static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_cardVisit.get(); }
+    // What the dispatcher does at the end of a login chain, which these tests hold back.
+    static void EndLoginChain(CommunicationCtrl &c) { c.m_loginChain = 0; }
+    static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
+    {
+        c.QueueGet(w, 4242, path, QByteArray());
+    }
 };
 
 namespace {
@@ -50,41 +55,33 @@ WebMachine Machine(int id)
     return m;
 }
 
-// The controller on a primary fixture server, with an alternative one beside
-// it, the translation's please-wait text, and a recorder on its hidden window.
-class ControllerTest : public testing::Test
+struct OperationCase
+{
+    const char *name;
+    std::function<void(CommunicationCtrl &)> call;
+    const char *method;
+    const char *target; // path with its query, as sent
+    QByteArray body;
+    unsigned message;
+    int kind;
+};
+
+// The controller with the translation's please-wait text and a recorder on
+// its hidden window that keeps the completions from the dispatcher.
+class ControllerTest : public kiosktest::ControllerFixture
 {
 protected:
     void SetUp() override
     {
-        kiosk::ResetGlobalSettings();
-        gAddress = primary.address();
-        gAuthUsername = kUser;
-        gAuthPassword = kPassword;
-        gCAFile = FixtureServer::caFile();
-        gSettingsFolder = m_settings.path();
-        QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
-        m_savedTranslation = TextCtrl::GetTranslationText();
+        ControllerFixture::SetUp();
+        QDir(SettingsFolder()).mkpath(QStringLiteral("activity_images"));
         TextCtrl::GetTranslationText() = QStringLiteral(
             "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>"
             "<Control Name=\"ErrorFrm\"></Control>");
-        CommunicationThread::SetTimeout(5s);
-        ctrl = CommunicationCtrl::GetInstance();
-        ctrl->SetServerAccount(primary.address(), kUser, kPassword);
-        ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
         // The operations are tested here; the chains that follow an answer
         // are the dispatcher's (tests/dispatch).
         recorder.holdBack = true;
         ctrl->GetWindow()->installEventFilter(&recorder);
-    }
-
-    void TearDown() override
-    {
-        CommunicationCtrl::DestroyInstance();
-        ClearCatalogues();
-        TextCtrl::GetTranslationText() = m_savedTranslation;
-        CommunicationThread::SetTimeout(30s);
-        kiosk::ResetGlobalSettings();
     }
 
     // Runs the operations and waits for their completions.
@@ -100,34 +97,36 @@ protected:
         return requests.empty() ? LoggedRequest() : requests.back();
     }
 
-    QString Picture(const QString &name) const { return m_settings.filePath(QStringLiteral("activity_images/") + name); }
+    // Runs the operation alone and checks the request and its completion.
+    void ExpectSent(const OperationCase &c)
+    {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        recorder.messages.clear();
+        c.call(*ctrl);
+        Complete(1);
+        const LoggedRequest r = Only(primary);
+        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
+        EXPECT_EQ(r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery),
+                  QString::fromLatin1(c.target));
+        EXPECT_EQ(r.body, c.body);
+        ASSERT_FALSE(recorder.messages.empty());
+        EXPECT_EQ(recorder.messages[0].msg, c.message);
+        EXPECT_EQ(recorder.messages[0].kind, c.kind);
+    }
 
-    FixtureServer primary;
-    FixtureServer alternative;
-    kiosktest::NoticeRecorder notice;
+    QString Picture(const QString &name) const
+    {
+        return SettingsFolder() + QStringLiteral("/activity_images/") + name;
+    }
+
     CompletionRecorder recorder;
-    CommunicationCtrl *ctrl = nullptr;
-
-private:
-    QTemporaryDir m_settings;
-    QString m_savedTranslation;
 };
 
 TEST_F(ControllerTest, GetInstanceCreatesOneController)
 {
     EXPECT_EQ(CommunicationCtrl::GetInstance(), ctrl);
 }
-
-struct OperationCase
-{
-    const char *name;
-    std::function<void(CommunicationCtrl &)> call;
-    const char *method;
-    const char *target; // path with its query, as sent
-    QByteArray body;
-    unsigned message;
-    int kind;
-};
 
 // Every request operation: its worker (by completion message), kind, method,
 // path and body.
@@ -187,20 +186,8 @@ TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
         {"CardVisitActivity", [&](C &c) { c.SendCardVisitActivity(QStringLiteral("56/"), body, "PUT"); }, "PUT",
          "mach-api/visits_activities/56/", body, WM_KIOSK_CARD_USER_DONE, REQ_UPLOAD_CARD_ACTIVITY},
     };
-    for (const OperationCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        primary.clearRequests();
-        recorder.messages.clear();
-        c.call(*ctrl);
-        Complete(1);
-        const LoggedRequest r = Only(primary);
-        const QString target = r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery);
-        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
-        EXPECT_EQ(target, QString::fromLatin1(c.target));
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(recorder.messages[0].msg, c.message);
-        EXPECT_EQ(recorder.messages[0].kind, c.kind);
-    }
+    for (const OperationCase &c : cases)
+        ExpectSent(c);
 }
 
 std::unique_ptr<webPerson> Member(int id, int cardId, int lastVisitProgram)
@@ -237,20 +224,8 @@ TEST_F(ControllerTest, MemberOperationsTakeTheirValuesFromTheMember)
          "mach-api/users/?cardrfid=04C3", {}, WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER},
     };
     ASSERT_FALSE(releaseBody.isEmpty());
-    for (const OperationCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        primary.clearRequests();
-        recorder.messages.clear();
-        c.call(*ctrl);
-        Complete(1);
-        const LoggedRequest r = Only(primary);
-        EXPECT_EQ(r.method, QString::fromLatin1(c.method));
-        EXPECT_EQ(r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery),
-                  QString::fromLatin1(c.target));
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(recorder.messages[0].msg, c.message);
-        EXPECT_EQ(recorder.messages[0].kind, c.kind);
-    }
+    for (const OperationCase &c : cases)
+        ExpectSent(c);
 }
 
 TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
@@ -261,9 +236,9 @@ TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
     ctrl->DeleteOwnerCard();
     ControllerAccess::SetPerson(*ctrl, std::make_unique<webPerson>()); // no last visit
     ctrl->RequestProgramVisits();
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
 }
 
 TEST_F(ControllerTest, HistoryRequestDropsTheVisitsOfAnEarlierOne)
@@ -307,6 +282,7 @@ TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)
 TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
 {
     ctrl->RequestUserByCard("04A1");
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByName(QStringLiteral("Anna Maria"), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_TRUE(ctrl->GetCardText().isEmpty());
     Complete(2);
@@ -317,6 +293,7 @@ TEST_F(ControllerTest, LoginValuesArriveUnchangedAfterDecoding)
     EXPECT_EQ(r.query.value(QStringLiteral("password")), QStringLiteral("a&b c#+%=?/\u00e4"));
     EXPECT_EQ(recorder.messages[1].kind, REQ_USER_BY_NAME);
 
+    ControllerAccess::EndLoginChain(*ctrl);
     ctrl->RequestUserByCard("04 A1&x");
     EXPECT_EQ(ctrl->GetCardText(), "04 A1&x");
     Complete(3);
@@ -388,7 +365,7 @@ TEST_F(ControllerTest, PictureWalkOverAnEmptyCatalogueQueuesNothing)
 {
     ctrl->DownloadNextActivityImage();
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -419,29 +396,40 @@ protected:
         gEquipmentCardUser = gEquipmentPrimary;
     }
 
-    // The server each worker reaches, probed with one request per worker.
-    std::vector<const FixtureServer *> WhereAreTheWorkers()
+    using Where = std::vector<const FixtureServer *>;
+
+    // The server each of the seven workers reaches, in the order of
+    // CommunicationCtrl::Worker, probed with one request per worker.
+    Where WhereAreTheWorkers()
     {
         primary.clearRequests();
         alternative.clearRequests();
         recorder.messages.clear();
-        ctrl->RequestConfig();                                              // main
-        ctrl->SendVisitActivity(QStringLiteral("1/"), "{}", "PUT");         // card user
-        ctrl->RequestCardOwner("01");                                       // card owner
-        ctrl->DownloadClassPicture(QStringLiteral("pics/"), QStringLiteral("a.png")); // picture
-        EXPECT_TRUE(recorder.waitFor(4));
-        const auto where = [&](const QString &path) -> const FixtureServer * {
+        for (int w = 0; w < CommunicationCtrl::WorkerCount; ++w)
+            ControllerAccess::Probe(*ctrl, CommunicationCtrl::Worker(w), ProbePath(w).toUtf8());
+        EXPECT_TRUE(recorder.waitFor(CommunicationCtrl::WorkerCount));
+        Where where;
+        for (int w = 0; w < CommunicationCtrl::WorkerCount; ++w) {
+            const FixtureServer *found = nullptr;
             for (const FixtureServer *s : {&primary, &alternative})
                 for (const auto &r : s->requests())
-                    if (r.path == path)
-                        return s;
-            return nullptr;
-        };
-        return {where(QStringLiteral("mach-api/config/")), where(QStringLiteral("mach-api/visits_activities/1/")),
-                where(QStringLiteral("mach-api/users/")), where(QStringLiteral("media/pics/a.png"))};
+                    if (r.path == ProbePath(w))
+                        found = s;
+            where.push_back(found);
+        }
+        return where;
     }
 
-    std::vector<const FixtureServer *> All(const FixtureServer &s) { return {&s, &s, &s, &s}; }
+    static QString ProbePath(int worker) { return QStringLiteral("mach-api/probe/%1/").arg(worker); }
+
+    static Where All(const FixtureServer &s) { return Where(CommunicationCtrl::WorkerCount, &s); }
+    // Every worker on `rest` but the one on `one`.
+    static Where AllBut(CommunicationCtrl::Worker worker, const FixtureServer *one, const FixtureServer &rest)
+    {
+        Where where = All(rest);
+        where[worker] = one;
+        return where;
+    }
 };
 
 TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
@@ -469,12 +457,9 @@ TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
     EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
-    const auto where = WhereAreTheWorkers();
-    EXPECT_EQ(where[0], nullptr); // the main worker lost its server
-    EXPECT_EQ(recorder.messages.size(), 4u);
-    EXPECT_EQ(where[1], &primary);
-    EXPECT_EQ(where[2], &primary);
-    EXPECT_EQ(where[3], &primary);
+    // The main worker lost its server.
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::MainWorker, nullptr, primary));
+    EXPECT_EQ(recorder.messages.size(), size_t(CommunicationCtrl::WorkerCount));
 }
 
 TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
@@ -484,7 +469,7 @@ TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
     EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
     EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &alternative, &primary, &primary}));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &alternative, primary));
 
     ctrl->RestoreServers();
     EXPECT_FALSE(gCardUserWorkerOnAlternative);
@@ -497,7 +482,7 @@ TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
     EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToAlternative());
     EXPECT_TRUE(gCardOwnerWorkerOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), (std::vector<const FixtureServer *>{&primary, &primary, &alternative, &primary}));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardOwnerWorker, &alternative, primary));
     ctrl->RestoreServers();
     EXPECT_FALSE(gCardOwnerWorkerOnAlternative);
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
@@ -538,9 +523,23 @@ TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
 
     recorder.messages.clear();
     ctrl->ReconnectAll(QString(), kUser, kPassword);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(WhereAreTheWorkers()[1], &alternative);
+    EXPECT_EQ(WhereAreTheWorkers()[CommunicationCtrl::CardUserWorker], &alternative);
+}
+
+// New accounts from the staff dialog move every worker, each to the new
+// account of the server it is on; the next request carries the new credentials.
+TEST_F(SwitchingTest, NewServerAccountsTakeEffectAtTheNextRequest)
+{
+    ctrl->SwitchCardUserWorkerToAlternative();
+    ctrl->UseServerAccounts({alternative.address(), QStringLiteral("staff"), QStringLiteral("new-secret")},
+                            {primary.address(), kUser, kPassword});
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &primary, alternative));
+    for (const LoggedRequest &r : alternative.requests()) {
+        EXPECT_EQ(r.user, "staff");
+        EXPECT_EQ(r.password, "new-secret");
+    }
 }
 
 TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
@@ -551,7 +550,7 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
     EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
     EXPECT_EQ(recorder.messages[0].wParam, 0);
     EXPECT_EQ(Only(alternative).path, "mach-api/version/");
-    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
+    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::VersionWorker, &alternative, primary));
 
     recorder.messages.clear();
     ctrl->TestServer(QStringLiteral("no-such-host.invalid"), kUser, kPassword);
@@ -562,19 +561,20 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
 
     recorder.messages.clear();
     ctrl->TestServer(QStringLiteral("https://bad"), kUser, kPassword);
-    QTest::qWait(50);
+    Settle();
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(ControllerTest, DestroyingWaitsForARunningExchange)
 {
     primary.setControl(R"({"faults":[{"path":"mach-api/config/","delay":0.3}]})");
-    ctrl->RequestConfig();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, 5000));
+    // Counted from before the request, so that a slow start cannot shorten it.
     QElapsedTimer timer;
     timer.start();
+    ctrl->RequestConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, kiosktest::kEventTimeoutMs));
     CommunicationCtrl::DestroyInstance();
-    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_GE(timer.elapsed(), 300);
 }
 
 }

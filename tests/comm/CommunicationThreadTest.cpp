@@ -1,6 +1,8 @@
 #include "comm/CommunicationThread.h"
+
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
+#include "common/Waits.h"
 #include "settings/Globals.h"
 
 #include <QDir>
@@ -230,7 +232,7 @@ TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
 {
     CommunicationThread &w = Start(server.address());
     w.Stop();
-    ASSERT_TRUE(w.wait(5000));
+    ASSERT_TRUE(w.wait(kiosktest::kEventTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(server.requests().empty());
@@ -238,13 +240,14 @@ TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
 
 TEST_F(WorkerTest, StopDuringAnExchangePostsItsCompletionFirst)
 {
-    server.setControl(R"({"faults":[{"path":"slow/","delay":0.3}]})");
+    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "never/", QString(), false);
     w.Stop();
-    ASSERT_TRUE(w.wait(5000));
+    server.setControl("{}");
+    ASSERT_TRUE(w.wait(kiosktest::kEventTimeoutMs));
     QCoreApplication::processEvents();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, 1);
@@ -285,11 +288,14 @@ TEST_F(WorkerTest, TlsIsVerifiedAgainstTheConfiguredCaAndHostName)
 TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheNewServer)
 {
     FixtureServer second;
-    server.setControl(R"({"faults":[{"path":"slow/","delay":0.3}]})");
+    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "waiting/", QString(), false);
+    // The reconnect waits for the running exchange, so it must not be held
+    // any longer; the second it still takes is ample for the call to start.
+    server.setControl(R"({"faults":[{"path":"slow/","delay":1}]})");
     ASSERT_TRUE(w.Reconnect(second.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
     ASSERT_TRUE(recorder.waitFor(2));
     ASSERT_EQ(second.requests().size(), 1u);

@@ -12,11 +12,13 @@ using namespace std::chrono_literals;
 namespace kiosktest {
 
 namespace {
+
 const QString kUser = QStringLiteral("kiosk");
 const QString kPassword = QStringLiteral("kiosk-secret");
+
 }
 
-void DispatchTest::SetUp()
+void ControllerFixture::SetUp()
 {
     kiosk::ResetGlobalSettings();
     gAddress = primary.address();
@@ -31,12 +33,10 @@ void DispatchTest::SetUp()
     ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetServerAccount(primary.address(), kUser, kPassword);
     ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
-    kiosk::setMainForm(&mainForm);
 }
 
-void DispatchTest::TearDown()
+void ControllerFixture::TearDown()
 {
-    kiosk::setMainForm(nullptr);
     CommunicationCtrl::DestroyInstance();
     ClearCatalogues();
     TextCtrl::GetTranslationText() = m_savedTranslation;
@@ -44,9 +44,22 @@ void DispatchTest::TearDown()
     kiosk::ResetGlobalSettings();
 }
 
+void DispatchTest::SetUp()
+{
+    ControllerFixture::SetUp();
+    kiosk::setMainForm(&mainForm);
+}
+
+void DispatchTest::TearDown()
+{
+    kiosk::setMainForm(nullptr);
+    ControllerFixture::TearDown();
+}
+
 void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
 {
-    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer);
+    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, {},
+                                 kiosk::ServerAccount{primary.address(), kUser, kPassword});
     QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
     // The results are posted: deliver them.
     QCoreApplication::processEvents();

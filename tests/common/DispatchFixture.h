@@ -5,6 +5,7 @@
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
 #include "common/NoticeRecorder.h"
+#include "common/WorkerMarker.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,15 +13,41 @@
 namespace kiosktest {
 
 // The controller on a primary fixture server with an alternative one beside
-// it, the English translation, a recorder standing in for the main form and
-// one recording what is shown to the member.
-class DispatchTest : public testing::Test
+// it, a temporary settings folder, the English translation and a recorder of
+// what is shown to the member.
+class ControllerFixture : public testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Hands the controller a completion as a worker would post it.
+    // See WorkerMarker.
+    void Settle(CommunicationCtrl::Worker which = CommunicationCtrl::MainWorker)
+    {
+        WorkerMarker::Settle(*ctrl, which);
+    }
+
+    QString SettingsFolder() const { return m_settings.path(); }
+
+    FixtureServer primary;
+    FixtureServer alternative;
+    NoticeRecorder notice;
+    CommunicationCtrl *ctrl = nullptr;
+
+private:
+    QTemporaryDir m_settings;
+    QString m_savedTranslation;
+};
+
+// The controller's answer dispatch, with a recorder standing in for the main
+// form.
+class DispatchTest : public ControllerFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Hands the controller a completion as a worker on the primary server would post it.
     void Deliver(unsigned message, int wParam, int status, int kind, const QString &answer = QString());
     // Runs the event loop until the main form has count results.
     void WaitForResults(size_t count);
@@ -29,15 +56,7 @@ protected:
     // The translated text of section "CommunicationCtrl".
     static QString Text(const char *key);
 
-    FixtureServer primary;
-    FixtureServer alternative;
-    NoticeRecorder notice;
     CompletionRecorder mainForm;
-    CommunicationCtrl *ctrl = nullptr;
-
-private:
-    QTemporaryDir m_settings;
-    QString m_savedTranslation;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "FakePcsc.h"
 
 #include <cstring>
+#include <thread>
 
 namespace kiosktest {
 
@@ -51,6 +52,72 @@ LONG FakePcsc::ListReaders(SCARDCONTEXT context, char *names, DWORD *length)
 LONG FakePcsc::ReleaseContext(SCARDCONTEXT context)
 {
     return m_open.erase(context) ? SCARD_S_SUCCESS : SCARD_E_INVALID_HANDLE;
+}
+
+LONG FakePcsc::GetStatusChange(SCARDCONTEXT context, DWORD, SCARD_READERSTATE *states, DWORD count)
+{
+    if (!m_open.count(context) || count != 1)
+        return SCARD_E_INVALID_HANDLE;
+    if (statusChanges.empty()) {
+        std::this_thread::sleep_for(idleWatch);
+        return SCARD_E_TIMEOUT;
+    }
+    const StatusChange change = statusChanges.front();
+    statusChanges.pop_front();
+    if (change.result == SCARD_S_SUCCESS)
+        states->dwEventState = change.eventState;
+    return change.result;
+}
+
+LONG FakePcsc::Connect(SCARDCONTEXT context, const char *reader, DWORD, DWORD, SCARDHANDLE *card,
+                       DWORD *activeProtocol)
+{
+    if (!m_open.count(context))
+        return SCARD_E_INVALID_HANDLE;
+    connectedReader = QString::fromLocal8Bit(reader);
+    LONG result = SCARD_S_SUCCESS;
+    if (!connectResults.empty()) {
+        result = connectResults.front();
+        connectResults.pop_front();
+    }
+    if (result != SCARD_S_SUCCESS)
+        return result;
+    *card = m_next++;
+    *activeProtocol = SCARD_PROTOCOL_T0;
+    m_cards.insert(*card);
+    return SCARD_S_SUCCESS;
+}
+
+LONG FakePcsc::Disconnect(SCARDHANDLE card, DWORD)
+{
+    return m_cards.erase(card) ? SCARD_S_SUCCESS : SCARD_E_INVALID_HANDLE;
+}
+
+LONG FakePcsc::BeginTransaction(SCARDHANDLE card)
+{
+    return m_cards.count(card) ? beginResult : SCARD_E_INVALID_HANDLE;
+}
+
+LONG FakePcsc::EndTransaction(SCARDHANDLE card, DWORD)
+{
+    return m_cards.count(card) ? SCARD_S_SUCCESS : SCARD_E_INVALID_HANDLE;
+}
+
+LONG FakePcsc::Transmit(SCARDHANDLE handle, const SCARD_IO_REQUEST *, const BYTE *send, DWORD sendLength,
+                        SCARD_IO_REQUEST *, BYTE *receive, DWORD *receiveLength)
+{
+    if (!m_cards.count(handle))
+        return SCARD_E_INVALID_HANDLE;
+    const QByteArray command(reinterpret_cast<const char *>(send), static_cast<int>(sendLength));
+    commands << command;
+    if (!card)
+        return SCARD_W_REMOVED_CARD;
+    const QByteArray reply = card(command);
+    if (DWORD(reply.size()) > *receiveLength)
+        return SCARD_E_INSUFFICIENT_BUFFER;
+    std::memcpy(receive, reply.constData(), static_cast<size_t>(reply.size()));
+    *receiveLength = DWORD(reply.size());
+    return SCARD_S_SUCCESS;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "FixtureServer.h"
 
+#include "ChildProcess.h"
+
 #include "platform/JsonDocument.h"
 
 #include <QDeadlineTimer>
@@ -64,7 +66,8 @@ FixtureServer::FixtureServer(const Options &options) : m_options(options)
                             QStringLiteral("--password"), options.password});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    const QDeadlineTimer deadline(20000);
+    // Python's start and the first certificates take seconds on a busy machine.
+    const QDeadlineTimer deadline(60000);
     while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
         m_process.waitForReadyRead(100);
     const QByteArray line = m_process.readLine().trimmed();
@@ -76,12 +79,7 @@ FixtureServer::FixtureServer(const Options &options) : m_options(options)
 
 FixtureServer::~FixtureServer()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    StopChild(m_process);
 }
 
 QString FixtureServer::address() const

@@ -137,12 +137,32 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     EXPECT_EQ(notice.closed, 1);
 }
 
-// Templates of both servers share one list: the same ids replace, none is doubled.
-TEST_F(CatalogueChain, BothServersFeedOneTemplateList)
+// Each server keeps its own templates: one the alternative server gives the
+// id of a primary template neither replaces nor deletes it, and a look-up
+// finds the primary's first.
+TEST_F(CatalogueChain, EachServerKeepsItsOwnTemplates)
 {
+    alternative.setControl(R"({"routes": [{"path": "mach-api/trainings_templates/", "body": [
+        {"id": 1, "facility": 4, "name": "Alternative plan", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []},
+        {"id": 99, "facility": 4, "name": "Only there", "active": true, "update_1rm_values": false,
+         "fast_mode": false, "activities": []}]}]})");
     RunChain();
+    const WebTrainingTemplate *primaryTemplate = FindTrainingTemplateById(1);
+    ASSERT_NE(primaryTemplate, nullptr);
+    EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
+
+    mainForm.messages.clear();
     RunChainOnAlternative();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(alternative.requests().size(), kWholeChain.size() - 1);
+    EXPECT_EQ(FindTrainingTemplateById(1), primaryTemplate);
+    EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
     EXPECT_EQ(gTrainingTemplates.size(), kActiveTemplates);
+    ASSERT_EQ(gTrainingTemplatesAlternative.size(), 2U);
+    EXPECT_EQ(gTrainingTemplatesAlternative[0]->GetName(), "Alternative plan");
+    ASSERT_NE(FindTrainingTemplateById(99), nullptr);
+    EXPECT_EQ(FindTrainingTemplateById(99)->GetName(), "Only there");
 }
 
 TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
@@ -190,7 +210,7 @@ TEST_P(CatalogueStepFailure, EndsAsItShould)
     gAvailableActivities[1] = {};
     gEquipment.resize(1);
     Deliver(WM_KIOSK_REQUEST_DONE, 0, step.status, step.kind, QString::fromUtf8(step.answer));
-    QTest::qWait(100); // time for a request that must not be made
+    Settle();
     EXPECT_EQ(Codes(), step.codes);
     const QString key = QString::fromLatin1(step.shownKey);
     const QStringList shown = key.isEmpty()        ? QStringList()
@@ -198,7 +218,7 @@ TEST_P(CatalogueStepFailure, EndsAsItShould)
                                                   : QStringList{Text(step.shownKey)};
     EXPECT_EQ(notice.shown, shown);
     EXPECT_EQ(notice.closed, step.closed);
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
     // What was in use before stays.
     EXPECT_EQ(gAvailableActivities.size(), 1U);
     EXPECT_EQ(gEquipment.size(), 1U);
@@ -225,6 +245,39 @@ INSTANTIATE_TEST_SUITE_P(
                     {REQ_TAGS}, "", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A server that keeps naming a next page is asked at most 100 pages, and a
+// page that names itself ends the walk; either way the chain ends.
+TEST_F(CatalogueChain, TagPagingEndsOnEndlessOrRepeatingLinks)
+{
+    QByteArray endless = R"({"routes": [)";
+    for (int page = 2; page <= 120; ++page)
+        endless += QByteArray(page == 2 ? "" : ",") + R"({"path": "mach-api/v1/tags/", "query": {"page": ")"
+                   + QByteArray::number(page) + R"("}, "body": {"next": "https://gym.example/mach-api/v1/tags/?page=)"
+                   + QByteArray::number(page + 1) + R"(&page_size=100", "results": []}})";
+    endless += R"(, {"path": "mach-api/v1/tags/", "body": {"next": "https://gym.example/mach-api/v1/tags/?page=2&page_size=100", "results": []}}]})";
+    const struct
+    {
+        const char *name;
+        QByteArray control;
+        size_t pages;
+    } cases[] = {
+        {"endless", endless, 100},
+        {"repeating", R"({"routes": [{"path": "mach-api/v1/tags/", "body": {"next": "https://gym.example/mach-api/v1/tags/?page=2&page_size=100", "results": []}}]})",
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        primary.setControl(c.control);
+        ctrl->RequestTags();
+        WaitForResults(1);
+        QTest::qWait(100);
+        EXPECT_EQ(Codes(), std::vector<int>{REQ_TAGS});
+        EXPECT_EQ(primary.requests().size(), c.pages);
+    }
+}
+
 TEST_F(CatalogueChain, TagPagesAreFollowedToTheLast)
 {
     ctrl->RequestTags();
@@ -245,11 +298,11 @@ TEST_F(CatalogueChain, ActivityPicturesShowTheirProgress)
     primary.clearRequests();
     ctrl->DownloadNextActivityImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
-    QTest::qWait(50);
+    Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.size(), 2 + int(kActivities));
     EXPECT_EQ(notice.shown[2], "Pic: 1/10");
     EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
-    EXPECT_EQ(primary.requests().size(), kActivities);
+    EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).size(), kActivities);
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
     EXPECT_TRUE(QFileInfo::exists(gSettingsFolder + "/activity_images/leg_press.png"));
     EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
@@ -273,7 +326,7 @@ TEST_F(CatalogueChain, MissingPictureKeepsTheStoredOneAndTheWalkGoesOn)
                                        "body": "not found"}]})");
     ctrl->DownloadNextActivityImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
-    QTest::qWait(50);
+    Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
     EXPECT_EQ(ctrl->GetImageCounter(), 0);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});

@@ -45,10 +45,17 @@ TEST_F(DispatchTest, FailedExchangesOfOtherWorkersAndUnknownMessagesReportNothin
     EXPECT_TRUE(notice.shown.isEmpty());
 }
 
+// Without a main form a result goes nowhere: it is not kept for a form that
+// comes later, nor sent to one the controller saw before.
 TEST_F(DispatchTest, NothingIsPostedWithoutAMainForm)
 {
+    Deliver(WM_KIOSK_REQUEST_DONE, -1, 400, REQ_MESSAGES);
+    ASSERT_EQ(mainForm.messages.size(), 1u);
+    mainForm.messages.clear();
     kiosk::setMainForm(nullptr);
     Deliver(WM_KIOSK_REQUEST_DONE, -1, 400, REQ_MESSAGES);
+    kiosk::setMainForm(&mainForm);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(mainForm.messages.empty());
 }
 

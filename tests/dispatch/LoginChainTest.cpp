@@ -1,4 +1,5 @@
 #include "common/DispatchFixture.h"
+#include "common/Waits.h"
 
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
@@ -18,7 +19,7 @@ using Texts = std::vector<std::string>;
 Texts Log(const FixtureServer &server)
 {
     Texts log;
-    for (const kiosktest::LoggedRequest &r : server.requests())
+    for (const kiosktest::LoggedRequest &r : kiosktest::RequestsBesidesMarkers(server))
         log.push_back((r.rawPath + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery)).toStdString());
     return log;
 }
@@ -63,7 +64,7 @@ protected:
     void ExpectNoMoreResults()
     {
         const size_t seen = mainForm.messages.size();
-        QTest::qWait(100);
+        Settle();
         EXPECT_EQ(mainForm.messages.size(), seen);
     }
     // A fault answer on the primary server for requests of the path.
@@ -160,6 +161,36 @@ TEST_F(LoginChain, NoTodaysProgramsEndTheLoginTheSameWay)
     EXPECT_EQ(Codes(), std::vector<int>{-2});
     EXPECT_EQ(Shown(notice), Texts{Text("_ERROR_GETTING_TRPROG").toStdString()});
     EXPECT_EQ(Log(primary).size(), 3u);
+}
+
+// A server that refuses the programs refuses the login itself (-1): the
+// member's login text shows and a smart card is marked public, not the
+// program error of an unreadable answer.
+TEST_F(LoginChain, RefusedProgramsRefuseTheLogin)
+{
+    struct Case
+    {
+        const char *control;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {R"({"faults": [{"path": "mach-api/trainings/", "status": 500, "body": "Server error"}]})", 2},
+        {R"({"faults": [{"path": "mach-api/trainings/", "query": {"fortoday": "1"}, "status": 500,
+                         "body": "Server error"}]})",
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        notice.shown.clear();
+        primary.setControl(c.control);
+        LogIn("anna", "anna-pw");
+        ExpectNoMoreResults();
+        EXPECT_EQ(Codes(), std::vector<int>{-1});
+        EXPECT_EQ(Shown(notice), Texts{"Server error"});
+        EXPECT_EQ(Log(primary).size(), c.requests);
+    }
 }
 
 TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
@@ -284,11 +315,53 @@ TEST_F(LoginChain, UnreadableLoginAnswersFailTheirStep)
     EXPECT_EQ(Shown(notice), Texts{Text("_ERROR_GETTING_TRPROG").toStdString()});
 }
 
+// One login at a time: a card presented while a name login runs is refused,
+// and the member who logged in gets only their own data.
+TEST_F(LoginChain, ASecondLoginWhileOneRunsIsRefused)
+{
+    primary.setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 0.3}]})");
+    ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
+    EXPECT_FALSE(ctrl->RequestUserByCard("04A1B2C3"));
+    EXPECT_FALSE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
+    WaitForResults(1);
+    ExpectNoMoreResults();
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Log(primary),
+              (Texts{kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit, kAnnaMessages}));
+    EXPECT_EQ(Member().GetFirstName(), "Anna");
+
+    // Once it has ended, the next login runs.
+    mainForm.messages.clear();
+    ctrl->ClearUser();
+    EXPECT_TRUE(ctrl->RequestUserByCard("04A1B2C3"));
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+}
+
+// A login given up half-way (the member logged out, the login refused) drops
+// what its steps still bring: the next member's chain runs on its own and
+// receives none of it.
+TEST_F(LoginChain, AnswersOfAGivenUpLoginAreDropped)
+{
+    primary.setControl(R"({"faults": [{"path": "mach-api/trainings/", "query": {"userid": "42"}, "delay": 0.4}]})");
+    ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 2; }, kiosktest::kEventTimeoutMs));
+    ctrl->ClearUser();
+    ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
+    WaitForResults(1);
+    ExpectNoMoreResults();
+    QTest::qWait(500);
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    EXPECT_EQ(Member().GetFirstName(), "Cecilia");
+    ASSERT_EQ(Member().GetTrainingPrograms().size(), 1u);
+    EXPECT_EQ(Member().GetTrainingPrograms()[0]->GetId(), 20);
+}
+
 TEST_F(LoginChain, TheChainGoesOnWithoutAMainForm)
 {
     kiosk::setMainForm(nullptr);
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 6; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 6; }, kiosktest::kEventTimeoutMs));
     EXPECT_TRUE(mainForm.messages.empty());
 }
 

@@ -68,6 +68,10 @@ TEST(Regional, TakenFromALocale)
     const Regional american = Regional::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(american.decimalSeparator, u'.');
     EXPECT_EQ(FormatDateTime(u"ddddd t", At(2020, 6, 2, 13, 5), american), "6/2/20 1:05 PM");
+
+    // A short date with a month name (the C locale's) shows the month's number.
+    const Regional plain = Regional::FromLocale(QLocale::c());
+    EXPECT_EQ(FormatDateTime(u"ddddd", At(2020, 11, 2), plain).count(QStringLiteral("11")), 1);
 }
 
 }

@@ -69,6 +69,16 @@ TEST(DateTime, CalendarArithmetic)
     EXPECT_EQ(At(2020, 2, 28, 9).AddDays(2), At(2020, 3, 1, 9));
     EXPECT_EQ(At(2020, 6, 12, 8, 15).DatePart(), At(2020, 6, 12));
     EXPECT_DOUBLE_EQ(At(2020, 6, 12, 6).TimePart().Days(), 0.25);
+    EXPECT_EQ(At(2020, 2, 29, 7).AddYears(1), At(2021, 2, 28, 7));
+    EXPECT_EQ(At(2020, 2, 29).AddYears(4), At(2024, 2, 29));
+    EXPECT_EQ(At(2021, 3, 1).AddYears(-1), At(2020, 3, 1));
+}
+
+TEST(DateTime, WholeDaysBetweenMomentsInEitherOrder)
+{
+    EXPECT_EQ(DateTime::DaysBetween(At(2020, 6, 1, 10), At(2020, 6, 3, 9)), 1);
+    EXPECT_EQ(DateTime::DaysBetween(At(2020, 6, 3, 10), At(2020, 6, 1, 10)), 2);
+    EXPECT_EQ(DateTime::DaysBetween(At(2020, 6, 1), At(2020, 6, 1, 23, 59)), 0);
 }
 
 TEST(DateTime, MinutesBetweenMomentsAreSignedAndCutTowardZero)

@@ -1,10 +1,12 @@
 #include "FormsTestSupport.h"
 
+#include "common/Waits.h"
 #include "shell/Backdrop.h"
 #include "shell/TDataAnimFrm.h"
 #include "ui_TDataAnimFrm.h"
 
-#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -57,7 +59,7 @@ TEST_P(DataAnimFrmClosing, DoesNotCallTheOwner)
     form->ShowWithText(QStringLiteral("Please wait..."), true);
     GetParam().close(*form);
     EXPECT_FALSE(form->isVisible());
-    QTest::qWait(kiosk::KioskForm::Countdown(30000) * 3);
+    EXPECT_FALSE(form->Timer1.enabled());
     EXPECT_EQ(timeouts, 0);
 }
 
@@ -70,8 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataAnimFrmTest, TapOnTheBackdropDoesNothing)
 {
+    owner->setGeometry(0, 0, 1920, 1080);
+    auto *under = new QPushButton(owner.get());
+    under->setGeometry(0, 0, 100, 100);
+    owner->show();
+    const QSignalSpy underTaps(under, &QPushButton::clicked);
     form->ShowWithText(QStringLiteral("Please wait..."), true);
-    QTest::mouseClick(form->findChild<kiosk::Backdrop *>(), Qt::LeftButton, {}, QPoint(10, 10));
+    auto *backdrop = form->findChild<kiosk::Backdrop *>();
+    ASSERT_TRUE(backdrop);
+    const QSignalSpy backdropTaps(backdrop, &kiosk::Backdrop::clicked);
+    EXPECT_FALSE(backdrop->isEnabled());
+    QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(backdropTaps.count(), 0);
+    EXPECT_EQ(underTaps.count(), 0);
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -101,14 +114,13 @@ protected:
 
 TEST_F(DataAnimFrmCountdown, ShowingAgainOnlyReplacesTheText)
 {
-    QElapsedTimer clock;
-    clock.start();
     form->ShowWithText(QStringLiteral("Please wait..."), true);
-    QTest::qWait(400);
+    ASSERT_TRUE(kiosktest::RanFor(form->Timer1, 100));
+    const int remaining = form->Timer1.remainingTime();
     form->ShowWithText(QStringLiteral("Saving..."), true);
     EXPECT_EQ(form->ui->Label3->text(), QStringLiteral("Saving..."));
+    EXPECT_LE(form->Timer1.remainingTime(), remaining);
     ASSERT_TRUE(waitHidden(form));
-    EXPECT_LT(clock.elapsed(), 850);
     EXPECT_EQ(timeouts, 1);
 }
 

@@ -1,11 +1,11 @@
 #include "FormsTestSupport.h"
 
+#include "common/Waits.h"
 #include "shell/Backdrop.h"
 #include "shell/ErrorFrmNotice.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TErrorFrm.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -347,26 +347,26 @@ protected:
 
 TEST_F(ErrorFrmCountdown, SameLengthKeepsTheCountdownRunning)
 {
-    QElapsedTimer clock;
-    clock.start();
     form->ShowMessageText(QStringLiteral("first"));
-    QTest::qWait(400);
+    ASSERT_TRUE(kiosktest::RanFor(form->Timer1, 100));
+    const int remaining = form->Timer1.remainingTime();
     form->ShowMessageText(QStringLiteral("second"));
     EXPECT_EQ(ui().Label1->text(), QStringLiteral("second"));
-    ASSERT_TRUE(waitHidden(form.get()));
-    // A restart would close it at 1000 ms.
-    EXPECT_LT(clock.elapsed(), 850);
+    EXPECT_LE(form->Timer1.remainingTime(), remaining);
+    EXPECT_TRUE(waitHidden(form.get()));
 }
 
 TEST_F(ErrorFrmCountdown, NewLengthRestartsTheCountdown)
 {
-    QElapsedTimer clock;
-    clock.start();
     form->ShowMessageText(QStringLiteral("first"));
-    QTest::qWait(100);
+    ASSERT_TRUE(kiosktest::RanFor(form->Timer1, 100));
     form->ShowInfoText(QStringLiteral("second"));
-    ASSERT_TRUE(waitHidden(form.get()));
-    EXPECT_LT(clock.elapsed(), 450);
+    EXPECT_EQ(form->Timer1.interval(), 80);
+    // Far below what the first countdown had left (a coarse timer may add a
+    // few milliseconds to the new one).
+    EXPECT_GE(form->Timer1.remainingTime(), 0);
+    EXPECT_LT(form->Timer1.remainingTime(), 200);
+    EXPECT_TRUE(waitHidden(form.get()));
 }
 
 }

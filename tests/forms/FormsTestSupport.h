@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,7 @@ private:
 void runSoon(std::function<void()> action);
 
 // Waits until the widget is hidden; false after the time-out.
-bool waitHidden(const QWidget *widget, int timeoutMs = 5000);
+bool waitHidden(const QWidget *widget, int timeoutMs = kiosktest::kEventTimeoutMs);
 
 // Saves a 1920 x 1080 picture of the screen background with the given windows
 // drawn over it, bottom to top (hidden ones skipped), into a temporary folder.

@@ -3,6 +3,8 @@
 #include "card/CardReaders.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/FakeCardReaders.h"
+#include "common/FakeHelpOverlay.h"
+#include "common/Waits.h"
 #include "model/webPerson.h"
 #include "shell/MemberScreens.h"
 #include "shell/TFormShow_Controller.h"
@@ -29,7 +31,7 @@ protected:
     // Waits until the fixture server has seen n visit-history requests.
     bool WaitForHistoryRequests(int n)
     {
-        return QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/v1/visits/")) >= n; }, 10000);
+        return QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/v1/visits/")) >= n; }, kiosktest::kEventTimeoutMs);
     }
 };
 
@@ -356,7 +358,7 @@ TEST_F(HomeScreenTest, ServiceButtonStartsAVisit)
 {
     auto &form = Make();
     form.Button1Click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/visits/")) == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/visits/")) == 1; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(server->requests().back().method, QStringLiteral("POST"));
 }
 
@@ -364,25 +366,7 @@ TEST_F(HomeScreenTest, ServiceButtonStartsAVisit)
 
 namespace {
 
-class FakeHelp : public kiosk::HelpOverlay
-{
-public:
-    explicit FakeHelp(QStringList &calls) : m_calls(calls) {}
-    void ShowTopicsForPage(int page) override { m_calls << QStringLiteral("page %1").arg(page); }
-    bool SetOnClose(std::function<void(int)> callback) override
-    {
-        onClose = std::move(callback);
-        return true;
-    }
-    void TranslateTexts() override { m_calls << QStringLiteral("translate"); }
-    void Show() override { m_calls << QStringLiteral("show"); }
-    void Hide() override { m_calls << QStringLiteral("hide"); }
-
-    std::function<void(int)> onClose;
-
-private:
-    QStringList &m_calls;
-};
+using FakeHelp = kiosktest::FakeHelpOverlay;
 
 class HomeHelpTest : public hometest::HomeTest
 {

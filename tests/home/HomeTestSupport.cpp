@@ -2,6 +2,8 @@
 
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
+#include "common/Waits.h"
+#include "common/WorkerMarker.h"
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
@@ -33,6 +35,24 @@ namespace hometest {
 kiosktest::FixtureServer *HomeTest::server = nullptr;
 
 namespace {
+
+// Calls back with the widget's every show, before anything else sees it.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(std::function<void()> shown) : shown(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> shown;
+};
 
 constexpr kiosk::HostedScreenKind kKinds[] = {
     kiosk::HostedScreenKind::TrainingInfo, kiosk::HostedScreenKind::LastWorkout,
@@ -130,20 +150,10 @@ void HomeTest::SetCardLogin(const QByteArray &cardNumber)
 
 std::vector<QString> HomeTest::MainWorkerRequests()
 {
-    const QString marker = QStringLiteral("mach-api/v1/tags/");
-    const auto markers = [&] {
-        int n = 0;
-        for (const auto &request : server->requests())
-            n += request.path == marker ? 1 : 0;
-        return n;
-    };
-    const int before = markers();
-    CommunicationCtrl::GetInstance()->RequestTags();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return markers() > before; }, 10000));
+    kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
     std::vector<QString> sent;
-    for (const auto &request : server->requests())
-        if (request.path != marker)
-            sent.push_back(request.method + QLatin1Char(' ') + request.path);
+    for (const auto &request : kiosktest::RequestsBesidesMarkers(*server))
+        sent.push_back(request.method + QLatin1Char(' ') + request.path);
     return sent;
 }
 
@@ -217,6 +227,8 @@ LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
         + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
         + "[Reader_Settings]\nType=" + QByteArray::number(readerType) + "\n[Flags]\nEngland=1\n";
     folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"), ini);
+    errorFormWatch = std::make_unique<ShowWatch>([this] { errorFormShows.append(ErrorFrm->ui->Label1->text()); });
+    ErrorFrm->installEventFilter(errorFormWatch.get());
     kiosk::CardReaders::Set(&readers);
     form = std::make_unique<TMainClientLoginForm>();
     kiosk::setMainForm(form.get());

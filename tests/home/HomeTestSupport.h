@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,7 +73,7 @@ protected:
     // The controller's card text, as a card login leaves it.
     void SetCardLogin(const QByteArray &cardNumber);
     // Every request the main worker has sent so far ("PUT mach-api/visits/5/"),
-    // known complete because a marker request queued after them has arrived.
+    // with the answers handled (see kiosktest::WorkerMarker).
     std::vector<QString> MainWorkerRequests();
 
     // Makes a home screen for the controller's member (not shown).
@@ -107,11 +108,18 @@ protected:
     TFormShow_Controller *Home() const;
     // The text on the shared message form while it is shown; empty otherwise.
     QString ErrorFormText() const;
+    // Every text the shared message form has shown, as each appeared: its
+    // countdown may have closed the form since.
+    QStringList ErrorFormShows() const { return errorFormShows; }
     // Message forms of the login form's own (not the shared ones) that exist.
     int OwnMessageForms() const;
 
     kiosktest::FakeCardReaders readers;
     std::unique_ptr<TMainClientLoginForm> form;
+
+private:
+    QStringList errorFormShows;
+    std::unique_ptr<QObject> errorFormWatch;
 };
 
 // Sends a window message to a receiver at once, as the login form forwards them.

@@ -1,11 +1,13 @@
 #include "HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/Waits.h"
 #include "platform/WindowMessage.h"
 #include "shell/TFormShow_Controller.h"
 #include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointingDevice>
@@ -15,8 +17,7 @@
 
 namespace {
 
-// With countdowns at a thousandth, a TimeOut of 150 s lasts 150 ms; input
-// comes every 10 ms, far more often than that.
+// With countdowns at a thousandth, a TimeOut of 150 s lasts 150 ms.
 constexpr int kTimeOut = 150;
 
 class InactivityLogoutTest : public hometest::HomeTest
@@ -43,9 +44,15 @@ protected:
         return hometest::RunUntil([this] { return !home->isVisible(); }, ms);
     }
 
-    void Idle(int ms)
+    // Runs the event loop until the application has gone idle a few times,
+    // which is when the countdown would start.
+    void GoIdle()
     {
-        hometest::RunUntil([] { return false; }, ms);
+        int idleMoments = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++idleMoments; });
+        EXPECT_TRUE(hometest::RunUntil([&] { return idleMoments >= 3; }, kiosktest::kEventTimeoutMs));
+        QObject::disconnect(counting);
     }
 
     void SetUp() override { gTimeOut = kTimeOut; }
@@ -56,7 +63,7 @@ TEST_F(InactivityLogoutTest, LogsTheMemberOutAfterTheIdleTime)
     ShowHome();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(LoggedOutWithin(5000));
+    ASSERT_TRUE(LoggedOutWithin(kiosktest::kEventTimeoutMs));
     EXPECT_GE(clock.elapsed(), kTimeOut - 10);
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }
@@ -66,22 +73,24 @@ TEST_F(InactivityLogoutTest, NoTimeOutMeansNoLogout)
     for (const int timeOut : {0, -5}) {
         gTimeOut = timeOut;
         auto &form = ShowHome();
-        Idle(3 * kTimeOut);
+        GoIdle();
         EXPECT_TRUE(form.isVisible()) << timeOut;
         EXPECT_FALSE(form.TimerLogOut.enabled()) << timeOut;
     }
 }
 
+// Input stops the countdown the moment it arrives, and the next idle moment
+// starts it afresh; a busy machine cannot blur either step.
 TEST_F(InactivityLogoutTest, RealInputKeepsTheMemberLoggedIn)
 {
+    gTimeOut = 100000; // long enough that only the input under test moves the countdown
     const QPointer<QPointingDevice> touchScreen = QTest::createTouchDevice();
-    int step = 0;
     const struct
     {
         const char *name;
         std::function<void()> input;
     } inputs[] = {
-        {"mouse move", [&] { QTest::mouseMove(home.get(), QPoint(100 + (++step % 50), 300)); }},
+        {"mouse move", [&] { QTest::mouseMove(home.get(), QPoint(120, 300)); }},
         {"key press", [&] { QTest::keyPress(home.get(), Qt::Key_A); }},
         {"right button press", [&] { QTest::mousePress(home->ui->Image2, Qt::RightButton); }},
         {"wheel",
@@ -95,14 +104,19 @@ TEST_F(InactivityLogoutTest, RealInputKeepsTheMemberLoggedIn)
              QTest::touchEvent(home.get(), touchScreen).press(0, QPoint(400, 400));
              QTest::touchEvent(home.get(), touchScreen).release(0, QPoint(400, 400));
          }},
-        {"RFID card", [&] { kiosk::postMessage(home.get(), kiosk::WM_APP + 400, 0, 9); }},
-        {"reader information", [&] { kiosk::postMessage(home.get(), WM_KIOSK_READER_INFO, 0, 0); }},
+        {"RFID card", [&] { hometest::Send(home.get(), kiosk::WM_APP + 400, 0, 9); }},
+        {"reader information", [&] { hometest::Send(home.get(), WM_KIOSK_READER_INFO, 0, 0); }},
     };
     for (const auto &in : inputs) {
         ShowHome();
-        EXPECT_TRUE(StillOpenWhileFeeding(in.input, 6 * kTimeOut)) << in.name;
-        // The full time counts again from the last input.
-        EXPECT_TRUE(LoggedOutWithin(5000)) << in.name;
+        ASSERT_TRUE(hometest::RunUntil([this] { return home->TimerLogOut.enabled(); }, kiosktest::kEventTimeoutMs))
+            << in.name;
+        in.input();
+        EXPECT_FALSE(home->TimerLogOut.enabled()) << in.name;
+        // Enabled again, a stopped timer counts the full time from the start.
+        ASSERT_TRUE(hometest::RunUntil([this] { return home->TimerLogOut.enabled(); }, kiosktest::kEventTimeoutMs))
+            << in.name;
+        EXPECT_TRUE(home->isVisible()) << in.name;
     }
 }
 
@@ -124,7 +138,7 @@ TEST_F(InactivityLogoutTest, AnswersCardStatesAndReleasesDoNotDelayTheLogout)
     };
     for (const auto &in : inputs) {
         ShowHome();
-        EXPECT_FALSE(StillOpenWhileFeeding(in.input, 10 * kTimeOut)) << in.name;
+        EXPECT_FALSE(StillOpenWhileFeeding(in.input, kiosktest::kEventTimeoutMs)) << in.name;
     }
 }
 
@@ -133,7 +147,7 @@ TEST_F(InactivityLogoutTest, AClosedHomeScreenStopsWatching)
     auto &form = ShowHome();
     form.Close();
     QTest::mouseMove(&form, QPoint(10, 10));
-    Idle(2 * kTimeOut);
+    GoIdle();
     EXPECT_FALSE(form.TimerLogOut.enabled());
     EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }

@@ -1,8 +1,9 @@
 #include "HomeTestSupport.h"
 
-#include "common/ScopedFixedNow.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
+#include "common/ScopedFixedNow.h"
+#include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
 #include "shell/LoginCompletion.h"
@@ -125,8 +126,8 @@ protected:
     bool CardReleased()
     {
         const QString release = QStringLiteral("DELETE mach-api/cards/5/");
-        QTest::qWaitFor([&] { return Contains(MainWorkerRequests(), release); }, 500);
-        return Contains(MainWorkerRequests(), release);
+        // The release may follow the answer to the visit's end.
+        return QTest::qWaitFor([&] { return Contains(MainWorkerRequests(), release); }, kiosktest::kEventTimeoutMs);
     }
     static bool Contains(const std::vector<QString> &sent, const QString &request)
     {
@@ -350,7 +351,7 @@ TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfte
     EXPECT_TRUE(waitingScreens().isEmpty()) << "none is built while the member is on the home screen";
 
     Home()->imgLogoutUpClick();
-    ASSERT_TRUE(hometest::RunUntil([&] { return waitingScreens().size() == 1; }, 1000));
+    ASSERT_TRUE(hometest::RunUntil([&] { return waitingScreens().size() == 1; }, kiosktest::kEventTimeoutMs));
     const QPointer<TFormShow_Controller> second = waitingScreens().front();
     Result(REQ_CONFIG);
     EXPECT_EQ(waitingScreens(), QList<TFormShow_Controller *>{second.data()}) << "one waits at a time";

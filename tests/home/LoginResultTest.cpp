@@ -1,6 +1,7 @@
 #include "HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
@@ -292,7 +293,7 @@ TEST_F(ProgramSaveTest, EveryProgramIsSavedInTurnUnderALockedNotice)
     ASSERT_EQ(OwnMessageForms(), 1);
     EXPECT_TRUE(QApplication::topLevelWidgets().contains(form->findChild<TErrorFrm *>()));
     EXPECT_TRUE(form->findChild<TErrorFrm *>()->isVisible());
-    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/11/", "mach-api/trainings/12/",
                                              "mach-api/trainings/13/"}));
     EXPECT_TRUE(Home()->isVisible());
@@ -304,7 +305,7 @@ TEST_F(ProgramSaveTest, NothingIsSavedWithoutAVisibleHomeScreen)
     Home()->hide();
     Result(109);
     EXPECT_EQ(OwnMessageForms(), 0);
-    QTest::qWait(100);
+    MainWorkerRequests(); // whatever was queued has arrived
     EXPECT_TRUE(Saved().empty());
 }
 
@@ -334,8 +335,9 @@ TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
     OpenHomeScreen();
     TFormShow_Controller *opened = Home();
     Result(109);
-    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
-    EXPECT_EQ(ErrorFormText(), QStringLiteral("Your training programs could not be saved. Please try again."));
+    ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(OwnMessageForms(), 0);
+    EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
     EXPECT_EQ(Home(), opened);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(Saved().size(), 1u);

@@ -1,12 +1,12 @@
 #include "HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/Waits.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormShow_Controller.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -35,14 +35,12 @@ TEST_F(LoginToLogoutTest, TypedLoginOpensTheHomeScreenAndIdleTimeLogsOut)
 {
     form->showFullScreen();
     Type(QStringLiteral("A N N A Tab A N N A Line P W Enter"));
-    ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, 10000));
-    QElapsedTimer idle;
-    idle.start();
+    ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
     EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_EQ(Home()->TimerLogOut.interval(), 300);
 
-    ASSERT_TRUE(hometest::RunUntil([this] { return !Home()->isVisible(); }, 10000));
-    EXPECT_GE(idle.elapsed(), 250);
+    ASSERT_TRUE(hometest::RunUntil([this] { return !Home()->isVisible(); }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
     EXPECT_TRUE(form->isVisible());
     const auto lookups = server->requests();

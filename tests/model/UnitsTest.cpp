@@ -2,6 +2,7 @@
 #include "model/Units.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +134,29 @@ TEST(ScaleByPercent, LoadsSpeedsAndResistancesStayInRange)
     EXPECT_EQ(ScaleResistanceByPercent(200, 600), 1000);
     EXPECT_EQ(ScaleResistanceByPercent(110, 5), 6);
     EXPECT_EQ(ScaleResistanceByPercent(100, -5), 0);
+}
+
+// Every load a member lifts and every resistance a bike takes, at every
+// feeling percentage: a floating percentage is inexact and lands values like
+// 116 % of 6250 g one step low.
+TEST(ScaleByPercent, MatchesTheIntegerRulesOverTheWholeRange)
+{
+    EXPECT_EQ(ScaleLoadByPercent(116, 6250), 7300);
+    EXPECT_EQ(ScaleResistanceByPercent(58, 25), 15);
+    for (int percent = 50; percent <= 150; ++percent) {
+        for (int load = 0; load <= 400000; load += 10) {
+            const int cut = load * percent / 100;
+            const int remainder = cut % 100;
+            const int expected = std::max(100, cut - remainder + (remainder >= 50 ? 100 : 0));
+            ASSERT_EQ(ScaleLoadByPercent(percent, load), expected) << load << " g at " << percent << " %";
+        }
+        for (int resistance = 0; resistance <= 2000; ++resistance) {
+            const int hundredths = resistance * percent;
+            const int expected = std::min(1000, hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0));
+            ASSERT_EQ(ScaleResistanceByPercent(percent, resistance), expected)
+                << resistance << " at " << percent << " %";
+        }
+    }
 }
 
 TEST(WeightText, UnitsAndDigits)

@@ -1,81 +1,67 @@
 #include "platform/VclTimer.h"
 
-#include <QElapsedTimer>
+#include "common/Waits.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using kiosk::VclTimer;
+using kiosktest::kEventTimeoutMs;
+using kiosktest::RanFor;
 
 namespace {
 
-// Counts the ticks of a timer and notes when the first one came.
-struct Ticks
-{
-    explicit Ticks(VclTimer &timer)
-    {
-        clock.start();
-        timer.setOnTimer([this] {
-            if (++count == 1)
-                firstAfterMs = clock.elapsed();
-        });
-    }
-    void restartClock() { clock.restart(); }
-
-    QElapsedTimer clock;
-    int count = 0;
-    qint64 firstAfterMs = -1;
-};
+// A stopped timer cannot tick, so "no more ticks" needs no waiting: a
+// remaining time of -1 proves it. A restart shows as a remaining time that grew.
 
 TEST(VclTimer, FiresEveryIntervalWhileEnabled)
 {
     VclTimer timer(nullptr, 20);
-    Ticks ticks(timer);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.count >= 3; }, 2000));
+    int ticks = 0;
+    timer.setOnTimer([&] { ++ticks; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, kEventTimeoutMs));
     timer.setEnabled(false);
-    const int stoppedAt = ticks.count;
-    QTest::qWait(60);
-    EXPECT_EQ(ticks.count, stoppedAt);
+    EXPECT_EQ(timer.remainingTime(), -1);
 }
 
 TEST(VclTimer, StartsOnlyWhenEnabledWithAnInterval)
 {
     VclTimer disabled(nullptr, 10, false);
     VclTimer zero(nullptr, 0, true);
-    Ticks disabledTicks(disabled), zeroTicks(zero);
-    QTest::qWait(50);
-    EXPECT_EQ(disabledTicks.count, 0);
-    EXPECT_EQ(zeroTicks.count, 0);
+    EXPECT_EQ(disabled.remainingTime(), -1);
+    EXPECT_EQ(zero.remainingTime(), -1);
 
+    int ticks = 0;
+    zero.setOnTimer([&] { ++ticks; });
     zero.setInterval(10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zeroTicks.count > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, kEventTimeoutMs));
     zero.setInterval(0);
-    const int stoppedAt = zeroTicks.count;
-    QTest::qWait(40);
-    EXPECT_EQ(zeroTicks.count, stoppedAt);
+    EXPECT_EQ(zero.remainingTime(), -1);
 }
 
 TEST(VclTimer, EnablingAnEnabledTimerDoesNotRestartIt)
 {
-    VclTimer timer(nullptr, 150);
-    Ticks ticks(timer);
-    QTest::qWait(100);
+    VclTimer timer(nullptr, 60000);
+    ASSERT_TRUE(RanFor(timer, 50));
+    const int before = timer.remainingTime();
     timer.setEnabled(true);
-    timer.setInterval(150); // the same interval is no change either
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count > 0; }, 2000));
-    EXPECT_LT(ticks.firstAfterMs, 240); // a restart would have made it 250
+    timer.setInterval(60000); // the same interval is no change either
+    EXPECT_LE(timer.remainingTime(), before);
 }
 
 TEST(VclTimer, ANewIntervalRestartsARunningTimer)
 {
-    VclTimer timer(nullptr, 150);
-    Ticks ticks(timer);
-    QTest::qWait(100);
-    ticks.restartClock();
-    timer.setInterval(140);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count > 0; }, 2000));
-    EXPECT_GE(ticks.firstAfterMs, 120); // counted from the change, not from the start
+    VclTimer timer(nullptr, 1000);
+    ASSERT_TRUE(RanFor(timer, 50));
+    timer.setInterval(60000);
+    EXPECT_GT(timer.remainingTime(), 59000); // counted from the change, not from the start
+
+    int ticks = 0;
+    timer.setOnTimer([&] { ++ticks; });
+    timer.setInterval(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, kEventTimeoutMs));
 }
 
 TEST(VclTimer, TheHandlerMayDestroyItsTimer)
@@ -86,7 +72,7 @@ TEST(VclTimer, TheHandlerMayDestroyItsTimer)
         timer.reset();
         fired = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, kEventTimeoutMs));
     EXPECT_EQ(timer, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/WindowMessage.h"
 
+#include "common/Waits.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTest>
@@ -53,7 +55,7 @@ TEST(WindowMessage, PostsFromAnotherThreadArriveInOrderOnTheReceiversThread)
     ASSERT_TRUE(worker->wait(5000));
     EXPECT_TRUE(recorder.received.empty()); // nothing arrives outside the event loop
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.received.size() == count; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.received.size() == count; }, kiosktest::kEventTimeoutMs));
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(recorder.received[i], Message(WM_TEST, i, -i));
     EXPECT_TRUE(recorder.onThread);

@@ -17,20 +17,10 @@ constexpr Reader kVisitLists[] = {Reader::ProgramVisits, Reader::AllVisits, Read
 
 // ---- What each reader accepts ----
 
-struct AcceptCase
+struct AcceptCase : readertest::KindCase
 {
-    const char *name;
-    Reader reader;
-    int kind;
-    const char *element;
-    const char *status;
     bool accepted;
 };
-
-void PrintTo(const AcceptCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class CardioAcceptance : public ::testing::TestWithParam<AcceptCase>
 {
@@ -40,11 +30,11 @@ TEST_P(CardioAcceptance, ReadsOrRejectsTheActivity)
 {
     const AcceptCase &c = GetParam();
     if (c.accepted) {
-        const auto read = ReadKind(c.reader, c.kind, c.element, c.status);
+        const auto read = ReadKind(c);
         EXPECT_EQ(read.fate, kiosk::ActivityFate::Added);
         EXPECT_NE(read.settings(), nullptr);
     } else {
-        EXPECT_THROW(ReadKind(c.reader, c.kind, c.element, c.status), kiosk::JsonError);
+        EXPECT_THROW(ReadKind(c), kiosk::JsonError);
     }
 }
 
@@ -157,21 +147,11 @@ double MeasureInterval(const S &s) { return s.GetMeasureInterval(); }
 double TotalCalories(const S &s) { return s.GetTotalCalories(); }
 double TotalDistance(const S &s) { return s.GetTotalDistance(); }
 
-struct ValueCase
+struct ValueCase : readertest::KindCase
 {
-    const char *name;
-    Reader reader;
-    int kind;
-    const char *element;
-    const char *status;
     double (*value)(const S &);
     double expected;
 };
-
-void PrintTo(const ValueCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class CardioValues : public ::testing::TestWithParam<ValueCase>
 {
@@ -180,7 +160,7 @@ class CardioValues : public ::testing::TestWithParam<ValueCase>
 TEST_P(CardioValues, StoresWhatTheReaderReads)
 {
     const ValueCase &c = GetParam();
-    const auto read = ReadKind(c.reader, c.kind, c.element, c.status);
+    const auto read = ReadKind(c);
     ASSERT_NE(read.settings(), nullptr);
     EXPECT_DOUBLE_EQ(c.value(*read.settings()), c.expected);
 }

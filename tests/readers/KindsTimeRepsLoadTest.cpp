@@ -24,20 +24,10 @@ struct Expected
     int resultInitLoad = 0;
 };
 
-struct TimeRepsLoadCase
+struct TimeRepsLoadCase : readertest::KindCase
 {
-    const char *name;
-    Reader reader;
-    int kind;
-    const char *element;
-    const char *status;
     Expected expected;
 };
-
-void PrintTo(const TimeRepsLoadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class TimeRepsLoad : public ::testing::TestWithParam<TimeRepsLoadCase>
 {
@@ -46,7 +36,7 @@ class TimeRepsLoad : public ::testing::TestWithParam<TimeRepsLoadCase>
 TEST_P(TimeRepsLoad, PlannedAndPerformedValuesGoToTheReadersFields)
 {
     const TimeRepsLoadCase &c = GetParam();
-    const auto read = ReadKind(c.reader, c.kind, c.element, c.status);
+    const auto read = ReadKind(c);
     ASSERT_EQ(read.fate, ActivityFate::Added);
     ASSERT_NE(read.settings(), nullptr);
     const S &s = *read.settings();

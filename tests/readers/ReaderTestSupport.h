@@ -5,7 +5,9 @@
 #include "readers/KindReaders.h"
 #include "catalogue/Catalogues.h"
 
+#include <concepts>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace readertest {
 
@@ -73,6 +75,31 @@ inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, co
     const kiosk::JsonDocument json = Json(element);
     read.fate = kiosk::ReadActivityByKind(reader, kind, json.root(), *read.activity);
     return read;
+}
+
+// One row of a table of kind cases: a name for the failure message, the
+// reader, the exercise kind, the activity element and its status; each table
+// adds what it expects.
+struct KindCase
+{
+    const char *name;
+    kiosk::Reader reader;
+    int kind;
+    const char *element;
+    const char *status;
+};
+
+inline KindRead ReadKind(const KindCase &c)
+{
+    return ReadKind(c.reader, c.kind, c.element, c.status);
+}
+
+// Prints a table row by its name in failure messages.
+template <typename Case>
+    requires std::derived_from<Case, KindCase>
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
 }

@@ -4,6 +4,7 @@
 #include "comm/CommunicationThread.h"
 #include "common/FixtureServer.h"
 #include "catalogue/Catalogues.h"
+#include "common/Waits.h"
 
 #include <QDir>
 #include <QTest>
@@ -52,7 +53,7 @@ protected:
     static void click(const QWidget *dialog, const char *button) { control<QAbstractButton>(dialog, button)->click(); }
     static bool arrived(const FixtureServer &server)
     {
-        return QTest::qWaitFor([&server] { return !server.requests().empty(); }, 10000);
+        return QTest::qWaitFor([&server] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs);
     }
 
     FixtureServer primary;

@@ -1,6 +1,7 @@
 #include "LoginScreenFixture.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/WorkerMarker.h"
 #include "platform/Folders.h"
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
@@ -110,22 +111,11 @@ void LoginScreenTest::typeOnKeys(const QString &text)
 
 std::vector<kiosktest::LoggedRequest> LoginScreenTest::userLookups()
 {
-    // The main worker sends in order, so once a marker lookup queued now has
-    // arrived, every lookup queued before it has arrived too.
-    const QString marker = QStringLiteral("marker-%1").arg(++m_markers);
-    CommunicationCtrl::GetInstance()->RequestUserByName(marker, QStringLiteral("x"));
+    kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
     std::vector<kiosktest::LoggedRequest> lookups;
-    const bool arrived = QTest::qWaitFor([&] {
-        lookups.clear();
-        for (const kiosktest::LoggedRequest &r : server.requests()) {
-            if (r.query.value(QStringLiteral("username")) == marker)
-                return true;
-            if (r.path == QLatin1String("mach-api/users/") && !r.query.value(QStringLiteral("username")).startsWith(QLatin1String("marker-")))
-                lookups.push_back(r);
-        }
-        return false;
-    }, 10000);
-    EXPECT_TRUE(arrived) << "the marker lookup never reached the server";
+    for (const kiosktest::LoggedRequest &r : server.requests())
+        if (r.path == QLatin1String("mach-api/users/"))
+            lookups.push_back(r);
     return lookups;
 }
 

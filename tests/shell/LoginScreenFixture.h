@@ -63,7 +63,6 @@ protected:
 
 private:
     bool capsOn = false;
-    int m_markers = 0;
 };
 
 }

@@ -1,5 +1,9 @@
 #include "LoginScreenFixture.h"
 
+#include "comm/CommunicationCtrl.h"
+
+#include "common/FakeHelpOverlay.h"
+#include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/widgets/PictureFile.h"
@@ -213,6 +217,52 @@ TEST_F(LoginScreenTest, SettingsDialogIsFollowedBySettingsFlagsAndServers)
     EXPECT_TRUE(form->findChild<QLabel *>("imgFlag1")->isVisibleTo(form.get())) << "flags laid out again";
 }
 
+// The server and credentials saved in the staff dialog, at the first start
+// or later through "settings", are what the next request uses.
+TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
+{
+    kiosktest::FixtureServer::Options options;
+    options.user = QStringLiteral("staff-kiosk");
+    options.password = QStringLiteral("new-secret");
+    kiosktest::FixtureServer moved(options);
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+    } entries[] = {
+        {"first start", [this] { form->ShowSettingsDialog(); }},
+        {"settings",
+         [this] {
+             loginEdit()->setText(QStringLiteral("settings"));
+             form->LoginButtonClick();
+         }},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.name);
+        createForm();
+        whenDialogOpens(form.get(), [&](QWidget *dialog) {
+            kiosk::IniFile ini(settingsIni());
+            ini.writeString(QStringLiteral("Kiosk"), QStringLiteral("Address"), moved.address());
+            ini.writeString(QStringLiteral("Settings"), QStringLiteral("AuthUsername"), options.user);
+            ini.writeString(QStringLiteral("Settings"), QStringLiteral("AuthPassword"), options.password);
+            gAddress = moved.address(); // as the dialog's save applies it
+            dialog->close();
+        });
+        entry.open();
+        moved.clearRequests();
+        server.clearRequests();
+        CommunicationCtrl::GetInstance()->RequestConfig();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !moved.requests().empty(); }, kiosktest::kEventTimeoutMs));
+        const kiosktest::LoggedRequest request = moved.requests().front();
+        EXPECT_EQ(request.path, "mach-api/config/");
+        EXPECT_EQ(request.user, options.user);
+        EXPECT_EQ(request.password, options.password);
+        EXPECT_TRUE(server.requests().empty());
+        form.reset();
+        CommunicationCtrl::DestroyInstance();
+    }
+}
+
 struct KeyCase
 {
     const char *name;
@@ -380,25 +430,7 @@ TEST_F(LoginScreenTest, CompanyLogoShowsWhenItLoads)
     EXPECT_TRUE(form->findChild<QWidget *>("lblJoin")->isVisibleTo(form.get()));
 }
 
-class FakeHelp : public kiosk::HelpOverlay
-{
-public:
-    explicit FakeHelp(QStringList &calls) : m_calls(calls) {}
-    void ShowTopicsForPage(int page) override { m_calls << QStringLiteral("page %1").arg(page); }
-    bool SetOnClose(std::function<void(int)> callback) override
-    {
-        onClose = std::move(callback);
-        return true;
-    }
-    void TranslateTexts() override { m_calls << "translate"; }
-    void Show() override { m_calls << "show"; }
-    void Hide() override { m_calls << "hide"; }
-
-    std::function<void(int)> onClose;
-
-private:
-    QStringList &m_calls;
-};
+using FakeHelp = kiosktest::FakeHelpOverlay;
 
 TEST_F(LoginScreenTest, HelpOpensTheLoginPageOnceAndResetsItsCaptionWhenClosed)
 {
@@ -460,7 +492,7 @@ TEST_F(LoginScreenTest, ShowingTheScreenStartsTheCatalogueChainAndClosingEndsIt)
                 return true;
         }
         return false;
-    }, 10000));
+    }, kiosktest::kEventTimeoutMs));
     form->close();
     EXPECT_EQ(closedCount, 1);
     EXPECT_EQ(form->keybForm, nullptr);

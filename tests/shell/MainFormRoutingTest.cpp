@@ -4,10 +4,12 @@
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/FakeCardReaders.h"
+#include "common/Waits.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TMainClientLoginForm.h"
+#include "settings/Globals.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +131,55 @@ const CardCase kCardCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CardMessageTest, testing::ValuesIn(kCardCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The catalogue chain at start-up ends with the card readers opened even
+// when it first fails: an equipment list refused outside a login is asked
+// again by the reconnect timer, and an alternative server that cannot be
+// reached is passed over.
+TEST_F(MainFormRoutingTest, DISABLED_StartUpCatalogueDeadEndsStillOpenTheReaders)
+{
+    const struct
+    {
+        const char *name;
+        unsigned char readerType;
+        const char *control;
+        bool alternativeUnreachable;
+        QString opened;
+    } cases[] = {
+        {"equipment list 502, RFID", kRfidReader,
+         R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"}, "body": [{"id": 3, "facility": {"id": 1}}]},
+                        {"path": "mach-api/equipments/", "status": 502, "body": "Bad gateway"}]})",
+         false, QStringLiteral("start RFID")},
+        {"equipment list 502, smart card", kSmartCardReader,
+         R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"}, "body": [{"id": 3, "facility": {"id": 1}}]},
+                        {"path": "mach-api/equipments/", "status": 502, "body": "Bad gateway"}]})",
+         false, QStringLiteral("attach observers")},
+        {"alternative unreachable", kRfidReader, "{}", true, QStringLiteral("start RFID")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        CommunicationCtrl::DestroyInstance();
+        createForm();
+        readers.commands.clear();
+        gReaderType = c.readerType;
+        if (c.alternativeUnreachable) {
+            gAlternativeServerUsable = true;
+            CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(QStringLiteral("bad host"),
+                                                                          QStringLiteral("kiosk"), QStringLiteral("x"));
+        }
+        form->TimerReconnectToServer.setInterval(200);
+        server.setControl(c.control);
+        form->show();
+        if (!c.alternativeUnreachable) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->TimerReconnectToServer.enabled(); }, kiosktest::kEventTimeoutMs));
+            server.setControl("{}");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readers.commands.contains(c.opened); }, kiosktest::kEventTimeoutMs))
+            << readers.commands.join(u',').toStdString();
+        form->hide();
+    }
+}
+
 TEST_F(MainFormRoutingTest, CardWithoutANumberDoesNothing)
 {
     send(WM_KIOSK_CARD, kCardIsRead);
@@ -165,7 +216,8 @@ TEST_F(MainFormRoutingTest, PleaseWaitTimingOutEndsTheCardLoginUnderWay)
     send(WM_KIOSK_CARD, kCardIsRead);
     ASSERT_TRUE(form->busy);
     form->dataAnimFrm->Timer1.setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->busy; }, 800));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dataAnimFrm->isVisible(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_FALSE(form->busy);
 }
 
 TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)

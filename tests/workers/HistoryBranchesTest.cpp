@@ -1,5 +1,6 @@
 #include "WorkersFixture.h"
 
+#include "common/Waits.h"
 #include "settings/Globals.h"
 
 #include <QDir>
@@ -36,9 +37,9 @@ TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
     ctrl->RequestVisitHistory(kMemberId);
     ctrl->ClearUser();
     ASSERT_TRUE(WaitForRequests(primary, 1));
-    QTest::qWait(600);
+    Settle(CommunicationCtrl::HistoryWorker);
     EXPECT_TRUE(Codes().empty());
-    EXPECT_EQ(primary.requests().size(), 1u);
+    EXPECT_EQ(RequestLines(primary).size(), 1u);
     EXPECT_TRUE(ctrl->TakeVisits().empty());
 }
 
@@ -88,8 +89,8 @@ TEST_F(WorkersTest, ClassPictureIsDownloadedSilently)
     const QDir pictures(gSettingsFolder + QStringLiteral("/activity_images"));
     ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
     ctrl->DownloadClassPicture(QStringLiteral("classes/"), QStringLiteral("spin.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.exists(QStringLiteral("spin.png")); }, 20000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.exists(QStringLiteral("spin.png")); }, kiosktest::kEventTimeoutMs));
+    Settle(CommunicationCtrl::PictureWorker);
     EXPECT_TRUE(Codes().empty());
     EXPECT_TRUE(notice.shown.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "WorkersFixture.h"
 
+#include "common/Waits.h"
+
 using kiosktest::WorkersTest;
 
 namespace {
@@ -74,15 +76,32 @@ TEST_F(WorkersTest, CreatedProgramJoinsTheMembersPrograms)
     EXPECT_EQ(member.GetCurrentProgramId(), 13);
 }
 
-// Whatever the answer, a sent message is confirmed.
-TEST_F(WorkersTest, SentMessageIsConfirmed)
+// Only a message the server took is confirmed; a refusal shows its reason.
+TEST_F(WorkersTest, SentMessageIsConfirmedOnlyWhenTheServerTookIt)
 {
+    struct Case
+    {
+        const char *control;
+        QString shown;
+    };
+    const Case cases[] = {
+        {R"({})", ErrorFrmText("_MSG_SENT")},
+        {R"({"faults": [{"path": "mach-api/messages/", "status": 500, "body": "Mail server down"}]})",
+         QStringLiteral("Mail server down")},
+        {R"({"faults": [{"path": "mach-api/messages/", "status": 400, "body": "No recipient"}]})",
+         QStringLiteral("No recipient")},
+    };
     LogIn();
-    ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, 20000));
-    EXPECT_EQ(notice.shown, QStringList{ErrorFrmText("_MSG_SENT")});
-    EXPECT_FALSE(notice.shown[0].isEmpty());
-    EXPECT_TRUE(Codes().empty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        notice.shown.clear();
+        primary.setControl(c.control);
+        ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kiosktest::kEventTimeoutMs));
+        EXPECT_EQ(notice.shown, QStringList{c.shown});
+        EXPECT_FALSE(notice.shown[0].isEmpty());
+        EXPECT_TRUE(Codes().empty());
+    }
 }
 
 // The server test of the staff dialog on its own worker: a failed exchange

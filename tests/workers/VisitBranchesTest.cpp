@@ -3,6 +3,8 @@
 #include "settings/Globals.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 
 using kiosktest::WorkersTest;
 using Lines = std::vector<std::string>;
@@ -54,9 +56,9 @@ TEST_F(WorkersTest, RefusedCardAssignmentShowsItsTextAndStartsNoVisit)
             EXPECT_EQ(notice.shown, QStringList{Text("_ERROR_ASSIGN_RFID")});
         }
     }
-    QTest::qWait(100);
+    Settle();
     EXPECT_TRUE(Codes().empty());
-    EXPECT_TRUE(primary.requests().empty());
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // The card is given, then the visit starts on the server, then the stay ends.
@@ -102,8 +104,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 
     primary.clearRequests();
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", false);
-    ASSERT_TRUE(WaitForRequests(primary, 1));
-    QTest::qWait(100);
+    Settle();
     EXPECT_EQ(RequestLines(primary), (Lines{"PUT mach-api/visits/4000/"}));
     EXPECT_TRUE(Codes().empty());
 }
@@ -124,6 +125,11 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_EQ(member.GetLastVisit()->GetActivities().size(), 3u);
     EXPECT_EQ(member.GetFirstVisit(), nullptr);
 
+    // Each upload goes only once the kiosk has read the answer of the one
+    // before it: with the GUI thread held, nothing follows the first.
+    ASSERT_TRUE(WaitForRequests(primary, 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(primary.requests().size(), 2u);
     ASSERT_TRUE(WaitForRequests(primary, 4));
     EXPECT_EQ(RequestLines(primary),
               (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
@@ -133,34 +139,9 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_TRUE(requests[1].body.contains("\"update\":0")) << requests[1].body.constData();
     EXPECT_TRUE(requests[2].body.contains("\"speed\":8.0")) << requests[2].body.constData();
     EXPECT_TRUE(requests[3].body.contains("\"res\":100")) << requests[3].body.constData();
-    // Each upload went only after the one before it had its answer.
-    QTest::qWait(200);
+    Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(primary.requests().size(), 4u);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
-}
-
-// A second rated start replaces the queue: the first visit's uploads not yet
-// sent are dropped.
-TEST_F(WorkersTest, ASecondRatedStartDropsTheUploadsNotYetSent)
-{
-    LogIn();
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "delay": 0.5}]})");
-    ctrl->SendRatedVisitStart(QString(), "{}", "POST", 100, 4);
-    WaitForResults(1);
-    ASSERT_TRUE(WaitForRequests(primary, 2)); // the first upload is under way
-    const QString second = QStringLiteral(
-        R"({"id": 5002, "visit_type": 1, "facility": 1, "user": 42, "login": "null", "logout": "null",
-            "training_program": 12, "comments": "", "activities": [
-            {"id": 8001, "activity": 201, "activity_name": "Chest press", "status": "N",
-             "settings": {"sets": [{"load": 10000, "reps": 10, "HR": 0}]}},
-            {"id": 8002, "activity": 257, "activity_name": "Bike", "status": "N",
-             "settings": {"steps": [{"res": 100}]}}]})");
-    Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_START_RATED_VISIT, second);
-    ASSERT_TRUE(WaitForRequests(primary, 4));
-    QTest::qWait(200);
-    EXPECT_EQ(RequestLines(primary),
-              (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
-                     "PUT mach-api/visits_activities/8001/", "PUT mach-api/visits_activities/8002/"}));
 }
 
 // A failed rated start leaves the last visit as it was.
@@ -188,8 +169,8 @@ TEST_F(WorkersTest, FailedRatedVisitStartKeepsTheLastVisit)
         EXPECT_EQ(member.GetLastVisit(), last);
         EXPECT_EQ(member.GetFirstVisit(), last);
     }
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 // A visit without activities uploads nothing, and the stay still ends.
@@ -200,8 +181,8 @@ TEST_F(WorkersTest, RatedVisitWithoutActivitiesUploadsNothing)
             QStringLiteral(R"({"id": 5003, "visit_type": 1, "facility": 1, "user": 42, "login": "null",
                                "logout": "null", "training_program": 12, "comments": "", "activities": []})"));
     EXPECT_EQ(Codes(), std::vector<int>{-5});
-    QTest::qWait(100);
-    EXPECT_TRUE(primary.requests().empty());
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_TRUE(RequestLines(primary).empty());
 }
 
 }

@@ -1,6 +1,7 @@
 #include "WorkersFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "common/Waits.h"
 #include "platform/TextCtrl.h"
 
 namespace kiosktest {
@@ -38,13 +39,13 @@ webPerson &WorkersTest::LogIn()
 
 bool WorkersTest::WaitForRequests(const FixtureServer &server, size_t count)
 {
-    return QTest::qWaitFor([&] { return server.requests().size() >= count; }, 20000);
+    return QTest::qWaitFor([&] { return server.requests().size() >= count; }, kiosktest::kEventTimeoutMs);
 }
 
 std::vector<std::string> WorkersTest::RequestLines(const FixtureServer &server)
 {
     std::vector<std::string> lines;
-    for (const LoggedRequest &r : server.requests()) {
+    for (const LoggedRequest &r : RequestsBesidesMarkers(server)) {
         const QString target = r.rawQuery.isEmpty() ? r.rawPath : r.rawPath + QLatin1Char('?') + r.rawQuery;
         lines.push_back((r.method + QLatin1Char(' ') + target).toStdString());
     }

@@ -28,7 +28,8 @@ protected:
 
     // Waits until the server has logged count requests.
     bool WaitForRequests(const FixtureServer &server, size_t count);
-    // The method and path (with the query) of each logged request, in order.
+    // The method and path (with the query) of each logged request but the
+    // markers, in order.
     static std::vector<std::string> RequestLines(const FixtureServer &server);
 
     static QString ErrorFrmText(const char *key);

@@ -1,0 +1,17 @@
+#include "Card.h"
+
+namespace kiosk {
+
+Card gCard;
+Mutex gMutex;
+
+void Card::Reset()
+{
+    cardType = 3;
+    memberId.clear();
+    cardSerial.clear();
+    exerciseCount = 0;
+    performedCount = 0;
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <mutex>
+
+namespace kiosk {
+
+// What the kiosk knows of the card last read in the contact reader. The card
+// reader thread fills it during a read; the screens read it on the GUI thread,
+// both under the global Mutex.
+class Card
+{
+public:
+    // The state between two reads: an empty card, nothing known.
+    void Reset();
+
+    std::uint8_t cardType = 0; // 0 private, 1 public, 3 empty
+    QString memberId;          // decimal digits, or empty
+    QString cardSerial;        // 16 upper-case hexadecimal digits, or empty
+    std::uint8_t exerciseCount = 0;
+    std::uint8_t performedCount = 0; // exercise entries carrying results
+};
+
+// Serialises every access to what the card threads share with the GUI thread.
+// Recursive, because a card operation that holds it calls helpers that take it
+// again.
+class Mutex
+{
+public:
+    virtual ~Mutex() = default;
+    void Lock() { m_section.lock(); }
+    void Unlock() { m_section.unlock(); }
+    // For std::lock_guard and std::unique_lock.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    std::recursive_mutex m_section;
+};
+
+extern Card gCard;
+extern Mutex gMutex;
+
+}

@@ -1,0 +1,115 @@
+#include "CardControl.h"
+
+#include "Card.h"
+#include "CardStatus.h"
+#include "ConnectionControlThread.h"
+#include "settings/Globals.h"
+
+#include <mutex>
+
+namespace kiosk {
+
+namespace {
+CardControl *instance = nullptr;
+CardControl::Setup &configured()
+{
+    static CardControl::Setup setup;
+    return setup;
+}
+}
+
+CardControl::CardControl(Setup setup)
+    : m_setup(std::move(setup))
+    , m_state(CardState::kNotKnown)
+    , m_subState(CardSubState::kNone)
+{
+    m_thread = std::make_unique<ConnectionControlThread>(m_setup.readerName, *this, m_setup.reconnectWait);
+    SetCommand(CardCommand::kConnect);
+}
+
+CardControl::~CardControl()
+{
+    m_thread.reset();
+}
+
+CardControl &CardControl::GetInstance()
+{
+    if (!instance) {
+        Setup setup = configured();
+        if (setup.readerName.isEmpty())
+            setup.readerName = gReaderName;
+        instance = new CardControl(std::move(setup));
+    }
+    return *instance;
+}
+
+void CardControl::DestroyInstance()
+{
+    delete std::exchange(instance, nullptr);
+}
+
+void CardControl::Configure(Setup setup)
+{
+    configured() = std::move(setup);
+}
+
+void CardControl::SetCommand(std::uint8_t command)
+{
+    CardOperationControl::SetCommand(command);
+    m_thread->Resume();
+}
+
+void CardControl::WriteCard(const CardImage &image)
+{
+    {
+        std::lock_guard lock(gMutex);
+        m_imageToWrite = std::make_unique<CardImage>(image);
+    }
+    SetCommand(CardCommand::kWrite);
+}
+
+std::optional<CardImage> CardControl::TakeImageToWrite()
+{
+    std::lock_guard lock(gMutex);
+    if (!m_imageToWrite)
+        return std::nullopt;
+    std::optional<CardImage> image(std::move(*m_imageToWrite));
+    m_imageToWrite.reset();
+    return image;
+}
+
+void CardControl::SetState(int state, int subState)
+{
+    if (state == m_state && subState == m_subState)
+        return;
+    const bool idle = m_state == CardState::kNoCard || m_state == CardState::kNotKnown;
+    m_state = std::int8_t(state);
+    m_subState = std::int8_t(subState);
+    // A card inserted into an idle reader is read at once and silently: the
+    // screens see the read, not the insertion.
+    if (state == CardState::kCardInReader && idle && !m_setup.ctrlHeld()) {
+        SetCommand(CardCommand::kRead);
+        return;
+    }
+    Notify();
+    // Issued after the observers so that it replaces whatever their handlers asked for.
+    if (const std::optional<std::uint8_t> command = FollowUpCommand(state, subState))
+        SetCommand(*command);
+}
+
+std::optional<std::uint8_t> CardControl::FollowUpCommand(int state, int subState)
+{
+    if (subState == CardSubState::kNoDevice || subState == CardSubState::kNoDriver)
+        return CardCommand::kConnect;
+    if (subState != CardSubState::kNone)
+        return CardCommand::kWatch;
+    // After an outcome the thread goes back to watching; during a read or a
+    // write (and the states no thread reports) the command in force stays.
+    if (state == CardState::kNumberRead)
+        return CardCommand::kCleanUp;
+    const bool outcome = state == CardState::kWritten || state == CardState::kWriteFailed
+        || state == CardState::kReadFailed || (state >= CardState::kCleanUpFailed && state <= CardState::kCardIsRead);
+    return outcome ? std::optional<std::uint8_t>(CardCommand::kWatch) : std::nullopt;
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace kiosk {
+
+// A server and the kiosk's credentials on it.
+struct ServerAccount
+{
+    QString host;
+    QString user;
+    QString password;
+
+    bool operator==(const ServerAccount &) const = default;
+};
+
+// The card a visit end gives back once the server has the end: its id and the
+// body of the release.
+struct CardRelease
+{
+    int cardId = 0;
+    QByteArray body;
+};
+
+// What a request needs to complete correctly, whatever the kiosk does while it
+// waits: the login chain and the member stay it belongs to (its completion is
+// dropped once they are over), the server it must reach even if its worker is
+// switched meanwhile, and the card its visit end releases. A worker hands it
+// back with the completion.
+struct RequestContext
+{
+    quint64 chain = 0;  // 0: no login chain
+    quint64 member = 0; // 0: no member stay
+    std::optional<ServerAccount> server;
+    std::optional<CardRelease> cardRelease;
+};
+
+}

@@ -1,0 +1,364 @@
+#include "StringGrid.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace kiosk {
+
+namespace {
+
+// Grid lines of a plain (unthemed) grid.
+constexpr TColor kLineColour = clSilver;
+
+}
+
+QColor ToQColor(TColor colour)
+{
+    const Rgb rgb = ColourToRgb(colour);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+StringGrid::StringGrid(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int StringGrid::FixedRowsInEffect() const
+{
+    return rowCount > fixedRows ? fixedRows : std::max(0, rowCount - 1);
+}
+
+void StringGrid::SetColCount(int count)
+{
+    colCount = std::max(1, count);
+    col = std::min(col, colCount - 1);
+    update();
+}
+
+void StringGrid::SetRowCount(int count)
+{
+    rowCount = std::max(1, count);
+    const int fixed = FixedRowsInEffect();
+    row = std::clamp(row, fixed, rowCount - 1);
+    topRow = std::clamp(topRow, fixed, rowCount - 1);
+    update();
+}
+
+void StringGrid::SetFixedRows(int count)
+{
+    fixedRows = std::max(0, count);
+    SetRowCount(rowCount);
+}
+
+void StringGrid::SetDefaultRowHeight(int height)
+{
+    defaultRowHeight = height;
+    rowHeights.clear();
+    update();
+}
+
+void StringGrid::SetDefaultColWidth(int width)
+{
+    defaultColWidth = width;
+    colWidths.clear();
+    update();
+}
+
+int StringGrid::RowHeights(int r) const
+{
+    return rowHeights.value(r, defaultRowHeight);
+}
+
+void StringGrid::SetRowHeight(int r, int height)
+{
+    rowHeights.insert(r, height);
+    update();
+}
+
+int StringGrid::ColWidths(int c) const
+{
+    return colWidths.value(c, defaultColWidth);
+}
+
+void StringGrid::SetColWidth(int c, int width)
+{
+    colWidths.insert(c, width);
+    update();
+}
+
+QString StringGrid::Cells(int c, int r) const
+{
+    return cells.value(Key(c, r)).text;
+}
+
+void StringGrid::SetCell(int c, int r, const QString &text)
+{
+    cells[Key(c, r)].text = text;
+    update();
+}
+
+qint64 StringGrid::Objects(int c, int r) const
+{
+    return cells.value(Key(c, r)).object;
+}
+
+void StringGrid::SetObject(int c, int r, qint64 value)
+{
+    cells[Key(c, r)].object = value;
+}
+
+bool StringGrid::SelectCell(int c, int r)
+{
+    bool canSelect = true;
+    if (onSelectCell)
+        onSelectCell(c, r, canSelect);
+    if (!canSelect)
+        return false;
+    col = c;
+    row = r;
+    ScrollIntoView(r);
+    update();
+    return true;
+}
+
+void StringGrid::SetRow(int value)
+{
+    if (value == row || value < FixedRowsInEffect() || value >= rowCount)
+        return;
+    SelectCell(col, value);
+}
+
+void StringGrid::SetTopRow(int value)
+{
+    const int clamped = std::clamp(value, FixedRowsInEffect(), rowCount - 1);
+    if (clamped != topRow) {
+        topRow = clamped;
+        update();
+    }
+}
+
+int StringGrid::RowTop(int r) const
+{
+    const int fixed = FixedRowsInEffect();
+    int y = 0;
+    for (int i = 0; i < std::min(r, fixed); ++i)
+        y += RowHeights(i) + 1;
+    if (r < fixed)
+        return y;
+    for (int i = topRow; i < r; ++i)
+        y += RowHeights(i) + 1;
+    return y;
+}
+
+int StringGrid::ColLeft(int c) const
+{
+    int x = 0;
+    for (int i = 0; i < c; ++i)
+        x += ColWidths(i) + 1;
+    return x;
+}
+
+int StringGrid::LastFullyVisibleRow() const
+{
+    int last = topRow;
+    int y = RowTop(topRow);
+    for (int r = topRow; r < rowCount; ++r) {
+        y += RowHeights(r);
+        if (y > height())
+            break;
+        last = r;
+        y += 1;
+    }
+    return last;
+}
+
+void StringGrid::ScrollIntoView(int r)
+{
+    if (r < FixedRowsInEffect())
+        return;
+    if (r < topRow) {
+        SetTopRow(r);
+        return;
+    }
+    while (r > LastFullyVisibleRow() && topRow < r)
+        ++topRow;
+}
+
+QRect StringGrid::CellRect(int c, int r) const
+{
+    return QRect(ColLeft(c), RowTop(r), ColWidths(c), RowHeights(r));
+}
+
+void StringGrid::MouseToCell(QPoint pos, int &c, int &r) const
+{
+    c = -1;
+    r = -1;
+    for (int i = 0, x = 0; i < colCount && pos.x() >= x; x += ColWidths(i) + 1, ++i)
+        if (pos.x() < x + ColWidths(i) + 1)
+            c = i;
+    const int fixed = FixedRowsInEffect();
+    for (int i = 0; i < rowCount; ++i) {
+        if (i >= fixed && i < topRow)
+            continue;
+        const int top = RowTop(i);
+        if (top > height())
+            break;
+        if (pos.y() >= top && pos.y() < top + RowHeights(i) + 1)
+            r = i;
+    }
+    if (c < 0 || r < 0)
+        c = r = -1;
+}
+
+void StringGrid::SetOptions(int value)
+{
+    options = value;
+    update();
+}
+
+void StringGrid::SetColor(TColor value)
+{
+    color = value;
+    update();
+}
+
+void StringGrid::SetFixedColor(TColor value)
+{
+    fixedColor = value;
+    update();
+}
+
+int StringGrid::TextExtentWidth(const QString &text) const
+{
+    return QFontMetrics(font()).boundingRect(QRect(), Qt::TextSingleLine, text).width();
+}
+
+int StringGrid::TextWidth(const QString &text) const
+{
+    return QFontMetrics(font()).horizontalAdvance(text);
+}
+
+QRect StringGrid::PaintFixedBackground(QPainter &painter, const QRect &rect) const
+{
+    painter.fillRect(rect, ToQColor(fixedColor));
+    painter.setPen(ToQColor(clBtnHighlight));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(ToQColor(clBtnShadow));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    return rect.adjusted(1, 1, -1, -1);
+}
+
+void StringGrid::PaintSelectedBackground(QPainter &painter, const QRect &rect) const
+{
+    painter.fillRect(rect, ToQColor(clHighlight));
+    painter.setPen(ToQColor(clHighlightText));
+}
+
+void StringGrid::PaintRowBackground(QPainter &painter, const QRect &rect, int r) const
+{
+    TColor background = r % 2 == 0 ? clLightRow : clWhite;
+    if (r <= 1)
+        background = color;
+    painter.fillRect(rect, ToQColor(background));
+    painter.setPen(r == 0 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+}
+
+void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)
+{
+    painter.save();
+    painter.setClipRect(cell);
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(cell.topLeft() + offset + QPoint(0, metrics.ascent()), text);
+    painter.restore();
+}
+
+void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QString &text)
+{
+    painter.save();
+    painter.setClipRect(cell);
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+void StringGrid::DefaultDrawCell(QPainter &painter, int c, int r, const QRect &rect, DrawState state)
+{
+    QRect textRect = rect;
+    if (state & Fixed) {
+        textRect = PaintFixedBackground(painter, rect);
+        painter.setPen(Qt::white);
+    } else if (state & Selected) {
+        PaintSelectedBackground(painter, rect);
+    } else {
+        painter.fillRect(rect, ToQColor(color));
+        painter.setPen(palette().color(QPalette::WindowText));
+    }
+    PaintClippedText(painter, textRect, QPoint(2, 2), Cells(c, r));
+}
+
+void StringGrid::PaintCell(QPainter &painter, int c, int r, const QRect &rect)
+{
+    DrawState state = 0;
+    if (r < FixedRowsInEffect()) {
+        state |= Fixed;
+    } else if (r == row && ((options & RowSelect) || c == col)) {
+        const bool focused = hasFocus() && c == col;
+        if (focused)
+            state |= Focused;
+        if (!focused || (options & DrawFocusSelected))
+            state |= Selected;
+    }
+    painter.save();
+    painter.setFont(font());
+    if (onDrawCell)
+        onDrawCell(*this, painter, c, r, rect, state);
+    else
+        DefaultDrawCell(painter, c, r, rect, state);
+    painter.restore();
+}
+
+void StringGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(kLineColour));
+    const int fixed = FixedRowsInEffect();
+    for (int r = 0; r < rowCount; ++r) {
+        if (r >= fixed && r < topRow)
+            continue;
+        const int top = RowTop(r);
+        if (top >= height())
+            break;
+        for (int c = 0; c < colCount; ++c) {
+            const QRect cell(ColLeft(c), top, ColWidths(c), RowHeights(r));
+            if (cell.left() >= width())
+                break;
+            PaintCell(painter, c, r, cell);
+        }
+    }
+    // Below the last row and right of the last column: the grid's colour.
+    const int bottom = rowCount > 0 ? RowTop(rowCount - 1) + RowHeights(rowCount - 1) + 1 : 0;
+    const int right = ColLeft(colCount);
+    if (bottom < height())
+        painter.fillRect(QRect(0, bottom, width(), height() - bottom), ToQColor(color));
+    if (right < width())
+        painter.fillRect(QRect(right, 0, width() - right, height()), ToQColor(color));
+}
+
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        int c = -1;
+        int r = -1;
+        MouseToCell(pos, c, r);
+        if (r >= FixedRowsInEffect() && r != row)
+            SelectCell((options & RowSelect) ? col : c, r);
+    }
+    if (onMouseDown)
+        onMouseDown(event->button(), pos);
+}
+
+}

@@ -1,0 +1,213 @@
+#include "TLastWorkOutForm.h"
+
+#include "model/Units.h"
+#include "model/webTrProgActivity.h"
+#include "platform/Format.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
+#include "ui_TLastWorkOutForm.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnPadding = 20;
+constexpr int kMazeColumn = 300;
+constexpr int kMinimumNameColumn = 100;
+
+using Words = std::vector<const char *>;
+
+const Words kBallSizes{"_LARGE", "_NORMAL", "_SMALL"};
+const Words kSpeeds19{"_FAST", "_MEDIUM", "_SLOW"};
+const Words kSpeeds21{"_FAST", "_SLOW"};
+const Words kCourses{"_CIRCLE", "_CROSS", "_AXIS", "_X-AXIS", "_Y-AXIS"};
+const Words kPatterns{"_SQUARE", "_AXIS", "_CIRCLE"};
+const Words kPlatforms{"_LARGE", "_SMALL"};
+
+QString Word(const Words &words, int code)
+{
+    if (code < 0 || std::size_t(code) >= words.size())
+        return {};
+    return kiosk::TrainingInfoText(QString::fromLatin1(words[std::size_t(code)]));
+}
+
+QString Result1(double value)
+{
+    return kiosk::FixedText(value, 1) + QLatin1Char(' ');
+}
+
+QString Result2(double value)
+{
+    return kiosk::FixedText(value, 2) + QLatin1Char(' ');
+}
+
+QString Number(int value)
+{
+    return QString::number(value);
+}
+
+bool Metric()
+{
+    return gWeightUnit == u"kg" || gWeightUnit == u"hg";
+}
+
+QString Titled(const char *key, const char *unitKey)
+{
+    return kiosk::TrainingInfoText(QString::fromLatin1(key)) + QLatin1Char(' ')
+           + kiosk::LastWorkOutText(QString::fromLatin1(unitKey));
+}
+
+QStringList Titles(int kind)
+{
+    const auto keys = [](std::initializer_list<const char *> list) {
+        QStringList titles;
+        for (const char *key : list)
+            titles.append(kiosk::TrainingInfoText(QString::fromLatin1(key)));
+        return titles;
+    };
+    switch (kind) {
+    case 18:
+        return keys({"_MAZE_SIZE", "_SECONDS"});
+    case 19:
+        return keys({"_TARGET_BALL_SIZE", "_SECONDS", "_SPEED", "_COURSE", "_POINTS"});
+    case 20:
+        return keys({"_PATTERN", "_SECONDS", "_POINTS"});
+    case 21:
+        return keys({"_PLATFORM", "_SPEED", "_POINTS"});
+    case 22:
+        return Metric() ? QStringList{Titled("_HEIGHT", "_HEIGHT_CM"), Titled("_WEIGHT", "_KG")}
+                        : QStringList{Titled("_HEIGHT", "_HEIGHT_FEET"), Titled("_WEIGHT", "_LB")};
+    case 23:
+        return keys({"_SECONDS", "_POINTS"});
+    case 25:
+        return keys({"_FORWARDDEG", "_REARWARDDEG", "_LEFTWARDDEG", "_RIGHTWARDDEG"});
+    default: // 24, 44
+        return QStringList{QString()}
+               + keys({"_C90AREA", "_TRACELENGTH", "_STDVELOCITY", "_ROMBERQUOTIENT", "_STDXDEVIATION",
+                       "_STDYDEVIATION"});
+    }
+}
+
+// Row 1 of the kinds with one data row; a code without a word leaves its cell empty.
+QStringList Values(int kind, const webTrprogSettings &results)
+{
+    switch (kind) {
+    case 18:
+        return {Number(results.GetResultSize()), Result1(results.GetResult())};
+    case 19:
+        return {Word(kBallSizes, results.GetResultBallSize()), Number(results.GetResultDuration()),
+                Word(kSpeeds19, results.GetResultSpeed()), Word(kCourses, results.GetResultCourse()),
+                Result1(results.GetResult())};
+    case 20:
+        return {Word(kPatterns, results.GetResultPattern()), Number(results.GetResultDuration()),
+                Result1(results.GetResult())};
+    case 21:
+        return {Word(kPlatforms, results.GetResultPlatform()), Word(kSpeeds21, results.GetResultSpeed()),
+                Result1(results.GetResult())};
+    case 22: {
+        if (Metric())
+            return {Number(results.GetResultHeight()), Result1(results.GetResult())};
+        int feet = 0;
+        int inches = 0;
+        ConvertCmToFeetInches(results.GetResultHeight(), feet, inches);
+        return {Number(feet) + QLatin1Char(',') + Number(inches),
+                FormatWeight(gWeightUnit, 1, kiosk::SaturatedInt(results.GetResult() * 1000))};
+    }
+    case 23:
+        return {Number(results.GetResultDuration()), Result1(results.GetResult())};
+    default:
+        return {};
+    }
+}
+
+bool IsPostureKind(int kind)
+{
+    return kind == 24 || kind == 44;
+}
+
+}
+
+void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
+{
+    if (activity == nullptr)
+        return;
+    const int kind = activity->GetExerciseType();
+    if (!((kind >= 18 && kind <= 25) || kind == 44))
+        return;
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    const QStringList titles = Titles(kind);
+    const int columns = int(titles.size());
+    grid.SetRowCount(IsPostureKind(kind) ? 5 : 2);
+    grid.SetColCount(columns);
+    for (int c = 0; c < columns; ++c)
+        grid.SetCell(c, 0, titles[c]);
+    if (kind == 18) {
+        grid.SetColWidth(0, kMazeColumn);
+        grid.SetColWidth(1, kMazeColumn);
+    }
+
+    // A performed exercise without results reads as one not performed.
+    const webTrprogSettings *results = activity->GetSettings();
+    const bool performed = activity->GetStatus() != u"N" && results != nullptr;
+    const QList<Performances> entries = performed ? results->GetPerformanceList() : QList<Performances>{};
+    if (IsPostureKind(kind))
+        grid.SetRowCount(performed ? int(entries.size()) + 1 : 2);
+    // Cells this view leaves unwritten show nothing of another exercise.
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 0; c < columns; ++c)
+            grid.SetCell(c, r, {});
+
+    if (!performed) {
+        for (int c = 0; c < columns; ++c)
+            grid.SetCell(c, 1, QStringLiteral("--"));
+        grid.SetObject(0, 1, 0);
+    } else if (IsPostureKind(kind)) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const Performances &entry = entries[i];
+            const int row = entry.execute_number + 1;
+            if (entry.execute_number >= 0 && entry.execute_number <= 5 && row < grid.RowCount()) {
+                const QStringList values{entry.name,
+                                         Result2(entry.c95),
+                                         Result2(entry.trace_length),
+                                         Result2(entry.std_velocity),
+                                         Result2(entry.romberg),
+                                         Result2(entry.std_dev_x),
+                                         Result2(entry.std_dev_y)};
+                for (int c = 0; c < columns; ++c)
+                    grid.SetCell(c, row, values[c]);
+            }
+            grid.SetObject(0, int(i) + 1, 2);
+        }
+    } else if (kind == 25) {
+        for (const Performances &entry : entries)
+            if (entry.execute_number >= 0 && entry.execute_number <= 3)
+                grid.SetCell(entry.execute_number, 1, Result2(entry.result));
+        if (!entries.isEmpty())
+            grid.SetObject(0, 1, 2);
+    } else {
+        const QStringList values = Values(kind, *results);
+        for (int c = 0; c < columns; ++c)
+            grid.SetCell(c, 1, values[c]);
+        grid.SetObject(0, 1, 2);
+    }
+
+    int width = 0;
+    for (int c = 0; c < columns; ++c) {
+        int columnWidth = grid.TextExtentWidth(titles[c]) + kColumnPadding;
+        if (kind == 18) {
+            columnWidth = kMazeColumn;
+        } else if (IsPostureKind(kind) && c == 0) {
+            columnWidth = kMinimumNameColumn;
+            for (int r = 1; r < grid.RowCount(); ++r)
+                columnWidth = std::max({columnWidth, grid.TextExtentWidth(grid.Cells(0, r)),
+                                        grid.TextWidth(grid.Cells(0, r))});
+        }
+        grid.SetColWidth(c, columnWidth);
+        width += columnWidth;
+    }
+    const int height = IsPostureKind(kind) ? grid.RowHeights(0) * grid.RowCount() + 5
+                                           : grid.RowHeights(0) + grid.RowHeights(1);
+    grid.resize(width, height);
+}

@@ -1,0 +1,106 @@
+#include "TLastWorkOutForm.h"
+
+#include "model/webTrProgActivity.h"
+#include "platform/Format.h"
+#include "platform/TextCtrl.h"
+#include "ui_TLastWorkOutForm.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+constexpr int kColumnPadding = 20;
+constexpr double kMilesPerMetre = 0.00062137;
+
+enum class Column { Time, Calories, MaxHr, AvgHr, Distance, Climb, MaxWatt, AvgWatt, MaxMets };
+
+std::vector<Column> ColumnsOfMachine(int machineId)
+{
+    using enum Column;
+    switch (machineId) {
+    case 20:
+    case 22:
+    case 30:
+        return {Time, Calories, MaxHr, AvgHr, Distance, Climb};
+    case 11:
+    case 17:
+        return {Time, Calories, MaxHr, AvgHr, Climb};
+    case 16:
+        return {Time, Calories, MaxHr, AvgHr, Climb, MaxWatt, AvgWatt, MaxMets};
+    default:
+        return {Time, Calories, MaxHr, AvgHr, Distance, MaxWatt, AvgWatt};
+    }
+}
+
+QString Title(Column column)
+{
+    static const char *const keys[] = {"_TIME2_TR", "_SERIES_CAL", "_MAXHR", "_AVGHR", "_LINEARDISTANCE",
+                                       "_VERTICALDISTANCE", "_MAXWATT", "_AVGWATT", "_MAXMETS"};
+    const QString key = QString::fromLatin1(keys[int(column)]);
+    if (column == Column::Time || column == Column::Calories)
+        return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
+    return kiosk::TrainingInfoText(key);
+}
+
+// Machines that count their climb in metres; the others in kilometres.
+bool ClimbsInMetres(int machineId)
+{
+    return machineId == 20 || machineId == 22 || machineId == 30;
+}
+
+QString Value(Column column, const webTrprogSettings &results, int machineId)
+{
+    const bool metric = results.GetSpeedUnits() == u"km/h";
+    switch (column) {
+    case Column::Time:
+        return results.GetResultDurationText();
+    case Column::Calories:
+        return QString::number(results.GetCalories());
+    case Column::MaxHr:
+        return QString::number(results.GetMaxHR());
+    case Column::AvgHr:
+        return QString::number(results.GetAvgHR());
+    case Column::Distance:
+        return kiosk::FixedText(results.GetLinearDistance() * (metric ? 0.001 : kMilesPerMetre), 2);
+    case Column::Climb:
+        if (!metric)
+            return kiosk::FixedText(results.GetVerticalDistance() * kMilesPerMetre, 1);
+        return ClimbsInMetres(machineId) ? QString::number(results.GetVerticalDistance())
+                                         : kiosk::FixedText(results.GetVerticalDistance() / 1000.0, 1);
+    case Column::MaxWatt:
+        return QString::number(results.GetMaxWatt());
+    case Column::AvgWatt:
+        return QString::number(results.GetAvgWatt());
+    case Column::MaxMets:
+        return kiosk::FloatToText(results.GetMaxMets());
+    }
+    return {};
+}
+
+}
+
+void TLastWorkOutForm::ShowMachineProgramResults(webTrProgActivity *activity)
+{
+    if (activity == nullptr)
+        return;
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    const int machineId = activity->GetMachineId();
+    const std::vector<Column> columns = ColumnsOfMachine(machineId);
+    grid.SetRowCount(2);
+    grid.SetColCount(int(columns.size()));
+    // A performed exercise without results reads as one not performed.
+    const webTrprogSettings *results = activity->GetSettings();
+    const bool performed = activity->GetStatus() != u"N" && results != nullptr;
+    int width = 0;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const QString title = Title(columns[std::size_t(c)]);
+        grid.SetCell(c, 0, title);
+        grid.SetCell(c, 1, performed ? Value(columns[std::size_t(c)], *results, machineId) : QStringLiteral("--"));
+        const int columnWidth = grid.TextExtentWidth(title) + kColumnPadding;
+        grid.SetColWidth(c, columnWidth);
+        width += columnWidth;
+    }
+    grid.SetObject(0, 1, performed ? kiosk::ResultCodeOfStatus(activity->GetStatus()).value_or(0) : 0);
+    grid.resize(width, grid.RowHeights(0) + grid.RowHeights(1));
+}

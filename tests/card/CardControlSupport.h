@@ -1,0 +1,50 @@
+#pragma once
+
+#include "card/CardControl.h"
+#include "card/CardOperationObserver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QThread>
+#include <utility>
+
+namespace kiosktest {
+
+using StatePair = std::pair<int, int>;
+
+// Records the (state, substate) pairs the controller notifies, as the main
+// form would receive them.
+class StateRecorder : public kiosk::CardOperationObserver
+{
+public:
+    StateRecorder(kiosk::CardControl &subject, QList<StatePair> &pairs)
+        : m_subject(subject)
+        , m_pairs(pairs)
+    {
+        subject.Attach(this);
+    }
+    void Update(kiosk::CardOperationControl &) override
+    {
+        m_pairs.append({m_subject.GetState(), m_subject.GetSubState()});
+    }
+
+private:
+    kiosk::CardControl &m_subject;
+    QList<StatePair> &m_pairs;
+};
+
+// Runs the GUI thread's events, where the reader thread's reports run, until
+// the condition holds or the time is up; whether it holds.
+template<typename Condition>
+bool ProcessEventsUntil(Condition condition, int timeoutMs = 20000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+}

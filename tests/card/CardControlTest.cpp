@@ -1,0 +1,260 @@
+#include "CardControlSupport.h"
+#include "common/FakePcsc.h"
+
+#include "card/CardLog.h"
+#include "card/CardStatus.h"
+#include "card/MainFormNotify.h"
+#include "platform/MainForm.h"
+#include "platform/WindowMessage.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace kiosk;
+using namespace kiosktest;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kReader = QStringLiteral("ACS CCID USB Reader 0");
+
+// Sets a command from inside the notification, as a screen's handler does.
+class CommandSetter : public CardOperationObserver
+{
+public:
+    CommandSetter(CardControl &subject, std::uint8_t command)
+        : m_command(command)
+    {
+        subject.Attach(this);
+    }
+    void Update(CardOperationControl &subject) override { subject.SetCommand(m_command); }
+
+private:
+    std::uint8_t m_command;
+};
+
+}
+
+TEST(CardControlFollowUp, ByStateAndSubstate)
+{
+    const std::optional<std::uint8_t> none;
+    for (int state = 0; state <= 17; ++state) {
+        std::optional<std::uint8_t> expected = none;
+        if (state == 7 || state == 8 || state == 10 || state >= 13)
+            expected = CardCommand::kWatch;
+        else if (state == 9)
+            expected = CardCommand::kCleanUp;
+        EXPECT_EQ(CardControl::FollowUpCommand(state, 0), expected) << "state " << state;
+        for (int subState : {6, 7})
+            EXPECT_EQ(CardControl::FollowUpCommand(state, subState), CardCommand::kConnect) << "state " << state;
+        for (int subState : {1, 2, 3, 4, 5})
+            EXPECT_EQ(CardControl::FollowUpCommand(state, subState), CardCommand::kWatch) << "state " << state;
+    }
+}
+
+// The thread's first report stays queued while these tests feed states on the
+// GUI thread themselves, so only their own states reach the controller.
+class CardControlStates : public ::testing::Test
+{
+protected:
+    CardControlStates()
+    {
+        pcsc.readers = {kReader};
+        control.emplace(CardControl::Setup{kReader, [this] { return ctrlHeld; }, 1000ms});
+        new StateRecorder(*control, pairs);
+    }
+
+    FakePcsc pcsc;
+    bool ctrlHeld = false;
+    QList<StatePair> pairs;
+    std::optional<CardControl> control;
+};
+
+TEST_F(CardControlStates, RepeatedPairHasNoEffect)
+{
+    control->SetState(16, 0);
+    control->SetCommand(CardCommand::kRead);
+    control->SetState(16, 0);
+    EXPECT_EQ(pairs, (QList<StatePair>{{16, 0}}));
+    EXPECT_EQ(control->GetCommand(), CardCommand::kRead);
+}
+
+TEST_F(CardControlStates, CardInIdleReaderIsReadSilently)
+{
+    for (int idle : {CardState::kNoCard, CardState::kNotKnown}) {
+        control->SetState(idle, 0);
+        pairs.clear();
+        control->SetState(CardState::kCardInReader, 0);
+        EXPECT_TRUE(pairs.isEmpty()) << "after " << idle;
+        EXPECT_EQ(control->GetCommand(), CardCommand::kRead) << "after " << idle;
+        control->SetState(CardState::kReadingHeader, 0);
+        control->SetState(CardState::kCardIsRead, 0);
+    }
+}
+
+TEST_F(CardControlStates, CardIsReportedNotReadWithCtrlOrAfterARead)
+{
+    ctrlHeld = true;
+    control->SetState(CardState::kNoCard, 0);
+    control->SetState(CardState::kCardInReader, 0);
+    ctrlHeld = false;
+    control->SetState(CardState::kCardIsRead, 0);
+    control->SetState(CardState::kCardInReader, 0);
+    EXPECT_EQ(pairs, (QList<StatePair>{{1, 0}, {0, 0}, {17, 0}, {0, 0}}));
+    EXPECT_EQ(control->GetCommand(), CardCommand::kWatch);
+    // A removal re-arms the silent read.
+    control->SetState(CardState::kNoCard, 0);
+    control->SetState(CardState::kCardInReader, 0);
+    EXPECT_EQ(pairs.last(), StatePair(1, 0));
+    EXPECT_EQ(control->GetCommand(), CardCommand::kRead);
+}
+
+TEST_F(CardControlStates, FollowUpReplacesAHandlersCommand)
+{
+    new CommandSetter(*control, CardCommand::kRead);
+    control->SetState(CardState::kCardIsRead, 0);
+    EXPECT_EQ(control->GetCommand(), CardCommand::kWatch);
+    // Without a follow-up the handler's command stands.
+    control->SetState(CardState::kNoCard, 0);
+    EXPECT_EQ(control->GetCommand(), CardCommand::kRead);
+}
+
+TEST_F(CardControlStates, ObserversAreToldInAttachOrderAndDeletedWithTheController)
+{
+    QList<int> order;
+    struct Probe : CardOperationObserver
+    {
+        Probe(CardControl &subject, QList<int> &order, int id, int &deleted)
+            : order(order), id(id), deleted(deleted) { subject.Attach(this); }
+        ~Probe() override { ++deleted; }
+        void Update(CardOperationControl &) override { order.append(id); }
+        QList<int> &order;
+        int id;
+        int &deleted;
+    };
+    int deleted = 0;
+    for (int id : {3, 1, 2})
+        new Probe(*control, order, id, deleted);
+    control->SetState(CardState::kNoCard, 0);
+    EXPECT_EQ(order, (QList<int>{3, 1, 2}));
+    control.reset();
+    EXPECT_EQ(deleted, 3);
+}
+
+TEST(CardControlThread, StartsWithAnEmptyReader)
+{
+    FakePcsc pcsc;
+    pcsc.readers = {kReader};
+    pcsc.statusChanges.push_back({SCARD_S_SUCCESS, SCARD_STATE_CHANGED | SCARD_STATE_EMPTY});
+    pcsc.idleWatch = 20ms;
+    QList<StatePair> pairs;
+    {
+        CardControl control({kReader});
+        new StateRecorder(control, pairs);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 3; }));
+        EXPECT_EQ(control.GetCommand(), CardCommand::kWatch);
+    }
+    EXPECT_EQ(pairs, (QList<StatePair>{{16, 0}, {3, 0}, {1, 0}}));
+    EXPECT_EQ(pcsc.openContexts(), 0);
+}
+
+TEST(CardControlThread, WithoutAReaderRetriesAfterTheWait)
+{
+    FakePcsc pcsc;
+    QList<StatePair> pairs;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        CardControl control({kReader, {}, 50ms});
+        new StateRecorder(control, pairs);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 6; }));
+    }
+    EXPECT_EQ(pairs.mid(0, 6), (QList<StatePair>{{16, 0}, {3, 6}, {16, 6}, {3, 6}, {16, 6}, {3, 6}}));
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_EQ(pcsc.openContexts(), 0);
+}
+
+TEST(CardControlThread, DestroyedDuringAWatchOrAReportEndsPromptly)
+{
+    struct Case
+    {
+        const char *what;
+        bool runReports; // the GUI thread runs the reports, so the thread reaches its watch
+    };
+    for (const Case c : {Case{"watching", true}, Case{"reporting", false}}) {
+        FakePcsc pcsc;
+        pcsc.readers = {kReader};
+        pcsc.idleWatch = 1000ms;
+        QList<StatePair> pairs;
+        auto control = std::make_unique<CardControl>(CardControl::Setup{kReader});
+        new StateRecorder(*control, pairs);
+        if (c.runReports)
+            ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 2; })) << c.what;
+        else
+            QThread::msleep(50);
+        QElapsedTimer clock;
+        clock.start();
+        control.reset();
+        EXPECT_LT(clock.elapsed(), 1500) << c.what;
+        EXPECT_EQ(pcsc.openContexts(), 0) << c.what;
+        // A report still queued is dropped with the thread.
+        const qsizetype seen = pairs.size();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pairs.size(), seen) << c.what;
+    }
+}
+
+TEST_F(CardControlStates, CardLogCommandsAfterNumberAndHeader)
+{
+    struct Case
+    {
+        int state;
+        int subState;
+        int cardType;
+        int command; // 6: left as it was
+    };
+    const Case cases[] = {
+        {CardState::kNumberRead, 0, 0, CardCommand::kWatch},
+        {CardState::kHeaderRead, 0, 3, CardCommand::kWatch},
+        {CardState::kHeaderRead, 0, 0xFF, CardCommand::kWatch},
+        {CardState::kHeaderRead, 0, 0, CardCommand::kReportStatus},
+        {CardState::kHeaderRead, 0, 1, CardCommand::kReportStatus},
+        {CardState::kHeaderRead, 3, 3, 6},
+        {CardState::kNumberRead, 6, 0, 6},
+        {CardState::kCardIsRead, 0, 0, 6},
+    };
+    auto *log = new CardLog(*control);
+    for (const Case &c : cases) {
+        gCardImage.bytes[CardHeader::kCardType] = std::uint8_t(c.cardType);
+        control->SetState(c.state, c.subState);
+        control->SetCommand(6);
+        log->Update(*control);
+        EXPECT_EQ(control->GetCommand(), c.command) << c.state << "/" << c.subState << " type " << c.cardType;
+    }
+    gCardImage.Clear();
+}
+
+TEST_F(CardControlStates, MainFormGetsEachStateSignExtended)
+{
+    struct MainForm : QObject
+    {
+        bool event(QEvent *event) override
+        {
+            if (event->type() != WindowMessageEvent::eventType())
+                return QObject::event(event);
+            const auto *message = static_cast<WindowMessageEvent *>(event);
+            received.append({message->msg(), {int(message->lParam()), int(message->wParam())}});
+            return true;
+        }
+        QList<std::pair<unsigned, StatePair>> received;
+    };
+    new MainFormNotify(*control);
+    control->SetState(CardState::kNoCard, 0); // no main form: nothing sent
+    MainForm form;
+    setMainForm(&form);
+    control->SetState(CardState::kWriting, 0);
+    control->SetState(-1, -2);
+    setMainForm(nullptr);
+    EXPECT_EQ(form.received, (QList<std::pair<unsigned, StatePair>>{{WM_KIOSK_CARD, {4, 0}}, {WM_KIOSK_CARD, {-1, -2}}}));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kiosktest {
+
+// A contact card behind a real pcscd: pcscd in the foreground with only the
+// virtual reader configured, and the card emulator
+// (tests/fixtures/card_emulator.py) as its card. Both are stopped by process
+// id when the rig goes. pcscd always serves the one system socket, so the rig
+// refuses to start beside another pcscd, and every test that uses it holds
+// the "pcscd" resource lock.
+class CardRig
+{
+public:
+    struct Options
+    {
+        QByteArray image;                                   // the data file; zeros when empty
+        QByteArray serial = QByteArray::fromHex("0011223344556677");
+        bool inserted = true;
+    };
+
+    CardRig();
+    explicit CardRig(const Options &options);
+    ~CardRig();
+    CardRig(const CardRig &) = delete;
+    CardRig &operator=(const CardRig &) = delete;
+
+    // Both services run (a failure was reported when not).
+    bool started() const { return m_started; }
+    static QString readerName();
+
+    void insert();
+    void remove();
+    void load(const QByteArray &image, const QByteArray &serial);
+    // The card's data file as it is now.
+    QByteArray image();
+    // Adds a fault: the control request's fields beside "cmd" (see the emulator).
+    void fault(const QJsonObject &fault);
+    void clearFaults();
+
+    // Commands the card received since the last clear, as upper-case hex,
+    // with " -> " and the reply.
+    QStringList apduLog() const;
+    QStringList commands() const; // the commands alone
+    void clearLog();
+
+private:
+    bool startPcscd();
+    bool startEmulator(const Options &options);
+    QJsonObject control(const QJsonObject &request);
+
+    QTemporaryDir m_folder;
+    QProcess m_pcscd;
+    QProcess m_emulator;
+    int m_control = -1; // the emulator's control socket
+    QByteArray m_controlInput;
+    bool m_started = false;
+};
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kiosk {
+class VclTimer;
+}
+
+namespace kiosktest {
+
+// The upper bound of every wait for an event: far beyond what the event takes
+// on a busy machine, so only a fault reaches it.
+constexpr int kEventTimeoutMs = 20000;
+
+// Waits until the running timer has counted down at least ms of its interval
+// (it may have ticked meanwhile); false when it never does.
+bool RanFor(const kiosk::VclTimer &timer, int ms);
+
+}

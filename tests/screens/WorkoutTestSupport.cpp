@@ -1,0 +1,98 @@
+#include "WorkoutTestSupport.h"
+
+#include "catalogue/Catalogues.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
+
+namespace workouttest {
+
+std::unique_ptr<webTrProgActivity> Exercise(const QString &name, int kind, const QString &status, int activityId)
+{
+    auto exercise = std::make_unique<webTrProgActivity>();
+    exercise->SetActivityName(name);
+    exercise->SetExerciseType(kind);
+    exercise->SetStatus(status);
+    exercise->SetActivity(activityId);
+    exercise->SetSettings(std::make_unique<webTrprogSettings>());
+    return exercise;
+}
+
+webTrProgActivity &AddSets(webTrProgActivity &exercise, std::initializer_list<SetValues> planned,
+                           std::initializer_list<SetValues> performed)
+{
+    const auto fill = [](kiosk::SetList &list, std::initializer_list<SetValues> values) {
+        for (const SetValues &v : values) {
+            auto set = std::make_unique<webTrprogSet>();
+            set->SetLoad(v.load);
+            set->SetReps(v.reps);
+            set->SetHR(v.hr);
+            list.push_back(std::move(set));
+        }
+    };
+    fill(exercise.GetSettings()->GetSets(), planned);
+    fill(exercise.GetSettings()->GetResults(), performed);
+    return exercise;
+}
+
+std::unique_ptr<webVisit> Visit(const QString &login, const QString &logout, const QString &program)
+{
+    auto visit = std::make_unique<webVisit>();
+    visit->SetLogin(login);
+    if (!logout.isEmpty())
+        visit->SetLogout(logout);
+    visit->SetTrainingProgramName(program);
+    return visit;
+}
+
+WorkoutTest::WorkoutTest()
+{
+    TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                  folders.programFolder() + QStringLiteral("/Languages/English.xml"));
+    gWeightUnit = QStringLiteral("kg");
+    gLoad = true;
+    gTrainingLevel = true;
+    gEmail = true;
+    gUsedClassificationImagesList = 2;
+    gSettingsFolder = folders.settingsFolder();
+    member->SetVisitsLeft(-1);
+}
+
+WorkoutTest::~WorkoutTest()
+{
+    form.reset();
+    ClearCatalogues();
+}
+
+webVisit &WorkoutTest::GiveVisits(std::unique_ptr<webVisit> last, bool sameAsLast, std::unique_ptr<webVisit> first)
+{
+    member->SetLastVisit(std::move(last));
+    if (sameAsLast)
+        member->SetFirstVisitToLastVisit();
+    else
+        member->SetFirstVisit(first ? std::move(first) : Visit(QStringLiteral("2026-11-02T08:00:00Z"),
+                                                              QStringLiteral("2026-11-02T09:00:00Z")));
+    return *member->GetLastVisit();
+}
+
+void WorkoutTest::AddCatalogueActivity(int activityId, const QByteArray &region, const QString &picture)
+{
+    webAvailable_Activity &entry = gAvailableActivities[activityId];
+    entry.SetId(activityId);
+    entry.SetMachine(activityId);
+    entry.SetFacility(1);
+    entry.SetDisplayPicture(picture);
+    WebMachine machine;
+    machine.SetMachine(activityId);
+    machine.SetFacility(1);
+    machine.SetBody(region);
+    gEquipment.push_back(machine);
+}
+
+TLastWorkOutForm &WorkoutTest::Form(bool details)
+{
+    form = std::make_unique<TLastWorkOutForm>(nullptr, member.get(), details);
+    form->resize(1769, 757);
+    return *form;
+}
+
+}

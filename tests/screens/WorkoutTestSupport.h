@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/KioskFolders.h"
+#include "model/webPerson.h"
+#include "screens/workout/TLastWorkOutForm.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+namespace workouttest {
+
+struct SetValues
+{
+    int load = 0;
+    int reps = 0;
+    int hr = 0;
+};
+
+// An exercise of a visit; strength exercises take their planned and
+// performed sets.
+std::unique_ptr<webTrProgActivity> Exercise(const QString &name, int kind, const QString &status,
+                                            int activityId = 0);
+webTrProgActivity &AddSets(webTrProgActivity &exercise, std::initializer_list<SetValues> planned,
+                           std::initializer_list<SetValues> performed);
+// A visit from login to logout (server UTC texts; an empty logout leaves it open).
+std::unique_ptr<webVisit> Visit(const QString &login, const QString &logout, const QString &program = {});
+
+// The kiosk's folders with the English texts and the screen's settings at
+// plain values (kg, details on, loads shown), and one member to show.
+class WorkoutTest : public testing::Test
+{
+protected:
+    WorkoutTest();
+    ~WorkoutTest() override;
+
+    webPerson &Member() { return *member; }
+    // The member's last visit, and a first visit of its own unless `sameAsLast`.
+    webVisit &GiveVisits(std::unique_ptr<webVisit> last, bool sameAsLast,
+                         std::unique_ptr<webVisit> first = nullptr);
+    // An activity of the catalogue with its machine's body region and picture.
+    void AddCatalogueActivity(int activityId, const QByteArray &region, const QString &picture = {});
+    TLastWorkOutForm &Form(bool details = true);
+    Ui::LastWorkOutForm &Ui() { return *form->ui; }
+
+    kiosktest::KioskFolders folders;
+    std::unique_ptr<webPerson> member = std::make_unique<webPerson>();
+    std::unique_ptr<TLastWorkOutForm> form;
+};
+
+}

@@ -1,0 +1,108 @@
+#include "platform/widgets/ChartView.h"
+
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QStackedBarSeries>
+#include <QXYSeries>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kiosk::ChartView;
+using kiosk::SeriesKind;
+
+template <typename T>
+T *Drawn(ChartView &view, const QString &name)
+{
+    for (QAbstractSeries *series : view.chart()->series())
+        if (series->objectName() == name)
+            return qobject_cast<T *>(series);
+    return nullptr;
+}
+
+TEST(ChartViewTest, StairsAreExpandedInTheViewOnly)
+{
+    ChartView view;
+    view.resize(792, 391);
+    kiosk::ChartSeries &target = view.Model().AddSeries(QStringLiteral("SeriesRes"), SeriesKind::Line);
+    target.SetStairs(true);
+    target.Add(1, 5);
+    target.Add(60, 8);
+    target.Add(180, 3);
+    view.Refresh();
+    auto *line = Drawn<QXYSeries>(view, QStringLiteral("SeriesRes"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{1, 5}, {60, 5}, {60, 8}, {180, 8}, {180, 3}}));
+    EXPECT_EQ(target.Points().size(), 3);
+}
+
+TEST(ChartViewTest, BottomLabelsStandAtLabelledPoints)
+{
+    ChartView view;
+    view.resize(792, 391);
+    kiosk::ChartSeries &series = view.Model().AddSeries(QStringLiteral("S"), SeriesKind::Line);
+    series.Add(1, 5, QStringLiteral("0:00"));
+    series.Add(30, 6);
+    series.Add(60, 8, QStringLiteral("1:00"));
+    view.Refresh();
+    auto *axis = qobject_cast<QCategoryAxis *>(view.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->categoriesLabels(), (QStringList{QStringLiteral("0:00"), QStringLiteral("1:00")}));
+    EXPECT_EQ(axis->endValue(QStringLiteral("1:00")), 60);
+}
+
+TEST(ChartViewTest, BarsTakeTheirPointColoursAndAnEmptyRangeGrows)
+{
+    ChartView view;
+    view.resize(219, 176);
+    kiosk::ChartSeries &bars = view.Model().AddSeries(QStringLiteral("SeriesUpperLast"), SeriesKind::Bar);
+    bars.Add(1, 20, {}, kiosk::TColorFromRgb(63, 140, 255));
+    bars.Add(3, 24, {}, kiosk::TColorFromRgb(166, 202, 240));
+    view.Model().EditLeftAxis([](kiosk::ChartAxis &axis) {
+        axis.automaticMinimum = axis.automaticMaximum = false;
+        axis.minimum = axis.maximum = 7;
+    });
+    view.Refresh();
+    auto *drawn = Drawn<QStackedBarSeries>(view, QStringLiteral("SeriesUpperLast"));
+    ASSERT_NE(drawn, nullptr);
+    QMap<int, QColor> colourAt;
+    for (QBarSet *set : drawn->barSets())
+        for (int i = 0; i < set->count(); ++i)
+            if (set->at(i) != 0)
+                colourAt[i] = set->color();
+    EXPECT_EQ(colourAt.value(1), QColor(63, 140, 255));
+    EXPECT_EQ(colourAt.value(3), QColor(166, 202, 240));
+    EXPECT_EQ(ChartView::DrawnRange(7, 7), std::make_pair(7.0, 8.0));
+}
+
+TEST(ChartViewTest, ALegendTickHidesTheSeries)
+{
+    ChartView view;
+    view.resize(792, 391);
+    view.Model().SetLegendCheckBoxes(true);
+    kiosk::ChartSeries &hr = view.Model().AddSeries(QStringLiteral("SeriesHR"), SeriesKind::Line);
+    hr.Add(0, 100);
+    hr.Add(10, 120);
+    view.Refresh();
+    const QList<QLegendMarker *> markers = view.chart()->legend()->markers();
+    ASSERT_EQ(markers.size(), 1);
+    emit markers.front()->clicked();
+    EXPECT_FALSE(hr.Active());
+    view.Refresh();
+    EXPECT_FALSE(Drawn<QXYSeries>(view, QStringLiteral("SeriesHR"))->isVisible());
+}
+
+TEST(ChartViewTest, LongCoursesAreThinnedPerPixelColumn)
+{
+    QList<QPointF> course;
+    for (int i = 0; i < 7200; ++i)
+        course.append(QPointF(i, i % 7));
+    const QList<QPointF> thin = ChartView::ThinToColumns(course, 700);
+    EXPECT_LE(thin.size(), 4 * 700);
+    EXPECT_EQ(thin.front(), course.front());
+    EXPECT_EQ(thin.back(), course.back());
+}
+
+}

@@ -1,0 +1,103 @@
+#include "platform/widgets/StringGrid.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using kiosk::StringGrid;
+
+// A grid laid out like the exercise list, recording its events in order.
+class StringGridTest : public testing::Test
+{
+protected:
+    StringGridTest()
+    {
+        grid.resize(357, 351);
+        grid.SetColCount(1);
+        grid.SetRowCount(31);
+        grid.SetDefaultRowHeight(34);
+        grid.SetColWidth(0, 351);
+        grid.SetOnSelectCell([this](int col, int row, bool &canSelect) {
+            events.push_back(QStringLiteral("select %1,%2").arg(col).arg(row));
+            canSelect = allowSelect;
+        });
+        grid.SetOnMouseDown([this](Qt::MouseButton, QPoint) { events.push_back(QStringLiteral("down")); });
+    }
+
+    StringGrid grid;
+    std::vector<QString> events;
+    bool allowSelect = true;
+};
+
+TEST_F(StringGridTest, CellsAndObjectsOutliveCountChanges)
+{
+    grid.SetColCount(5);
+    grid.SetCell(4, 2, QStringLiteral("kept"));
+    grid.SetObject(4, 2, 77);
+    grid.SetColCount(2);
+    grid.SetColCount(5);
+    EXPECT_EQ(grid.Cells(4, 2), QStringLiteral("kept"));
+    EXPECT_EQ(grid.Objects(4, 2), 77);
+}
+
+TEST_F(StringGridTest, OneRowDropsTheFixedRowUntilRowsComeBack)
+{
+    grid.SetRowCount(1);
+    EXPECT_EQ(grid.FixedRowsInEffect(), 0);
+    EXPECT_EQ(grid.Row(), 0);
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.FixedRowsInEffect(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(StringGridTest, RowSetterAsksOnceAndRefusals)
+{
+    grid.SetRow(3);
+    grid.SetRow(3);
+    EXPECT_EQ(events, std::vector<QString>{QStringLiteral("select 0,3")});
+    for (int outside : {0, 31, -1})
+        grid.SetRow(outside);
+    EXPECT_EQ(events.size(), 1u);
+    allowSelect = false;
+    grid.SetRow(5);
+    EXPECT_EQ(grid.Row(), 3);
+    grid.SetRowCount(2);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(StringGridTest, PressSelectsBeforeMouseDownButNotOnHeaderOrBelow)
+{
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(0, 3).center());
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("select 0,3"), QStringLiteral("down")}));
+    events.clear();
+    grid.SetRowCount(4);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(0, 0).center());
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(10, 340));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("down"), QStringLiteral("down")}));
+}
+
+TEST_F(StringGridTest, DefaultHeightResetsRowsAndSelectedRowScrollsIntoView)
+{
+    grid.SetRowHeight(2, 50);
+    grid.SetDefaultRowHeight(45);
+    EXPECT_EQ(grid.RowHeights(2), 45);
+    grid.SetDefaultRowHeight(34);
+    grid.SetRow(20);
+    EXPECT_EQ(grid.LastFullyVisibleRow(), 20);
+    EXPECT_EQ(grid.TopRow(), 12);
+}
+
+TEST_F(StringGridTest, TextMeasuresFollowTheFont)
+{
+    QFont font = grid.font();
+    font.setPixelSize(24);
+    grid.setFont(font);
+    const QString text = QStringLiteral("Repetitions");
+    EXPECT_EQ(grid.TextWidth(text), QFontMetrics(font).horizontalAdvance(text));
+    EXPECT_EQ(grid.TextExtentWidth(text), QFontMetrics(font).boundingRect(QRect(), Qt::TextSingleLine, text).width());
+}
+
+}
