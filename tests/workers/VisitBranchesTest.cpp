@@ -115,7 +115,8 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
 {
     webPerson &member = LogIn();
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400}]})");
+    primary.setControl(
+        R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400, "delay": 0.3}]})");
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
@@ -126,7 +127,8 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_EQ(member.GetFirstVisit(), nullptr);
 
     // Each upload goes only once the kiosk has read the answer of the one
-    // before it: with the GUI thread held, nothing follows the first.
+    // before it: with the GUI thread held past the first answer, nothing
+    // follows the first.
     ASSERT_TRUE(WaitForRequests(primary, 2));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(primary.requests().size(), 2u);
@@ -140,7 +142,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_TRUE(requests[2].body.contains("\"speed\":8.0")) << requests[2].body.constData();
     EXPECT_TRUE(requests[3].body.contains("\"res\":100")) << requests[3].body.constData();
     Settle(CommunicationCtrl::UploadWorker);
-    EXPECT_EQ(primary.requests().size(), 4u);
+    EXPECT_EQ(RequestLines(primary).size(), 4u);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
 }
 
