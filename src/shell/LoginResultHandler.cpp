@@ -52,10 +52,11 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
     } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED
-               || (code == WebResult::LoginRefused && !loginPending)) {
-        // A login under way has died with its request. Outside a login a
-        // refusal comes from the catalogue chain, which the reconnect timer
-        // runs again as after a server that did not answer.
+               || (code == WebResult::LoginRefused && !loginPending && !Visible(form.homeScreen)
+                   && !Visible(form.registerForm))) {
+        // A login under way has died with its request. On the bare login
+        // screen a refusal comes from the catalogue chain, which the reconnect
+        // timer runs again as after a server that did not answer.
         loginPending = false;
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
