@@ -40,7 +40,10 @@ long long IntegerValue(std::string_view text)
     for (char c : text) {
         if (c < '0' || c > '9')
             break;
-        value = std::min(kSaturation, value * 10 + (c - '0'));
+        const int digit = c - '0';
+        if (value > (kSaturation - digit) / 10)
+            return negative ? -kSaturation : kSaturation;
+        value = value * 10 + digit;
     }
     return negative ? -value : value;
 }
