@@ -60,7 +60,19 @@ std::pair<double, double> AxisRange(const ChartAxis &axis, Range values)
     return ChartView::DrawnRange(low, high);
 }
 
-void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range)
+// A fixed increment whose labels would crowd an axis of `length` pixels is
+// doubled until they fit; 0 as length keeps the increment.
+double FittingIncrement(double increment, std::pair<double, double> range, double length, const QFont &font)
+{
+    if (length <= 0)
+        return increment;
+    const double labelWidth = QFontMetrics(font).horizontalAdvance(QString::number(range.second, 'g')) + 8;
+    for (int i = 0; i < 64 && (range.second - range.first) / increment * labelWidth > length; ++i)
+        increment *= 2;
+    return increment;
+}
+
+void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double length = 0)
 {
     // Small charts still show a whole short date under a bar.
     QFont labels = drawn.labelsFont();
@@ -72,7 +84,7 @@ void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, do
     if (auto *values = qobject_cast<QValueAxis *>(&drawn); values != nullptr && axis.increment > 0) {
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(range.first);
-        values->setTickInterval(axis.increment);
+        values->setTickInterval(FittingIncrement(axis.increment, range, length, labels));
         values->setLabelFormat(QStringLiteral("%g"));
     }
 }
@@ -245,7 +257,8 @@ void ChartView::Rebuild()
         }
         bottom = categories;
     }
-    ApplyAxis(*bottom, model.BottomAxis(), xRange);
+    ApplyAxis(*bottom, model.BottomAxis(), xRange,
+              drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85);
     drawn.addAxis(bottom, Qt::AlignBottom);
     auto *left = new QValueAxis;
     ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues));
@@ -331,7 +344,7 @@ void ChartView::Rebuild()
         const ChartSeries *series = model.Series(name);
         if (series == nullptr)
             continue;
-        marker->setVisible(true);
+        marker->setVisible(series->InLegend());
         if (!series->Active())
             marker->setLabelBrush(QBrush(Qt::gray));
         connect(marker, &QLegendMarker::clicked, this, [this, name] {
