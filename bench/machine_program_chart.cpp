@@ -1,7 +1,7 @@
 // The machine-program chart and the cardio progress panel with an hour's
 // samples at one a second and a plan of 60 steps: the fill of the chart model
-// apart from drawing it, and the same against the bare four-line chart of
-// 3600 points each. Run by hand; compare the ratios.
+// apart from the fill and drawing; compare with StairsChart of
+// bench_workout_screen, the bare chart of four 3600-point lines. Run by hand.
 
 #include "common/KioskFolders.h"
 #include "common/TestEnvironment.h"
@@ -66,25 +66,6 @@ struct Rider
     kiosktest::KioskFolders folders;
     webPerson member;
 };
-
-void BareFourLineChart(benchmark::State &state)
-{
-    kiosk::ChartView view;
-    view.resize(720, 308);
-    QPixmap target(view.size());
-    for (auto _ : state) {
-        view.Model().ClearAllSeries();
-        for (int s = 0; s < 4; ++s) {
-            kiosk::ChartSeries &series = view.Model().AddSeries(QStringLiteral("S%1").arg(s), kiosk::SeriesKind::Line);
-            series.SetStairs(true);
-            for (int t = 0; t < kSeconds; ++t)
-                series.Add(t, (t * (s + 3)) % 97);
-        }
-        view.Refresh();
-        static_cast<QWidget &>(view).render(&target);
-    }
-}
-BENCHMARK(BareFourLineChart)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 the fill alone, 1 the fill and an offscreen grab.
 void MachineProgramChart(benchmark::State &state)

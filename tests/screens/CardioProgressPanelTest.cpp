@@ -194,16 +194,16 @@ TEST_F(CardioProgressPanelTest, KindTitlesTheSeriesAndAxes)
                        Bike(QStringLiteral("Treadmill"), 8, {{1, 120, 8.5, 2, 0}, {30, 125, 9, 2.5, 0}}, 600, 20, 33)));
     Form().show();
     const kiosk::ChartSeries &level = Series(Chart(), "LastVisitResistance3Series");
-    EXPECT_EQ(Series(Chart(), "LastVisitResistanceSeries").Title(), QStringLiteral("Pedal rate (rpm)"));
-    EXPECT_EQ(Series(Chart(), "FirstVisitResistance2Series").Title(), QStringLiteral("Power (W)"));
+    EXPECT_EQ(Series(Chart(), "LastVisitResistanceSeries").Title(), QStringLiteral("RPM"));
+    EXPECT_EQ(Series(Chart(), "FirstVisitResistance2Series").Title(), QStringLiteral("Watts"));
     EXPECT_EQ(Series(Chart(), "LastVisitResistanceSeries").Axis(), VerticalAxis::Right);
     EXPECT_EQ(level.Title(), QStringLiteral("Level"));
     EXPECT_TRUE(level.Active());
     EXPECT_TRUE(level.InLegend());
     EXPECT_EQ(Chart().LeftAxis().title, QStringLiteral("Level"));
-    EXPECT_EQ(Chart().RightAxis().title, QStringLiteral("Heart rate (bpm) / Pedal rate (rpm) / Power (W)"));
+    EXPECT_EQ(Chart().RightAxis().title, QStringLiteral("Heart rate / RPM / Watts"));
     EXPECT_EQ(Chart().BottomAxis().title, QStringLiteral("Time"));
-    EXPECT_EQ(Series(Chart(), "LastVisitHRSeries").Title(), QStringLiteral("Heart rate (bpm)"));
+    EXPECT_EQ(Series(Chart(), "LastVisitHRSeries").Title(), QStringLiteral("Heart rate"));
 
     Next();
     EXPECT_EQ(Series(Chart(), "LastVisitResistanceSeries").Title(), QStringLiteral("Speed"));
@@ -213,7 +213,7 @@ TEST_F(CardioProgressPanelTest, KindTitlesTheSeriesAndAxes)
     EXPECT_FALSE(level.InLegend());
     EXPECT_FALSE(Series(Chart(), "FirstVisitResistance3Series").InLegend());
     EXPECT_EQ(Chart().LeftAxis().title, QStringLiteral("Speed (km/h) / Elevation"));
-    EXPECT_EQ(Chart().RightAxis().title, QStringLiteral("Heart rate (bpm)"));
+    EXPECT_EQ(Chart().RightAxis().title, QStringLiteral("Heart rate"));
     EXPECT_EQ(LastLine(), (PointList{{1, 8.5, "0:00"}, {30, 9, "0:30"}}));
     EXPECT_TRUE(Points(Chart(), "LastVisitResistance3Series").empty());
 }
@@ -248,6 +248,21 @@ TEST_F(CardioProgressPanelTest, BrokenEntriesEndQuietly)
     EXPECT_TRUE(LastLine().empty());
     form->ShowCardioProgress(-1);
     EXPECT_TRUE(LastLine().empty());
+}
+
+TEST_F(CardioProgressPanelTest, ScreenshotOfTwoVisits)
+{
+    GiveExercises(List(Bike(QStringLiteral("Bike"), 7, Ride(900, 5, 1.3), 900),
+                       Bike(QStringLiteral("Treadmill"), 8, Ride(600, 5, 1.0, 4), 600, 20, 46)),
+                  List(Bike(QStringLiteral("Bike"), 7, Ride(720, 5, 0.8), 720),
+                       Bike(QStringLiteral("Treadmill"), 8, Ride(600, 5, 0.7, 3), 600, 20, 46)));
+    Form().show();
+    form->imgCardioProgressClick();
+    Ui().Chart4->Refresh();
+    SaveScreenshot(*form, QStringLiteral("cardio_progress_bike"));
+    Next();
+    Ui().Chart4->Refresh();
+    SaveScreenshot(*form, QStringLiteral("cardio_progress_treadmill"));
 }
 
 TEST_F(CardioProgressPanelTest, OpeningThePanelHidesTheOtherViews)

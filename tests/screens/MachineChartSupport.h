@@ -36,6 +36,12 @@ std::unique_ptr<webTrProgActivity> ProgramExercise(const QString &name, int kind
                                                    const QString &units = QStringLiteral("km/h"),
                                                    int activityId = 0);
 
+// A workout of smooth curves: level or speed, pedal rate or elevation around
+// `second`, watts and heart rate, one sample every `step` seconds.
+QList<resultPOMS> Ride(int seconds, int step, double scale = 1.0, double second = 60);
+// Saves a picture of the widget under build/<preset>/tests/screenshots/workout.
+void SaveScreenshot(QWidget &widget, const QString &name);
+
 class MachineChartTest : public WorkoutTest
 {
 protected:

@@ -79,7 +79,7 @@ TEST_F(MachineProgramChartTest, EachMachineGroupTitlesItsSeriesAndAxes)
 {
     const QString speedKmh = QStringLiteral("Speed (km/h) / Elevation");
     const QString speedMph = QStringLiteral("Speed (mph) / Elevation");
-    const QString heartRpmWatt = QStringLiteral("Heart rate (bpm) / Pedal rate (rpm) / Power (W)");
+    const QString heartRpmWatt = QStringLiteral("Heart rate / RPM / Watts");
     const struct
     {
         int machine;
@@ -90,14 +90,14 @@ TEST_F(MachineProgramChartTest, EachMachineGroupTitlesItsSeriesAndAxes)
         bool param3Active;
         VerticalAxis speedAxis;
     } cases[] = {
-        {20, "km/h", speedKmh, QStringLiteral("Heart rate (bpm)"), QStringLiteral("Performed speed"), false,
+        {20, "km/h", speedKmh, QStringLiteral("Heart rate"), QStringLiteral("Performed speed"), false,
          VerticalAxis::Left},
-        {22, "mph", speedMph, QStringLiteral("Heart rate (bpm)"), QStringLiteral("Performed speed"), false,
+        {22, "mph", speedMph, QStringLiteral("Heart rate"), QStringLiteral("Performed speed"), false,
          VerticalAxis::Left},
-        {30, "", speedMph, QStringLiteral("Heart rate (bpm)"), QStringLiteral("Performed speed"), false,
+        {30, "", speedMph, QStringLiteral("Heart rate"), QStringLiteral("Performed speed"), false,
          VerticalAxis::Left},
         {16, "km/h", QStringLiteral("Steps / Level"), heartRpmWatt, QStringLiteral("Steps"), true, VerticalAxis::Right},
-        {5, "km/h", QStringLiteral("Level"), heartRpmWatt, QStringLiteral("Pedal rate (rpm)"), true,
+        {5, "km/h", QStringLiteral("Level"), heartRpmWatt, QStringLiteral("RPM"), true,
          VerticalAxis::Right},
     };
     for (const auto &c : cases) {
@@ -204,6 +204,41 @@ TEST_F(MachineProgramChartTest, ARefillShowsNothingOfTheExerciseBefore)
     form->ShowMachineProgramChart(&first);
     EXPECT_EQ(Points(Chart(), "HPC_SeriesPerf_Param3").size(), 3);
     EXPECT_EQ(Points(Chart(), "HPC_SeriesTarget").size(), 2);
+}
+
+TEST_F(MachineProgramChartTest, ScreenshotsOfEachGroupAndAStepPlan)
+{
+    const struct
+    {
+        const char *name;
+        int kind;
+        int machine;
+    } cases[] = {
+        {"machine_chart_speed_elevation", 33, 20},
+        {"machine_chart_steps", 26, 16},
+        {"machine_chart_level_rpm_watt", 26, 5},
+        {"machine_chart_step_plan_46", 46, 20},
+    };
+    for (const auto &c : cases) {
+        webTrProgActivity &activity =
+            GiveProgram(c.kind, c.machine, Ride(900, 5, 1.0, c.machine == 20 ? 4 : 60), 900);
+        webTrprogSettings &plan = *activity.GetSettings();
+        plan.SetLevel(8);
+        plan.SetMachineSpeed(7.5);
+        plan.SetGrade(2);
+        for (int s = 0; s < 6; ++s) {
+            auto step = std::make_unique<webTrprogSet>();
+            step->SetTime(150);
+            step->SetRpm(5 + s);
+            step->SetRes(s % 3);
+            plan.GetSets().push_back(std::move(step));
+        }
+        Form().show();
+        form->imgListUpClick();
+        ASSERT_TRUE(Ui().HPCExerciseChart->isVisible()) << c.name;
+        Ui().HPCExerciseChart->Refresh();
+        SaveScreenshot(*form, QString::fromLatin1(c.name));
+    }
 }
 
 // ---------------------------------------------------------------- targets

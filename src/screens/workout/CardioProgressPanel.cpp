@@ -13,6 +13,7 @@
 namespace {
 
 using kiosk::ChartSeries;
+using kiosk::NamedSeries;
 using kiosk::LastWorkOutText;
 using kiosk::MachineGroup;
 using kiosk::TrainingInfoText;
@@ -63,17 +64,12 @@ const LineDesign kLines[] = {
     {"LastVisitHRSeries", kiosk::kLineRed, false, VerticalAxis::Right},
 };
 
-ChartSeries &SeriesOf(kiosk::ChartModel &chart, const char *name)
-{
-    return *chart.Series(QString::fromLatin1(name));
-}
-
 // Both visits' series of one role get the same title and axis.
 template <typename Apply>
 void ForBothVisits(kiosk::ChartModel &chart, const char *VisitSeries::*role, Apply apply)
 {
-    apply(SeriesOf(chart, kLastVisit.*role));
-    apply(SeriesOf(chart, kFirstVisit.*role));
+    apply(NamedSeries(chart, kLastVisit.*role));
+    apply(NamedSeries(chart, kFirstVisit.*role));
 }
 
 bool IsSpeedProgramKind(int kind)
@@ -102,25 +98,10 @@ void TLastWorkOutForm::SetUpCardioProgressPanel()
     }
     chart.SetLegendCheckBoxes(true);
     chart.SetBackColour(kiosk::kChartBack);
-    chart.EditBottomAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.increment = 60;
-        axis.title = QStringLiteral("seconds");
-    });
-    chart.EditLeftAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.minimum = 0;
-        axis.maximum = 20;
-        axis.increment = 1;
-        axis.title = QStringLiteral("Level / Speed / RPM / Watt");
-    });
-    chart.EditRightAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.minimum = 0;
-        axis.maximum = 200;
-        axis.increment = 20;
-        axis.title = QStringLiteral("Heart Rate");
-    });
+    kiosk::SetSampleChartAxes(chart);
+    chart.EditBottomAxis([](kiosk::ChartAxis &axis) { axis.title = QStringLiteral("seconds"); });
+    chart.EditLeftAxis([](kiosk::ChartAxis &axis) { axis.title = QStringLiteral("Level / Speed / RPM / Watt"); });
+    chart.EditRightAxis([](kiosk::ChartAxis &axis) { axis.title = QStringLiteral("Heart Rate"); });
     ui->lstBoxCardioExercises->hide();
     kiosk::showPicture(*ui->imgWorkPrev, QStringLiteral("BackgroundPics//arrow_left_60.png"));
     kiosk::showPicture(*ui->imgWorkNext, QStringLiteral("BackgroundPics//arrow_right_60.png"));
@@ -146,7 +127,7 @@ void TLastWorkOutForm::FillCardioProgressList()
         ui->imgCardioProgress->hide();
         return;
     }
-    StepCardioProgress(0);
+    ShowCardioProgressEntry(0);
 }
 
 void TLastWorkOutForm::imgCardioProgressClick()
@@ -164,20 +145,18 @@ void TLastWorkOutForm::imgCardioProgressClick()
 
 void TLastWorkOutForm::imgWorkNextClick()
 {
-    StepCardioProgress(+1);
+    ShowCardioProgressEntry(ui->lstBoxCardioExercises->currentRow() + 1);
 }
 
 void TLastWorkOutForm::imgWorkPrevClick()
 {
-    StepCardioProgress(-1);
+    ShowCardioProgressEntry(ui->lstBoxCardioExercises->currentRow() - 1);
 }
 
-// Moves the list's mark by `step` and draws that entry; past either end
-// nothing changes.
-void TLastWorkOutForm::StepCardioProgress(int step)
+// Marks that entry of the list and draws it; past either end nothing changes.
+void TLastWorkOutForm::ShowCardioProgressEntry(int row)
 {
     QListWidget &list = *ui->lstBoxCardioExercises;
-    const int row = list.currentRow() + step;
     if (row < 0 || row >= list.count())
         return;
     list.setCurrentRow(row);
@@ -190,7 +169,7 @@ void TLastWorkOutForm::ShowCardioProgress(int activityIndex)
 {
     kiosk::ChartModel &chart = ui->Chart4->Model();
     for (const LineDesign &line : kLines)
-        SeriesOf(chart, line.name).Clear();
+        NamedSeries(chart, line.name).Clear();
     // A machine without a chart hid it for its own exercise only.
     ui->Chart4->show();
     // Whatever fails leaves what was drawn so far; the panel never reports.
@@ -271,10 +250,10 @@ int TLastWorkOutForm::AddCardioProgressSamples(int machineId, CardioProgressVisi
     if (group == MachineGroup::NoChart)
         ui->Chart4->hide();
     const bool drawn = group == MachineGroup::SpeedElevation || group == MachineGroup::LevelRpmWatt;
-    ChartSeries &resistance = SeriesOf(chart, names.resistance);
-    ChartSeries &resistance2 = SeriesOf(chart, names.resistance2);
-    ChartSeries &resistance3 = SeriesOf(chart, names.resistance3);
-    ChartSeries &heartRate = SeriesOf(chart, names.heartRate);
+    ChartSeries &resistance = NamedSeries(chart, names.resistance);
+    ChartSeries &resistance2 = NamedSeries(chart, names.resistance2);
+    ChartSeries &resistance3 = NamedSeries(chart, names.resistance3);
+    ChartSeries &heartRate = NamedSeries(chart, names.heartRate);
     kiosk::RightAxisMaximum right;
     double start = chart.BottomAxis().minimum;
     double end = chart.BottomAxis().maximum;

@@ -13,17 +13,13 @@
 namespace {
 
 using kiosk::ChartSeries;
+using kiosk::NamedSeries;
 using kiosk::LastWorkOutText;
 using kiosk::MachineGroup;
 using kiosk::TrainingInfoText;
 using kiosk::VerticalAxis;
 constexpr VerticalAxis L = VerticalAxis::Left;
 constexpr VerticalAxis R = VerticalAxis::Right;
-
-ChartSeries &SeriesOf(kiosk::ChartModel &chart, const char *name)
-{
-    return *chart.Series(QString::fromLatin1(name));
-}
 
 // ---------------------------------------------------------------- design
 
@@ -133,9 +129,9 @@ GroupSetUp SetUpOfGroup(MachineGroup group, const QString &speedUnits)
 
 void ApplyGroup(kiosk::ChartModel &chart, const GroupSetUp &setUp)
 {
-    ChartSeries &speed = SeriesOf(chart, "HPC_SeriesPerf_Speed");
-    ChartSeries &elev = SeriesOf(chart, "HPC_SeriesPerf_Elev");
-    ChartSeries &param3 = SeriesOf(chart, "HPC_SeriesPerf_Param3");
+    ChartSeries &speed = NamedSeries(chart, "HPC_SeriesPerf_Speed");
+    ChartSeries &elev = NamedSeries(chart, "HPC_SeriesPerf_Elev");
+    ChartSeries &param3 = NamedSeries(chart, "HPC_SeriesPerf_Param3");
     speed.SetTitle(setUp.speedTitle);
     elev.SetTitle(setUp.elevTitle);
     if (setUp.param3Title)
@@ -145,9 +141,9 @@ void ApplyGroup(kiosk::ChartModel &chart, const GroupSetUp &setUp)
     elev.SetAxis(setUp.axes[1]);
     param3.SetAxis(setUp.axes[2]);
     if (setUp.targetAxis)
-        SeriesOf(chart, "HPC_SeriesTarget").SetAxis(*setUp.targetAxis);
+        NamedSeries(chart, "HPC_SeriesTarget").SetAxis(*setUp.targetAxis);
     if (setUp.target2Axis)
-        SeriesOf(chart, "HPC_SeriesTarget2").SetAxis(*setUp.target2Axis);
+        NamedSeries(chart, "HPC_SeriesTarget2").SetAxis(*setUp.target2Axis);
     chart.EditLeftAxis([&](kiosk::ChartAxis &axis) { axis.title = setUp.leftTitle; });
     chart.EditRightAxis([&](kiosk::ChartAxis &axis) { axis.title = setUp.rightTitle; });
 }
@@ -311,7 +307,7 @@ void TLastWorkOutForm::SetUpMachineProgramChart()
 {
     kiosk::ChartModel &chart = ui->HPCExerciseChart->Model();
     for (const LineDesign &design : kLineDesigns) {
-        ChartSeries &series = SeriesOf(chart, design.name);
+        ChartSeries &series = NamedSeries(chart, design.name);
         series.SetColour(design.colour);
         series.SetWidth(design.width);
         series.SetDotted(design.dotted);
@@ -321,7 +317,7 @@ void TLastWorkOutForm::SetUpMachineProgramChart()
         series.SetActive(design.active);
     }
     for (const AreaDesign &design : kTargetDesigns) {
-        ChartSeries &series = SeriesOf(chart, design.name);
+        ChartSeries &series = NamedSeries(chart, design.name);
         series.SetTitle(QString::fromLatin1(design.title));
         series.SetColour(design.colour);
         series.SetWidth(0);
@@ -329,22 +325,7 @@ void TLastWorkOutForm::SetUpMachineProgramChart()
         series.SetStairs(true);
     }
     chart.SetBackColour(kiosk::kChartBack);
-    chart.EditBottomAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.increment = 60;
-    });
-    chart.EditLeftAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.minimum = 0;
-        axis.maximum = 20;
-        axis.increment = 1;
-    });
-    chart.EditRightAxis([](kiosk::ChartAxis &axis) {
-        axis.automaticMinimum = axis.automaticMaximum = false;
-        axis.minimum = 0;
-        axis.maximum = 200;
-        axis.increment = 20;
-    });
+    kiosk::SetSampleChartAxes(chart);
 }
 
 void TLastWorkOutForm::ShowMachineProgramChart(webTrProgActivity *activity)
@@ -352,7 +333,7 @@ void TLastWorkOutForm::ShowMachineProgramChart(webTrProgActivity *activity)
     kiosk::ChartModel &chart = ui->HPCExerciseChart->Model();
     for (const char *name : {"HPC_SeriesPerf_Speed", "HPC_SeriesAverage_HR", "HPC_SeriesPerf_Elev",
                              "HPC_SeriesPerf_Param3", "HPC_SeriesTarget", "HPC_SeriesTarget2"})
-        SeriesOf(chart, name).Clear();
+        NamedSeries(chart, name).Clear();
     const webTrprogSettings *settings = activity != nullptr ? activity->GetSettings() : nullptr;
     if (settings == nullptr) {
         ui->HPCExerciseChart->hide();
@@ -389,10 +370,10 @@ void TLastWorkOutForm::ShowMachineProgramChart(webTrProgActivity *activity)
         return;
     }
 
-    ChartSeries &first = SeriesOf(chart, setUp.values.first);
-    ChartSeries &second = SeriesOf(chart, setUp.values.second);
-    ChartSeries &third = SeriesOf(chart, setUp.values.third);
-    ChartSeries &heartRate = SeriesOf(chart, "HPC_SeriesAverage_HR");
+    ChartSeries &first = NamedSeries(chart, setUp.values.first);
+    ChartSeries &second = NamedSeries(chart, setUp.values.second);
+    ChartSeries &third = NamedSeries(chart, setUp.values.third);
+    ChartSeries &heartRate = NamedSeries(chart, "HPC_SeriesAverage_HR");
     kiosk::RightAxisMaximum right;
     double end = settings->GetDuration();
     for (const resultPOMS &sample : samples) {
@@ -414,8 +395,8 @@ void TLastWorkOutForm::AddMachineProgramTargets(webTrProgActivity *activity)
     if (settings == nullptr)
         return;
     kiosk::ChartModel &chart = ui->HPCExerciseChart->Model();
-    ChartSeries &target = SeriesOf(chart, "HPC_SeriesTarget");
-    ChartSeries &target2 = SeriesOf(chart, "HPC_SeriesTarget2");
+    ChartSeries &target = NamedSeries(chart, "HPC_SeriesTarget");
+    ChartSeries &target2 = NamedSeries(chart, "HPC_SeriesTarget2");
     const int kind = activity->GetExerciseType();
     for (const FlatTarget &flat : kFlatTargets)
         if (kind >= flat.firstKind && kind <= flat.lastKind)

@@ -44,6 +44,24 @@ int RightAxisMaximum::Value() const
     return SaturatedToInt(value);
 }
 
+void SetSampleChartAxes(ChartModel &chart)
+{
+    const auto fixed = [](ChartAxis &axis, double minimum, double maximum, double increment) {
+        axis.automaticMinimum = axis.automaticMaximum = false;
+        axis.minimum = minimum;
+        axis.maximum = maximum;
+        axis.increment = increment;
+    };
+    chart.EditBottomAxis([&](ChartAxis &axis) { fixed(axis, 1, 60, 60); });
+    chart.EditLeftAxis([&](ChartAxis &axis) { fixed(axis, 0, 20, 1); });
+    chart.EditRightAxis([&](ChartAxis &axis) { fixed(axis, 0, 200, 20); });
+}
+
+ChartSeries &NamedSeries(ChartModel &chart, const char *name)
+{
+    return *chart.Series(QString::fromLatin1(name));
+}
+
 QString SpeedElevationAxisTitle(const QString &speedUnits)
 {
     const QString unit = LastWorkOutText(speedUnits == u"km/h" ? QStringLiteral("_KMH") : QStringLiteral("_MPH"));

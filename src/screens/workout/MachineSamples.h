@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ResultRecords.h"
+#include "platform/ChartModel.h"
 #include "platform/Colours.h"
 
 #include <QString>
@@ -38,6 +39,12 @@ public:
 private:
     qint64 value = 180;
 };
+
+// The axes both charts share: time from the left in minutes, levels 0 to 20
+// on the left, heart rates from 0 on the right; fills set the ranges' ends.
+void SetSampleChartAxes(ChartModel &chart);
+// A series the form gave the chart.
+ChartSeries &NamedSeries(ChartModel &chart, const char *name);
 
 // "Speed km/h / Elevation" in the program's units ("km/h" exactly, else miles).
 QString SpeedElevationAxisTitle(const QString &speedUnits);

@@ -117,7 +117,7 @@ private:
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
     void SetUpMachineProgramChart();
     void SetUpCardioProgressPanel();
-    void StepCardioProgress(int step);
+    void ShowCardioProgressEntry(int row);
 
     webPerson *Member = nullptr;
     TScroller *ExListScroller = nullptr;
