@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WebCard.h"
+#include "WebLists.h"
 #include "WebMail.h"
 #include "WebScheduledActivity.h"
 #include "webTrProg.h"
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace kiosk {
-using ProgramList = std::vector<std::unique_ptr<webTrProg>>;
-using VisitList = std::vector<std::unique_ptr<webVisit>>;
-using MailList = std::vector<std::unique_ptr<WebMail>>;
-using CardList = std::vector<std::unique_ptr<WebCard>>;
-using BookingList = std::vector<std::unique_ptr<WebScheduledActivity>>;
 
 // One line of the program choice: the program's name and id.
 struct ProgramListEntry
