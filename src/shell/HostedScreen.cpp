@@ -8,6 +8,8 @@ HostedScreen::HostedScreen(QWidget *owner) : QWidget(owner) {}
 
 void HostedScreen::SetProgressInfo(const QString &) {}
 
+void HostedScreen::ProgramSaveFailed() {}
+
 QString HostedScreen::GetVisitProgressText() const
 {
     return {};

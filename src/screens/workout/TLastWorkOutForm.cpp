@@ -9,20 +9,7 @@
 
 #include <QCloseEvent>
 #include <array>
-
-namespace kiosk {
-
-QString LastWorkOutText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("LastWorkOutForm"), key);
-}
-
-QString TrainingInfoText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("trainingInfoForm"), key);
-}
-
-}
+#include <functional>
 
 namespace {
 
@@ -153,13 +140,9 @@ void TLastWorkOutForm::ConnectControls()
     connect(ui->imgPlusUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgPlusDown, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgListUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgListUpClick);
-    ui->StringGrid1->SetOnDrawCell([this](kiosk::StringGrid &grid, QPainter &painter, int col, int row,
-                                          const QRect &rect, kiosk::StringGrid::DrawState state) {
-        StringGrid1DrawCell(grid, painter, col, row, rect, state);
-    });
-    ui->StringGrid1->SetOnSelectCell(
-        [this](int col, int row, bool &canSelect) { StringGrid1SelectCell(col, row, canSelect); });
-    ui->StringGrid1->SetOnMouseDown([this](Qt::MouseButton button, QPoint pos) { StringGrid1MouseDown(button, pos); });
+    ui->StringGrid1->SetOnDrawCell(std::bind_front(&TLastWorkOutForm::StringGrid1DrawCell, this));
+    ui->StringGrid1->SetOnSelectCell(std::bind_front(&TLastWorkOutForm::StringGrid1SelectCell, this));
+    ui->StringGrid1->SetOnMouseDown(std::bind_front(&TLastWorkOutForm::StringGrid1MouseDown, this));
 }
 
 void TLastWorkOutForm::TranslateCaptions()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+class QLabel;
+
+namespace kiosk {
+
+// Shows an exercise's machine picture from the settings folder's
+// "activity_images" in a 400-pixel box whose top is at `boxTop`: a larger
+// picture is shrunk to fit, a lower one is centred in the box's height.
+// Without a file name, or when the file cannot be read, the label is emptied
+// (no picture beats the previous exercise's machine) and false is returned.
+bool ShowMachinePicture(QLabel &label, const QByteArray &fileName, int boxTop);
+
+}
