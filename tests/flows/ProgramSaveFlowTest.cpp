@@ -39,7 +39,8 @@ protected:
         form->ui->PasswordEdit->setText(QStringLiteral("emil-pw"));
         form->LoginButtonClick();
         ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); },
-                                       kiosktest::kEventTimeoutMs));
+                                       kiosktest::kEventTimeoutMs))
+            << ErrorFormShows().join(QLatin1Char('|')).toStdString();
         screen = dynamic_cast<TtrainingInfoForm *>(Home()->GetScreen(kiosk::HostedScreenKind::TrainingInfo));
         ASSERT_NE(screen, nullptr);
         server->clearRequests();
@@ -69,7 +70,7 @@ protected:
 
 TEST_F(ProgramSaveFlowTest, TheChosenProgramIsSavedAsTheCurrentOne)
 {
-    LogInEmil();
+    ASSERT_NO_FATAL_FAILURE(LogInEmil());
     ASSERT_EQ(screen->GetTileLook(2), Look::DarkCheck);
     Tap(screen->GetTileImage(4));
     ASSERT_EQ(screen->GetTileLook(4), Look::Dark);
@@ -88,7 +89,7 @@ TEST_F(ProgramSaveFlowTest, TheChosenProgramIsSavedAsTheCurrentOne)
 
 TEST_F(ProgramSaveFlowTest, AFailedSaveOffersTheChangeAgain)
 {
-    LogInEmil();
+    ASSERT_NO_FATAL_FAILURE(LogInEmil());
     server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/465/", "status": 500}]})");
     Tap(screen->GetTileImage(4));
     Tap(screen->ui->lblMakeItYourCurrent);
