@@ -2,7 +2,7 @@
 #include "TtrainingInfoForm.h"
 
 #include "model/webPerson.h"
-#include "screens/MachinePicture.h"
+#include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "settings/Globals.h"
 #include "ui_TtrainingInfoForm.h"

@@ -6,6 +6,7 @@
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "shell/TScroller.h"
 #include "ui_TtrainingInfoForm.h"
@@ -88,9 +89,8 @@ TtrainingInfoForm::~TtrainingInfoForm() = default;
 // What the form's layout holds beyond the .ui file: pictures, grid settings.
 void TtrainingInfoForm::SetUpResource()
 {
+    kiosk::ShowScreenBackground(*ui->imgBack, *ui->imgBoxBack);
     using kiosk::showPicture;
-    showPicture(*ui->imgBack, QStringLiteral("BackgroundPics//screen_background.png"));
-    showPicture(*ui->imgBoxBack, QStringLiteral("BackgroundPics//home_box_1800x930.png"));
     showPicture(*ui->imgPreviousTrProg, QStringLiteral("BackgroundPics//arrow_left_110.png"));
     showPicture(*ui->imgNextProg, QStringLiteral("BackgroundPics//arrow_right_110.png"));
     for (std::size_t i = 0; i < TilePictures.size(); ++i)

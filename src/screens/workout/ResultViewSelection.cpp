@@ -1,7 +1,7 @@
 #include "TLastWorkOutForm.h"
 
 #include "model/webPerson.h"
-#include "screens/MachinePicture.h"
+#include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 

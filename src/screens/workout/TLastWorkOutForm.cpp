@@ -3,6 +3,7 @@
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
@@ -64,6 +65,7 @@ TLastWorkOutForm::~TLastWorkOutForm() = default;
 // What the form's layout holds beyond the .ui file: pictures, grid settings.
 void TLastWorkOutForm::SetUpResource()
 {
+    kiosk::ShowScreenBackground(*ui->imgBack, *ui->imgBoxBack);
     ImageList1 = LoadResultImages(1);
     ImageList2 = LoadResultImages(2);
     using kiosk::showPicture;

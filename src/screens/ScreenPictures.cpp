@@ -1,4 +1,6 @@
-#include "MachinePicture.h"
+#include "ScreenPictures.h"
+
+#include "platform/widgets/PictureFile.h"
 
 #include "settings/Globals.h"
 
@@ -11,6 +13,12 @@ namespace {
 
 constexpr int kPictureBox = 400;
 
+}
+
+void ShowScreenBackground(QLabel &background, QLabel &box)
+{
+    showPicture(background, QStringLiteral("BackgroundPics//screen_background.png"));
+    showPicture(box, QStringLiteral("BackgroundPics//home_box_1800x930.png"));
 }
 
 bool ShowMachinePicture(QLabel &label, const QByteArray &fileName, int boxTop)
