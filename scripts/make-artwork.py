@@ -819,6 +819,52 @@ LAST_WORKOUT_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- training programs
+
+GREEN_DARK = (rgb("#2f8a3a"), rgb("#124d1a"))
+
+
+def program_tile(colours, current):
+    """A program as a green clipboard button; the current program carries a tick badge."""
+    def draw(c):
+        round_button(colours, icon_clipboard)(c)
+        if current:
+            s = c.width
+            badge = circle(0.78 * s, 0.78 * s, 0.19 * s)
+            c.fill(badge, rgb("#ffffff"))
+            c.fill(outline(badge, 0.03 * s), rgb("#1b6b25"))
+            c.fill(polyline([(0.69 * s, 0.79 * s), (0.76 * s, 0.86 * s), (0.88 * s, 0.71 * s)], 0.05 * s),
+                   rgb("#1b6b25"))
+    return draw
+
+
+def page_arrow(pointing_right):
+    def draw(c):
+        s = c.width
+        tip, back = (0.70 * s, 0.40 * s) if pointing_right else (0.30 * s, 0.60 * s)
+        c.fill(polyline([(back, 0.26 * s), (tip, 0.5 * s), (back, 0.74 * s)], 0.12 * s), WHITE)
+    return draw
+
+
+def heart(c):
+    w, h = c.width, c.height
+    shape = union(circle(w * 0.30, h * 0.34, w * 0.24), circle(w * 0.70, h * 0.34, w * 0.24),
+                  polygon([(w * 0.08, h * 0.45), (w * 0.92, h * 0.45), (w * 0.5, h * 0.96)]))
+    c.fill(shape, rgb("#e2524a"))
+    c.fill(outline(shape, 1.2), WHITE)
+
+
+PROGRAM_PICTURES = {
+    "green_90x90_training_program.png": (90, 90, program_tile(GREEN_BUTTON, False)),
+    "green_90x90_training_program_check.png": (90, 90, program_tile(GREEN_BUTTON, True)),
+    "green_90x90_training_program_dark.png": (90, 90, program_tile(GREEN_DARK, False)),
+    "green_90x90_training_program_dark_check.png": (90, 90, program_tile(GREEN_DARK, True)),
+    "arrow_left_110.png": (110, 110, round_button(BLUE_BUTTON, page_arrow(False))),
+    "arrow_right_110.png": (110, 110, round_button(BLUE_BUTTON, page_arrow(True))),
+    "heart_24x21.png": (24, 21, heart),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -848,6 +894,7 @@ PICTURES = {
     **LOGIN_PICTURES,
     **HOME_PICTURES,
     **LAST_WORKOUT_PICTURES,
+    **PROGRAM_PICTURES,
     **flag_pictures(),
 }
 

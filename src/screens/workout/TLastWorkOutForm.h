@@ -3,6 +3,7 @@
 #include "model/ResultRecords.h"
 #include "platform/DateTime.h"
 #include "platform/widgets/StringGrid.h"
+#include "screens/ScreenTexts.h"
 #include "shell/HostedScreen.h"
 
 #include <QByteArray>
@@ -128,10 +129,6 @@ private:
 };
 
 namespace kiosk {
-
-// The texts of the screen, section "LastWorkOutForm" unless named.
-QString LastWorkOutText(const QString &key);
-QString TrainingInfoText(const QString &key);
 
 // The result code of an exercise's status: "N" 0 not performed, "U" 1 under,
 // "F" 2 as planned, "O" 3 over; empty for any other status.
