@@ -865,6 +865,64 @@ PROGRAM_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- card progress form
+
+def card_progress_panel(c):
+    """The dark-blue panel the card progress form shows its picture and bar on."""
+    s = c.width
+    panel = rounded_rect(3, 3, s - 3, s - 3, 34)
+    c.fill(panel, vertical(rgb("#23497f"), rgb("#0d2247"), 3, s - 3))
+    c.fill(outline(panel, 4), WHITE)
+
+
+def card_into_reader(c):
+    """A smart card going chip first into a reader slot, with an arrow; the
+    bottom fifth stays clear for the progress bar that lies over it."""
+    w, h = c.width, c.height * 0.8
+    card = rounded_rect(0.22 * w, 0.06 * h, 0.78 * w, 0.60 * h, 0.04 * w)
+    c.fill(card, vertical(rgb("#ffffff"), rgb("#cfe0f5"), 0.06 * h, 0.60 * h))
+    c.fill(outline(card, 0.008 * w), rgb("#9bb4d6"))
+    chip = rounded_rect(0.30 * w, 0.38 * h, 0.42 * w, 0.52 * h, 0.015 * w)
+    c.fill(chip, vertical(rgb("#f4d27a"), rgb("#c9962c"), 0.38 * h, 0.52 * h))
+    for y in (0.43, 0.47):
+        c.fill(segment(0.30 * w, y * h, 0.42 * w, y * h, 0.004 * w), rgb("#8a6414"))
+    c.fill(segment(0.36 * w, 0.38 * h, 0.36 * w, 0.52 * h, 0.004 * w), rgb("#8a6414"))
+    for y in (0.14, 0.20):
+        c.fill(segment(0.50 * w, y * h, 0.72 * w, y * h, 0.025 * h), rgb("#3f8ee6"))
+    reader = rounded_rect(0.10 * w, 0.66 * h, 0.90 * w, 0.94 * h, 0.05 * w)
+    c.fill(reader, vertical(rgb("#6b7480"), rgb("#3c434c"), 0.66 * h, 0.94 * h))
+    c.fill(rounded_rect(0.20 * w, 0.70 * h, 0.80 * w, 0.74 * h, 0.01 * w), rgb("#15191e"))
+    c.fill(circle(0.82 * w, 0.86 * h, 0.025 * w), rgb("#4cc25a"))
+    c.fill(union(polygon([(0.08 * w, 0.34 * h), (0.18 * w, 0.34 * h), (0.13 * w, 0.48 * h)]),
+                 rounded_rect(0.115 * w, 0.12 * h, 0.145 * w, 0.35 * h, 0.01 * w)), rgb("#f0a23b"))
+
+
+def disabled_tick(c):
+    square_button(c, rgb("#a9afb7"), rgb("#6f767f"))
+    s = c.width
+    c.fill(polyline([(0.24 * s, 0.52 * s), (0.43 * s, 0.71 * s), (0.77 * s, 0.30 * s)], 0.12 * s), rgb("#d9dde2"))
+
+
+def star(c):
+    s = c.width
+    points = []
+    for i in range(10):
+        r = 0.47 * s if i % 2 == 0 else 0.19 * s
+        a = math.radians(-90 + 36 * i)
+        points.append((s / 2 + r * math.cos(a), s * 0.52 + r * math.sin(a)))
+    c.fill(polygon(points), vertical(rgb("#ffe27a"), rgb("#f0a23b"), 0, s))
+    c.fill(outline(polygon(points), 3), rgb("#c46a0c"))
+
+
+CARD_PICTURES = {
+    "assign_up_110.png": (110, 110, tick),
+    "assign_disabled_110.png": (110, 110, disabled_tick),
+    "star_128.png": (128, 128, star),
+    "card_progress_panel_400x400.png": (400, 400, card_progress_panel),
+    "card_into_reader_797x752.png": (797, 752, card_into_reader),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -895,6 +953,7 @@ PICTURES = {
     **HOME_PICTURES,
     **LAST_WORKOUT_PICTURES,
     **PROGRAM_PICTURES,
+    **CARD_PICTURES,
     **flag_pictures(),
 }
 

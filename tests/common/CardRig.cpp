@@ -87,6 +87,11 @@ QString CardRig::readerName()
     return QStringLiteral("Virtual PCD 00 00");
 }
 
+QString CardRig::rfidReaderName()
+{
+    return QStringLiteral("Virtual PCD 00 01");
+}
+
 bool CardRig::startPcscd()
 {
     // Only the virtual reader, on its own configuration folder: nothing of
@@ -126,8 +131,10 @@ bool CardRig::startPcscd()
 
 bool CardRig::startEmulator(const Options &options)
 {
+    // vpcd serves its second reader on the next port.
+    const int port = options.rfid ? kVpcdPort + 1 : kVpcdPort;
     QStringList arguments{QStringLiteral(KIOSK_TEST_FIXTURES "/card_emulator.py"),
-                          QStringLiteral("--port"), QString::number(kVpcdPort),
+                          QStringLiteral("--port"), QString::number(port),
                           QStringLiteral("--state"), m_folder.path(),
                           QStringLiteral("--serial"), QString::fromLatin1(options.serial.toHex())};
     if (!options.image.isEmpty()) {
@@ -138,6 +145,8 @@ bool CardRig::startEmulator(const Options &options)
     }
     if (!options.inserted)
         arguments << QStringLiteral("--removed");
+    if (options.rfid)
+        arguments << QStringLiteral("--rfid");
     m_emulator.setProgram(QStringLiteral("python3"));
     m_emulator.setArguments(arguments);
     m_emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -41,6 +41,9 @@ void saveScreenshot(const QString &name, const QList<QWidget *> &windows)
         if (window == nullptr || !window->isVisible())
             continue;
         painter.setOpacity(window->windowOpacity());
+        // A shaped window shows only inside its shape.
+        const QRegion shape = window->mask().translated(window->geometry().topLeft());
+        painter.setClipRegion(shape.isEmpty() ? QRegion(window->geometry()) : shape);
         painter.drawPixmap(window->geometry().topLeft(), window->grab());
     }
     painter.end();
