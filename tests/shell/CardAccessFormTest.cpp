@@ -127,7 +127,7 @@ TEST_F(CardAccessFormTest, StarsChooseTheRatingOrStartTheVisit)
         Open(1, c.loginCardType);
         ASSERT_TRUE(form->ui->pnlFeeling->isVisible());
         if (c.star == 2)
-            formstest::saveScreenshot(QStringLiteral("card-access-stars"), {form->backdrop(), form.get()});
+            formstest::saveScreenshot(QStringLiteral("card-access-stars"), {form.get()});
         QLabel *const starImages[] = {form->ui->imgFeels1, form->ui->Image2, form->ui->Image3, form->ui->Image4,
                                       form->ui->Image5};
         Tap(starImages[c.star - 1]);
@@ -153,7 +153,7 @@ TEST_F(CardAccessFormTest, NumberFollowsTheReaderAndAnEmptyOneSendsNothing)
     Present("0411223344556677");
     EXPECT_EQ(form->ui->Edit1->text(), QStringLiteral("0411223344556677"));
     EXPECT_FALSE(form->ui->imgAssignDissabled->isVisible());
-    formstest::saveScreenshot(QStringLiteral("card-access-number"), {form->backdrop(), form.get()});
+    formstest::saveScreenshot(QStringLiteral("card-access-number"), {form.get()});
     // A failed read empties the number: Assign is covered again, and a tap
     // that gets through before the next message sends nothing.
     readers.rfid.clear();

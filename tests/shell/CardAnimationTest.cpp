@@ -50,7 +50,7 @@ TEST_F(CardAnimationTest, WriteMovesTheBarAndEndsFull)
     EXPECT_FALSE(backdrop->isEnabled());
 
     form->ui->ProgressBar->setValue(50);
-    formstest::saveScreenshot(QStringLiteral("card-write-50"), {backdrop, form});
+    formstest::saveScreenshot(QStringLiteral("card-write-50"), {form});
 
     form->Timer2.setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return progress() == 100; }, 20000));
