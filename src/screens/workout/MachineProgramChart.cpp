@@ -1,4 +1,5 @@
 #include "MachineSamples.h"
+#include "screens/ScreenTexts.h"
 #include "TLastWorkOutForm.h"
 
 #include "model/webTrProgActivity.h"

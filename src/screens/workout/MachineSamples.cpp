@@ -1,9 +1,9 @@
 #include "MachineSamples.h"
 
 #include "TLastWorkOutForm.h"
+#include "screens/ScreenTexts.h"
 #include "platform/Format.h"
 #include "platform/Saturating.h"
-#include "platform/TextCtrl.h"
 
 #include <algorithm>
 
@@ -73,11 +73,6 @@ QString HeartRpmWattAxisTitle()
 {
     return LastWorkOutText(QStringLiteral("_BPM")) + QStringLiteral(" / ") + TrainingInfoText(QStringLiteral("_RPM"))
         + QStringLiteral(" / ") + TrainingInfoText(QStringLiteral("_WATT"));
-}
-
-QString LoggedUserText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
 }
 
 }

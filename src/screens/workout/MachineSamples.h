@@ -50,7 +50,5 @@ ChartSeries &NamedSeries(ChartModel &chart, const char *name);
 QString SpeedElevationAxisTitle(const QString &speedUnits);
 // "bpm / rpm / W".
 QString HeartRpmWattAxisTitle();
-// Texts of the sections "LoggedUserForm" beside the screen's own.
-QString LoggedUserText(const QString &key);
 
 }
