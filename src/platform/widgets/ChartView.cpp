@@ -60,7 +60,8 @@ std::pair<double, double> AxisRange(const ChartAxis &axis, Range values)
     return ChartView::DrawnRange(low, high);
 }
 
-void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range)
+// `pixels`: the axis' length on screen.
+void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double pixels)
 {
     // Small charts still show a whole short date under a bar.
     QFont labels = drawn.labelsFont();
@@ -70,9 +71,18 @@ void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, do
     drawn.setVisible(axis.visible);
     drawn.setRange(range.first, range.second);
     if (auto *values = qobject_cast<QValueAxis *>(&drawn); values != nullptr && axis.increment > 0) {
+        // The increment is the smallest step: an hour of seconds at step 1
+        // would print every label on top of the next.
+        const QFontMetrics metrics(labels);
+        const double extent = drawn.orientation() == Qt::Horizontal
+                                  ? std::max(metrics.horizontalAdvance(QString::number(range.first, 'g', 6)),
+                                             metrics.horizontalAdvance(QString::number(range.second, 'g', 6)))
+                                        + 8
+                                  : metrics.height() + 4;
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(range.first);
-        values->setTickInterval(axis.increment);
+        values->setTickInterval(
+            ChartView::FittedIncrement(axis.increment, range.second - range.first, pixels, extent));
         values->setLabelFormat(QStringLiteral("%g"));
     }
 }
@@ -153,6 +163,18 @@ std::pair<double, double> ChartView::DrawnRange(double minimum, double maximum)
     return {minimum, maximum > minimum ? maximum : minimum + 1};
 }
 
+double ChartView::FittedIncrement(double increment, double span, double pixels, double labelExtent)
+{
+    if (increment <= 0 || span <= 0 || pixels <= 0)
+        return increment;
+    for (double decade = 1;; decade *= 10)
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            const double step = increment * factor * decade;
+            if (step * pixels / span >= labelExtent || step >= span)
+                return step;
+        }
+}
+
 void ChartView::ScheduleRefresh()
 {
     if (refreshPending)
@@ -219,6 +241,7 @@ void ChartView::Rebuild()
     }
 
     const auto xRange = AxisRange(model.BottomAxis(), xValues);
+    const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
     QAbstractAxis *bottom = nullptr;
     if (labelled.isEmpty()) {
         bottom = new QValueAxis;
@@ -229,7 +252,6 @@ void ChartView::Rebuild()
         categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         std::sort(labelled.begin(), labelled.end(), [](auto *a, auto *b) { return a->x < b->x; });
         const QFontMetrics metrics(categories->labelsFont());
-        const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
         const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
         double lastRight = -std::numeric_limits<double>::infinity();
         for (const ChartPoint *p : labelled) {
@@ -245,16 +267,17 @@ void ChartView::Rebuild()
         }
         bottom = categories;
     }
-    ApplyAxis(*bottom, model.BottomAxis(), xRange);
+    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : height() * 0.75;
     drawn.addAxis(bottom, Qt::AlignBottom);
+    ApplyAxis(*bottom, model.BottomAxis(), xRange, plotWidth);
     auto *left = new QValueAxis;
-    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues));
     drawn.addAxis(left, Qt::AlignLeft);
+    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues), plotHeight);
     QValueAxis *right = nullptr;
     if (rightUsed) {
         right = new QValueAxis;
-        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues));
         drawn.addAxis(right, Qt::AlignRight);
+        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues), plotHeight);
     }
 
     const int columns = std::max(1, int(drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width()));
@@ -302,6 +325,13 @@ void ChartView::Rebuild()
             line->replace(ThinToColumns(course, columns));
             line->setPen(SeriesPen(*series));
             line->setPointLabelsVisible(series->Marks());
+            if (const std::optional<int> circles = series->PointCircles()) {
+                QColor fill = ToQColor(series->Colour());
+                fill.setAlphaF(float(100 - *circles) / 100.0f);
+                line->setPointsVisible(true);
+                line->setMarkerSize(2.0 * series->Width() + 2);
+                line->setBrush(fill);
+            }
             line->setPointLabelsFormat(QStringLiteral("@yPoint"));
             connect(line, &QXYSeries::clicked, this, [this, name](const QPointF &at) {
                 if (const ChartSeries *s = model.Series(name))

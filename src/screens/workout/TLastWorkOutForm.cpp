@@ -1,5 +1,6 @@
 #include "TLastWorkOutForm.h"
 
+#include "CardioChart.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
@@ -115,8 +116,7 @@ void TLastWorkOutForm::SetUpCharts()
 {
     const QString backWall = kiosk::pictureFilePath(QStringLiteral("BackgroundPics//chart_backwall.png"));
     kiosk::ChartModel &cardio = ui->chartCardio->Model();
-    AddLineSeries(cardio, {"SeriesRes", "SeriesHR", "SeriesSpeed", "SeriesPerfResistance", "SeriesHR_Average",
-                           "SeriesRPM_Average"});
+    kiosk::SetUpCardioChart(cardio);
     cardio.SetBackWallPicture(backWall);
     kiosk::ChartModel &program = ui->HPCExerciseChart->Model();
     program.AddSeries(QStringLiteral("HPC_SeriesTarget"), SeriesKind::Area);
@@ -160,6 +160,16 @@ void TLastWorkOutForm::ConnectControls()
     ui->StringGrid1->SetOnSelectCell(
         [this](int col, int row, bool &canSelect) { StringGrid1SelectCell(col, row, canSelect); });
     ui->StringGrid1->SetOnMouseDown([this](Qt::MouseButton button, QPoint pos) { StringGrid1MouseDown(button, pos); });
+    ui->StringGridSets->SetOnDrawCell([this](kiosk::StringGrid &grid, QPainter &painter, int col, int row,
+                                             const QRect &rect, kiosk::StringGrid::DrawState state) {
+        StringGridSetsDrawCell(grid, painter, col, row, rect, state);
+    });
+    ui->StringGridScifit->SetOnDrawCell([this](kiosk::StringGrid &grid, QPainter &painter, int col, int row,
+                                               const QRect &rect, kiosk::StringGrid::DrawState state) {
+        StringGridScifitDrawCell(grid, painter, col, row, rect, state);
+    });
+    ui->StringGridSets->SetOnMouseDown(
+        [this](Qt::MouseButton button, QPoint pos) { StringGridSetsMouseDown(button, pos); });
 }
 
 void TLastWorkOutForm::TranslateCaptions()

@@ -49,6 +49,11 @@ public:
                              kiosk::StringGrid::DrawState state);
     void StringGrid1SelectCell(int col, int row, bool &canSelect);
     void StringGrid1MouseDown(Qt::MouseButton button, QPoint pos);
+    void StringGridSetsDrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
+                                kiosk::StringGrid::DrawState state);
+    void StringGridScifitDrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
+                                  kiosk::StringGrid::DrawState state);
+    void StringGridSetsMouseDown(Qt::MouseButton button, QPoint pos);
     void ScrollExerciseList(int position);
     void ScrollSetsList(int position);
 
@@ -92,6 +97,7 @@ private:
     void ShowVisitsLeft();
     void FillExerciseList(const webVisit &visit);
     void ShowExerciseListScroller();
+    void ShowSetsScroller();
     void ShowFirstVisitPage(const QString &programName);
     void ShowMachinePicture(const webTrProgActivity &activity);
     void ShowResultArea(int kind, webTrProgActivity &activity);
