@@ -83,7 +83,8 @@ TEST_F(ResultViewsTest, EachKindArrangesTheResultArea)
         for (std::size_t i = 0; i < controls.size(); ++i)
             EXPECT_EQ(controls[i]->isVisible(), c.shown[i] == S)
                 << "kind " << c.kind << " " << controls[i]->objectName().toStdString();
-        EXPECT_TRUE(Ui().pnlSetsScroller->isHidden()) << c.kind;
+        // Only the body composition brings its scroller back.
+        EXPECT_EQ(Ui().pnlSetsScroller->isHidden(), c.kind != 38) << c.kind;
         EXPECT_FALSE(Ui().imgMachine->pixmap().isNull()) << c.kind;
     }
 }

@@ -4,6 +4,7 @@
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
+#include "ui_TScroller.h"
 
 #include <QImage>
 #include <QTest>

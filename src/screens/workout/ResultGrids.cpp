@@ -6,7 +6,6 @@
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
-#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <algorithm>
@@ -198,13 +197,8 @@ void TLastWorkOutForm::ShowBodyComposition(webTrProgActivity *activity)
 
 void TLastWorkOutForm::ShowSetsScroller()
 {
-    if (SetsScroller == nullptr) {
-        SetsScroller = new TScroller(ui->pnlSetsScroller);
-        SetsScroller->setGeometry(0, 1, ui->pnlSetsScroller->width(), ui->pnlSetsScroller->height() - 1);
-    }
-    SetsScroller->SetMax(ui->StringGridSets->RowCount() - 1);
-    SetsScroller->SetOnScroll([this](int position) { ScrollSetsList(position); });
-    SetsScroller->show();
+    ShowScroller(SetsScroller, *ui->pnlSetsScroller, ui->StringGridSets->RowCount() - 1,
+                 &TLastWorkOutForm::ScrollSetsList);
     const QRect grid = ui->StringGridSets->geometry();
     ui->pnlSetsScroller->move(grid.x() + grid.width() + 2, ui->pnlSetsScroller->y());
     ui->pnlSetsScroller->show();

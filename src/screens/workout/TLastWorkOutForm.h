@@ -96,6 +96,8 @@ private:
     void ShowLegendPictures();
     void ShowVisitsLeft();
     void FillExerciseList(const webVisit &visit);
+    // The touch scroller beside a list, made on first use in its panel.
+    void ShowScroller(TScroller *&scroller, QWidget &panel, int max, void (TLastWorkOutForm::*onScroll)(int));
     void ShowExerciseListScroller();
     void ShowSetsScroller();
     void ShowFirstVisitPage(const QString &programName);

@@ -5,6 +5,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,63 @@ TEST(ChartViewTest, LongCoursesAreThinnedPerPixelColumn)
     EXPECT_LE(thin.size(), 4 * 700);
     EXPECT_EQ(thin.front(), course.front());
     EXPECT_EQ(thin.back(), course.back());
+}
+
+}
+
+namespace {
+
+TEST(ChartViewTest, AxisStepsWidenUntilTheirLabelsFit)
+{
+    const struct
+    {
+        double increment;
+        double span;
+        double pixels;
+        double label;
+        double step;
+    } cases[] = {
+        {1, 10, 700, 30, 1},       // fits as it is
+        {1, 3600, 700, 30, 200},   // an hour of seconds
+        {5, 1000, 300, 16, 100},   // 5, 10, 25, 50 too dense
+        {1, 3, 10, 100, 5},        // never past the whole range
+        {20, 0, 300, 16, 20},      // nothing to span
+        {0, 100, 300, 16, 0},      // no increment: the view's own
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ChartView::FittedIncrement(c.increment, c.span, c.pixels, c.label), c.step)
+            << c.increment << " over " << c.span;
+
+    ChartView view;
+    view.resize(792, 391);
+    view.Model().AddSeries(QStringLiteral("S"), SeriesKind::Line).Add(3600, 1);
+    view.Model().EditBottomAxis([](kiosk::ChartAxis &axis) {
+        axis.automaticMinimum = axis.automaticMaximum = false;
+        axis.maximum = 3600;
+        axis.increment = 1;
+    });
+    view.Refresh();
+    auto *bottom = qobject_cast<QValueAxis *>(view.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_GE(bottom->tickInterval(), 100);
+}
+
+TEST(ChartViewTest, PointCirclesTakeTheirOwnTransparency)
+{
+    ChartView view;
+    view.resize(792, 391);
+    kiosk::ChartSeries &performed = view.Model().AddSeries(QStringLiteral("Performed"), SeriesKind::Line);
+    performed.SetColour(kiosk::TColorFromRgb(47, 171, 233));
+    performed.SetPointCircles(39);
+    performed.Add(1, 5);
+    view.Model().AddSeries(QStringLiteral("Planned"), SeriesKind::Line).Add(1, 5);
+    view.Refresh();
+    auto *circled = Drawn<QXYSeries>(view, QStringLiteral("Performed"));
+    ASSERT_NE(circled, nullptr);
+    EXPECT_TRUE(circled->pointsVisible());
+    EXPECT_NEAR(circled->brush().color().alphaF(), 0.61, 0.01);
+    EXPECT_EQ(circled->pen().color().alpha(), 255);
+    EXPECT_FALSE(Drawn<QXYSeries>(view, QStringLiteral("Planned"))->pointsVisible());
 }
 
 }
