@@ -32,13 +32,7 @@ protected:
             exercise.GetSettings()->GetResults().push_back(std::make_unique<webTrprogSet>());
     }
     kiosk::StringGrid &Sets() { return *Ui().StringGridSets; }
-    QStringList Row(int row)
-    {
-        QStringList cells;
-        for (int c = 0; c < Sets().ColCount(); ++c)
-            cells.append(Sets().Cells(c, row));
-        return cells;
-    }
+    QStringList Row(int row) { return SetsRow(row); }
     // Every column as wide as its header + 20, the grid as wide as they are.
     void ExpectHeaderWidths()
     {

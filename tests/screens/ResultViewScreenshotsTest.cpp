@@ -95,7 +95,13 @@ protected:
     {
         bool canSelect = true;
         form->StringGrid1SelectCell(0, row, canSelect);
+        // The chart lays its axes and legend out in posted events and drops
+        // the previous fill's axes by deferred deletes, which only the top
+        // level of an event loop would run.
         Ui().chartCardio->Refresh();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
         QDir().mkpath(folder);
         EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();

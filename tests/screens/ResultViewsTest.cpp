@@ -48,13 +48,7 @@ protected:
         form->StringGrid1SelectCell(0, row, canSelect);
     }
     kiosk::StringGrid &Sets() { return *Ui().StringGridSets; }
-    QStringList Row(int row)
-    {
-        QStringList cells;
-        for (int c = 0; c < Sets().ColCount(); ++c)
-            cells.append(Sets().Cells(c, row));
-        return cells;
-    }
+    QStringList Row(int row) { return SetsRow(row); }
 };
 
 enum : char { S = 'S', H = 'H' };

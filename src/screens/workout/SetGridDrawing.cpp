@@ -2,7 +2,6 @@
 
 #include "TLastWorkOutForm.h"
 #include "settings/Globals.h"
-#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QPainter>
@@ -81,9 +80,5 @@ void TLastWorkOutForm::StringGridScifitDrawCell(kiosk::StringGrid &grid, QPainte
 
 void TLastWorkOutForm::StringGridSetsMouseDown(Qt::MouseButton, QPoint pos)
 {
-    int col = -1;
-    int row = -1;
-    ui->StringGridSets->MouseToCell(pos, col, row);
-    if (row > 0 && SetsScroller != nullptr)
-        SetsScroller->SetPosition(row - 1);
+    MoveNubToTappedRow(*ui->StringGridSets, SetsScroller, pos);
 }

@@ -285,13 +285,18 @@ void TLastWorkOutForm::imgListUpClick()
 
 // ---------------------------------------------------------------- scrolling
 
-void TLastWorkOutForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
+void TLastWorkOutForm::MoveNubToTappedRow(const kiosk::StringGrid &grid, TScroller *scroller, QPoint pos)
 {
     int col = -1;
     int row = -1;
-    ui->StringGrid1->MouseToCell(pos, col, row);
-    if (row > 0 && ExListScroller != nullptr)
-        ExListScroller->SetPosition(row - 1);
+    grid.MouseToCell(pos, col, row);
+    if (row > 0 && scroller != nullptr)
+        scroller->SetPosition(row - 1);
+}
+
+void TLastWorkOutForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
+{
+    MoveNubToTappedRow(*ui->StringGrid1, ExListScroller, pos);
 }
 
 void TLastWorkOutForm::ScrollExerciseList(int position)
