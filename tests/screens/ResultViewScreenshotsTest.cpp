@@ -19,7 +19,7 @@ class ResultViewScreenshotsTest : public WorkoutTest
 protected:
     ResultViewScreenshotsTest()
     {
-        const kiosk::IniFile shipped(folders.programFolder() + QStringLiteral("/Kiosk.ini"));
+        const kiosk::IniFile shipped(QStringLiteral(KIOSK_PROGRAM_FOLDER "/Kiosk.ini"));
         const auto colour = [&](const char *key) {
             return shipped.readInteger(QStringLiteral("Settings"), QString::fromLatin1(key), 0);
         };
@@ -131,6 +131,7 @@ TEST_F(ResultViewScreenshotsTest, EveryLayoutAndGrid)
     Save(7, QStringLiteral("rows_of_every_flag"));
     EXPECT_EQ(Ui().StringGridSets->Objects(0, 4), 0);
     EXPECT_EQ(Ui().StringGridSets->Objects(0, 3), 3);
+    EXPECT_NE(gOverPerformedColor, 0);
 }
 
 }
