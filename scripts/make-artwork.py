@@ -784,6 +784,21 @@ def vertical_arrow(colour, up):
     return draw
 
 
+def horizontal_arrow(colour, right):
+    def draw(c):
+        s = c.width
+        c.fill(round_backdrop(s), rgb("#ffffff"))
+        tip, base = (0.82 * s, 0.2 * s) if right else (0.18 * s, 0.8 * s)
+        head = 0.5 * s
+        c.fill(union(polygon([(head, 0.2 * s), (tip, 0.5 * s), (head, 0.8 * s)]),
+                     rounded_rect(min(head, base), 0.4 * s, max(head, base), 0.6 * s, 0.03 * s)), colour)
+    return draw
+
+
+def round_backdrop(s):
+    return circle(s / 2, s / 2, s * 0.48)
+
+
 def chart_back_wall(c):
     c.fill_rows(lambda y: mix(rgb("#ffffff"), rgb("#e8f1fb"), y / c.height))
 
@@ -799,6 +814,8 @@ LAST_WORKOUT_PICTURES = {
     "arrow_up_40.png": (40, 40, vertical_arrow(rgb("#2fa84f"), True)),
     "arrow_down_40.png": (40, 40, vertical_arrow(rgb("#d64541"), False)),
     "chart_backwall.png": (400, 200, chart_back_wall),
+    "arrow_left_60.png": (60, 60, horizontal_arrow(rgb("#0b3d78"), False)),
+    "arrow_right_60.png": (60, 60, horizontal_arrow(rgb("#0b3d78"), True)),
 }
 
 

@@ -108,6 +108,8 @@ public:
     void SetRes(int value) { res = value; }
     int GetRpm() const { return rpm; }
     void SetRpm(int value) { rpm = value; }
+    // The planned speed in the program's own units (GetSpeedUnits).
+    double GetMachineSpeed() const { return machine_speed; }
     void SetMachineSpeed(double value) { machine_speed = value; }
     void SetMinSpeed(double value) { min_speed = value; }
     void SetMaxSpeed(double value) { max_speed = value; }

@@ -1,6 +1,7 @@
 #include "CardRig.h"
 
 #include "ChildProcess.h"
+#include "Waits.h"
 
 #include "card/PcscLite.h"
 
@@ -112,7 +113,7 @@ bool CardRig::startPcscd()
         ADD_FAILURE() << "pcscd did not start (is it installed?)";
         return false;
     }
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!ReaderListed()) {
         if (deadline.hasExpired() || m_pcscd.state() == QProcess::NotRunning) {
             ADD_FAILURE() << "pcscd did not list " << qPrintable(readerName());
@@ -141,7 +142,7 @@ bool CardRig::startEmulator(const Options &options)
     m_emulator.setArguments(arguments);
     m_emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_emulator.start();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!m_emulator.canReadLine() && !deadline.hasExpired() && m_emulator.state() != QProcess::NotRunning)
         m_emulator.waitForReadyRead(100);
     if (m_emulator.readLine().trimmed() != "READY") {
@@ -160,7 +161,7 @@ QJsonObject CardRig::control(const QJsonObject &request)
 {
     const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
     bool sent = m_control >= 0 && ::send(m_control, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == line.size();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kEventTimeoutMs);
     while (sent && !m_controlInput.contains('\n') && !deadline.hasExpired()) {
         pollfd ready{m_control, POLLIN, 0};
         if (::poll(&ready, 1, 100) < 0)

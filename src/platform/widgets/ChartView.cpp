@@ -60,8 +60,25 @@ std::pair<double, double> AxisRange(const ChartAxis &axis, Range values)
     return ChartView::DrawnRange(low, high);
 }
 
-// `pixels`: the axis' length on screen.
-void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double pixels)
+// A fixed increment whose labels would crowd an axis of `length` pixels is
+// doubled until they fit; 0 as length keeps the increment. Labels of a
+// horizontal axis take their width, those of a vertical one their height.
+double FittingIncrement(double increment, std::pair<double, double> range, double length, Qt::Orientation along,
+                        const QFont &font)
+{
+    if (length <= 0)
+        return increment;
+    const QFontMetrics metrics(font);
+    const double labelSize = along == Qt::Horizontal
+                                 ? metrics.horizontalAdvance(QString::number(range.second, 'g')) + 8
+                                 : metrics.height() + 2;
+    for (int i = 0; i < 64 && (range.second - range.first) / increment * labelSize > length; ++i)
+        increment *= 2;
+    return increment;
+}
+
+void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double length = 0,
+               Qt::Orientation along = Qt::Horizontal)
 {
     // Small charts still show a whole short date under a bar.
     QFont labels = drawn.labelsFont();
@@ -71,18 +88,9 @@ void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, do
     drawn.setVisible(axis.visible);
     drawn.setRange(range.first, range.second);
     if (auto *values = qobject_cast<QValueAxis *>(&drawn); values != nullptr && axis.increment > 0) {
-        // The increment is the smallest step: an hour of seconds at step 1
-        // would print every label on top of the next.
-        const QFontMetrics metrics(labels);
-        const double extent = drawn.orientation() == Qt::Horizontal
-                                  ? std::max(metrics.horizontalAdvance(QString::number(range.first, 'g', 6)),
-                                             metrics.horizontalAdvance(QString::number(range.second, 'g', 6)))
-                                        + 8
-                                  : metrics.height() + 4;
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(range.first);
-        values->setTickInterval(
-            ChartView::FittedIncrement(axis.increment, range.second - range.first, pixels, extent));
+        values->setTickInterval(FittingIncrement(axis.increment, range, length, along, labels));
         values->setLabelFormat(QStringLiteral("%g"));
     }
 }
@@ -163,18 +171,6 @@ std::pair<double, double> ChartView::DrawnRange(double minimum, double maximum)
     return {minimum, maximum > minimum ? maximum : minimum + 1};
 }
 
-double ChartView::FittedIncrement(double increment, double span, double pixels, double labelExtent)
-{
-    if (increment <= 0 || span <= 0 || pixels <= 0)
-        return increment;
-    for (double decade = 1;; decade *= 10)
-        for (const double factor : {1.0, 2.0, 5.0}) {
-            const double step = increment * factor * decade;
-            if (step * pixels / span >= labelExtent || step >= span)
-                return step;
-        }
-}
-
 void ChartView::ScheduleRefresh()
 {
     if (refreshPending)
@@ -241,7 +237,6 @@ void ChartView::Rebuild()
     }
 
     const auto xRange = AxisRange(model.BottomAxis(), xValues);
-    const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
     QAbstractAxis *bottom = nullptr;
     if (labelled.isEmpty()) {
         bottom = new QValueAxis;
@@ -252,6 +247,7 @@ void ChartView::Rebuild()
         categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         std::sort(labelled.begin(), labelled.end(), [](auto *a, auto *b) { return a->x < b->x; });
         const QFontMetrics metrics(categories->labelsFont());
+        const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
         const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
         double lastRight = -std::numeric_limits<double>::infinity();
         for (const ChartPoint *p : labelled) {
@@ -270,17 +266,18 @@ void ChartView::Rebuild()
         }
         bottom = categories;
     }
-    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : height() * 0.75;
+    ApplyAxis(*bottom, model.BottomAxis(), xRange,
+              drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85);
     drawn.addAxis(bottom, Qt::AlignBottom);
-    ApplyAxis(*bottom, model.BottomAxis(), xRange, plotWidth);
     auto *left = new QValueAxis;
+    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : height() * 0.7;
+    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues), plotHeight, Qt::Vertical);
     drawn.addAxis(left, Qt::AlignLeft);
-    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues), plotHeight);
     QValueAxis *right = nullptr;
     if (rightUsed) {
         right = new QValueAxis;
+        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues), plotHeight, Qt::Vertical);
         drawn.addAxis(right, Qt::AlignRight);
-        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues), plotHeight);
     }
 
     const int columns = std::max(1, int(drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width()));
@@ -364,7 +361,7 @@ void ChartView::Rebuild()
         const ChartSeries *series = model.Series(name);
         if (series == nullptr)
             continue;
-        marker->setVisible(true);
+        marker->setVisible(series->InLegend());
         if (!series->Active())
             marker->setLabelBrush(QBrush(Qt::gray));
         connect(marker, &QLegendMarker::clicked, this, [this, name] {

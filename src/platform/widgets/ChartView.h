@@ -32,10 +32,6 @@ public:
     static QList<QPointF> ThinToColumns(const QList<QPointF> &points, int columns);
     // The axis range drawn: one above the minimum when the maximum is not above it.
     static std::pair<double, double> DrawnRange(double minimum, double maximum);
-    // The grid step drawn for an axis' increment over `span` values on `pixels`:
-    // the increment times 1, 2, 5, 10, 20, ... until a step is `labelExtent`
-    // pixels long or spans the range.
-    static double FittedIncrement(double increment, double span, double pixels, double labelExtent);
 
 signals:
     // A series was clicked; the model's index of the point nearest in x.

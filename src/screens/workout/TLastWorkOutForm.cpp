@@ -54,6 +54,8 @@ TLastWorkOutForm::TLastWorkOutForm(QWidget *owner, webPerson *member, bool detai
     ui->setupUi(this);
     SetUpResource();
     SetUpCharts();
+    SetUpMachineProgramChart();
+    SetUpCardioProgressPanel();
     ConnectControls();
     TranslateCaptions();
     Member = member;
@@ -153,6 +155,7 @@ void TLastWorkOutForm::ConnectControls()
     connect(ui->imgPlusUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgPlusDown, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgListUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgListUpClick);
+    connect(ui->imgSendEmail, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgSendEmailClick);
     ui->StringGrid1->SetOnDrawCell([this](kiosk::StringGrid &grid, QPainter &painter, int col, int row,
                                           const QRect &rect, kiosk::StringGrid::DrawState state) {
         StringGrid1DrawCell(grid, painter, col, row, rect, state);

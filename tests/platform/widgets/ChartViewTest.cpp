@@ -110,27 +110,8 @@ TEST(ChartViewTest, LongCoursesAreThinnedPerPixelColumn)
 
 namespace {
 
-TEST(ChartViewTest, AxisStepsWidenUntilTheirLabelsFit)
+TEST(ChartViewTest, AnHourOfSecondsAtStepOneGetsReadableTicks)
 {
-    const struct
-    {
-        double increment;
-        double span;
-        double pixels;
-        double label;
-        double step;
-    } cases[] = {
-        {1, 10, 700, 30, 1},       // fits as it is
-        {1, 3600, 700, 30, 200},   // an hour of seconds
-        {5, 1000, 300, 16, 100},   // 5, 10, 25, 50 too dense
-        {1, 3, 10, 100, 5},        // never past the whole range
-        {20, 0, 300, 16, 20},      // nothing to span
-        {0, 100, 300, 16, 0},      // no increment: the view's own
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ChartView::FittedIncrement(c.increment, c.span, c.pixels, c.label), c.step)
-            << c.increment << " over " << c.span;
-
     ChartView view;
     view.resize(792, 391);
     view.Model().AddSeries(QStringLiteral("S"), SeriesKind::Line).Add(3600, 1);
