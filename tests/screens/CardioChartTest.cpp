@@ -193,11 +193,9 @@ TEST_F(CardioChartTest, EachLayoutTitlesItsSeriesAndAxes)
         const char *left;
         const char *right;
     } cases[] = {
-        {13, "Pedal rate (rpm)", "Resistance (Watts)", "Planned resistance", "Watts",
-         "Heart rate (bpm) / Pedal rate (rpm)"},
-        {59, "Pedal rate (rpm)", "Resistance (Watts)", "Target heart rate", "Watts",
-         "Heart rate (bpm) / Pedal rate (rpm)"},
-        {14, "Speed (km/h)", "Elevation", " ", "Elevation / Speed", "Heart rate (bpm)"},
+        {13, "RPM", "Resistance (Watts)", "Target resistance", "Watts", "Heart rate / RPM"},
+        {59, "RPM", "Resistance (Watts)", "Target heart rate", "Watts", "Heart rate / RPM"},
+        {14, "Speed (km/h)", "Elevation", " ", "Elevation / Speed", "Heart rate"},
     };
     for (const auto &c : cases) {
         Fill(Cardio(c.kind, {}, {}));
