@@ -32,6 +32,12 @@ void ChartSeries::SetDotted(bool value) { Assign(model, dotted, value); }
 void ChartSeries::SetTransparency(int value) { Assign(model, transparency, std::clamp(value, 0, 100)); }
 void ChartSeries::SetStairs(bool value) { Assign(model, stairs, value); }
 void ChartSeries::SetMarks(bool value) { Assign(model, marks, value); }
+void ChartSeries::SetPointCircles(std::optional<int> transparency)
+{
+    if (transparency)
+        transparency = std::clamp(*transparency, 0, 100);
+    Assign(model, pointCircles, transparency);
+}
 
 int ChartSeries::Add(double x, double y, const QString &label, std::optional<TColor> colour)
 {

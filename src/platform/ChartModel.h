@@ -73,6 +73,9 @@ public:
     // The value written beside each point.
     bool Marks() const { return marks; }
     void SetMarks(bool value);
+    // A circle on each point, with its own transparency in percent; empty: none.
+    std::optional<int> PointCircles() const { return pointCircles; }
+    void SetPointCircles(std::optional<int> transparency);
 
     const QList<ChartPoint> &Points() const { return points; }
     // Returns the index the point took.
@@ -93,6 +96,7 @@ private:
     int transparency = 0;
     bool stairs = false;
     bool marks = false;
+    std::optional<int> pointCircles;
     QList<ChartPoint> points;
 };
 

@@ -1,12 +1,15 @@
 #include "MemberFlowTest.h"
 
+#include "common/ScopedRegional.h"
 #include "model/webPerson.h"
 #include "screens/workout/TLastWorkOutForm.h"
 #include "shell/TFormShow_Controller.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -42,6 +45,25 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
 
     const kiosk::ActivityList &exercises = Home()->GetMember()->GetLastVisit()->GetActivities();
     ASSERT_EQ(exercises.size(), 30u);
+    // Cells (column, row, text) of the set grid and the flag of its first data
+    // row, as her visit's answer gives them.
+    struct GridCheck
+    {
+        QList<std::tuple<int, int, QString>> cells;
+        int flag = 0;
+    };
+    const QHash<QString, GridCheck> grids{
+        {QStringLiteral("Stretching"), {{{0, 1, QStringLiteral("600")}, {1, 1, QStringLiteral("540")}}, 1}},
+        {QStringLiteral("Push-ups"), {{{0, 1, QStringLiteral("20")}, {1, 1, QStringLiteral("25")}}, 3}},
+        {QStringLiteral("Body composition"),
+         {{{1, 1, QStringLiteral("41")},
+           {1, 2, QStringLiteral("M")},
+           {1, 3, QStringLiteral("23.4")},
+           {1, 6, QStringLiteral("80.5")},
+           {1, 7, QStringLiteral("181")}},
+          4}},
+    };
+    kiosktest::ScopedRegional english{kiosk::Regional{}};
     QSet<int> kindsSaved;
     for (int row = 1; row <= 30; ++row) {
         const webTrProgActivity &exercise = *exercises[std::size_t(row - 1)];
@@ -50,6 +72,12 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
         const int kind = exercise.GetExerciseType();
         if (kind == 20 && exercise.GetSettings() == nullptr)
             EXPECT_EQ(screen->ui->StringGridSets->Cells(0, 1), QStringLiteral("--"));
+        if (const auto check = grids.find(exercise.GetActivityName()); check != grids.end()) {
+            for (const auto &[col, gridRow, text] : check->cells)
+                EXPECT_EQ(screen->ui->StringGridSets->Cells(col, gridRow), text)
+                    << exercise.GetActivityName().toStdString() << " " << col << "," << gridRow;
+            EXPECT_EQ(screen->ui->StringGridSets->Objects(0, 1), check->flag);
+        }
         if (!kindsSaved.contains(kind)) {
             kindsSaved.insert(kind);
             Save(*Home(), QStringLiteral("maija_kind_%1").arg(kind));

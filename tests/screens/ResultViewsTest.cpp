@@ -48,13 +48,7 @@ protected:
         form->StringGrid1SelectCell(0, row, canSelect);
     }
     kiosk::StringGrid &Sets() { return *Ui().StringGridSets; }
-    QStringList Row(int row)
-    {
-        QStringList cells;
-        for (int c = 0; c < Sets().ColCount(); ++c)
-            cells.append(Sets().Cells(c, row));
-        return cells;
-    }
+    QStringList Row(int row) { return SetsRow(row); }
 };
 
 enum : char { S = 'S', H = 'H' };
@@ -83,7 +77,8 @@ TEST_F(ResultViewsTest, EachKindArrangesTheResultArea)
         for (std::size_t i = 0; i < controls.size(); ++i)
             EXPECT_EQ(controls[i]->isVisible(), c.shown[i] == S)
                 << "kind " << c.kind << " " << controls[i]->objectName().toStdString();
-        EXPECT_TRUE(Ui().pnlSetsScroller->isHidden()) << c.kind;
+        // Only the body composition brings its scroller back.
+        EXPECT_EQ(Ui().pnlSetsScroller->isHidden(), c.kind != 38) << c.kind;
         EXPECT_FALSE(Ui().imgMachine->pixmap().isNull()) << c.kind;
     }
 }

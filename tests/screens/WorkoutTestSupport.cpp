@@ -3,6 +3,7 @@
 #include "catalogue/Catalogues.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "ui_TLastWorkOutForm.h"
 
 namespace workouttest {
 
@@ -93,6 +94,14 @@ TLastWorkOutForm &WorkoutTest::Form(bool details)
     form = std::make_unique<TLastWorkOutForm>(nullptr, member.get(), details);
     form->resize(1769, 757);
     return *form;
+}
+
+QStringList WorkoutTest::SetsRow(int row)
+{
+    QStringList cells;
+    for (int c = 0; c < Ui().StringGridSets->ColCount(); ++c)
+        cells.append(Ui().StringGridSets->Cells(c, row));
+    return cells;
 }
 
 }

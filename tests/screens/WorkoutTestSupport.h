@@ -5,6 +5,7 @@
 #include "screens/workout/TLastWorkOutForm.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -43,6 +44,8 @@ protected:
     void AddCatalogueActivity(int activityId, const QByteArray &region, const QString &picture = {});
     TLastWorkOutForm &Form(bool details = true);
     Ui::LastWorkOutForm &Ui() { return *form->ui; }
+    // The texts of a row of the set grid.
+    QStringList SetsRow(int row);
 
     kiosktest::KioskFolders folders;
     std::unique_ptr<webPerson> member = std::make_unique<webPerson>();

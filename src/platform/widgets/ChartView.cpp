@@ -251,6 +251,9 @@ void ChartView::Rebuild()
         const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
         double lastRight = -std::numeric_limits<double>::infinity();
         for (const ChartPoint *p : labelled) {
+            // A point past the fixed ends is cut off, and so is its label.
+            if (p->x < xRange.first || p->x > xRange.second)
+                continue;
             const double centre = (p->x - xRange.first) * pixelsPerX;
             const double half = metrics.horizontalAdvance(p->label) / 2.0;
             if (centre - half < lastRight + 4)
@@ -322,6 +325,13 @@ void ChartView::Rebuild()
             line->replace(ThinToColumns(course, columns));
             line->setPen(SeriesPen(*series));
             line->setPointLabelsVisible(series->Marks());
+            if (const std::optional<int> circles = series->PointCircles()) {
+                QColor fill = ToQColor(series->Colour());
+                fill.setAlphaF(float(100 - *circles) / 100.0f);
+                line->setPointsVisible(true);
+                line->setMarkerSize(series->Width() + 4);
+                line->setBrush(fill);
+            }
             line->setPointLabelsFormat(QStringLiteral("@yPoint"));
             connect(line, &QXYSeries::clicked, this, [this, name](const QPointF &at) {
                 if (const ChartSeries *s = model.Series(name))

@@ -79,17 +79,23 @@ void TLastWorkOutForm::FillExerciseList(const webVisit &visit)
     }
 }
 
+void TLastWorkOutForm::ShowScroller(TScroller *&scroller, QWidget &panel, int max,
+                                    void (TLastWorkOutForm::*onScroll)(int))
+{
+    if (scroller == nullptr) {
+        scroller = new TScroller(&panel);
+        scroller->setGeometry(0, 1, panel.width(), panel.height() - 1);
+    }
+    scroller->SetMax(max);
+    scroller->SetOnScroll([this, onScroll](int position) { (this->*onScroll)(position); });
+    scroller->show();
+}
+
 void TLastWorkOutForm::ShowExerciseListScroller()
 {
     try {
-        if (ExListScroller == nullptr) {
-            ExListScroller = new TScroller(ui->pnlExListScroller_Quiro);
-            ExListScroller->setGeometry(0, 1, ui->pnlExListScroller_Quiro->width(),
-                                        ui->pnlExListScroller_Quiro->height() - 1);
-        }
-        ExListScroller->SetMax(ui->StringGrid1->RowCount() - 1);
-        ExListScroller->SetOnScroll([this](int position) { ScrollExerciseList(position); });
-        ExListScroller->show();
+        ShowScroller(ExListScroller, *ui->pnlExListScroller_Quiro, ui->StringGrid1->RowCount() - 1,
+                     &TLastWorkOutForm::ScrollExerciseList);
     } catch (const std::exception &) {
         // The list works without its scroller.
     }

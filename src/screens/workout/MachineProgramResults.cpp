@@ -1,5 +1,6 @@
 #include "TLastWorkOutForm.h"
 
+#include "OneRowTable.h"
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kColumnPadding = 20;
 constexpr double kMilesPerMetre = 0.00062137;
 
 enum class Column { Time, Calories, MaxHr, AvgHr, Distance, Climb, MaxWatt, AvgWatt, MaxMets };
@@ -84,23 +84,18 @@ void TLastWorkOutForm::ShowMachineProgramResults(webTrProgActivity *activity)
 {
     if (activity == nullptr)
         return;
-    kiosk::StringGrid &grid = *ui->StringGridSets;
     const int machineId = activity->GetMachineId();
-    const std::vector<Column> columns = ColumnsOfMachine(machineId);
-    grid.SetRowCount(2);
-    grid.SetColCount(int(columns.size()));
     // A performed exercise without results reads as one not performed.
     const webTrprogSettings *results = activity->GetSettings();
     const bool performed = activity->GetStatus() != u"N" && results != nullptr;
-    int width = 0;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        const QString title = Title(columns[std::size_t(c)]);
-        grid.SetCell(c, 0, title);
-        grid.SetCell(c, 1, performed ? Value(columns[std::size_t(c)], *results, machineId) : QStringLiteral("--"));
-        const int columnWidth = grid.TextExtentWidth(title) + kColumnPadding;
-        grid.SetColWidth(c, columnWidth);
-        width += columnWidth;
+    QStringList titles;
+    QStringList values;
+    for (const Column column : ColumnsOfMachine(machineId)) {
+        titles.append(Title(column));
+        values.append(performed ? Value(column, *results, machineId) : QStringLiteral("--"));
     }
-    grid.SetObject(0, 1, performed ? kiosk::ResultCodeOfStatus(activity->GetStatus()).value_or(0) : 0);
-    grid.resize(width, grid.RowHeights(0) + grid.RowHeights(1));
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    kiosk::FillOneRowTable(grid, titles, values,
+                           performed ? kiosk::ResultCodeOfStatus(activity->GetStatus()).value_or(0) : 0);
+    grid.resize(grid.width(), grid.RowHeights(0) + grid.RowHeights(1));
 }

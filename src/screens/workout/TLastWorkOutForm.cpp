@@ -1,5 +1,6 @@
 #include "TLastWorkOutForm.h"
 
+#include "CardioChart.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
@@ -106,8 +107,7 @@ void TLastWorkOutForm::SetUpCharts()
 {
     const QString backWall = kiosk::pictureFilePath(QStringLiteral("BackgroundPics//chart_backwall.png"));
     kiosk::ChartModel &cardio = ui->chartCardio->Model();
-    AddLineSeries(cardio, {"SeriesRes", "SeriesHR", "SeriesSpeed", "SeriesPerfResistance", "SeriesHR_Average",
-                           "SeriesRPM_Average"});
+    kiosk::SetUpCardioChart(cardio);
     cardio.SetBackWallPicture(backWall);
     kiosk::ChartModel &program = ui->HPCExerciseChart->Model();
     program.AddSeries(QStringLiteral("HPC_SeriesTarget"), SeriesKind::Area);
@@ -148,6 +148,9 @@ void TLastWorkOutForm::ConnectControls()
     ui->StringGrid1->SetOnDrawCell(std::bind_front(&TLastWorkOutForm::StringGrid1DrawCell, this));
     ui->StringGrid1->SetOnSelectCell(std::bind_front(&TLastWorkOutForm::StringGrid1SelectCell, this));
     ui->StringGrid1->SetOnMouseDown(std::bind_front(&TLastWorkOutForm::StringGrid1MouseDown, this));
+    ui->StringGridSets->SetOnDrawCell(std::bind_front(&TLastWorkOutForm::StringGridSetsDrawCell, this));
+    ui->StringGridScifit->SetOnDrawCell(std::bind_front(&TLastWorkOutForm::StringGridScifitDrawCell, this));
+    ui->StringGridSets->SetOnMouseDown(std::bind_front(&TLastWorkOutForm::StringGridSetsMouseDown, this));
 }
 
 void TLastWorkOutForm::TranslateCaptions()
@@ -263,13 +266,18 @@ void TLastWorkOutForm::imgListUpClick()
 
 // ---------------------------------------------------------------- scrolling
 
-void TLastWorkOutForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
+void TLastWorkOutForm::MoveNubToTappedRow(const kiosk::StringGrid &grid, TScroller *scroller, QPoint pos)
 {
     int col = -1;
     int row = -1;
-    ui->StringGrid1->MouseToCell(pos, col, row);
-    if (row > 0 && ExListScroller != nullptr)
-        ExListScroller->SetPosition(row - 1);
+    grid.MouseToCell(pos, col, row);
+    if (row > 0 && scroller != nullptr)
+        scroller->SetPosition(row - 1);
+}
+
+void TLastWorkOutForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
+{
+    MoveNubToTappedRow(*ui->StringGrid1, ExListScroller, pos);
 }
 
 void TLastWorkOutForm::ScrollExerciseList(int position)

@@ -51,6 +51,11 @@ public:
                              kiosk::StringGrid::DrawState state);
     void StringGrid1SelectCell(int col, int row, bool &canSelect);
     void StringGrid1MouseDown(Qt::MouseButton button, QPoint pos);
+    void StringGridSetsDrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
+                                kiosk::StringGrid::DrawState state);
+    void StringGridScifitDrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
+                                  kiosk::StringGrid::DrawState state);
+    void StringGridSetsMouseDown(Qt::MouseButton button, QPoint pos);
     void ScrollExerciseList(int position);
     void ScrollSetsList(int position);
 
@@ -110,7 +115,12 @@ private:
     void ShowLegendPictures();
     void ShowVisitsLeft();
     void FillExerciseList(const webVisit &visit);
+    // A tap on a list's row r puts its scroller's nub at r - 1; the list does not move.
+    static void MoveNubToTappedRow(const kiosk::StringGrid &grid, TScroller *scroller, QPoint pos);
+    // The touch scroller beside a list, made on first use in its panel.
+    void ShowScroller(TScroller *&scroller, QWidget &panel, int max, void (TLastWorkOutForm::*onScroll)(int));
     void ShowExerciseListScroller();
+    void ShowSetsScroller();
     void ShowFirstVisitPage(const QString &programName);
     void ShowMachinePicture(const webTrProgActivity &activity);
     void ShowResultArea(int kind, webTrProgActivity &activity);

@@ -5,6 +5,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,44 @@ TEST(ChartViewTest, LongCoursesAreThinnedPerPixelColumn)
     EXPECT_LE(thin.size(), 4 * 700);
     EXPECT_EQ(thin.front(), course.front());
     EXPECT_EQ(thin.back(), course.back());
+}
+
+}
+
+namespace {
+
+TEST(ChartViewTest, AnHourOfSecondsAtStepOneGetsReadableTicks)
+{
+    ChartView view;
+    view.resize(792, 391);
+    view.Model().AddSeries(QStringLiteral("S"), SeriesKind::Line).Add(3600, 1);
+    view.Model().EditBottomAxis([](kiosk::ChartAxis &axis) {
+        axis.automaticMinimum = axis.automaticMaximum = false;
+        axis.maximum = 3600;
+        axis.increment = 1;
+    });
+    view.Refresh();
+    auto *bottom = qobject_cast<QValueAxis *>(view.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_GE(bottom->tickInterval(), 100);
+}
+
+TEST(ChartViewTest, PointCirclesTakeTheirOwnTransparency)
+{
+    ChartView view;
+    view.resize(792, 391);
+    kiosk::ChartSeries &performed = view.Model().AddSeries(QStringLiteral("Performed"), SeriesKind::Line);
+    performed.SetColour(kiosk::TColorFromRgb(47, 171, 233));
+    performed.SetPointCircles(39);
+    performed.Add(1, 5);
+    view.Model().AddSeries(QStringLiteral("Planned"), SeriesKind::Line).Add(1, 5);
+    view.Refresh();
+    auto *circled = Drawn<QXYSeries>(view, QStringLiteral("Performed"));
+    ASSERT_NE(circled, nullptr);
+    EXPECT_TRUE(circled->pointsVisible());
+    EXPECT_NEAR(circled->brush().color().alphaF(), 0.61, 0.01);
+    EXPECT_EQ(circled->pen().color().alpha(), 255);
+    EXPECT_FALSE(Drawn<QXYSeries>(view, QStringLiteral("Planned"))->pointsVisible());
 }
 
 }
