@@ -66,7 +66,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
                 Report(kiosk::WebResult::TransportFailure, done->status());
             return;
         }
-        m_mainAnswer = done->response();
+        m_mainAnswer = done->answer();
     }
     if (done->msg() == WM_KIOSK_HISTORY_DONE && !m_historyPaging.Arrived())
         return;
@@ -82,7 +82,7 @@ void CommunicationCtrl::Report(int code, int lParam) const
 
 void CommunicationCtrl::ShowMainAnswer() const
 {
-    ShowAnswer(m_mainAnswer);
+    ShowAnswer(m_mainAnswer.text());
 }
 
 void CommunicationCtrl::ShowAnswer(const QString &text) const

@@ -41,7 +41,7 @@ void CommunicationCtrl::OnEquipmentsAsLogged(const kiosk::RequestDoneEvent &done
     int equipmentId = 0;
     int facilityId = 0;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseFacility(answer, equipmentId, facilityId); });
+        done.answer(), [&](const JsonNode &answer) { return ParseFacility(answer, equipmentId, facilityId); });
     if (read == AnswerRead::Read) {
         CurrentKioskFacility() = {equipmentId, facilityId};
         RequestAvailableActivities();
@@ -65,7 +65,7 @@ void CommunicationCtrl::OnAvailableActivities(const kiosk::RequestDoneEvent &don
     }
     auto &activities = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
+        done.answer(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
     if (read != AnswerRead::Read) {
         ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
         Report(kiosk::WebResult::TransportFailure, done.status());
@@ -83,7 +83,7 @@ void CommunicationCtrl::OnEquipments(const kiosk::RequestDoneEvent &done)
     }
     auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
+        done.answer(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
     if (read != AnswerRead::Read) {
         ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
         Report(kiosk::WebResult::LoginRefused);
@@ -101,7 +101,7 @@ void CommunicationCtrl::OnTrainingTemplates(const kiosk::RequestDoneEvent &done)
         return;
     }
     auto &templates = gMainGroupOnAlternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
-    kiosk::ReadAnswer(done.response(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
+    kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
     if (!gMainGroupOnAlternative) {
         RequestConfig();
         return;
@@ -119,7 +119,7 @@ void CommunicationCtrl::OnConfig(const kiosk::RequestDoneEvent &done)
         CloseMessageForm();
         return;
     }
-    if (kiosk::ReadAnswer(done.response(), kiosk::ParseConfig) != AnswerRead::Read)
+    if (kiosk::ReadAnswer(done.answer(), kiosk::ParseConfig) != AnswerRead::Read)
         Report(-REQ_CONFIG);
     Report(REQ_CONFIG);
     CloseMessageForm();
@@ -139,7 +139,7 @@ void CommunicationCtrl::OnTags(const kiosk::RequestDoneEvent &done)
         return;
     QString nextPage;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseTags(nextPage, m_tags, answer); });
+        done.answer(), [&](const JsonNode &answer) { return ParseTags(nextPage, m_tags, answer); });
     if (read != AnswerRead::Read) {
         Report(-REQ_TAGS);
         return;

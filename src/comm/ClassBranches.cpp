@@ -23,7 +23,7 @@ void CommunicationCtrl::OnClassAnswer(const kiosk::RequestDoneEvent &done)
     const int kind = done.kind();
     if (!kiosk::GoodStatus(done.status())) {
         Report(-kind);
-    } else if (const kiosk::AnswerRead read = ReadClassAnswer(kind, done.response());
+    } else if (const kiosk::AnswerRead read = ReadClassAnswer(kind, done.answer());
                kind == REQ_BOOK_CLASS && read == kiosk::AnswerRead::Raised) {
         // The server took the booking but its answer tells nothing: the
         // bookings read again show it.
@@ -38,7 +38,7 @@ void CommunicationCtrl::OnClassAnswer(const kiosk::RequestDoneEvent &done)
     CloseMessageForm();
 }
 
-kiosk::AnswerRead CommunicationCtrl::ReadClassAnswer(int kind, const QString &answer)
+kiosk::AnswerRead CommunicationCtrl::ReadClassAnswer(int kind, const kiosk::AnswerBody &answer)
 {
     switch (kind) {
     case REQ_CLASS_SCHEDULE:

@@ -260,7 +260,7 @@ private:
     // Group classes and bookings (ClassBranches.cpp).
     static kiosk::AnswerBranches ClassBranches();
     void OnClassAnswer(const kiosk::RequestDoneEvent &done);
-    kiosk::AnswerRead ReadClassAnswer(int kind, const QString &answer);
+    kiosk::AnswerRead ReadClassAnswer(int kind, const kiosk::AnswerBody &answer);
 
     // Load changes of a rated visit start, one upload at a time on the upload
     // worker (LoadChangeQueue.cpp).
@@ -295,7 +295,7 @@ private:
     std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
 
     // Copy of the main worker's latest answer, shown when a step fails.
-    QString m_mainAnswer;
+    kiosk::AnswerBody m_mainAnswer;
 
     ServerAccount m_primary;
     ServerAccount m_alternative;

@@ -40,7 +40,7 @@ void CommunicationCtrl::OnHistoryPage(const kiosk::RequestDoneEvent &done)
     }
     QString next;
     const bool read = done.response().size() >= kShortestPage
-                      && kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+                      && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
                              return kiosk::ParseVisitHistoryPage(answer, m_historyPaging.MemberId(), m_visits, next);
                          }) == kiosk::AnswerRead::Read;
     if (!read) {

@@ -39,7 +39,7 @@ void CommunicationCtrl::OnUserRegistered(const kiosk::RequestDoneEvent &done)
         Report(-REQ_REGISTER_USER);
         return;
     }
-    switch (kiosk::ReadAnswer(done.response(),
+    switch (kiosk::ReadAnswer(done.answer(),
                               [this](const kiosk::JsonNode &answer) { return kiosk::ParseRegisteredUser(answer, m_person); })) {
     case kiosk::AnswerRead::Read:
         Report(REQ_REGISTER_USER);
@@ -57,7 +57,7 @@ void CommunicationCtrl::OnUserRegistered(const kiosk::RequestDoneEvent &done)
 void CommunicationCtrl::OnProgramSaved(const kiosk::RequestDoneEvent &done)
 {
     const bool saved = kiosk::GoodStatus(done.status())
-                       && kiosk::ReadAnswer(done.response(), [](const kiosk::JsonNode &) { return true; })
+                       && kiosk::ReadAnswer(done.answer(), [](const kiosk::JsonNode &) { return true; })
                               == kiosk::AnswerRead::Read;
     Report(saved ? REQ_SAVE_TRAINING_PROGRAM : -REQ_SAVE_TRAINING_PROGRAM);
 }
@@ -71,7 +71,7 @@ void CommunicationCtrl::OnProgramCreated(const kiosk::RequestDoneEvent &done)
         Report(-REQ_CREATE_TRAINING_PROGRAM);
         return;
     }
-    switch (kiosk::ReadAnswer(done.response(), [this](const kiosk::JsonNode &answer) {
+    switch (kiosk::ReadAnswer(done.answer(), [this](const kiosk::JsonNode &answer) {
         if (!m_person)
             return false;
         kiosk::ParseCreatedProgram(answer, *m_person);

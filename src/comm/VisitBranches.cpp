@@ -52,7 +52,7 @@ void CommunicationCtrl::OnVisitEnded(const kiosk::RequestDoneEvent &done)
 void CommunicationCtrl::OnCardAssigned(const kiosk::RequestDoneEvent &done)
 {
     const bool accepted = kiosk::GoodStatus(done.status())
-                          && kiosk::ReadAnswer(done.response(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
+                          && kiosk::ReadAnswer(done.answer(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
     if (!accepted) {
         ShowError(QStringLiteral("_ERROR_ASSIGN_RFID"));
         return;
@@ -77,7 +77,7 @@ void CommunicationCtrl::OnRatedVisitStarted(const kiosk::RequestDoneEvent &done)
         return;
     }
     std::unique_ptr<webVisit> visit;
-    kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+    kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         visit = ParseNewVisit(answer, m_ratingValues[0]);
         return visit != nullptr;
     });

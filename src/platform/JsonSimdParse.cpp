@@ -18,29 +18,44 @@ simdjson::dom::parser &ThreadParser()
     return parser;
 }
 
+template<class T>
+T Get(element value)
+{
+    T result{};
+    (void)value.get(result);
+    return result;
+}
+
 // The parser refused nesting deeper than its limit, so the recursion is bounded.
 void Replay(element value, JsonStoreBuilder &builder)
 {
+    // Each get below asks for the type the switch just read, so none fails.
     switch (value.type()) {
-    case element_type::ARRAY:
+    case element_type::ARRAY: {
+        simdjson::dom::array array;
+        (void)value.get(array);
         builder.open(JsonKind::Array);
-        for (const element child : value.get_array().value_unsafe())
+        for (const element child : array)
             Replay(child, builder);
         builder.close();
         break;
-    case element_type::OBJECT:
+    }
+    case element_type::OBJECT: {
+        simdjson::dom::object object;
+        (void)value.get(object);
         builder.open(JsonKind::Object);
-        for (const auto member : value.get_object().value_unsafe()) {
+        for (const simdjson::dom::key_value_pair member : object) {
             builder.key(member.key);
             Replay(member.value, builder);
         }
         builder.close();
         break;
-    case element_type::INT64: builder.addInteger(value.get_int64().value_unsafe()); break;
-    case element_type::UINT64: builder.addUnsigned(value.get_uint64().value_unsafe()); break;
-    case element_type::DOUBLE: builder.addFloat(value.get_double().value_unsafe()); break;
-    case element_type::STRING: builder.addString(value.get_string().value_unsafe()); break;
-    case element_type::BOOL: builder.addBoolean(value.get_bool().value_unsafe()); break;
+    }
+    case element_type::INT64: builder.addInteger(Get<std::int64_t>(value)); break;
+    case element_type::UINT64: builder.addUnsigned(Get<std::uint64_t>(value)); break;
+    case element_type::DOUBLE: builder.addFloat(Get<double>(value)); break;
+    case element_type::STRING: builder.addString(Get<std::string_view>(value)); break;
+    case element_type::BOOL: builder.addBoolean(Get<bool>(value)); break;
     case element_type::NULL_VALUE: builder.addNull(); break;
     }
 }
