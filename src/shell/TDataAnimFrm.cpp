@@ -1,6 +1,6 @@
 #include "TDataAnimFrm.h"
 
-#include "Backdrop.h"
+#include "platform/widgets/Backdrop.h"
 #include "platform/widgets/PictureFile.h"
 #include "ui_TDataAnimFrm.h"
 

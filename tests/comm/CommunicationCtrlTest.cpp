@@ -79,7 +79,7 @@ protected:
             "<KioskTranslation><Control Name=\"CommunicationCtrl\"><_PREPARE>Getting ready</_PREPARE></Control>"
             "<Control Name=\"ErrorFrm\"></Control>");
         // The operations are tested here; the chains that follow an answer
-        // are the dispatcher's (tests/dispatch).
+        // are the dispatcher's (DispatcherFrameTest).
         recorder.holdBack = true;
         ctrl->GetWindow()->installEventFilter(&recorder);
     }

@@ -1,7 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "common/Waits.h"
-#include "shell/Backdrop.h"
+#include "platform/widgets/Backdrop.h"
 #include "shell/TDataAnimFrm.h"
 #include "ui_TDataAnimFrm.h"
 

@@ -1,7 +1,7 @@
 #include "FormsTestSupport.h"
 
 #include "common/Waits.h"
-#include "shell/Backdrop.h"
+#include "platform/widgets/Backdrop.h"
 #include "shell/ErrorFrmNotice.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TErrorFrm.h"
