@@ -64,6 +64,10 @@ void Replay(element value, JsonStoreBuilder &builder)
 
 std::unique_ptr<JsonStore> ParseJsonWithSimd(std::string_view utf8)
 {
+    // No text is no JSON; the library says so in its words. (The parser would
+    // also copy from the null pointer of an empty view.)
+    if (utf8.empty())
+        return nullptr;
     element root;
     if (ThreadParser().parse(utf8.data(), utf8.size()).get(root) != simdjson::SUCCESS)
         return nullptr;
