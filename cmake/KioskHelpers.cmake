@@ -14,17 +14,24 @@ function(kiosk_share_pch target)
 endfunction()
 
 # One test binary per area: every .cpp of the calling folder.
-#   kiosk_add_test(<area> [GUI] [LIBS ...] [LOCK resource [LOCKED filter]])
+#   kiosk_add_test(<area> [GUI | XCB] [LIBS ...] [LOCK resource [LOCKED filter]])
 # GUI tests link the widget library; the shared main sets up the test environment
-# (offscreen platform at 1920 x 1080, time zone, locale).
+# (offscreen platform at 1920 x 1080, time zone, locale). XCB tests run on an X
+# display of their own Xvfb server.
 function(kiosk_add_test area)
-  cmake_parse_arguments(T "GUI" "LOCK;LOCKED" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XCB" "LOCK;LOCKED" "LIBS" ${ARGN})
   kiosk_glob(sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target tests_${area})
   add_executable(${target} ${sources})
   kiosk_share_pch(${target})
-  if(T_GUI)
-    target_link_libraries(${target} PRIVATE kiosk_test_main_gui kiosk_ui ${T_LIBS})
+  if(T_GUI OR T_XCB)
+    # XCB: on an X display of the test's own Xvfb server instead of offscreen.
+    if(T_XCB)
+      target_link_libraries(${target} PRIVATE kiosk_test_main_xcb)
+    else()
+      target_link_libraries(${target} PRIVATE kiosk_test_main_gui)
+    endif()
+    target_link_libraries(${target} PRIVATE kiosk_ui ${T_LIBS})
     # GUI tests may reach a form's controls through its generated ui_*.h.
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
   else()

@@ -784,6 +784,21 @@ def vertical_arrow(colour, up):
     return draw
 
 
+def horizontal_arrow(colour, right):
+    def draw(c):
+        s = c.width
+        c.fill(round_backdrop(s), rgb("#ffffff"))
+        tip, base = (0.82 * s, 0.2 * s) if right else (0.18 * s, 0.8 * s)
+        head = 0.5 * s
+        c.fill(union(polygon([(head, 0.2 * s), (tip, 0.5 * s), (head, 0.8 * s)]),
+                     rounded_rect(min(head, base), 0.4 * s, max(head, base), 0.6 * s, 0.03 * s)), colour)
+    return draw
+
+
+def round_backdrop(s):
+    return circle(s / 2, s / 2, s * 0.48)
+
+
 def chart_back_wall(c):
     c.fill_rows(lambda y: mix(rgb("#ffffff"), rgb("#e8f1fb"), y / c.height))
 
@@ -799,6 +814,112 @@ LAST_WORKOUT_PICTURES = {
     "arrow_up_40.png": (40, 40, vertical_arrow(rgb("#2fa84f"), True)),
     "arrow_down_40.png": (40, 40, vertical_arrow(rgb("#d64541"), False)),
     "chart_backwall.png": (400, 200, chart_back_wall),
+    "arrow_left_60.png": (60, 60, horizontal_arrow(rgb("#0b3d78"), False)),
+    "arrow_right_60.png": (60, 60, horizontal_arrow(rgb("#0b3d78"), True)),
+}
+
+
+# ---------------------------------------------------------------- training programs
+
+GREEN_DARK = (rgb("#2f8a3a"), rgb("#124d1a"))
+
+
+def program_tile(colours, current):
+    """A program as a green clipboard button; the current program carries a tick badge."""
+    def draw(c):
+        round_button(colours, icon_clipboard)(c)
+        if current:
+            s = c.width
+            badge = circle(0.78 * s, 0.78 * s, 0.19 * s)
+            c.fill(badge, rgb("#ffffff"))
+            c.fill(outline(badge, 0.03 * s), rgb("#1b6b25"))
+            c.fill(polyline([(0.69 * s, 0.79 * s), (0.76 * s, 0.86 * s), (0.88 * s, 0.71 * s)], 0.05 * s),
+                   rgb("#1b6b25"))
+    return draw
+
+
+def page_arrow(pointing_right):
+    def draw(c):
+        s = c.width
+        tip, back = (0.70 * s, 0.40 * s) if pointing_right else (0.30 * s, 0.60 * s)
+        c.fill(polyline([(back, 0.26 * s), (tip, 0.5 * s), (back, 0.74 * s)], 0.12 * s), WHITE)
+    return draw
+
+
+def heart(c):
+    w, h = c.width, c.height
+    shape = union(circle(w * 0.30, h * 0.34, w * 0.24), circle(w * 0.70, h * 0.34, w * 0.24),
+                  polygon([(w * 0.08, h * 0.45), (w * 0.92, h * 0.45), (w * 0.5, h * 0.96)]))
+    c.fill(shape, rgb("#e2524a"))
+    c.fill(outline(shape, 1.2), WHITE)
+
+
+PROGRAM_PICTURES = {
+    "green_90x90_training_program.png": (90, 90, program_tile(GREEN_BUTTON, False)),
+    "green_90x90_training_program_check.png": (90, 90, program_tile(GREEN_BUTTON, True)),
+    "green_90x90_training_program_dark.png": (90, 90, program_tile(GREEN_DARK, False)),
+    "green_90x90_training_program_dark_check.png": (90, 90, program_tile(GREEN_DARK, True)),
+    "arrow_left_110.png": (110, 110, round_button(BLUE_BUTTON, page_arrow(False))),
+    "arrow_right_110.png": (110, 110, round_button(BLUE_BUTTON, page_arrow(True))),
+    "heart_24x21.png": (24, 21, heart),
+}
+
+
+# ---------------------------------------------------------------- card progress form
+
+def card_progress_panel(c):
+    """The dark-blue panel the card progress form shows its picture and bar on."""
+    s = c.width
+    panel = rounded_rect(3, 3, s - 3, s - 3, 34)
+    c.fill(panel, vertical(rgb("#23497f"), rgb("#0d2247"), 3, s - 3))
+    c.fill(outline(panel, 4), WHITE)
+
+
+def card_into_reader(c):
+    """A smart card going chip first into a reader slot, with an arrow; the
+    bottom fifth stays clear for the progress bar that lies over it."""
+    w, h = c.width, c.height * 0.8
+    card = rounded_rect(0.22 * w, 0.06 * h, 0.78 * w, 0.60 * h, 0.04 * w)
+    c.fill(card, vertical(rgb("#ffffff"), rgb("#cfe0f5"), 0.06 * h, 0.60 * h))
+    c.fill(outline(card, 0.008 * w), rgb("#9bb4d6"))
+    chip = rounded_rect(0.30 * w, 0.38 * h, 0.42 * w, 0.52 * h, 0.015 * w)
+    c.fill(chip, vertical(rgb("#f4d27a"), rgb("#c9962c"), 0.38 * h, 0.52 * h))
+    for y in (0.43, 0.47):
+        c.fill(segment(0.30 * w, y * h, 0.42 * w, y * h, 0.004 * w), rgb("#8a6414"))
+    c.fill(segment(0.36 * w, 0.38 * h, 0.36 * w, 0.52 * h, 0.004 * w), rgb("#8a6414"))
+    for y in (0.14, 0.20):
+        c.fill(segment(0.50 * w, y * h, 0.72 * w, y * h, 0.025 * h), rgb("#3f8ee6"))
+    reader = rounded_rect(0.10 * w, 0.66 * h, 0.90 * w, 0.94 * h, 0.05 * w)
+    c.fill(reader, vertical(rgb("#6b7480"), rgb("#3c434c"), 0.66 * h, 0.94 * h))
+    c.fill(rounded_rect(0.20 * w, 0.70 * h, 0.80 * w, 0.74 * h, 0.01 * w), rgb("#15191e"))
+    c.fill(circle(0.82 * w, 0.86 * h, 0.025 * w), rgb("#4cc25a"))
+    c.fill(union(polygon([(0.08 * w, 0.34 * h), (0.18 * w, 0.34 * h), (0.13 * w, 0.48 * h)]),
+                 rounded_rect(0.115 * w, 0.12 * h, 0.145 * w, 0.35 * h, 0.01 * w)), rgb("#f0a23b"))
+
+
+def disabled_tick(c):
+    square_button(c, rgb("#a9afb7"), rgb("#6f767f"))
+    s = c.width
+    c.fill(polyline([(0.24 * s, 0.52 * s), (0.43 * s, 0.71 * s), (0.77 * s, 0.30 * s)], 0.12 * s), rgb("#d9dde2"))
+
+
+def star(c):
+    s = c.width
+    points = []
+    for i in range(10):
+        r = 0.47 * s if i % 2 == 0 else 0.19 * s
+        a = math.radians(-90 + 36 * i)
+        points.append((s / 2 + r * math.cos(a), s * 0.52 + r * math.sin(a)))
+    c.fill(polygon(points), vertical(rgb("#ffe27a"), rgb("#f0a23b"), 0, s))
+    c.fill(outline(polygon(points), 3), rgb("#c46a0c"))
+
+
+CARD_PICTURES = {
+    "assign_up_110.png": (110, 110, tick),
+    "assign_disabled_110.png": (110, 110, disabled_tick),
+    "star_128.png": (128, 128, star),
+    "card_progress_panel_400x400.png": (400, 400, card_progress_panel),
+    "card_into_reader_797x752.png": (797, 752, card_into_reader),
 }
 
 
@@ -831,6 +952,8 @@ PICTURES = {
     **LOGIN_PICTURES,
     **HOME_PICTURES,
     **LAST_WORKOUT_PICTURES,
+    **PROGRAM_PICTURES,
+    **CARD_PICTURES,
     **flag_pictures(),
 }
 

@@ -3,20 +3,11 @@
 #include "Card.h"
 #include "CardStatus.h"
 #include "ConnectionControlThread.h"
-#include "settings/Globals.h"
+#include "ReaderControllerInstance.h"
 
 #include <mutex>
 
 namespace kiosk {
-
-namespace {
-CardControl *instance = nullptr;
-CardControl::Setup &configured()
-{
-    static CardControl::Setup setup;
-    return setup;
-}
-}
 
 CardControl::CardControl(Setup setup)
     : m_setup(std::move(setup))
@@ -34,28 +25,32 @@ CardControl::~CardControl()
 
 CardControl &CardControl::GetInstance()
 {
-    if (!instance) {
-        Setup setup = configured();
-        if (setup.readerName.isEmpty())
-            setup.readerName = gReaderName;
-        instance = new CardControl(std::move(setup));
-    }
-    return *instance;
+    return ReaderControllerInstance<CardControl>::Get();
+}
+
+CardControl *CardControl::Existing()
+{
+    return ReaderControllerInstance<CardControl>::Existing();
 }
 
 void CardControl::DestroyInstance()
 {
-    delete std::exchange(instance, nullptr);
+    ReaderControllerInstance<CardControl>::Destroy();
 }
 
 void CardControl::Configure(Setup setup)
 {
-    configured() = std::move(setup);
+    ReaderControllerInstance<CardControl>::Configure(std::move(setup));
 }
 
 void CardControl::SetCommand(std::uint8_t command)
 {
     CardOperationControl::SetCommand(command);
+    m_thread->Resume();
+}
+
+void CardControl::Resume()
+{
     m_thread->Resume();
 }
 

@@ -2,10 +2,8 @@
 
 #include "CardImage.h"
 #include "CardOperationControl.h"
+#include "CardReaderThread.h"
 
-#include <QString>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,15 +28,7 @@ constexpr std::uint8_t kCleanUp = 5;
 class CardControl : public CardOperationControl
 {
 public:
-    struct Setup
-    {
-        QString readerName;
-        // Whether Ctrl is held: a card inserted with it held is not read.
-        std::function<bool()> ctrlHeld = [] { return false; };
-        // The pause before connecting again when no reader or no resource
-        // manager was found, so the retries do not spin a core.
-        std::chrono::milliseconds reconnectWait{1000};
-    };
+    using Setup = CardReaderSetup;
 
     // Creates the reader thread and starts it connecting.
     explicit CardControl(Setup setup);
@@ -49,6 +39,8 @@ public:
     // The one controller, created on the first call with the configured
     // reader name and the set-up given to Configure.
     static CardControl &GetInstance();
+    // The controller when one was created, else null (it is not created).
+    static CardControl *Existing();
     static void DestroyInstance();
     // The set-up of the controller GetInstance creates (its reader name is the
     // configured one when empty).
@@ -56,6 +48,8 @@ public:
 
     // Stores the command and wakes the thread.
     void SetCommand(std::uint8_t command) override;
+    // Starts the thread when no command has started it yet.
+    void Resume();
     // Command 1 with the image to write; the thread copies it into the
     // global image when the write begins.
     void WriteCard(const CardImage &image);

@@ -9,29 +9,16 @@ namespace kiosk {
 
 ConnectionControlThread::ConnectionControlThread(const QString &readerName, CardControl &controller,
                                                  std::chrono::milliseconds reconnectWait)
-    : m_connection(std::make_unique<OrvinConn>(gCard, gCardImage))
+    : CardReaderThread(reconnectWait)
+    , m_connection(std::make_unique<OrvinConn>(gCard, gCardImage))
     , m_readerName(readerName)
     , m_controller(controller)
-    , m_reconnectWait(reconnectWait)
 {
 }
 
 ConnectionControlThread::~ConnectionControlThread()
 {
-    {
-        std::lock_guard lock(m_waitLock);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    wait();
-}
-
-void ConnectionControlThread::Resume()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    start(QThread::LowestPriority);
+    Stop();
 }
 
 void ConnectionControlThread::run()
@@ -65,8 +52,7 @@ void ConnectionControlThread::Execute(std::uint8_t command)
         Report(connection.GetStatus());
         break;
     case CardCommand::kConnect:
-        if (PauseBeforeReconnect())
-            ReportAround(CardState::kInitializing, [&] { connection.Connect(m_readerName); });
+        Connect();
         break;
     case CardCommand::kCleanUp:
         ReportAround(CardState::kCleaningUp, [] {});
@@ -90,44 +76,13 @@ bool ConnectionControlThread::Report(int status)
     return RunOnGuiThread([this, status, subStatus] { m_controller.SetState(status, subStatus); });
 }
 
-// The call is queued to this object, which lives on the GUI thread. It is
-// dropped when the thread stops first, so the destructor never waits for the
-// GUI thread that runs it; a call still queued goes with this object.
-bool ConnectionControlThread::RunOnGuiThread(std::function<void()> call)
-{
-    auto done = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, call = std::move(call)] {
-            if (Stopping())
-                return;
-            call();
-            {
-                std::lock_guard lock(m_waitLock);
-                *done = true;
-            }
-            m_wake.notify_all();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(m_waitLock);
-    m_wake.wait(lock, [&] { return *done || m_stopping; });
-    return *done;
-}
-
-bool ConnectionControlThread::PauseBeforeReconnect()
+void ConnectionControlThread::Connect()
 {
     const int subStatus = m_connection->GetSubStatus();
     const bool noReader = subStatus == CardSubState::kNoDevice || subStatus == CardSubState::kNoDriver;
-    std::unique_lock lock(m_waitLock);
-    if (noReader)
-        m_wake.wait_for(lock, m_reconnectWait, [this] { return m_stopping; });
-    return !m_stopping;
-}
-
-bool ConnectionControlThread::Stopping()
-{
-    std::lock_guard lock(m_waitLock);
-    return m_stopping;
+    if (noReader && !PauseBeforeReconnect())
+        return;
+    ReportAround(CardState::kInitializing, [this] { m_connection->Connect(m_readerName); });
 }
 
 }

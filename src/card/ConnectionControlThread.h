@@ -1,12 +1,10 @@
 #pragma once
 
+#include "CardReaderThread.h"
+
 #include <QString>
-#include <QThread>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace kiosk {
 
@@ -17,7 +15,7 @@ class OrvinConn;
 // controller's command one per pass, and reports every state to the
 // controller on the GUI thread, waiting until it has run there. All PC/SC
 // calls of the contact reader happen on this thread.
-class ConnectionControlThread : public QThread
+class ConnectionControlThread : public CardReaderThread
 {
 public:
     // Created on the GUI thread, not yet running.
@@ -26,9 +24,6 @@ public:
     // Stops the loop (a pending report or reconnect wait is cancelled at once,
     // a reader watch ends within its second) and joins the thread.
     ~ConnectionControlThread() override;
-
-    // Starts the thread on its first call.
-    void Resume();
 
 protected:
     void run() override;
@@ -41,19 +36,12 @@ private:
     // Reports the state, runs the operation and reports the status it left;
     // nothing more once the thread is stopping.
     void ReportAround(int state, const std::function<void()> &operation);
-    bool RunOnGuiThread(std::function<void()> call);
-    bool PauseBeforeReconnect();
-    bool Stopping();
+    // Connects; with no reader or no resource manager after a pause first.
+    void Connect();
 
     std::unique_ptr<OrvinConn> m_connection;
     const QString m_readerName;
     CardControl &m_controller;
-    const std::chrono::milliseconds m_reconnectWait;
-    bool m_started = false;
-
-    std::mutex m_waitLock;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
 };
 
 }

@@ -4,49 +4,52 @@
 // of `kiosk::AnswerBranch`, keyed by the completion message (which names the
 // worker) and the request's own kind. Each chain keeps its branches and their
 // table in a file of its own (LoginChain.cpp, ...), so a chain is added without
-// touching the others.
+// touching the others or the controller's header.
 //
 // To add a branch group:
-//  1. In CommunicationCtrl.h, under "Answer branches", declare the group's table
-//     function `static kiosk::AnswerBranches <Chain>Branches();` and its
-//     branches `void On<Something>(const kiosk::RequestDoneEvent &done);`.
-//  2. Write <Chain>.cpp in src/comm: the branches, and the table function
-//     returning a static array of {message, kind, &CommunicationCtrl::On...}.
-//  3. Add `&CommunicationCtrl::<Chain>Branches` to the group list in
+//  1. Write <Chain>.cpp in src/comm: the branches, free functions
+//     `void On<Something>(kiosk::ChainContext &c, const kiosk::RequestDoneEvent &done)`,
+//     and the table function returning a static array of {message, kind, &On...}.
+//  2. Declare the table function below and add it to the group list in
 //     AnswerDispatcher.cpp (tests check that no two rows share a key).
+//  3. State the chain keeps between its requests goes into kiosk::SessionState.
 //
-// What the frame does before a branch runs: a main-worker completion
+// What the frame does before a branch runs: a completion of a login chain or a
+// member stay that is over is dropped. A main-worker completion
 // (WM_KIOSK_REQUEST_DONE) that failed is reported as -65 with the worker's
 // status value (a failed server test as -999) and goes no further, except a
 // picture download the server answered (a 404 leaves the stored picture and
-// the walk goes on); otherwise its
-// answer is kept as the main answer (ShowMainAnswer shows it). A history page
-// of an earlier history (see HistoryPaging.h) is dropped; next pages are asked
-// for with QueueHistoryPage, and read with kiosk::ParseVisitHistoryPage for
-// m_historyPaging.MemberId() into m_visits. Completions of the other workers
-// reach their branch as they are. A completion without a
-// branch does nothing. The helpers a branch uses (GoodStatus, ReadAnswer,
-// Report, ShowMainAnswer, ShowAnswer, ShowError, CloseMessageForm) are
-// declared beside the branches.
+// the walk goes on); otherwise its answer is kept as the main answer
+// (ChainContext::ShowMainAnswer shows it). A history page of an earlier history
+// (see HistoryPaging.h) is dropped. Completions of the other workers reach
+// their branch as they are. A completion without a branch does nothing.
 
 #include "AnswerBody.h"
 
 #include <span>
 
-class CommunicationCtrl;
-
 namespace kiosk {
 
 class RequestDoneEvent;
+struct ChainContext;
 
 struct AnswerBranch
 {
     unsigned message; // the completion message of the worker that carried the request
     int kind;         // the request's kind on that worker
-    void (CommunicationCtrl::*handle)(const RequestDoneEvent &done);
+    void (*handle)(ChainContext &c, const RequestDoneEvent &done);
 };
 
 using AnswerBranches = std::span<const AnswerBranch>;
+
+// The branch groups, one per chain, each in the file of its name.
+AnswerBranches LoginChainBranches();
+AnswerBranches CatalogueBranches();
+AnswerBranches VisitBranches();
+AnswerBranches MemberRequestBranches();
+AnswerBranches ClassBranches();
+AnswerBranches LoadChangeBranches();
+AnswerBranches HistoryBranches();
 
 // How reading an answer went: the reader returned true or false, or the text
 // was no JSON or the reader raised an error (each branch says what that means).

@@ -8,154 +8,172 @@
 #include "CommunicationCtrl.h"
 
 #include "AvailableActivitiesReader.h"
+#include "ChainContext.h"
+#include "CommunicationThread.h"
 #include "ConfigReader.h"
 #include "EquipmentReader.h"
 #include "RequestDoneEvent.h"
 #include "TagsReader.h"
-#include "WebResultCodes.h"
-#include "readers/TemplateReader.h"
 #include "catalogue/Catalogues.h"
+#include "readers/TemplateReader.h"
 #include "settings/Globals.h"
 
+namespace {
+
 using kiosk::AnswerRead;
+using kiosk::ChainContext;
 using kiosk::JsonNode;
 
-kiosk::AnswerBranches CommunicationCtrl::CatalogueBranches()
-{
-    static constexpr kiosk::AnswerBranch branches[] = {
-        {WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS_AS_LOGGED, &CommunicationCtrl::OnEquipmentsAsLogged},
-        {WM_KIOSK_REQUEST_DONE, REQ_AVAILABLE_ACTIVITIES, &CommunicationCtrl::OnAvailableActivities},
-        {WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS, &CommunicationCtrl::OnEquipments},
-        {WM_KIOSK_REQUEST_DONE, REQ_TRAINING_TEMPLATES, &CommunicationCtrl::OnTrainingTemplates},
-        {WM_KIOSK_REQUEST_DONE, REQ_CONFIG, &CommunicationCtrl::OnConfig},
-        {WM_KIOSK_REQUEST_DONE, REQ_ACTIVITY_IMAGE, &CommunicationCtrl::OnActivityImage},
-        {WM_KIOSK_REQUEST_DONE, REQ_TAGS, &CommunicationCtrl::OnTags},
-    };
-    return branches;
-}
+constexpr qsizetype kMaxTagPages = 100;
 
 // The answer came from the server the main worker group runs on, so it is kept
 // as that server's catalogue.
-void CommunicationCtrl::OnEquipmentsAsLogged(const kiosk::RequestDoneEvent &done)
+void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     int equipmentId = 0;
     int facilityId = 0;
-    const AnswerRead read = kiosk::ReadAnswer(
-        done.answer(), [&](const JsonNode &answer) { return ParseFacility(answer, equipmentId, facilityId); });
+    const AnswerRead read = kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) {
+        return CommunicationCtrl::ParseFacility(answer, equipmentId, facilityId);
+    });
     if (read == AnswerRead::Read) {
         CurrentKioskFacility() = {equipmentId, facilityId};
-        RequestAvailableActivities();
+        c.ctrl.RequestAvailableActivities();
     } else if (gMainGroupOnAlternative && gAlternativeServerUsable) {
         // Only the login form offers the alternative server again.
         gAlternativeServerUsable = false;
-        SwitchToPrimaryServer();
+        c.workers.SwitchToPrimaryServer();
         // To the login screen, a chain that ended without a configuration.
-        Report(-REQ_CONFIG);
+        ChainContext::Report(-REQ_CONFIG);
     } else {
-        Report(-REQ_EQUIPMENTS_AS_LOGGED);
+        ChainContext::Report(-REQ_EQUIPMENTS_AS_LOGGED);
     }
 }
 
-void CommunicationCtrl::OnAvailableActivities(const kiosk::RequestDoneEvent &done)
+void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        ShowMainAnswer();
-        Report(kiosk::WebResult::TransportFailure, done.status());
+        c.ShowMainAnswer();
+        ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
     auto &activities = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
         done.answer(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
     if (read != AnswerRead::Read) {
-        ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
-        Report(kiosk::WebResult::TransportFailure, done.status());
+        ChainContext::ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
+        ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
-    QueueGet(MainWorker, REQ_EQUIPMENTS, "mach-api/equipments/", QByteArray());
+    c.workers.QueueGet(kiosk::MainWorker, REQ_EQUIPMENTS, "mach-api/equipments/", QByteArray());
 }
 
-void CommunicationCtrl::OnEquipments(const kiosk::RequestDoneEvent &done)
+void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        ShowMainAnswer();
-        Report(kiosk::WebResult::LoginRefused);
+        c.ShowMainAnswer();
+        ChainContext::Report(kiosk::WebResult::LoginRefused);
         return;
     }
     auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
         done.answer(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
     if (read != AnswerRead::Read) {
-        ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
-        Report(kiosk::WebResult::LoginRefused);
+        ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
+        ChainContext::Report(kiosk::WebResult::LoginRefused);
         return;
     }
-    QueueGet(MainWorker, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/", QByteArray());
+    c.workers.QueueGet(kiosk::MainWorker, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/", QByteArray());
 }
 
 // Templates that cannot be read do not stop the chain; the please-wait text
 // stays after a bad status until it closes itself.
-void CommunicationCtrl::OnTrainingTemplates(const kiosk::RequestDoneEvent &done)
+void OnTrainingTemplates(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        Report(kiosk::WebResult::TemplatesFailed);
+        ChainContext::Report(kiosk::WebResult::TemplatesFailed);
         return;
     }
     auto &templates = gMainGroupOnAlternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
     kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
     if (!gMainGroupOnAlternative) {
-        RequestConfig();
+        c.ctrl.RequestConfig();
         return;
     }
     // The configuration is the primary server's only.
-    Report(REQ_CONFIG);
-    CloseMessageForm();
+    ChainContext::Report(REQ_CONFIG);
+    ChainContext::CloseMessageForm();
 }
 
 // 120 ends the chain in every case, after -120 when the configuration was not had.
-void CommunicationCtrl::OnConfig(const kiosk::RequestDoneEvent &done)
+void OnConfig(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        Report(-REQ_CONFIG);
-        CloseMessageForm();
+        ChainContext::Report(-REQ_CONFIG);
+        ChainContext::CloseMessageForm();
         return;
     }
     if (kiosk::ReadAnswer(done.answer(), kiosk::ParseConfig) != AnswerRead::Read)
-        Report(-REQ_CONFIG);
-    Report(REQ_CONFIG);
-    CloseMessageForm();
+        ChainContext::Report(-REQ_CONFIG);
+    ChainContext::Report(REQ_CONFIG);
+    ChainContext::CloseMessageForm();
 }
 
 // The worker has written the picture; the staff see how far the walk is.
-void CommunicationCtrl::OnActivityImage(const kiosk::RequestDoneEvent &)
+void OnActivityImage(ChainContext &c, const kiosk::RequestDoneEvent &)
 {
-    ShowAnswer(QStringLiteral("Pic: %1/%2").arg(m_imageCounter).arg(gAvailableActivities.size()));
-    DownloadNextActivityImage();
+    ChainContext::ShowAnswer(QStringLiteral("Pic: %1/%2").arg(c.session.imageCounter).arg(gAvailableActivities.size()));
+    c.ctrl.DownloadNextActivityImage();
+}
+
+// A server that keeps naming a next page (empty pages, a link to itself) would
+// otherwise be asked for as long as the kiosk runs.
+bool AskTagPage(ChainContext &c, const QString &path)
+{
+    QSet<QString> &asked = c.session.tagPagesAsked;
+    if (asked.size() >= kMaxTagPages || asked.contains(path))
+        return false;
+    asked.insert(path);
+    c.workers.QueueGet(kiosk::MainWorker, REQ_TAGS, path.toUtf8(), QByteArray());
+    return true;
 }
 
 // Each page names the next; the pending kind stays, so every page comes back here.
-void CommunicationCtrl::OnTags(const kiosk::RequestDoneEvent &done)
+void OnTags(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status()))
         return;
     QString nextPage;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.answer(), [&](const JsonNode &answer) { return ParseTags(nextPage, m_tags, answer); });
+        done.answer(), [&](const JsonNode &answer) { return ParseTags(nextPage, c.session.tags, answer); });
     if (read != AnswerRead::Read) {
-        Report(-REQ_TAGS);
+        ChainContext::Report(-REQ_TAGS);
         return;
     }
-    if (!nextPage.isEmpty() && nextPage != QLatin1String("null") && AskTagPage(nextPage))
+    if (!nextPage.isEmpty() && nextPage != QLatin1String("null") && AskTagPage(c, nextPage))
         return;
-    Report(REQ_TAGS);
+    ChainContext::Report(REQ_TAGS);
 }
 
-// A server that keeps naming a next page (empty pages, a link to itself) would
-// otherwise be asked for as long as the kiosk runs.
-bool CommunicationCtrl::AskTagPage(const QString &path)
+}
+
+kiosk::AnswerBranches kiosk::CatalogueBranches()
 {
-    if (m_tagPagesAsked.size() >= kMaxTagPages || m_tagPagesAsked.contains(path))
-        return false;
-    m_tagPagesAsked.insert(path);
-    QueueGet(MainWorker, REQ_TAGS, path.toUtf8(), QByteArray());
-    return true;
+    static constexpr AnswerBranch branches[] = {
+        {WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS_AS_LOGGED, &OnEquipmentsAsLogged},
+        {WM_KIOSK_REQUEST_DONE, REQ_AVAILABLE_ACTIVITIES, &OnAvailableActivities},
+        {WM_KIOSK_REQUEST_DONE, REQ_EQUIPMENTS, &OnEquipments},
+        {WM_KIOSK_REQUEST_DONE, REQ_TRAINING_TEMPLATES, &OnTrainingTemplates},
+        {WM_KIOSK_REQUEST_DONE, REQ_CONFIG, &OnConfig},
+        {WM_KIOSK_REQUEST_DONE, REQ_ACTIVITY_IMAGE, &OnActivityImage},
+        {WM_KIOSK_REQUEST_DONE, REQ_TAGS, &OnTags},
+    };
+    return branches;
+}
+
+void CommunicationCtrl::RequestTags()
+{
+    m_session->tags.clear();
+    m_session->tagPagesAsked.clear();
+    kiosk::ChainContext chains = Chains();
+    AskTagPage(chains, QStringLiteral("mach-api/v1/tags/?page_size=100"));
 }

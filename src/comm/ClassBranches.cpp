@@ -1,62 +1,72 @@
 #include "CommunicationCtrl.h"
 
+#include "ChainContext.h"
+#include "ClassScheduleReader.h"
+#include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
 
 // The classes screen's requests: the schedule, the member's bookings, a booking
 // and its cancellation. Each ends by taking down the please-wait text.
 
-kiosk::AnswerBranches CommunicationCtrl::ClassBranches()
+namespace {
+
+using kiosk::AnswerRead;
+using kiosk::ChainContext;
+using kiosk::JsonNode;
+
+AnswerRead ReadClassAnswer(kiosk::SessionState &s, int kind, const kiosk::AnswerBody &answer)
 {
-    static const kiosk::AnswerBranch branches[] = {
-        {WM_KIOSK_REQUEST_DONE, REQ_CLASS_SCHEDULE, &CommunicationCtrl::OnClassAnswer},
-        {WM_KIOSK_REQUEST_DONE, REQ_BOOKINGS, &CommunicationCtrl::OnClassAnswer},
-        {WM_KIOSK_REQUEST_DONE, REQ_BOOK_CLASS, &CommunicationCtrl::OnClassAnswer},
-        {WM_KIOSK_REQUEST_DONE, REQ_CANCEL_BOOKING, &CommunicationCtrl::OnClassAnswer},
-    };
-    return branches;
+    switch (kind) {
+    case REQ_CLASS_SCHEDULE:
+        return kiosk::ReadAnswer(
+            answer, [&](const JsonNode &root) { return kiosk::ParseClassSchedule(root, s.scheduledActivities); });
+    case REQ_BOOKINGS:
+        return kiosk::ReadAnswer(answer, [&](const JsonNode &root) {
+            return s.person && kiosk::ParseBookings(root, s.person->GetScheduledActivities());
+        });
+    case REQ_BOOK_CLASS:
+        return kiosk::ReadAnswer(answer, [&](const JsonNode &root) {
+            if (!s.person)
+                return false;
+            kiosk::ParseBookingAnswer(root, s.person->GetScheduledActivities());
+            return true;
+        });
+    default: // a cancellation answers nothing to read
+        return AnswerRead::Read;
+    }
 }
 
 // An answer that could not be read reports -kind and then kind, so that the
 // screen both learns of the failure and closes as after a read.
-void CommunicationCtrl::OnClassAnswer(const kiosk::RequestDoneEvent &done)
+void OnClassAnswer(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const int kind = done.kind();
     if (!kiosk::GoodStatus(done.status())) {
-        Report(-kind);
-    } else if (const kiosk::AnswerRead read = ReadClassAnswer(kind, done.answer());
-               kind == REQ_BOOK_CLASS && read == kiosk::AnswerRead::Raised) {
+        ChainContext::Report(-kind);
+    } else if (const AnswerRead read = ReadClassAnswer(c.session, kind, done.answer());
+               kind == REQ_BOOK_CLASS && read == AnswerRead::Raised) {
         // The server took the booking but its answer tells nothing: the
         // bookings read again show it.
-        Report(kind);
-        if (m_person)
-            RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(m_person->GetId()));
+        ChainContext::Report(kind);
+        if (c.session.person)
+            c.ctrl.RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()));
     } else {
-        if (read != kiosk::AnswerRead::Read)
-            Report(-kind);
-        Report(kind);
+        if (read != AnswerRead::Read)
+            ChainContext::Report(-kind);
+        ChainContext::Report(kind);
     }
-    CloseMessageForm();
+    ChainContext::CloseMessageForm();
 }
 
-kiosk::AnswerRead CommunicationCtrl::ReadClassAnswer(int kind, const kiosk::AnswerBody &answer)
+}
+
+kiosk::AnswerBranches kiosk::ClassBranches()
 {
-    switch (kind) {
-    case REQ_CLASS_SCHEDULE:
-        return kiosk::ReadAnswer(answer, [this](const kiosk::JsonNode &root) {
-            return kiosk::ParseClassSchedule(root, m_scheduledActivities);
-        });
-    case REQ_BOOKINGS:
-        return kiosk::ReadAnswer(answer, [this](const kiosk::JsonNode &root) {
-            return m_person && kiosk::ParseBookings(root, m_person->GetScheduledActivities());
-        });
-    case REQ_BOOK_CLASS:
-        return kiosk::ReadAnswer(answer, [this](const kiosk::JsonNode &root) {
-            if (!m_person)
-                return false;
-            kiosk::ParseBookingAnswer(root, m_person->GetScheduledActivities());
-            return true;
-        });
-    default: // a cancellation answers nothing to read
-        return kiosk::AnswerRead::Read;
-    }
+    static const AnswerBranch branches[] = {
+        {WM_KIOSK_REQUEST_DONE, REQ_CLASS_SCHEDULE, &OnClassAnswer},
+        {WM_KIOSK_REQUEST_DONE, REQ_BOOKINGS, &OnClassAnswer},
+        {WM_KIOSK_REQUEST_DONE, REQ_BOOK_CLASS, &OnClassAnswer},
+        {WM_KIOSK_REQUEST_DONE, REQ_CANCEL_BOOKING, &OnClassAnswer},
+    };
+    return branches;
 }

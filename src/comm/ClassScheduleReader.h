@@ -13,8 +13,6 @@
 // lost, and the caller reports the request as failed.
 namespace kiosk {
 
-using ScheduledActivityList = std::vector<std::unique_ptr<WebScheduledActivity>>;
-
 // The classes of the next thirty days (an array) replace `classes`. False when
 // the array is empty, which leaves no classes.
 bool ParseClassSchedule(const JsonNode &answer, ScheduledActivityList &classes);

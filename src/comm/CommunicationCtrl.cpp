@@ -1,27 +1,16 @@
 #include "CommunicationCtrl.h"
 
+#include "ChainContext.h"
 #include "Notice.h"
 #include "UrlEncoding.h"
-#include "platform/MessageWindow.h"
 #include "catalogue/Catalogues.h"
-#include "settings/Globals.h"
+#include "platform/MessageWindow.h"
 #include "platform/TextCtrl.h"
+#include "settings/Globals.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-// Completion message of each worker, in the order of CommunicationCtrl::Worker.
-constexpr unsigned kCompletionMessages[CommunicationCtrl::WorkerCount] = {
-    WM_KIOSK_REQUEST_DONE,    WM_KIOSK_HISTORY_DONE,  WM_KIOSK_CARD_USER_DONE, WM_KIOSK_PICTURE_DONE,
-    WM_KIOSK_CARD_OWNER_DONE, WM_KIOSK_REQUEST_DONE,  WM_KIOSK_UPLOAD_DONE,
-};
-
-// The main group after its main worker.
-constexpr CommunicationCtrl::Worker kRestOfMainGroup[] = {
-    CommunicationCtrl::HistoryWorker,   CommunicationCtrl::CardUserWorker, CommunicationCtrl::PictureWorker,
-    CommunicationCtrl::CardOwnerWorker, CommunicationCtrl::VersionWorker,  CommunicationCtrl::UploadWorker,
-};
 
 std::unique_ptr<CommunicationCtrl> &Instance()
 {
@@ -51,40 +40,38 @@ void CommunicationCtrl::DestroyInstance()
 
 CommunicationCtrl::CommunicationCtrl()
     : m_window(std::make_unique<kiosk::MessageWindow>(
-          [this](const kiosk::WindowMessageEvent &message) { WndProc(message); }))
+          [this](const kiosk::WindowMessageEvent &message) { WndProc(message); })),
+      m_workers(std::make_unique<kiosk::WorkerPool>(m_window.get(),
+                                                    ServerAccount{gAddress, gAuthUsername, gAuthPassword})),
+      m_session(std::make_unique<kiosk::SessionState>())
 {
-    for (int i = 0; i < WorkerCount; ++i) {
-        m_workers[i] = std::make_unique<CommunicationThread>(m_window.get(), gAddress, gAuthUsername, gAuthPassword,
-                                                             kCompletionMessages[i]);
-        m_workers[i]->start(QThread::LowestPriority);
-    }
 }
 
-// The workers go first, in their order, each after its running exchange.
+// The workers go first, each after its running exchange.
 CommunicationCtrl::~CommunicationCtrl()
 {
-    for (auto &w : m_workers)
-        w.reset();
+    m_workers.reset();
+}
+
+kiosk::ChainContext CommunicationCtrl::Chains()
+{
+    return {*this, *m_session, *m_workers};
 }
 
 void CommunicationCtrl::SetServerAccount(const QString &host, const QString &user, const QString &password)
 {
-    m_primary = {host, user, password};
+    m_workers->SetPrimary({host, user, password});
 }
 
 void CommunicationCtrl::SetAlternativeServerAccount(const QString &host, const QString &user,
                                                     const QString &password)
 {
-    m_alternative = {host, user, password};
+    m_workers->SetAlternative({host, user, password});
 }
 
 void CommunicationCtrl::UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative)
 {
-    m_primary = primary;
-    m_alternative = alternative;
-    ReconnectMainGroup(gMainGroupOnAlternative ? m_alternative : m_primary);
-    Reconnect(CardUserWorker, gCardUserWorkerOnAlternative ? m_alternative : m_primary);
-    Reconnect(CardOwnerWorker, gCardOwnerWorkerOnAlternative ? m_alternative : m_primary);
+    m_workers->UseServerAccounts(primary, alternative);
 }
 
 QObject *CommunicationCtrl::GetWindow() const
@@ -92,98 +79,93 @@ QObject *CommunicationCtrl::GetWindow() const
     return m_window.get();
 }
 
-// Answers still on their way for this member, or for a login chain that has
-// not ended, are dropped from now on.
-void CommunicationCtrl::ClearUser()
+// ---- the session ----
+
+QByteArray CommunicationCtrl::GetCardText() const
 {
-    StopVisitHistory();
-    m_person.reset();
-    m_loginCard.clear();
-    m_loginChain = 0;
-    ++m_memberStay;
+    return m_session->loginCard;
 }
 
-bool CommunicationCtrl::IsStale(const kiosk::RequestContext &context) const
+void CommunicationCtrl::ClearCardText()
 {
-    return (context.chain != 0 && context.chain != m_loginChain)
-           || (context.member != 0 && context.member != m_memberStay);
+    m_session->loginCard.clear();
+}
+
+webPerson *CommunicationCtrl::GetPerson() const
+{
+    return m_session->person.get();
+}
+
+void CommunicationCtrl::ClearUser()
+{
+    m_session->ClearUser();
+}
+
+kiosk::VisitList CommunicationCtrl::TakeVisits()
+{
+    return std::exchange(m_session->visits, {});
+}
+
+void CommunicationCtrl::StopVisitHistory()
+{
+    m_session->historyStopped = true;
+}
+
+void CommunicationCtrl::ClearScheduledActivities()
+{
+    m_session->scheduledActivities.clear();
+}
+
+const kiosk::ScheduledActivityList &CommunicationCtrl::GetScheduledActivities() const
+{
+    return m_session->scheduledActivities;
 }
 
 std::vector<Tags *> CommunicationCtrl::GetTags() const
 {
     std::vector<Tags *> tags;
-    for (const auto &tag : m_tags)
+    for (const auto &tag : m_session->tags)
         tags.push_back(tag.get());
     return tags;
 }
 
+bool CommunicationCtrl::LoginChainRunning() const
+{
+    return m_session->LoginChainRunning();
+}
+
+int CommunicationCtrl::GetImageCounter() const
+{
+    return m_session->imageCounter;
+}
+
+// ---- queueing ----
+
 void CommunicationCtrl::QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest,
                                  kiosk::RequestContext context)
 {
-    worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), false, std::move(context));
+    m_workers->QueueGet(which, kind, prefix, rest, std::move(context));
 }
 
 void CommunicationCtrl::QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest,
                                   const QByteArray &body, const QByteArray &method, kiosk::RequestContext context)
 {
-    worker(which).QueueRequest(kind, prefix, rest.toUtf8(), body, method, std::move(context));
+    m_workers->QueueBody(which, kind, prefix, rest, body, method, std::move(context));
 }
 
-void CommunicationCtrl::QueueCardRelease(const kiosk::CardRelease &release, kiosk::RequestContext context)
+void CommunicationCtrl::QueueMemberBody(int kind, const QByteArray &prefix, const QString &rest,
+                                        const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(release.cardId) + QLatin1Char('/'),
-              release.body, "DELETE", std::move(context));
-}
-
-void CommunicationCtrl::ShowPrepare()
-{
-    kiosk::Notice::Get().ShowMessageText(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE")));
+    QueueBody(MainWorker, kind, prefix, rest, body, method, m_session->MemberContext());
 }
 
 // ---- reading requests ----
 
-bool CommunicationCtrl::RequestUserByName(const QString &user, const QString &password)
-{
-    if (!StartLoginChain())
-        return false;
-    m_loginUser = user;
-    m_loginPassword = password;
-    m_loginCard.clear();
-    QueueUserLookUp(REQ_USER_BY_NAME);
-    return true;
-}
-
-bool CommunicationCtrl::RequestUserByCard(const QByteArray &card)
-{
-    if (!StartLoginChain())
-        return false;
-    m_loginCard = card;
-    QueueUserLookUp(REQ_USER_BY_CARD);
-    return true;
-}
-
-// Each login is a member stay of its own: whatever the previous one still
-// had on its way is dropped.
-bool CommunicationCtrl::StartLoginChain()
-{
-    if (LoginChainRunning())
-        return false;
-    m_loginChain = ++m_chainsStarted;
-    ++m_memberStay;
-    return true;
-}
-
-void CommunicationCtrl::EndLoginChain(int code)
-{
-    m_loginChain = 0;
-    Report(code);
-}
-
 void CommunicationCtrl::RequestAvailableActivities()
 {
-    m_imageCounter = 0;
+    m_session->imageCounter = 0;
     gActivityImageCursor.reset();
-    ShowPrepare();
+    kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
     QueueGet(MainWorker, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/", QByteArray());
 }
 
@@ -199,12 +181,12 @@ void CommunicationCtrl::RequestClassSchedule()
 
 void CommunicationCtrl::RequestBookings(const QString &rest)
 {
-    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), MemberContext());
+    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), m_session->MemberContext());
 }
 
 void CommunicationCtrl::RequestEquipmentsAsLogged()
 {
-    ShowPrepare();
+    kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
     QueueBody(MainWorker, REQ_EQUIPMENTS_AS_LOGGED, "mach-api/equipments/?aslogged=1/", QString(), QByteArray(),
               QByteArray());
 }
@@ -215,55 +197,34 @@ void CommunicationCtrl::EmailVisitComparison(const QString &rest)
               QByteArray());
 }
 
-void CommunicationCtrl::RequestTags()
-{
-    m_tags.clear();
-    m_tagPagesAsked.clear();
-    AskTagPage(QStringLiteral("mach-api/v1/tags/?page_size=100"));
-}
-
 void CommunicationCtrl::RequestMessages()
 {
-    if (!m_person)
+    const webPerson *person = GetPerson();
+    if (person == nullptr)
         return;
     QueueGet(MainWorker, REQ_MESSAGES, "mach-api/messages/?recipientid=",
-             QByteArray::number(m_person->GetId()) + "&inbox", MemberContext());
+             QByteArray::number(person->GetId()) + "&inbox", m_session->MemberContext());
 }
 
 void CommunicationCtrl::RequestProgramVisits()
 {
-    if (!m_person || !m_person->GetLastVisit())
+    const webPerson *person = GetPerson();
+    if (person == nullptr || person->GetLastVisit() == nullptr)
         return;
     QueueGet(MainWorker, REQ_PROGRAM_VISITS, "mach-api/v1/visits/?o=login&page_size=1&training_program__id=",
-             QByteArray::number(m_person->GetLastVisit()->GetTrainingProgram()), MemberContext());
-}
-
-void CommunicationCtrl::RequestVisitHistory(int userId)
-{
-    m_historyStopped = false;
-    m_visits.clear();
-    m_historyPaging.Restart(userId);
-    QueueHistoryPage(QStringLiteral("mach-api/v1/visits/?o=login&page_size=%1&user__id=%2").arg(gPageSize).arg(userId));
-}
-
-bool CommunicationCtrl::QueueHistoryPage(const QString &path)
-{
-    if (!m_historyPaging.Ask(path))
-        return false;
-    QueueGet(HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray());
-    return true;
+             QByteArray::number(person->GetLastVisit()->GetTrainingProgram()), m_session->MemberContext());
 }
 
 void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit)
 {
-    m_lookedUpCard = card;
-    m_cardVisit = std::move(visit);
+    m_session->lookedUpCard = card;
+    m_session->cardVisit = std::move(visit);
     QueueGet(CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
 }
 
 void CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
-    m_lookedUpCard = card;
+    m_session->lookedUpCard = card;
     QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
 }
 
@@ -271,7 +232,7 @@ void CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 
 void CommunicationCtrl::SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_START_VISIT, "mach-api/visits/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_START_VISIT, "mach-api/visits/", rest, body, method);
 }
 
 // The card to give back is the visit's member's, decided now: the answer may
@@ -280,44 +241,44 @@ void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body
                                      bool deleteCard)
 {
     kiosk::RequestContext context;
-    if (deleteCard && m_person)
-        context.cardRelease = kiosk::CardRelease{m_person->GetCardId(), m_person->BuildCardReleaseJSON()};
+    if (const webPerson *person = GetPerson(); deleteCard && person != nullptr)
+        context.cardRelease = kiosk::CardRelease{person->GetCardId(), person->BuildCardReleaseJSON()};
     QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
 }
 
 void CommunicationCtrl::AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method);
 }
 
 void CommunicationCtrl::AssignCardAndStartVisit(const QString &rest, const QByteArray &body,
                                                 const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_ASSIGN_CARD_START_VISIT, "mach-api/cards/?userid=", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_ASSIGN_CARD_START_VISIT, "mach-api/cards/?userid=", rest, body, method);
 }
 
 void CommunicationCtrl::AssignCardForRatedVisit(const QString &rest, const QByteArray &body,
                                                 const QByteArray &method, int rating)
 {
-    m_ratingValues[0] = rating;
-    QueueBody(MainWorker, REQ_ASSIGN_CARD_RATED_VISIT, "mach-api/cards/?userid=", rest, body, method, MemberContext());
+    m_session->ratingValues[0] = rating;
+    QueueMemberBody(REQ_ASSIGN_CARD_RATED_VISIT, "mach-api/cards/?userid=", rest, body, method);
 }
 
 void CommunicationCtrl::SendRatedVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method,
                                             int ratingA, int ratingB)
 {
-    m_ratingValues = {ratingA, ratingB};
-    QueueBody(MainWorker, REQ_START_RATED_VISIT, "mach-api/visits/", rest, body, method, MemberContext());
+    m_session->ratingValues = {ratingA, ratingB};
+    QueueMemberBody(REQ_START_RATED_VISIT, "mach-api/visits/", rest, body, method);
 }
 
 void CommunicationCtrl::UpdateMessage(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_UPDATE_MESSAGE, "mach-api/messages/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_UPDATE_MESSAGE, "mach-api/messages/", rest, body, method);
 }
 
 void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_SEND_MESSAGE, "mach-api/messages/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_SEND_MESSAGE, "mach-api/messages/", rest, body, method);
 }
 
 void CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
@@ -328,38 +289,37 @@ void CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body
 // JSON travels as UTF-8, whatever the text holds.
 void CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method, MemberContext());
+    QueueMemberBody(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method);
 }
 
 void CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body,
                                               const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method);
 }
 
 void CommunicationCtrl::BookClass(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method);
 }
 
 void CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method, MemberContext());
+    QueueMemberBody(REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method);
 }
 
 void CommunicationCtrl::DeleteCard()
 {
-    if (!m_person)
-        return;
-    QueueCardRelease({m_person->GetCardId(), m_person->BuildCardReleaseJSON()});
+    if (const webPerson *person = GetPerson())
+        Chains().QueueCardRelease({person->GetCardId(), person->BuildCardReleaseJSON()});
 }
 
 void CommunicationCtrl::DeleteOwnerCard()
 {
-    if (!m_cardOwner)
+    if (!m_session->cardOwner)
         return;
     QueueBody(CardOwnerWorker, REQ_DELETE_OWNER_CARD, "mach-api/cards/",
-              QString::number(m_cardOwner->GetCardId()) + QLatin1Char('/'), QByteArray(), "DELETE");
+              QString::number(m_session->cardOwner->GetCardId()) + QLatin1Char('/'), QByteArray(), "DELETE");
 }
 
 void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method)
@@ -380,119 +340,81 @@ void CommunicationCtrl::SendCardVisitActivity(const QString &rest, const QByteAr
 void CommunicationCtrl::DownloadNextActivityImage()
 {
     const kiosk::AvailableActivities &catalogue = gAvailableActivities;
-    auto entry = m_imageCounter == 0 || !gActivityImageCursor ? catalogue.begin()
-                                                                : catalogue.upper_bound(*gActivityImageCursor);
+    int &counter = m_session->imageCounter;
+    auto entry = counter == 0 || !gActivityImageCursor ? catalogue.begin()
+                                                       : catalogue.upper_bound(*gActivityImageCursor);
     while (entry != catalogue.end() && entry->second.GetDisplayPicture().isEmpty())
         ++entry;
     if (entry == catalogue.end()) {
-        m_imageCounter = 0;
+        counter = 0;
         gActivityImageCursor.reset();
         return;
     }
     gActivityImageCursor = entry->first;
-    ++m_imageCounter;
-    worker(MainWorker)
-        .QueueGet(REQ_ACTIVITY_IMAGE, "media/",
-                  QString::fromLatin1(kiosk::UrlPathEncoded(entry->second.GetDisplayPicture())), true);
+    ++counter;
+    m_workers->QueueDownload(MainWorker, REQ_ACTIVITY_IMAGE, "media/",
+                             kiosk::UrlPathEncoded(entry->second.GetDisplayPicture()));
 }
 
 void CommunicationCtrl::DownloadClassPicture(const QString &folder, const QString &file)
 {
-    worker(PictureWorker)
-        .QueueGet(REQ_CLASS_PICTURE, "media/" + kiosk::UrlPathEncoded(folder),
-                  QString::fromLatin1(kiosk::UrlPathEncoded(file)), true);
+    m_workers->QueueDownload(PictureWorker, REQ_CLASS_PICTURE, "media/" + kiosk::UrlPathEncoded(folder),
+                             kiosk::UrlPathEncoded(file));
 }
 
 // ---- server switching ----
 
-bool CommunicationCtrl::Reconnect(Worker which, const ServerAccount &account)
-{
-    return worker(which).Reconnect(account.host, account.user, account.password);
-}
-
-bool CommunicationCtrl::ReconnectMainGroup(const ServerAccount &account)
-{
-    if (!Reconnect(MainWorker, account))
-        return false;
-    for (Worker w : kRestOfMainGroup)
-        Reconnect(w, account);
-    return true;
-}
-
 void CommunicationCtrl::SwitchToAlternativeServer()
 {
-    if (!ReconnectMainGroup(m_alternative))
-        return;
-    gMainGroupOnAlternative = true;
-    gAvailableActivities = gAvailableActivitiesAlternative;
-    gEquipment = gEquipmentAlternative;
+    m_workers->SwitchToAlternativeServer();
 }
 
 void CommunicationCtrl::SwitchToPrimaryServer()
 {
-    if (!ReconnectMainGroup(m_primary))
-        return;
-    gMainGroupOnAlternative = false;
-    gAvailableActivities = gAvailableActivitiesPrimary;
-    gEquipment = gEquipmentPrimary;
-    SwitchCardUserWorkerToPrimary();
+    m_workers->SwitchToPrimaryServer();
 }
 
 bool CommunicationCtrl::SwitchToAlternativeAndReload()
 {
-    if (!ReconnectMainGroup(m_alternative))
+    if (!m_workers->MoveMainGroupToAlternative())
         return false;
-    gMainGroupOnAlternative = true;
     RequestEquipmentsAsLogged();
     return true;
 }
 
 void CommunicationCtrl::SwitchCardUserWorkerToAlternative()
 {
-    gCardUserWorkerOnAlternative = true;
-    Reconnect(CardUserWorker, m_alternative);
-    gAvailableActivitiesCardUser = gAvailableActivitiesAlternative;
-    gEquipmentCardUser = gEquipmentAlternative;
+    m_workers->SwitchCardUserWorkerToAlternative();
 }
 
 void CommunicationCtrl::SwitchCardUserWorkerToPrimary()
 {
-    gCardUserWorkerOnAlternative = false;
-    Reconnect(CardUserWorker, m_primary);
-    gAvailableActivitiesCardUser = gAvailableActivitiesPrimary;
-    gEquipmentCardUser = gEquipmentPrimary;
+    m_workers->SwitchCardUserWorkerToPrimary();
 }
 
 bool CommunicationCtrl::SwitchCardOwnerWorkerToAlternative()
 {
-    gCardOwnerWorkerOnAlternative = true;
-    return Reconnect(CardOwnerWorker, m_alternative);
+    return m_workers->SwitchCardOwnerWorkerToAlternative();
 }
 
 bool CommunicationCtrl::SwitchCardOwnerWorkerToPrimary()
 {
-    gCardOwnerWorkerOnAlternative = false;
-    return Reconnect(CardOwnerWorker, m_primary);
+    return m_workers->SwitchCardOwnerWorkerToPrimary();
 }
 
 void CommunicationCtrl::RestoreServers()
 {
-    if (gMainGroupOnAlternative)
-        SwitchToPrimaryServer();
-    else if (gCardUserWorkerOnAlternative)
-        SwitchCardUserWorkerToPrimary();
-    if (gCardOwnerWorkerOnAlternative)
-        SwitchCardOwnerWorkerToPrimary();
+    m_workers->RestoreServers();
 }
 
 void CommunicationCtrl::ReconnectAll(const QString &host, const QString &user, const QString &password)
 {
-    if (ReconnectMainGroup({host, user, password}))
+    if (m_workers->ReconnectMainGroup({host, user, password}))
         RequestAvailableActivities();
 }
 
 void CommunicationCtrl::TestServer(const QString &host, const QString &user, const QString &password)
 {
-    if (Reconnect(VersionWorker, {host, user, password}))
+    if (m_workers->Reconnect(VersionWorker, {host, user, password}))
         QueueGet(VersionWorker, REQ_VERSION, "mach-api/version/", QByteArray());
 }

@@ -1,65 +1,44 @@
 #pragma once
 
-#include "AnswerBranch.h"
-#include "ClassScheduleReader.h"
-#include "CommunicationThread.h"
-#include "HistoryPaging.h"
-#include "RequestContext.h"
 #include "RequestKinds.h"
-#include "cModifyLoad.h"
+#include "WebResultCodes.h"
+#include "WorkerPool.h"
 
-#include "model/Tags.h"
-#include "model/WebScheduledActivity.h"
-#include "model/webPerson.h"
-#include "platform/JsonDocument.h"
+#include "model/WebLists.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
-#include <array>
 #include <memory>
-#include <utility>
 #include <vector>
 
+class Tags;
+class webPerson;
+class webVisit;
+
 namespace kiosk {
+class JsonNode;
 class MessageWindow;
-class RequestDoneEvent;
+class SessionState;
 class WindowMessageEvent;
+struct AnswerBranch;
+struct ChainContext;
 }
 namespace kiosktest {
 struct ControllerAccess;
 struct WorkerMarker;
 }
 
-// Parses a worker's answer; throws kiosk::JsonError when it is not JSON.
-inline kiosk::JsonDocument ParseJsonText(const QString &text)
-{
-    return kiosk::JsonDocument::parse(text);
-}
-
-// Result message of the controller to the main form: wParam the request kind
-// on success, its negative on failure (and the chain codes of the dispatcher).
-constexpr unsigned WM_KIOSK_WEB_RESULT = kiosk::WM_APP + 600;
-
-// The single object through which the kiosk talks to the web server: its seven
-// workers, the two server accounts, the request operations that queue each
-// request with its kind, and the switching between the primary and the
-// alternative server. GUI thread only.
+// The single object through which the kiosk talks to the web server: the
+// request operations the screens call, each queueing its request with its kind
+// on one of the workers, and the switching between the primary and the
+// alternative server. It owns the worker pool, the session state the answers
+// fill, and the hidden window whose answer dispatcher hands each completion to
+// its chain (AnswerBranch.h). GUI thread only.
 class CommunicationCtrl
 {
 public:
-    // The workers, each with its own kind of traffic.
-    enum Worker {
-        MainWorker,
-        HistoryWorker,
-        CardUserWorker,
-        PictureWorker,
-        CardOwnerWorker,
-        VersionWorker,
-        UploadWorker,
-        WorkerCount
-    };
-
+    using Worker = kiosk::WorkerId;
+    using enum kiosk::WorkerId;
     using ServerAccount = kiosk::ServerAccount;
 
     // The one controller, created at the first call with the workers on the
@@ -83,30 +62,30 @@ public:
     QObject *GetWindow() const;
 
     // Card number of the current card login (empty after a login by name).
-    QByteArray GetCardText() const { return m_loginCard; }
-    void ClearCardText() { m_loginCard.clear(); }
+    QByteArray GetCardText() const;
+    void ClearCardText();
 
     // The logged-in member; null when nobody is logged in.
-    webPerson *GetPerson() const { return m_person.get(); }
+    webPerson *GetPerson() const;
     // Logout: stops the visit history, drops the member and the login card.
     void ClearUser();
     // Hands the visits the history pages brought over to the caller.
-    kiosk::VisitList TakeVisits() { return std::exchange(m_visits, {}); }
+    kiosk::VisitList TakeVisits();
 
     // Makes the dispatcher drop visit-history pages still arriving (cleared by
     // the next history request).
-    void StopVisitHistory() { m_historyStopped = true; }
+    void StopVisitHistory();
     // Deletes the stored class schedule.
-    void ClearScheduledActivities() { m_scheduledActivities.clear(); }
+    void ClearScheduledActivities();
     // The group classes of the last schedule read.
-    const kiosk::ScheduledActivityList &GetScheduledActivities() const { return m_scheduledActivities; }
+    const kiosk::ScheduledActivityList &GetScheduledActivities() const;
     // The tags read from the server; the controller keeps owning them.
     std::vector<Tags *> GetTags() const;
 
     // Login chains, one at a time: false, queueing nothing, while one runs.
     bool RequestUserByName(const QString &user, const QString &password);
     bool RequestUserByCard(const QByteArray &card);
-    bool LoginChainRunning() const { return m_loginChain != 0; }
+    bool LoginChainRunning() const;
 
     // Reading requests on the main worker.
     void RequestAvailableActivities();
@@ -160,7 +139,7 @@ public:
     void DownloadClassPicture(const QString &folder, const QString &file);
     // Pictures queued in the current walk over the activity catalogue; 0 when
     // no walk is under way.
-    int GetImageCounter() const { return m_imageCounter; }
+    int GetImageCounter() const;
 
     // Server switching.
     void SwitchToAlternativeServer();
@@ -190,141 +169,22 @@ private:
     friend struct kiosktest::WorkerMarker;
     CommunicationCtrl();
 
-    // ---- The answer dispatcher (AnswerDispatcher.cpp): reads each worker's
-    // completion on the GUI thread. AnswerBranch.h tells how to add a branch.
+    // The answer dispatcher (AnswerDispatcher.cpp): reads each worker's
+    // completion on the GUI thread and hands it to its branch.
     void WndProc(const kiosk::WindowMessageEvent &message);
-    // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
-    void Report(int code, int lParam = 0) const;
-    // The main answer as the server sent it, on the shared error form.
-    void ShowMainAnswer() const;
-    void ShowAnswer(const QString &text) const;
-    // A translated text of section "CommunicationCtrl" on the shared error form.
-    void ShowError(const QString &key) const;
-    void ShowText(const QString &section, const QString &key) const;
-    // Takes down the please-wait text.
-    void CloseMessageForm() const;
-    // Asks for a page of the visit history (the first, or a "next" path); false,
-    // asking nothing, when this history asked for it before or has too many pages.
-    bool QueueHistoryPage(const QString &path);
-    // Asks for a page of tags; false, asking nothing, when this walk asked for
-    // it before or has asked for kMaxTagPages pages.
-    bool AskTagPage(const QString &path);
-    static constexpr qsizetype kMaxTagPages = 100;
-    // A completion of a login chain or member stay that is over.
-    bool IsStale(const kiosk::RequestContext &context) const;
-    // The context of a request for the current member (and login chain, while one runs).
-    kiosk::RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}}; }
-    bool StartLoginChain();
-    // Ends the running login chain with its result to the main form.
-    void EndLoginChain(int code);
+    // What a chain works with.
+    kiosk::ChainContext Chains();
 
-    // ---- Answer branches, one group per chain, each in its own file.
-
-    // Login chain (LoginChain.cpp).
-    struct LoginStep;
-    static const LoginStep kLoginSteps[];
-    static kiosk::AnswerBranches LoginChainBranches();
-    void OnLoginStep(const kiosk::RequestDoneEvent &done);
-    // Queues a GET of prefix + the member's id + suffix (nothing without a member).
-    void QueueForMember(int kind, const QByteArray &prefix, const QByteArray &suffix);
-    // Looks the login's member up by name or by card (the kind) on the main worker.
-    void QueueUserLookUp(int kind);
-    void RequestFirstVisit();
-    void LookUpMemberElsewhere(int kind);
-
-    // Catalogues at the login screen, activity pictures, tag pages (CatalogueChain.cpp).
-    static kiosk::AnswerBranches CatalogueBranches();
-    void OnEquipmentsAsLogged(const kiosk::RequestDoneEvent &done);
-    void OnAvailableActivities(const kiosk::RequestDoneEvent &done);
-    void OnEquipments(const kiosk::RequestDoneEvent &done);
-    void OnTrainingTemplates(const kiosk::RequestDoneEvent &done);
-    void OnConfig(const kiosk::RequestDoneEvent &done);
-    void OnActivityImage(const kiosk::RequestDoneEvent &done);
-    void OnTags(const kiosk::RequestDoneEvent &done);
-
-    // Visits and cards (VisitBranches.cpp).
-    static kiosk::AnswerBranches VisitBranches();
-    void OnVisitStarted(const kiosk::RequestDoneEvent &done);
-    void OnVisitEnded(const kiosk::RequestDoneEvent &done);
-    void OnCardAssigned(const kiosk::RequestDoneEvent &done);
-    void OnRatedVisitStarted(const kiosk::RequestDoneEvent &done);
-
-    // Messages, registration, programs and the server test (MemberRequestBranches.cpp).
-    static kiosk::AnswerBranches MemberRequestBranches();
-    void OnMessageSent(const kiosk::RequestDoneEvent &done);
-    void OnUserRegistered(const kiosk::RequestDoneEvent &done);
-    void OnProgramSaved(const kiosk::RequestDoneEvent &done);
-    void OnProgramCreated(const kiosk::RequestDoneEvent &done);
-    void OnVersion(const kiosk::RequestDoneEvent &done);
-
-    // Group classes and bookings (ClassBranches.cpp).
-    static kiosk::AnswerBranches ClassBranches();
-    void OnClassAnswer(const kiosk::RequestDoneEvent &done);
-    kiosk::AnswerRead ReadClassAnswer(int kind, const kiosk::AnswerBody &answer);
-
-    // Load changes of a rated visit start, one upload at a time on the upload
-    // worker (LoadChangeQueue.cpp).
-    static kiosk::AnswerBranches LoadChangeBranches();
-    // Queues the settings of each of the visit's activities for the server
-    // that holds the visit, starts the uploads and ends the member's stay (-5).
-    void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);
-    // Sends the first entry not yet sent; empties the queue once all are sent.
-    void SendNextLoadChange();
-    void SendLoadChange(const QString &rest, const QByteArray &body, const ServerAccount &server);
-    void OnLoadChangeDone(const kiosk::RequestDoneEvent &done);
-
-    // Visit history pages (HistoryBranches.cpp).
-    static kiosk::AnswerBranches HistoryBranches();
-    void OnHistoryPage(const kiosk::RequestDoneEvent &done);
-
-    CommunicationThread &worker(Worker which) { return *m_workers[which]; }
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest,
                   kiosk::RequestContext context = {});
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                    const QByteArray &method, kiosk::RequestContext context = {});
-    // Gives a card back on the main worker.
-    void QueueCardRelease(const kiosk::CardRelease &release, kiosk::RequestContext context = {});
-    void ShowPrepare();
-    // Reconnects the main worker, then, only when that worked, the rest of the
-    // main group; false when the main worker's reconnect failed.
-    bool ReconnectMainGroup(const ServerAccount &account);
-    bool Reconnect(Worker which, const ServerAccount &account);
+    // A request of the current member (and of the login chain, while one runs).
+    void QueueMemberBody(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
+                         const QByteArray &method);
 
     // Declared first so that it outlives the workers that post to it.
     std::unique_ptr<kiosk::MessageWindow> m_window;
-    std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
-
-    // Copy of the main worker's latest answer, shown when a step fails.
-    kiosk::AnswerBody m_mainAnswer;
-
-    ServerAccount m_primary;
-    ServerAccount m_alternative;
-
-    // Remembered for the dispatcher's chains.
-    QString m_loginUser;
-    QString m_loginPassword;
-    QByteArray m_loginCard;
-    QByteArray m_lookedUpCard;
-    std::array<int, 2> m_ratingValues{};
-
-    int m_imageCounter = 0;
-
-    // The running login chain (0: none) and the member stay, renewed by every
-    // login and logout; requests carry both so that late answers are dropped.
-    quint64 m_loginChain = 0;
-    quint64 m_chainsStarted = 0;
-    quint64 m_memberStay = 1;
-
-    std::unique_ptr<webPerson> m_person;
-    std::unique_ptr<webPerson> m_cardUser;
-    std::unique_ptr<webVisit> m_cardVisit;
-    std::unique_ptr<webPerson> m_cardOwner;
-    kiosk::VisitList m_visits;
-    bool m_historyStopped = false;
-    // Pages of an earlier history are dropped before any branch sees them.
-    kiosk::HistoryPaging m_historyPaging;
-    kiosk::ScheduledActivityList m_scheduledActivities;
-    std::vector<cModifyLoad> m_loadChanges;
-    std::vector<std::unique_ptr<Tags>> m_tags;
-    QSet<QString> m_tagPagesAsked;
+    std::unique_ptr<kiosk::WorkerPool> m_workers;
+    std::unique_ptr<kiosk::SessionState> m_session;
 };

@@ -1,5 +1,7 @@
 #include "CommunicationCtrl.h"
 
+#include "platform/JsonNode.h"
+
 #include <exception>
 
 bool CommunicationCtrl::ParseFacility(const kiosk::JsonNode &answer, int &equipmentId, int &facilityId)

@@ -1,7 +1,10 @@
 #include "CommunicationCtrl.h"
 
+#include "ChainContext.h"
+#include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
 #include "readers/VisitListReaders.h"
+#include "settings/Globals.h"
 
 // The visit history, page by page on the history worker. Pages of an earlier
 // history never get here (the frame drops them). A class picture's download
@@ -9,45 +12,67 @@
 
 namespace {
 
+using kiosk::ChainContext;
+
 // Anything shorter is no page: an empty body, or "[]" after an error.
 constexpr int kShortestPage = 10;
 
-}
-
-kiosk::AnswerBranches CommunicationCtrl::HistoryBranches()
+// Asks for a page of the visit history (the first, or a "next" path); false,
+// asking nothing, when this history asked for it before or has too many pages.
+bool QueueHistoryPage(ChainContext &c, const QString &path)
 {
-    static const kiosk::AnswerBranch branches[] = {
-        {WM_KIOSK_HISTORY_DONE, REQ_VISIT_HISTORY, &CommunicationCtrl::OnHistoryPage},
-    };
-    return branches;
+    if (!c.session.historyPaging.Ask(path))
+        return false;
+    c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray());
+    return true;
 }
 
 // Every way the paging can end is reported, 7 or -7, so the home screen never
 // waits for a history that will not come; a history no longer wanted (the
 // member left) ends without a word.
-void CommunicationCtrl::OnHistoryPage(const kiosk::RequestDoneEvent &done)
+void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (m_historyStopped)
+    kiosk::SessionState &s = c.session;
+    if (s.historyStopped)
         return;
     if (!done.succeeded()) {
-        Report(-REQ_VISIT_HISTORY);
+        ChainContext::Report(-REQ_VISIT_HISTORY);
         return;
     }
     if (!kiosk::GoodStatus(done.status())) {
-        ShowAnswer(done.response());
-        Report(-REQ_VISIT_HISTORY);
+        ChainContext::ShowAnswer(done.response());
+        ChainContext::Report(-REQ_VISIT_HISTORY);
         return;
     }
     QString next;
     const bool read = done.response().size() >= kShortestPage
                       && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
-                             return kiosk::ParseVisitHistoryPage(answer, m_historyPaging.MemberId(), m_visits, next);
+                             return kiosk::ParseVisitHistoryPage(answer, s.historyPaging.MemberId(), s.visits, next);
                          }) == kiosk::AnswerRead::Read;
     if (!read) {
-        ShowError(QStringLiteral("_ERROR_GETTING_ALLVISIT"));
-        Report(-REQ_VISIT_HISTORY);
+        ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_ALLVISIT"));
+        ChainContext::Report(-REQ_VISIT_HISTORY);
         return;
     }
-    if (next.isEmpty() || next == QLatin1String("null") || !QueueHistoryPage(next))
-        Report(REQ_VISIT_HISTORY);
+    if (next.isEmpty() || next == QLatin1String("null") || !QueueHistoryPage(c, next))
+        ChainContext::Report(REQ_VISIT_HISTORY);
+}
+
+}
+
+kiosk::AnswerBranches kiosk::HistoryBranches()
+{
+    static const AnswerBranch branches[] = {
+        {WM_KIOSK_HISTORY_DONE, REQ_VISIT_HISTORY, &OnHistoryPage},
+    };
+    return branches;
+}
+
+void CommunicationCtrl::RequestVisitHistory(int userId)
+{
+    m_session->historyStopped = false;
+    m_session->visits.clear();
+    m_session->historyPaging.Restart(userId);
+    kiosk::ChainContext chains = Chains();
+    QueueHistoryPage(chains, QStringLiteral("mach-api/v1/visits/?o=login&page_size=%1&user__id=%2").arg(gPageSize).arg(userId));
 }

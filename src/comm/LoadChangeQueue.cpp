@@ -1,6 +1,8 @@
-#include "CommunicationCtrl.h"
+#include "ChainContext.h"
 
+#include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
+#include "RequestKinds.h"
 #include "WebResultCodes.h"
 
 #include <algorithm>
@@ -10,10 +12,35 @@
 // whatever server the kiosk talks to meanwhile. An upload that fails is not
 // retried: the next one follows all the same.
 
-kiosk::AnswerBranches CommunicationCtrl::LoadChangeBranches()
+namespace {
+
+using kiosk::ChainContext;
+
+// Sends the first entry not yet sent; empties the queue once all are sent.
+void SendNextLoadChange(ChainContext &c)
 {
-    static const kiosk::AnswerBranch branches[] = {
-        {WM_KIOSK_UPLOAD_DONE, REQ_UPLOAD_LOAD_CHANGE, &CommunicationCtrl::OnLoadChangeDone},
+    std::vector<cModifyLoad> &changes = c.session.loadChanges;
+    const auto next = std::find_if(changes.begin(), changes.end(), [](const cModifyLoad &change) { return !change.sent; });
+    if (next == changes.end()) {
+        changes.clear();
+        return;
+    }
+    next->sent = true;
+    c.workers.QueueBody(kiosk::UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", next->path,
+                        next->body, "PUT", {0, 0, next->server, {}});
+}
+
+void OnLoadChangeDone(ChainContext &c, const kiosk::RequestDoneEvent &)
+{
+    SendNextLoadChange(c);
+}
+
+}
+
+kiosk::AnswerBranches kiosk::LoadChangeBranches()
+{
+    static const AnswerBranch branches[] = {
+        {WM_KIOSK_UPLOAD_DONE, REQ_UPLOAD_LOAD_CHANGE, &OnLoadChangeDone},
     };
     return branches;
 }
@@ -21,38 +48,15 @@ kiosk::AnswerBranches CommunicationCtrl::LoadChangeBranches()
 // A queue still being sent keeps its entries: the new ones follow them, so an
 // earlier member's adjusted settings are not lost to the next rated visit.
 // The member's stay ends at once; the uploads need nothing of the member.
-void CommunicationCtrl::QueueLoadChanges(const webVisit &visit, const ServerAccount &server)
+void kiosk::ChainContext::QueueLoadChanges(const webVisit &visit, const ServerAccount &server)
 {
-    const bool uploading = std::any_of(m_loadChanges.begin(), m_loadChanges.end(),
-                                       [](const cModifyLoad &change) { return change.sent; });
+    std::vector<cModifyLoad> &changes = session.loadChanges;
+    const bool uploading = std::any_of(changes.begin(), changes.end(), [](const cModifyLoad &change) { return change.sent; });
     for (const auto &activity : visit.GetActivities())
-        m_loadChanges.push_back({activity->BuildSettingsJSON(visit.GetId()),
-                                 QString::number(activity->GetId()) + QLatin1Char('/'), server});
-    if (!uploading && !m_loadChanges.empty())
-        SendNextLoadChange();
+        changes.push_back({activity->BuildSettingsJSON(visit.GetId()),
+                           QString::number(activity->GetId()) + QLatin1Char('/'), server});
+    if (!uploading && !changes.empty())
+        SendNextLoadChange(*this);
     ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    Report(kiosk::WebResult::VisitStartSent);
-}
-
-void CommunicationCtrl::SendNextLoadChange()
-{
-    const auto next = std::find_if(m_loadChanges.begin(), m_loadChanges.end(),
-                                   [](const cModifyLoad &change) { return !change.sent; });
-    if (next == m_loadChanges.end()) {
-        m_loadChanges.clear();
-        return;
-    }
-    next->sent = true;
-    SendLoadChange(next->path, next->body, next->server);
-}
-
-void CommunicationCtrl::SendLoadChange(const QString &rest, const QByteArray &body, const ServerAccount &server)
-{
-    QueueBody(UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", rest, body, "PUT",
-              {0, 0, server, {}});
-}
-
-void CommunicationCtrl::OnLoadChangeDone(const kiosk::RequestDoneEvent &)
-{
-    SendNextLoadChange();
+    Report(WebResult::VisitStartSent);
 }

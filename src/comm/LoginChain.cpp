@@ -6,11 +6,12 @@
 
 #include "CommunicationCtrl.h"
 
+#include "ChainContext.h"
+#include "CommunicationThread.h"
 #include "MemberRecordReader.h"
 #include "MessageReader.h"
 #include "RequestDoneEvent.h"
 #include "UrlEncoding.h"
-#include "WebResultCodes.h"
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
@@ -18,123 +19,172 @@
 
 #include <algorithm>
 
+namespace {
+
+using kiosk::ChainContext;
+using kiosk::JsonNode;
+
+void EndLoginChain(ChainContext &c, int code)
+{
+    c.session.EndLoginChain();
+    ChainContext::Report(code);
+}
+
+// Queues a GET of prefix + the member's id + suffix (nothing without a member).
+void QueueForMember(ChainContext &c, int kind, const QByteArray &prefix, const QByteArray &suffix)
+{
+    if (c.session.person)
+        c.workers.QueueGet(kiosk::MainWorker, kind, prefix, QByteArray::number(c.session.person->GetId()) + suffix,
+                           c.session.MemberContext());
+}
+
+// Looks the login's member up by name or by card (the kind) on the main worker.
+void QueueUserLookUp(ChainContext &c, int kind)
+{
+    const kiosk::SessionState &s = c.session;
+    if (kind == REQ_USER_BY_CARD)
+        c.workers.QueueGet(kiosk::MainWorker, REQ_USER_BY_CARD, "mach-api/users/?cardrfid=",
+                           kiosk::UrlEncoded(s.loginCard), s.MemberContext());
+    else
+        c.workers.QueueGet(kiosk::MainWorker, REQ_USER_BY_NAME, "mach-api/users/?username=",
+                           kiosk::UrlEncoded(s.loginUser) + "&password=" + kiosk::UrlEncoded(s.loginPassword),
+                           s.MemberContext());
+}
+
+// A visit of no program marks the program's start itself.
+void RequestFirstVisit(ChainContext &c)
+{
+    webPerson &person = *c.session.person;
+    webVisit *last = person.GetLastVisit();
+    if (last == nullptr || last->GetTrainingProgram() == 0) {
+        if (last != nullptr)
+            person.SetFirstVisitToLastVisit();
+        c.ctrl.RequestMessages();
+    } else {
+        c.ctrl.RequestProgramVisits();
+    }
+}
+
+// A member the primary server does not know is looked for once on the
+// alternative one; when that fails too, the kiosk returns to the primary.
+void LookUpMemberElsewhere(ChainContext &c, int kind)
+{
+    if (gMainGroupOnAlternative || !gAlternativeServerUsable) {
+        c.workers.SwitchToPrimaryServer();
+        EndLoginChain(c, kiosk::WebResult::LoginRefused);
+        return;
+    }
+    c.workers.SwitchToAlternativeServer();
+    QueueUserLookUp(c, kind);
+}
+
 // One step of the chain. A bad status shows the server's answer and reports
 // `statusFailure`; an answer the reader rejects shows the translated
 // `errorKey` and reports `failure` (the member look-up, without one, has a rule
 // of its own). An answer that is no JSON counts as rejected. A server that
 // refuses the programs refuses the login: the member is not let in with no
 // program, and a smart card is marked public.
-struct CommunicationCtrl::LoginStep
+struct LoginStep
 {
     int kind;
     int statusFailure;
     int failure;
     const char *errorKey;
-    bool (*read)(CommunicationCtrl &ctrl, const kiosk::JsonNode &answer);
-    void (*next)(CommunicationCtrl &ctrl);
+    bool (*read)(kiosk::SessionState &s, const JsonNode &answer);
+    void (*next)(ChainContext &c);
 };
 
-using Ctrl = CommunicationCtrl;
-using Node = kiosk::JsonNode;
-
-const CommunicationCtrl::LoginStep CommunicationCtrl::kLoginSteps[] = {
-    {REQ_USER_BY_CARD, kiosk::WebResult::LoginRefused, kiosk::WebResult::LoginRefused, nullptr,
-     [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
-     [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_USER_BY_NAME, kiosk::WebResult::LoginRefused, kiosk::WebResult::LoginRefused, nullptr,
-     [](Ctrl &c, const Node &a) { return kiosk::ParseUser(a, c.m_person, c.m_loginCard); },
-     [](Ctrl &c) { c.QueueForMember(REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", ""); }},
-    {REQ_TRAINING_PROGRAMS, kiosk::WebResult::LoginRefused, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
-     [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseAllTrainingPrograms(a, *c.m_person); },
-     [](Ctrl &c) { c.QueueForMember(REQ_TODAYS_PROGRAMS, "mach-api/trainings/?userid=", "&fortoday=1"); }},
-    {REQ_TODAYS_PROGRAMS, kiosk::WebResult::LoginRefused, kiosk::WebResult::ProgramsNotRead, "_ERROR_GETTING_TRPROG",
-     [](Ctrl &c, const Node &a) { return c.m_person && ParseTrainingPrograms(a, *c.m_person, true); },
-     [](Ctrl &c) { c.QueueForMember(REQ_LAST_VISIT, "mach-api/visits/?userid=", "&last=1"); }},
-    {REQ_LAST_VISIT, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
-     [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseLastVisit(a, *c.m_person); },
-     [](Ctrl &c) { c.RequestFirstVisit(); }},
-    {REQ_PROGRAM_VISITS, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
-     [](Ctrl &c, const Node &a) { return kiosk::ParseProgramVisits(a, c.m_person.get()); },
-     [](Ctrl &c) { c.RequestMessages(); }},
-    {REQ_MESSAGES, kiosk::WebResult::LoginChainEnded, kiosk::WebResult::LoginChainEnded, "_ERROR_GETTING_ALLMAIL",
-     [](Ctrl &c, const Node &a) { return c.m_person && kiosk::ParseMessages(a, *c.m_person); },
-     [](Ctrl &c) { c.EndLoginChain(kiosk::WebResult::LoginChainEnded); }},
-};
-
-kiosk::AnswerBranches CommunicationCtrl::LoginChainBranches()
+bool ReadUser(kiosk::SessionState &s, const JsonNode &answer)
 {
-    static const std::vector<kiosk::AnswerBranch> branches = [] {
-        std::vector<kiosk::AnswerBranch> rows;
+    return kiosk::ParseUser(answer, s.person, s.loginCard);
+}
+
+void AskForPrograms(ChainContext &c)
+{
+    QueueForMember(c, REQ_TRAINING_PROGRAMS, "mach-api/trainings/?userid=", "");
+}
+
+using kiosk::SessionState;
+using kiosk::WebResult::LoginChainEnded;
+using kiosk::WebResult::LoginRefused;
+using kiosk::WebResult::ProgramsNotRead;
+
+const LoginStep kLoginSteps[] = {
+    {REQ_USER_BY_CARD, LoginRefused, LoginRefused, nullptr, ReadUser, AskForPrograms},
+    {REQ_USER_BY_NAME, LoginRefused, LoginRefused, nullptr, ReadUser, AskForPrograms},
+    {REQ_TRAINING_PROGRAMS, LoginRefused, ProgramsNotRead, "_ERROR_GETTING_TRPROG",
+     [](SessionState &s, const JsonNode &a) { return s.person && kiosk::ParseAllTrainingPrograms(a, *s.person); },
+     [](ChainContext &c) { QueueForMember(c, REQ_TODAYS_PROGRAMS, "mach-api/trainings/?userid=", "&fortoday=1"); }},
+    {REQ_TODAYS_PROGRAMS, LoginRefused, ProgramsNotRead, "_ERROR_GETTING_TRPROG",
+     [](SessionState &s, const JsonNode &a) { return s.person && ParseTrainingPrograms(a, *s.person, true); },
+     [](ChainContext &c) { QueueForMember(c, REQ_LAST_VISIT, "mach-api/visits/?userid=", "&last=1"); }},
+    {REQ_LAST_VISIT, LoginChainEnded, LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
+     [](SessionState &s, const JsonNode &a) { return s.person && kiosk::ParseLastVisit(a, *s.person); },
+     RequestFirstVisit},
+    {REQ_PROGRAM_VISITS, LoginChainEnded, LoginChainEnded, "_ERROR_GETTING_LASTVISIT",
+     [](SessionState &s, const JsonNode &a) { return kiosk::ParseProgramVisits(a, s.person.get()); },
+     [](ChainContext &c) { c.ctrl.RequestMessages(); }},
+    {REQ_MESSAGES, LoginChainEnded, LoginChainEnded, "_ERROR_GETTING_ALLMAIL",
+     [](SessionState &s, const JsonNode &a) { return s.person && kiosk::ParseMessages(a, *s.person); },
+     [](ChainContext &c) { EndLoginChain(c, LoginChainEnded); }},
+};
+
+void OnLoginStep(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    const LoginStep &step = *std::find_if(std::begin(kLoginSteps), std::end(kLoginSteps),
+                                          [&](const LoginStep &s) { return s.kind == done.kind(); });
+    if (step.kind == REQ_MESSAGES)
+        ChainContext::CloseMessageForm(); // the please-wait text of the login
+    if (!kiosk::GoodStatus(done.status())) {
+        c.ShowMainAnswer();
+        EndLoginChain(c, step.statusFailure);
+        return;
+    }
+    const kiosk::AnswerRead read = kiosk::ReadAnswer(
+        c.session.mainAnswer, [&](const JsonNode &answer) { return step.read(c.session, answer); });
+    if (read == kiosk::AnswerRead::Read) {
+        step.next(c);
+    } else if (step.errorKey == nullptr) {
+        LookUpMemberElsewhere(c, step.kind);
+    } else if (step.kind == REQ_PROGRAM_VISITS && read == kiosk::AnswerRead::Raised) {
+        c.ctrl.RequestMessages(); // an unreadable first visit does not keep the messages away
+    } else {
+        ChainContext::ShowError(QString::fromLatin1(step.errorKey));
+        EndLoginChain(c, step.failure);
+    }
+}
+
+}
+
+kiosk::AnswerBranches kiosk::LoginChainBranches()
+{
+    static const std::vector<AnswerBranch> branches = [] {
+        std::vector<AnswerBranch> rows;
         for (const LoginStep &step : kLoginSteps)
-            rows.push_back({WM_KIOSK_REQUEST_DONE, step.kind, &CommunicationCtrl::OnLoginStep});
+            rows.push_back({WM_KIOSK_REQUEST_DONE, step.kind, &OnLoginStep});
         return rows;
     }();
     return branches;
 }
 
-void CommunicationCtrl::OnLoginStep(const kiosk::RequestDoneEvent &done)
+bool CommunicationCtrl::RequestUserByName(const QString &user, const QString &password)
 {
-    const LoginStep &step = *std::find_if(std::begin(kLoginSteps), std::end(kLoginSteps),
-                                          [&](const LoginStep &s) { return s.kind == done.kind(); });
-    if (step.kind == REQ_MESSAGES)
-        CloseMessageForm(); // the please-wait text of the login
-    if (!kiosk::GoodStatus(done.status())) {
-        ShowMainAnswer();
-        EndLoginChain(step.statusFailure);
-        return;
-    }
-    const kiosk::AnswerRead read =
-        kiosk::ReadAnswer(m_mainAnswer, [&](const kiosk::JsonNode &answer) { return step.read(*this, answer); });
-    if (read == kiosk::AnswerRead::Read) {
-        step.next(*this);
-    } else if (step.errorKey == nullptr) {
-        LookUpMemberElsewhere(step.kind);
-    } else if (step.kind == REQ_PROGRAM_VISITS && read == kiosk::AnswerRead::Raised) {
-        RequestMessages(); // an unreadable first visit does not keep the messages away
-    } else {
-        ShowError(QString::fromLatin1(step.errorKey));
-        EndLoginChain(step.failure);
-    }
+    if (!m_session->StartLoginChain())
+        return false;
+    m_session->loginUser = user;
+    m_session->loginPassword = password;
+    m_session->loginCard.clear();
+    kiosk::ChainContext chains = Chains();
+    QueueUserLookUp(chains, REQ_USER_BY_NAME);
+    return true;
 }
 
-void CommunicationCtrl::QueueForMember(int kind, const QByteArray &prefix, const QByteArray &suffix)
+bool CommunicationCtrl::RequestUserByCard(const QByteArray &card)
 {
-    if (m_person)
-        QueueGet(MainWorker, kind, prefix, QByteArray::number(m_person->GetId()) + suffix, MemberContext());
-}
-
-// A visit of no program marks the program's start itself.
-void CommunicationCtrl::RequestFirstVisit()
-{
-    webVisit *last = m_person->GetLastVisit();
-    if (last == nullptr || last->GetTrainingProgram() == 0) {
-        if (last != nullptr)
-            m_person->SetFirstVisitToLastVisit();
-        RequestMessages();
-    } else {
-        RequestProgramVisits();
-    }
-}
-
-// A member the primary server does not know is looked for once on the
-// alternative one; when that fails too, the kiosk returns to the primary.
-void CommunicationCtrl::LookUpMemberElsewhere(int kind)
-{
-    if (gMainGroupOnAlternative || !gAlternativeServerUsable) {
-        SwitchToPrimaryServer();
-        EndLoginChain(kiosk::WebResult::LoginRefused);
-        return;
-    }
-    SwitchToAlternativeServer();
-    QueueUserLookUp(kind);
-}
-
-void CommunicationCtrl::QueueUserLookUp(int kind)
-{
-    if (kind == REQ_USER_BY_CARD)
-        QueueGet(MainWorker, REQ_USER_BY_CARD, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(m_loginCard),
-                 MemberContext());
-    else
-        QueueGet(MainWorker, REQ_USER_BY_NAME, "mach-api/users/?username=",
-                 kiosk::UrlEncoded(m_loginUser) + "&password=" + kiosk::UrlEncoded(m_loginPassword), MemberContext());
+    if (!m_session->StartLoginChain())
+        return false;
+    m_session->loginCard = card;
+    kiosk::ChainContext chains = Chains();
+    QueueUserLookUp(chains, REQ_USER_BY_CARD);
+    return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-// Codes the request controller reports to the forms (WM_KIOSK_WEB_RESULT)
-// besides a request kind, which means success, and its negative, failure.
+#include "platform/WindowMessage.h"
+
+// Result message of the controller to the main form: wParam the request kind
+// on success, its negative on failure, or one of the codes below.
+constexpr unsigned WM_KIOSK_WEB_RESULT = kiosk::WM_APP + 600;
+
 namespace kiosk::WebResult {
 
 constexpr int LoginChainEnded = 0;

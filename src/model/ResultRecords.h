@@ -17,6 +17,35 @@ struct resultPOMS
     double watt = 0;
 };
 
+namespace kiosk {
+
+// What a machine's samples carry besides time and heart rate, by machine id.
+enum class MachineGroup {
+    SpeedElevation, // speed, elevation; the third value carries nothing
+    Steps,          // level, steps, watts
+    NoChart,        // samples that are never charted
+    LevelRpmWatt,   // level, pedal rate, watts
+};
+
+constexpr MachineGroup MachineGroupOf(int machineId)
+{
+    switch (machineId) {
+    case 20:
+    case 22:
+    case 30:
+        return MachineGroup::SpeedElevation;
+    case 16:
+        return MachineGroup::Steps;
+    case 11:
+    case 17:
+        return MachineGroup::NoChart;
+    default:
+        return MachineGroup::LevelRpmWatt;
+    }
+}
+
+}
+
 // One execution of a balance-platform test.
 struct Performances
 {

@@ -23,6 +23,9 @@ public:
     // kiosk::KioskError for a text that is no date and time.
     void SetExpiryDate(const QString &serverText);
 
+    // The body that assigns the card with this number to the member.
+    static QByteArray BuildAssignmentJSON(int memberId, const QString &rfidNumber, int cardType);
+
 private:
     int card_type = 1;
     kiosk::DateTime expiry;

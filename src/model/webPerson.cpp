@@ -93,11 +93,19 @@ int webPerson::NextProgramId()
 {
     if (program_cursor < 0 || std::size_t(program_cursor) >= programs.size())
         return 0;
+    if (program_cursor == 0)
+        program_id_before_save = current_program_id;
     const webTrProg &program = *programs[program_cursor];
     if (program.IsCurrent())
         current_program_id = program.GetId();
     ++program_cursor;
     return program.GetId();
+}
+
+void webPerson::AbandonProgramSave()
+{
+    current_program_id = program_id_before_save;
+    program_cursor = 0;
 }
 
 int webPerson::GetCurrentProgramIndex() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WebCard.h"
+#include "WebLists.h"
 #include "WebMail.h"
 #include "WebScheduledActivity.h"
 #include "webTrProg.h"
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace kiosk {
-using ProgramList = std::vector<std::unique_ptr<webTrProg>>;
-using VisitList = std::vector<std::unique_ptr<webVisit>>;
-using MailList = std::vector<std::unique_ptr<WebMail>>;
-using CardList = std::vector<std::unique_ptr<WebCard>>;
-using BookingList = std::vector<std::unique_ptr<WebScheduledActivity>>;
 
 // One line of the program choice: the program's name and id.
 struct ProgramListEntry
@@ -128,6 +124,10 @@ public:
     // program: the next program's id (remembering it when it is current), 0 at
     // the end.
     int NextProgramId();
+    // A save of the walk failed: the server may not have the new current
+    // program, so the id known before the walk holds again, and the next walk
+    // starts over at the first program.
+    void AbandonProgramSave();
     // Index of the first current program; -1 when none.
     int GetCurrentProgramIndex() const;
     // Name and id of each program, in list order.
@@ -190,6 +190,7 @@ private:
     int visits_left = 0;
     int program_cursor = 0;
     int current_program_id = 0;
+    int program_id_before_save = 0;
     bool current_program_changed = false;
     int login_card_id = 0;
     int personal_trainer = 0;

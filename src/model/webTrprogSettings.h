@@ -108,8 +108,12 @@ public:
     void SetRes(int value) { res = value; }
     int GetRpm() const { return rpm; }
     void SetRpm(int value) { rpm = value; }
+    // The planned speed in the program's own units (GetSpeedUnits).
+    double GetMachineSpeed() const { return machine_speed; }
     void SetMachineSpeed(double value) { machine_speed = value; }
+    double GetMinSpeed() const { return min_speed; }
     void SetMinSpeed(double value) { min_speed = value; }
+    double GetMaxSpeed() const { return max_speed; }
     void SetMaxSpeed(double value) { max_speed = value; }
     double GetGrade() const { return grade; }
     void SetGrade(double value) { grade = value; }

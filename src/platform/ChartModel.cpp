@@ -24,6 +24,7 @@ ChartSeries::ChartSeries(ChartModel &model, QString name, SeriesKind kind)
 
 void ChartSeries::SetTitle(const QString &value) { Assign(model, title, value); }
 void ChartSeries::SetActive(bool value) { Assign(model, active, value); }
+void ChartSeries::SetInLegend(bool value) { Assign(model, inLegend, value); }
 void ChartSeries::SetAxis(VerticalAxis value) { Assign(model, axis, value); }
 void ChartSeries::SetColour(TColor value) { Assign(model, colour, value); }
 void ChartSeries::SetWidth(int value) { Assign(model, width, value); }

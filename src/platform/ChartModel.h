@@ -53,6 +53,9 @@ public:
     // An inactive series is not drawn; a legend with check boxes lists it unticked.
     bool Active() const { return active; }
     void SetActive(bool value);
+    // Whether the legend lists the series at all, active or not.
+    bool InLegend() const { return inLegend; }
+    void SetInLegend(bool value);
     VerticalAxis Axis() const { return axis; }
     void SetAxis(VerticalAxis value);
     TColor Colour() const { return colour; }
@@ -82,6 +85,7 @@ private:
     SeriesKind kind;
     QString title;
     bool active = true;
+    bool inLegend = true;
     VerticalAxis axis = VerticalAxis::Left;
     TColor colour = clBlack;
     int width = 2;

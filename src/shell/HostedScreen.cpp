@@ -4,9 +4,16 @@
 
 namespace kiosk {
 
-HostedScreen::HostedScreen(QWidget *owner) : QWidget(owner) {}
+// The screens lie on top of each other in the home screen's content area:
+// like a form, each covers the ones beneath it.
+HostedScreen::HostedScreen(QWidget *owner) : QWidget(owner)
+{
+    setAutoFillBackground(true);
+}
 
 void HostedScreen::SetProgressInfo(const QString &) {}
+
+void HostedScreen::ProgramSaveFailed() {}
 
 QString HostedScreen::GetVisitProgressText() const
 {

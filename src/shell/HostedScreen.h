@@ -19,6 +19,9 @@ public:
 
     // The training-program screen shows this sentence on the member's progress.
     virtual void SetProgressInfo(const QString &text);
+    // The training-program screen: saving the member's change of the current
+    // program failed; the screen offers the change again.
+    virtual void ProgramSaveFailed();
     // The last-workout screen: its sentence on the progress of the last visit,
     // and whether it shows its graphs (the home screen's help page depends on it).
     virtual QString GetVisitProgressText() const;

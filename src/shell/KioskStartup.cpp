@@ -6,6 +6,7 @@
 #include "TErrorFrm.h"
 #include "TMainClientLoginForm.h"
 #include "TShowMessageForm.h"
+#include "card/forms/KioskCardReaders.h"
 #include "comm/CommunicationCtrl.h"
 #include "settings/Globals.h"
 #include "settings/StartupSettings.h"
@@ -33,9 +34,12 @@ struct RunForms
         ShowMessageForm = new TShowMessageForm;
         ErrorFrm = new TErrorFrm;
         Notice::Set(&notice);
+        cardReaders = std::make_unique<KioskCardReaders>();
     }
     ~RunForms()
     {
+        // The card threads report to the main form: they are joined first.
+        cardReaders.reset();
         Notice::Set(nullptr);
         destroy(ErrorFrm);
         destroy(ShowMessageForm);
@@ -56,6 +60,7 @@ private:
     }
 
     ErrorFrmNotice notice;
+    std::unique_ptr<KioskCardReaders> cardReaders;
 };
 
 bool noAddress()

@@ -169,11 +169,18 @@ void LoginResultHandler::SaveNextProgram()
 }
 
 // A failed save ends the chain where it is; the member stays on the home
-// screen and may choose the program again.
+// screen, which shows the program the server last confirmed and offers the
+// change again.
 void LoginResultHandler::ProgramSaveFailed()
 {
     savingForm.reset();
     ShowOnErrorForm(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_SAVE_PROGRAM_FAILED")));
+    auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
+    if (home == nullptr || home->GetMember() == nullptr)
+        return;
+    home->GetMember()->AbandonProgramSave();
+    if (HostedScreen *programs = home->GetScreen(HostedScreenKind::TrainingInfo))
+        programs->ProgramSaveFailed();
 }
 
 void LoginResultHandler::LogoutAfterVisitStart()

@@ -12,7 +12,7 @@ TDataAnimFrm::TDataAnimFrm(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowOpacity(235 / 255.0);
+    SetAlphaBlend(235);
     move(screen()->geometry().center() - rect().center());
 
     ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_831x404.png")));
@@ -46,7 +46,6 @@ void TDataAnimFrm::FormShow()
             backdrop = new kiosk::Backdrop(this);
         backdrop->setEnabled(false);
         backdrop->show();
-        backdrop->raise();
     }
     Timer1.setEnabled(true);
 }

@@ -12,7 +12,7 @@ TErrorFrm *ErrorFrm = nullptr;
 
 namespace {
 
-constexpr double kAlphaBlend = 200 / 255.0;
+constexpr int kAlphaBlend = 200;
 
 enum class Lock { Unchanged, Set, Cleared };
 
@@ -52,7 +52,7 @@ TErrorFrm::TErrorFrm(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    setWindowOpacity(kAlphaBlend);
+    SetAlphaBlend(kAlphaBlend);
     move(screen()->geometry().center() - rect().center());
 
     ui->imgBack->setPixmap(kiosk::loadPicture(QStringLiteral("BackgroundPics//speech_bubble_830x365.png")));
@@ -76,7 +76,7 @@ void TErrorFrm::ShowModalMessage(const QString &text, const QString &, const QSt
 {
     Prepare(kModalMessage);
     PlaceText(kModalMessage, text);
-    ShowModal();
+    ShowModal(Blocking::ByBackdrop);
 }
 
 void TErrorFrm::ShowMessageText(const QString &text)
@@ -128,7 +128,7 @@ void TErrorFrm::Prepare(const Variant &variant)
     Timer1.setInterval(Countdown(variant.countdownMs));
     useBackdrop = variant.useBackdrop;
     if (variant.alphaBlendOff)
-        setWindowOpacity(1.0);
+        SetAlphaBlend(255);
     if (variant.lock != Lock::Unchanged)
         locked = variant.lock == Lock::Set;
     const std::pair<kiosk::ClickableLabel *, std::optional<bool>> pictures[] = {
@@ -162,7 +162,7 @@ void TErrorFrm::ShowText(const QString &text)
         return;
     PlaceText(kLocked, text);
     if (modal)
-        ShowModal();
+        ShowModal(Blocking::ByBackdrop);
     else
         show();
 }

@@ -2,11 +2,13 @@
 
 #include "card/CardControl.h"
 #include "card/CardOperationObserver.h"
+#include "platform/WindowMessage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QThread>
+#include <functional>
 #include <utility>
 
 namespace kiosktest {
@@ -32,6 +34,36 @@ public:
 private:
     kiosk::CardControl &m_subject;
     QList<StatePair> &m_pairs;
+};
+
+// A main form that records the card messages it receives, as (message id,
+// (state, substate)); onMessage runs inside each, as a screen's handler would.
+class MessageRecorder : public QObject
+{
+public:
+    using Message = std::pair<unsigned, StatePair>;
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kiosk::WindowMessageEvent::eventType())
+            return QObject::event(event);
+        const auto *message = static_cast<kiosk::WindowMessageEvent *>(event);
+        received.append({message->msg(), {int(message->lParam()), int(message->wParam())}});
+        if (onMessage)
+            onMessage();
+        return true;
+    }
+
+    QList<StatePair> pairs() const
+    {
+        QList<StatePair> result;
+        for (const Message &message : received)
+            result.append(message.second);
+        return result;
+    }
+
+    QList<Message> received;
+    std::function<void()> onMessage;
 };
 
 // Runs the GUI thread's events, where the reader thread's reports run, until

@@ -237,24 +237,12 @@ TEST_F(CardControlStates, CardLogCommandsAfterNumberAndHeader)
 
 TEST_F(CardControlStates, MainFormGetsEachStateSignExtended)
 {
-    struct MainForm : QObject
-    {
-        bool event(QEvent *event) override
-        {
-            if (event->type() != WindowMessageEvent::eventType())
-                return QObject::event(event);
-            const auto *message = static_cast<WindowMessageEvent *>(event);
-            received.append({message->msg(), {int(message->lParam()), int(message->wParam())}});
-            return true;
-        }
-        QList<std::pair<unsigned, StatePair>> received;
-    };
     new MainFormNotify(*control);
     control->SetState(CardState::kNoCard, 0); // no main form: nothing sent
-    MainForm form;
+    MessageRecorder form;
     setMainForm(&form);
     control->SetState(CardState::kWriting, 0);
     control->SetState(-1, -2);
     setMainForm(nullptr);
-    EXPECT_EQ(form.received, (QList<std::pair<unsigned, StatePair>>{{WM_KIOSK_CARD, {4, 0}}, {WM_KIOSK_CARD, {-1, -2}}}));
+    EXPECT_EQ(form.received, (QList<MessageRecorder::Message>{{WM_KIOSK_CARD, {4, 0}}, {WM_KIOSK_CARD, {-1, -2}}}));
 }

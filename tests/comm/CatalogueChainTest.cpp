@@ -1,6 +1,7 @@
 #include "common/DispatchFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "model/Tags.h"
 #include "settings/Globals.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "comm/CommunicationCtrl.h"
+#include "comm/SessionState.h"
 
 #include "catalogue/Catalogues.h"
 #include "common/DispatchFixture.h"
@@ -21,12 +22,12 @@ using kiosktest::LoggedRequest;
 // The controller's member objects, which only the answer readers fill.
 struct kiosktest::ControllerAccess
 {
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
-    static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_cardOwner = std::move(p); }
-    static void AddHistoryVisit(CommunicationCtrl &c) { c.m_visits.push_back(std::make_unique<webVisit>()); }
-    static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_cardVisit.get(); }
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
+    static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->cardOwner = std::move(p); }
+    static void AddHistoryVisit(CommunicationCtrl &c) { c.m_session->visits.push_back(std::make_unique<webVisit>()); }
+    static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_session->cardVisit.get(); }
     // What the dispatcher does at the end of a login chain, which these tests hold back.
-    static void EndLoginChain(CommunicationCtrl &c) { c.m_loginChain = 0; }
+    static void EndLoginChain(CommunicationCtrl &c) { c.m_session->EndLoginChain(); }
     static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
     {
         c.QueueGet(w, 4242, path, QByteArray());

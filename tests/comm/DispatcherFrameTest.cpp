@@ -1,5 +1,6 @@
 #include "common/DispatchFixture.h"
 
+#include "comm/AnswerBranch.h"
 #include "platform/MainForm.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/SessionState.h"
 #include "common/DispatchFixture.h"
 
 #include <QTest>
@@ -7,7 +8,7 @@
 // The controller's member, which only the login chain fills otherwise.
 struct kiosktest::ControllerAccess
 {
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
 };
 
 namespace kiosktest {

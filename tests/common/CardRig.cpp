@@ -1,6 +1,7 @@
 #include "CardRig.h"
 
 #include "ChildProcess.h"
+#include "Waits.h"
 
 #include "card/PcscLite.h"
 
@@ -86,6 +87,11 @@ QString CardRig::readerName()
     return QStringLiteral("Virtual PCD 00 00");
 }
 
+QString CardRig::rfidReaderName()
+{
+    return QStringLiteral("Virtual PCD 00 01");
+}
+
 bool CardRig::startPcscd()
 {
     // Only the virtual reader, on its own configuration folder: nothing of
@@ -112,7 +118,7 @@ bool CardRig::startPcscd()
         ADD_FAILURE() << "pcscd did not start (is it installed?)";
         return false;
     }
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!ReaderListed()) {
         if (deadline.hasExpired() || m_pcscd.state() == QProcess::NotRunning) {
             ADD_FAILURE() << "pcscd did not list " << qPrintable(readerName());
@@ -125,8 +131,10 @@ bool CardRig::startPcscd()
 
 bool CardRig::startEmulator(const Options &options)
 {
+    // vpcd serves its second reader on the next port.
+    const int port = options.rfid ? kVpcdPort + 1 : kVpcdPort;
     QStringList arguments{QStringLiteral(KIOSK_TEST_FIXTURES "/card_emulator.py"),
-                          QStringLiteral("--port"), QString::number(kVpcdPort),
+                          QStringLiteral("--port"), QString::number(port),
                           QStringLiteral("--state"), m_folder.path(),
                           QStringLiteral("--serial"), QString::fromLatin1(options.serial.toHex())};
     if (!options.image.isEmpty()) {
@@ -137,11 +145,13 @@ bool CardRig::startEmulator(const Options &options)
     }
     if (!options.inserted)
         arguments << QStringLiteral("--removed");
+    if (options.rfid)
+        arguments << QStringLiteral("--rfid");
     m_emulator.setProgram(QStringLiteral("python3"));
     m_emulator.setArguments(arguments);
     m_emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_emulator.start();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!m_emulator.canReadLine() && !deadline.hasExpired() && m_emulator.state() != QProcess::NotRunning)
         m_emulator.waitForReadyRead(100);
     if (m_emulator.readLine().trimmed() != "READY") {
@@ -160,7 +170,7 @@ QJsonObject CardRig::control(const QJsonObject &request)
 {
     const QByteArray line = QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
     bool sent = m_control >= 0 && ::send(m_control, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == line.size();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kEventTimeoutMs);
     while (sent && !m_controlInput.contains('\n') && !deadline.hasExpired()) {
         pollfd ready{m_control, POLLIN, 0};
         if (::poll(&ready, 1, 100) < 0)

@@ -22,6 +22,8 @@ public:
         QByteArray image;                                   // the data file; zeros when empty
         QByteArray serial = QByteArray::fromHex("0011223344556677");
         bool inserted = true;
+        // A contactless card in the second virtual reader, its UID the serial.
+        bool rfid = false;
     };
 
     CardRig();
@@ -33,6 +35,7 @@ public:
     // Both services run (a failure was reported when not).
     bool started() const { return m_started; }
     static QString readerName();
+    static QString rfidReaderName();
 
     void insert();
     void remove();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
 #include "comm/RequestDoneEvent.h"
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"

@@ -1,6 +1,7 @@
 #include "FixtureServer.h"
 
 #include "ChildProcess.h"
+#include "Waits.h"
 
 #include "platform/JsonDocument.h"
 
@@ -13,10 +14,11 @@ namespace kiosktest {
 
 namespace {
 
+// One CA for every test process of the build: making it per process cost each
+// fixture test several openssl runs.
 QString TlsFolder()
 {
-    static QTemporaryDir folder;
-    return folder.path();
+    return QStringLiteral(KIOSK_TEST_TLS_FOLDER);
 }
 
 QByteArray ReadFile(const QString &path)
@@ -66,8 +68,7 @@ FixtureServer::FixtureServer(const Options &options) : m_options(options)
                             QStringLiteral("--password"), options.password});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    // Python's start and the first certificates take seconds on a busy machine.
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
         m_process.waitForReadyRead(100);
     const QByteArray line = m_process.readLine().trimmed();

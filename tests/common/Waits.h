@@ -10,6 +10,11 @@ namespace kiosktest {
 // on a busy machine, so only a fault reaches it.
 constexpr int kEventTimeoutMs = 20000;
 
+// The upper bound for a helper process (fixture server, pcscd, card emulator)
+// to come up: Python's start and the first certificates took 27 s once on a
+// loaded machine.
+constexpr int kChildStartTimeoutMs = 60000;
+
 // Waits until the running timer has counted down at least ms of its interval
 // (it may have ticked meanwhile); false when it never does.
 bool RanFor(const kiosk::VclTimer &timer, int ms);

@@ -109,6 +109,35 @@ TEST(webPerson, ChangingTheCurrentProgramRestartsTheWalk)
     EXPECT_EQ(nobody.NextProgramId(), 0);
 }
 
+TEST(webPerson, AnAbandonedSaveRestoresTheConfirmedProgramAndWalksAgainFromTheStart)
+{
+    webPerson person;
+    AddProgram(person, 10, false);
+    AddProgram(person, 20, true);
+    AddProgram(person, 30, false);
+    person.SetCurrentProgramId(20);
+
+    person.SetCurrentProgram(30);
+    // The walk reaches the new current program, whose save then fails.
+    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(person.GetCurrentProgramId(), 30);
+    person.AbandonProgramSave();
+    EXPECT_EQ(person.GetCurrentProgramId(), 20);
+    EXPECT_TRUE(person.IsCurrentProgramChanged()) << "the change is still to be saved";
+    EXPECT_EQ(CurrentFlags(person), (std::vector<bool>{false, false, true}));
+
+    // The retry walks every program again and then holds.
+    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(person.GetCurrentProgramId(), 30);
+
+    // Abandoned before the walk reached the new program.
+    person.SetCurrentProgram(10);
+    EXPECT_EQ(person.NextProgramId(), 10);
+    person.AbandonProgramSave();
+    EXPECT_EQ(person.GetCurrentProgramId(), 30);
+    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+}
+
 TEST(webPerson, ProgramListAndLookup)
 {
     webPerson person;

@@ -1,3 +1,4 @@
+#include "ScrollerNub.h"
 #include "WorkoutTestSupport.h"
 
 #include "common/ScopedRegional.h"
@@ -29,16 +30,6 @@ protected:
             last->GetActivities().push_back(
                 Exercise(QStringLiteral("Exercise %1").arg(i + 1), 1, statuses.value(i, QStringLiteral("F"))));
         return GiveVisits(std::move(last), firstVisit);
-    }
-
-    // The nub's place of a scroller beside the list at that position.
-    int NubTopAt(int max, int position)
-    {
-        TScroller reference;
-        reference.setGeometry(form->GetExListScroller()->geometry());
-        reference.SetMax(max);
-        reference.SetPosition(position);
-        return reference.ui->imgNub->y();
     }
 };
 
@@ -155,7 +146,7 @@ TEST_F(LastWorkOutFormTest, TapAndScrollerNumberRowsDifferently)
     kiosk::StringGrid &list = *Ui().StringGrid1;
     QTest::mouseClick(&list, Qt::LeftButton, {}, list.CellRect(0, 3).center());
     EXPECT_EQ(list.Row(), 3);
-    EXPECT_EQ(form->GetExListScroller()->ui->imgNub->y(), NubTopAt(5, 2));
+    EXPECT_EQ(form->GetExListScroller()->ui->imgNub->y(), screentest::NubTopAt(*form->GetExListScroller(), 5, 2));
 
     form->ScrollExerciseList(2);
     EXPECT_EQ(list.Row(), 2);

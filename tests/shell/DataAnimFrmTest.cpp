@@ -37,7 +37,7 @@ TEST_F(DataAnimFrmTest, CountdownClosesAndCallsTheOwner)
     ASSERT_TRUE(backdrop);
     EXPECT_TRUE(backdrop->isVisible());
     EXPECT_FALSE(backdrop->isEnabled());
-    formstest::saveScreenshot(QStringLiteral("data-anim"), {backdrop, form});
+    formstest::saveScreenshot(QStringLiteral("data-anim"), {owner.get(), form});
 
     ASSERT_TRUE(waitHidden(form));
     EXPECT_EQ(timeouts, 1);
@@ -82,7 +82,7 @@ TEST_F(DataAnimFrmTest, TapOnTheBackdropDoesNothing)
     ASSERT_TRUE(backdrop);
     const QSignalSpy backdropTaps(backdrop, &kiosk::Backdrop::clicked);
     EXPECT_FALSE(backdrop->isEnabled());
-    QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(backdropTaps.count(), 0);
     EXPECT_EQ(underTaps.count(), 0);
     EXPECT_TRUE(form->isVisible());

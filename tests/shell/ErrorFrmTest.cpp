@@ -6,6 +6,8 @@
 #include "shell/TErrorFrm.h"
 #include "ui_TErrorFrm.h"
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -14,7 +16,7 @@ using formstest::runSoon;
 using formstest::saveScreenshot;
 using formstest::waitHidden;
 
-constexpr double kCreatedAlpha = 200 / 255.0;
+constexpr int kCreatedAlpha = 200;
 
 void tap(QWidget *widget, QPoint at = QPoint(10, 10))
 {
@@ -24,7 +26,11 @@ void tap(QWidget *widget, QPoint at = QPoint(10, 10))
 class ErrorFrmTest : public formstest::FormsTest
 {
 protected:
-    explicit ErrorFrmTest(double scale = 0.001) : FormsTest(scale), form(std::make_unique<TErrorFrm>()) {}
+    explicit ErrorFrmTest(double scale = 0.001) : FormsTest(scale), form(std::make_unique<TErrorFrm>())
+    {
+        screen.setGeometry(0, 0, 1920, 1080);
+        screen.show();
+    }
 
     Ui::ErrorFrm &ui() const { return *form->ui; }
     kiosk::Backdrop *visibleBackdrop() const
@@ -32,8 +38,12 @@ protected:
         auto *backdrop = form->findChild<kiosk::Backdrop *>();
         return backdrop && backdrop->isVisible() ? backdrop : nullptr;
     }
-    void screenshot(const QString &name) const { saveScreenshot(name, {visibleBackdrop(), form.get()}); }
+    void screenshot(const QString &name) { saveScreenshot(name, {&screen, form.get()}); }
+    // A tap on the screen beneath the form, as the window system delivers it.
+    void tapScreen(QPoint at) { QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, at); }
 
+    // The screen the messages show over.
+    QWidget screen{nullptr, Qt::Window | Qt::FramelessWindowHint};
     std::unique_ptr<TErrorFrm> form;
 };
 
@@ -104,13 +114,13 @@ class ErrorFrmNotice : public ErrorFrmTest, public testing::WithParamInterface<N
 TEST_P(ErrorFrmNotice, ShowsWithoutBackdropAndClosesOnATap)
 {
     const Notice &notice = GetParam();
-    EXPECT_DOUBLE_EQ(form->windowOpacity(), kCreatedAlpha);
+    EXPECT_EQ(form->AlphaBlend(), kCreatedAlpha);
     notice.show(*form, QStringLiteral("Your training program was written to the card. Have a good workout!"));
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->Timer1.interval(), kiosk::KioskForm::Countdown(notice.countdownMs));
     EXPECT_TRUE(form->Timer1.enabled());
     EXPECT_EQ(ui().Label1->geometry(), QRect(48, notice.labelTop, 737, notice.labelHeight));
-    EXPECT_DOUBLE_EQ(form->windowOpacity(), 1.0);
+    EXPECT_EQ(form->AlphaBlend(), 255);
     EXPECT_FALSE(visibleBackdrop());
     EXPECT_EQ(form->geometry(), QRect(545, 357, 830, 365));
     screenshot(QStringLiteral("error-") + QLatin1String(notice.name));
@@ -156,14 +166,24 @@ TEST_F(ErrorFrmTest, OkPictureClosesAndHidesItself)
 
 // ---------------------------------------------------------------- the lock
 
-TEST_F(ErrorFrmTest, LockedMessageIgnoresTapsAndEnterButNotItsCaller)
+// Taps through the window system run the event loop: the countdown keeps its
+// full length so that only the taps could close the form.
+class ErrorFrmUnscaledTest : public ErrorFrmTest
+{
+protected:
+    ErrorFrmUnscaledTest() : ErrorFrmTest(1.0) {}
+};
+
+TEST_F(ErrorFrmUnscaledTest, LockedMessageIgnoresTapsAndEnterButNotItsCaller)
 {
     form->ShowLockedMessage(QStringLiteral("Please wait..."), false, false);
     ASSERT_TRUE(form->isVisible());
     kiosk::Backdrop *backdrop = visibleBackdrop();
     ASSERT_TRUE(backdrop);
-    EXPECT_EQ(backdrop->geometry(), QRect(0, 0, 1920, 1080));
-    EXPECT_DOUBLE_EQ(form->windowOpacity(), kCreatedAlpha);
+    ASSERT_EQ(backdrop->layers().size(), 1);
+    EXPECT_EQ(backdrop->layers().constFirst()->parentWidget(), &screen);
+    EXPECT_EQ(backdrop->layers().constFirst()->geometry(), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(form->AlphaBlend(), kCreatedAlpha);
     EXPECT_EQ(form->Timer1.interval(), kiosk::KioskForm::Countdown(30000));
     EXPECT_FALSE(ui().Image1->isVisible());
     EXPECT_FALSE(ui().Image2->isVisible());
@@ -171,7 +191,7 @@ TEST_F(ErrorFrmTest, LockedMessageIgnoresTapsAndEnterButNotItsCaller)
 
     tap(ui().Label1);
     tap(ui().imgBack);
-    tap(backdrop);
+    tapScreen(QPoint(100, 100));
     QTest::keyClick(form.get(), Qt::Key_Return);
     EXPECT_TRUE(form->isVisible());
 
@@ -200,14 +220,14 @@ TEST_F(ErrorFrmTest, LockedMessageClosesByAVisibleOkPicture)
 TEST_F(ErrorFrmTest, LockedModalMessageBlocksUntilClosed)
 {
     runSoon([this] {
-        EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(form->IsShownModally());
         tap(ui().Label1);
         EXPECT_TRUE(form->isVisible());
         form->Close();
     });
     form->ShowLockedMessage(QStringLiteral("locked"), false, true);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(form->IsShownModally());
 }
 
 void expectLockedThenClose(TErrorFrm &form)
@@ -282,7 +302,7 @@ TEST_F(ErrorFrmTest, AlphaBlendingOnceOffStaysOff)
     form->ShowInfoText(QStringLiteral("info"));
     form->Close();
     form->ShowLockedMessage(QStringLiteral("locked"), false, false);
-    EXPECT_DOUBLE_EQ(form->windowOpacity(), 1.0);
+    EXPECT_EQ(form->AlphaBlend(), 255);
     EXPECT_TRUE(visibleBackdrop());
 }
 
@@ -294,7 +314,7 @@ TEST_F(ErrorFrmTest, ModalMessageOverBackdropClosesByCountdown)
     runSoon([this, &shownText] {
         shownText = ui().Label1->text();
         EXPECT_TRUE(visibleBackdrop());
-        EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(form->IsShownModally());
         screenshot(QStringLiteral("error-modal"));
     });
     form->ShowModalMessage(QStringLiteral("No card reader connected."), QStringLiteral("Error"),
@@ -305,11 +325,20 @@ TEST_F(ErrorFrmTest, ModalMessageOverBackdropClosesByCountdown)
     EXPECT_FALSE(form->findChild<kiosk::Backdrop *>());
 }
 
-TEST_F(ErrorFrmTest, BackdropTapClosesAnUnlockedModalMessage)
+TEST_F(ErrorFrmUnscaledTest, BackdropTapClosesAnUnlockedModalMessageAndReachesNothingUnderIt)
 {
-    runSoon([this] { tap(visibleBackdrop(), QPoint(100, 100)); });
+    auto *under = new QPushButton(&screen);
+    under->setGeometry(50, 50, 100, 100);
+    under->show();
+    const QSignalSpy underTaps(under, &QPushButton::clicked);
+    bool closedByTheTap = false;
+    runSoon([this, &closedByTheTap] {
+        tapScreen(QPoint(100, 100));
+        closedByTheTap = !form->isVisible();
+    });
     form->ShowModalMessage(QStringLiteral("Booked"), QString(), QString(), 1, 0);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(closedByTheTap);
+    EXPECT_EQ(underTaps.count(), 0);
 }
 
 TEST_F(ErrorFrmTest, ModalMessageOnAVisibleFormShowsModally)
@@ -317,7 +346,7 @@ TEST_F(ErrorFrmTest, ModalMessageOnAVisibleFormShowsModally)
     form->ShowMessageText(QStringLiteral("Loading catalogues"));
     bool modalWhileShown = false;
     runSoon([this, &modalWhileShown] {
-        modalWhileShown = form->isVisible() && form->windowModality() == Qt::ApplicationModal;
+        modalWhileShown = form->isVisible() && form->IsShownModally();
     });
     form->ShowModalMessage(QStringLiteral("Write failed"), QString(), QString(), 1, 0);
     EXPECT_TRUE(modalWhileShown);

@@ -40,8 +40,13 @@ void saveScreenshot(const QString &name, const QList<QWidget *> &windows)
     for (QWidget *window : windows) {
         if (window == nullptr || !window->isVisible())
             continue;
-        painter.setOpacity(window->windowOpacity());
+        // Forms paint their own blending and dimming; only their shape is
+        // left to the window system.
+        painter.save();
+        if (!window->mask().isEmpty())
+            painter.setClipRegion(window->mask().translated(window->geometry().topLeft()));
         painter.drawPixmap(window->geometry().topLeft(), window->grab());
+        painter.restore();
     }
     painter.end();
     const QString folder = QDir::temp().filePath(QStringLiteral("kiosk-screenshots/forms"));

@@ -2,6 +2,7 @@
 
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
+#include "comm/SessionState.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -26,8 +27,8 @@
 // The controller's member, which only the answer readers fill.
 struct kiosktest::ControllerAccess
 {
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_person = std::move(p); }
-    static void SetCardText(CommunicationCtrl &c, const QByteArray &card) { c.m_loginCard = card; }
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
+    static void SetCardText(CommunicationCtrl &c, const QByteArray &card) { c.m_session->loginCard = card; }
 };
 
 namespace hometest {

@@ -6,6 +6,7 @@
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
+#include "platform/widgets/MessageBox.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
 #include "shell/TDataAnimFrm.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <stdexcept>
 
 namespace {
 
@@ -438,4 +440,29 @@ TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
     EXPECT_FALSE(VisitEnded());
 }
 
+}
+
+// A member screen that fails to build stops the login: no home screen stays
+// behind, at this login or the next, the member is let go and the error shown.
+TEST_F(LoginCompletionTest, AHomeScreenWhoseSetUpThrowsIsDeletedAndTheMemberLetGo)
+{
+    QStringList errors;
+    kiosk::MessageBox::SetHandler([&errors](kiosk::MessageBox::Kind, const QString &, const QString &text) {
+        errors << text;
+        return true;
+    });
+    kiosk::HostedScreens::SetMaker(kiosk::HostedScreenKind::TrainingInfo,
+                                   [](const kiosk::HostedScreenArgs &) -> std::unique_ptr<kiosk::HostedScreen> {
+                                       throw std::runtime_error("The training program page could not be built.");
+                                   });
+    for (int login = 1; login <= 2; ++login) {
+        LogInJane();
+        Complete();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Home(), nullptr) << login;
+        EXPECT_TRUE(form->findChildren<TFormShow_Controller *>().isEmpty()) << login;
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << login;
+    }
+    kiosk::MessageBox::SetHandler({});
+    EXPECT_EQ(errors, QStringList(2, QStringLiteral("The training program page could not be built.")));
 }

@@ -1,6 +1,7 @@
 #include "LoginScreenFixture.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
 #include "common/WorkerMarker.h"
 #include "platform/Folders.h"
 #include "shell/TKeybForm.h"

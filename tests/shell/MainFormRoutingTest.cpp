@@ -5,6 +5,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "common/FakeCardReaders.h"
 #include "common/Waits.h"
+#include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CardMessageTest, testing::ValuesIn(kCardCases),
 // when it first fails: an equipment list refused outside a login is asked
 // again by the reconnect timer, and an alternative server that cannot be
 // reached is passed over.
-TEST_F(MainFormRoutingTest, DISABLED_StartUpCatalogueDeadEndsStillOpenTheReaders)
+TEST_F(MainFormRoutingTest, StartUpCatalogueDeadEndsStillOpenTheReaders)
 {
     const struct
     {
@@ -160,6 +161,8 @@ TEST_F(MainFormRoutingTest, DISABLED_StartUpCatalogueDeadEndsStillOpenTheReaders
         form.reset();
         CommunicationCtrl::DestroyInstance();
         createForm();
+        // The controller reports to the main form only, as at start-up.
+        kiosk::setMainForm(form.get());
         readers.commands.clear();
         gReaderType = c.readerType;
         if (c.alternativeUnreachable) {

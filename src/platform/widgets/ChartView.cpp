@@ -60,7 +60,25 @@ std::pair<double, double> AxisRange(const ChartAxis &axis, Range values)
     return ChartView::DrawnRange(low, high);
 }
 
-void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range)
+// A fixed increment whose labels would crowd an axis of `length` pixels is
+// doubled until they fit; 0 as length keeps the increment. Labels of a
+// horizontal axis take their width, those of a vertical one their height.
+double FittingIncrement(double increment, std::pair<double, double> range, double length, Qt::Orientation along,
+                        const QFont &font)
+{
+    if (length <= 0)
+        return increment;
+    const QFontMetrics metrics(font);
+    const double labelSize = along == Qt::Horizontal
+                                 ? metrics.horizontalAdvance(QString::number(range.second, 'g')) + 8
+                                 : metrics.height() + 2;
+    for (int i = 0; i < 64 && (range.second - range.first) / increment * labelSize > length; ++i)
+        increment *= 2;
+    return increment;
+}
+
+void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double length = 0,
+               Qt::Orientation along = Qt::Horizontal)
 {
     // Small charts still show a whole short date under a bar.
     QFont labels = drawn.labelsFont();
@@ -72,7 +90,7 @@ void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, do
     if (auto *values = qobject_cast<QValueAxis *>(&drawn); values != nullptr && axis.increment > 0) {
         values->setTickType(QValueAxis::TicksDynamic);
         values->setTickAnchor(range.first);
-        values->setTickInterval(axis.increment);
+        values->setTickInterval(FittingIncrement(axis.increment, range, length, along, labels));
         values->setLabelFormat(QStringLiteral("%g"));
     }
 }
@@ -245,15 +263,17 @@ void ChartView::Rebuild()
         }
         bottom = categories;
     }
-    ApplyAxis(*bottom, model.BottomAxis(), xRange);
+    ApplyAxis(*bottom, model.BottomAxis(), xRange,
+              drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85);
     drawn.addAxis(bottom, Qt::AlignBottom);
     auto *left = new QValueAxis;
-    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues));
+    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : height() * 0.7;
+    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues), plotHeight, Qt::Vertical);
     drawn.addAxis(left, Qt::AlignLeft);
     QValueAxis *right = nullptr;
     if (rightUsed) {
         right = new QValueAxis;
-        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues));
+        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues), plotHeight, Qt::Vertical);
         drawn.addAxis(right, Qt::AlignRight);
     }
 
@@ -331,7 +351,7 @@ void ChartView::Rebuild()
         const ChartSeries *series = model.Series(name);
         if (series == nullptr)
             continue;
-        marker->setVisible(true);
+        marker->setVisible(series->InLegend());
         if (!series->Active())
             marker->setLabelBrush(QBrush(Qt::gray));
         connect(marker, &QLegendMarker::clicked, this, [this, name] {

@@ -1,5 +1,8 @@
 #include "KioskForm.h"
 
+#include "AlphaBlendLayer.h"
+#include "WindowStack.h"
+
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -25,6 +28,8 @@ double &countdownScale()
 KioskForm::KioskForm(QWidget *owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Forms that blend over others or dim them need to know what lies beneath.
+    WindowStack::Watch();
 }
 
 KioskForm::~KioskForm()
@@ -32,12 +37,12 @@ KioskForm::~KioskForm()
     EndModal(ModalCancel);
 }
 
-int KioskForm::ShowModal()
+int KioskForm::ShowModal(Blocking blocking)
 {
     if (isVisible())
         hide();
     m_modalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(blocking == Blocking::OtherWindows ? Qt::ApplicationModal : Qt::NonModal);
     QEventLoop loop;
     m_modalLoop = &loop;
     const QPointer<KioskForm> self(this);
@@ -69,6 +74,23 @@ void KioskForm::ShapeToPicture(const QPixmap &picture)
     const QBitmap opaque = picture.scaled(size()).mask();
     if (!opaque.isNull())
         setMask(opaque);
+}
+
+void KioskForm::SetAlphaBlend(int alpha)
+{
+    if (alpha >= 255) {
+        delete std::exchange(m_alphaBlend, nullptr);
+    } else if (m_alphaBlend != nullptr) {
+        m_alphaBlend->setAlpha(alpha);
+    } else {
+        m_alphaBlend = new AlphaBlendLayer(this, alpha);
+        m_alphaBlend->show();
+    }
+}
+
+int KioskForm::AlphaBlend() const
+{
+    return m_alphaBlend != nullptr ? m_alphaBlend->alpha() : 255;
 }
 
 void KioskForm::SetCountdownScale(double scale)

@@ -6,6 +6,8 @@ class QEventLoop;
 
 namespace kiosk {
 
+class AlphaBlendLayer;
+
 // A borderless top-level form with the life cycle the screens were designed
 // around: FormShow runs as it appears, FormClose on every close, FormKeyDown
 // sees the keys before any control, and a modal show returns the modal result.
@@ -20,14 +22,24 @@ public:
     explicit KioskForm(QWidget *owner = nullptr);
     ~KioskForm() override;
 
+    // How a modal show keeps taps from the other windows: the window system
+    // blocks them, or the form's own backdrop covers them; a backdrop inside
+    // windows the window system blocks could never report its taps.
+    enum class Blocking { OtherWindows, ByBackdrop };
+
     // Shows the form modally and returns when it closes: the result set with
     // SetModalResult, else ModalCancel. A visible form is hidden first, since
     // only a hidden form can become modal (a modal show it was in ends).
-    int ShowModal();
+    int ShowModal(Blocking blocking = Blocking::OtherWindows);
+    // Whether a modal show of the form is running.
+    bool IsShownModally() const { return m_modalLoop != nullptr; }
     // Runs FormClose and hides the form; a modal show ends.
     void Close();
     // On a form shown modally: closes it with this result. No effect otherwise.
     void SetModalResult(int result);
+
+    // The form's alpha over the windows beneath it; 255 when opaque.
+    int AlphaBlend() const;
 
     // Scales every countdown of the forms (tests: 0.001 turns 10 s into 10 ms).
     static void SetCountdownScale(double scale);
@@ -41,6 +53,9 @@ protected:
     // what lies around a speech bubble shows through on an X display without a
     // compositing manager, where a translucent window background turns black.
     void ShapeToPicture(const QPixmap &picture);
+    // Blends the form over the windows beneath it at the given alpha; 255
+    // shows it opaque. The form paints the blend itself (see AlphaBlendLayer).
+    void SetAlphaBlend(int alpha);
 
     virtual void FormShow() {}
     virtual void FormClose() {}
@@ -54,6 +69,7 @@ protected:
 private:
     void EndModal(int result);
 
+    AlphaBlendLayer *m_alphaBlend = nullptr;
     QEventLoop *m_modalLoop = nullptr;
     int m_modalResult = 0;
 };

@@ -267,6 +267,20 @@ void StringGrid::PaintRowBackground(QPainter &painter, const QRect &rect, int r)
     painter.setPen(r == 0 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
 }
 
+QRect StringGrid::PaintCellBackground(QPainter &painter, const QRect &rect, int r, DrawState state) const
+{
+    if (state & Fixed) {
+        const QRect inside = PaintFixedBackground(painter, rect);
+        painter.setPen(Qt::white);
+        return inside;
+    }
+    if (state & Selected)
+        PaintSelectedBackground(painter, rect);
+    else
+        PaintRowBackground(painter, rect, r);
+    return rect;
+}
+
 void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)
 {
     painter.save();

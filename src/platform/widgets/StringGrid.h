@@ -95,6 +95,10 @@ public:
     void PaintSelectedBackground(QPainter &painter, const QRect &rect) const;
     // A data row: odd rows white, even rows light blue; row 1 in the grid's colour.
     void PaintRowBackground(QPainter &painter, const QRect &rect, int row) const;
+    // A cell's background by its state: fixed, selected or its data row's,
+    // with the pen set for its text; returns the rectangle for the text. Grids
+    // that show no selection leave Selected out of the state.
+    QRect PaintCellBackground(QPainter &painter, const QRect &rect, int row, DrawState state) const;
     // Text clipped to the cell, its top-left corner at the offset.
     static void PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
     static void PaintCentredText(QPainter &painter, const QRect &cell, const QString &text);

@@ -115,15 +115,7 @@ void TLastWorkOutForm::ShowFirstVisitPage(const QString &programName)
 void TLastWorkOutForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row,
                                            const QRect &rect, kiosk::StringGrid::DrawState state)
 {
-    QRect textArea = rect;
-    if (state & kiosk::StringGrid::Fixed) {
-        textArea = grid.PaintFixedBackground(painter, rect);
-        painter.setPen(Qt::white);
-    } else if (state & kiosk::StringGrid::Selected) {
-        grid.PaintSelectedBackground(painter, rect);
-    } else {
-        grid.PaintRowBackground(painter, rect, row);
-    }
+    const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     if (state & kiosk::StringGrid::Focused) {
         painter.save();
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));

@@ -1,6 +1,7 @@
 #include "TLastWorkOutForm.h"
 
 #include "model/webPerson.h"
+#include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
@@ -65,7 +66,6 @@ bool ClearsCardioBackPicture(int kind)
 }
 
 constexpr int kPictureTop = 250;
-constexpr int kPictureBox = 400;
 
 }
 
@@ -94,24 +94,11 @@ void TLastWorkOutForm::StringGrid1SelectCell(int, int row, bool &)
 
 void TLastWorkOutForm::ShowMachinePicture(const webTrProgActivity &activity)
 {
-    const QByteArray name = activity.GetPictureFileName();
-    const QPixmap picture = name.isEmpty() ? QPixmap()
-                                           : QPixmap(gSettingsFolder + QStringLiteral("/activity_images/")
-                                                     + QString::fromUtf8(name));
-    if (picture.isNull()) {
-        // No picture beats the previous exercise's machine beside this one.
-        ui->imgMachine->clear();
+    if (!kiosk::ShowMachinePicture(*ui->imgMachine, activity.GetPictureFileName(), kPictureTop)) {
         ui->chartCardio->Model().SetBackWallPicture({});
         ui->HPCExerciseChart->Model().SetBackWallPicture({});
         return;
     }
-    const QPixmap shown = picture.width() > kPictureBox || picture.height() > kPictureBox
-                              ? picture.scaled(kPictureBox, kPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              : picture;
-    ui->imgMachine->setPixmap(shown);
-    const int height = shown.height();
-    const int top = height < kPictureBox ? kPictureTop + (kPictureBox - height) / 2 : kPictureTop;
-    ui->imgMachine->setGeometry(ui->imgMachine->x(), top, kPictureBox, height);
     if (ClearsCardioBackPicture(activity.GetExerciseType())) {
         ui->chartCardio->Model().SetBackImage({});
         ui->chartCardio->Model().SetBackWallPicture({});

@@ -10,10 +10,6 @@ void TLastWorkOutForm::ShowErgometerSummary(webTrProgActivity *) {}
 
 void TLastWorkOutForm::ShowErgometerChart(webTrProgActivity *) {}
 
-void TLastWorkOutForm::ShowMachineProgramChart(webTrProgActivity *) {}
-
 void TLastWorkOutForm::ShowBodyComposition(webTrProgActivity *) {}
 
 void TLastWorkOutForm::ShowTimeRepsLoad(webTrProgActivity *) {}
-
-void TLastWorkOutForm::FillCardioProgressList() {}

@@ -3,26 +3,14 @@
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QCloseEvent>
 #include <array>
-
-namespace kiosk {
-
-QString LastWorkOutText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("LastWorkOutForm"), key);
-}
-
-QString TrainingInfoText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("trainingInfoForm"), key);
-}
-
-}
+#include <functional>
 
 namespace {
 
@@ -53,6 +41,8 @@ TLastWorkOutForm::TLastWorkOutForm(QWidget *owner, webPerson *member, bool detai
     ui->setupUi(this);
     SetUpResource();
     SetUpCharts();
+    SetUpMachineProgramChart();
+    SetUpCardioProgressPanel();
     ConnectControls();
     TranslateCaptions();
     Member = member;
@@ -77,6 +67,7 @@ TLastWorkOutForm::~TLastWorkOutForm() = default;
 // What the form's layout holds beyond the .ui file: pictures, grid settings.
 void TLastWorkOutForm::SetUpResource()
 {
+    kiosk::ShowScreenBackground(*ui->imgBack, *ui->imgBoxBack);
     ImageList1 = LoadResultImages(1);
     ImageList2 = LoadResultImages(2);
     using kiosk::showPicture;
@@ -153,13 +144,10 @@ void TLastWorkOutForm::ConnectControls()
     connect(ui->imgPlusUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgPlusDown, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgPlusUpClick);
     connect(ui->imgListUp, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgListUpClick);
-    ui->StringGrid1->SetOnDrawCell([this](kiosk::StringGrid &grid, QPainter &painter, int col, int row,
-                                          const QRect &rect, kiosk::StringGrid::DrawState state) {
-        StringGrid1DrawCell(grid, painter, col, row, rect, state);
-    });
-    ui->StringGrid1->SetOnSelectCell(
-        [this](int col, int row, bool &canSelect) { StringGrid1SelectCell(col, row, canSelect); });
-    ui->StringGrid1->SetOnMouseDown([this](Qt::MouseButton button, QPoint pos) { StringGrid1MouseDown(button, pos); });
+    connect(ui->imgSendEmail, &kiosk::ClickableLabel::clicked, this, &TLastWorkOutForm::imgSendEmailClick);
+    ui->StringGrid1->SetOnDrawCell(std::bind_front(&TLastWorkOutForm::StringGrid1DrawCell, this));
+    ui->StringGrid1->SetOnSelectCell(std::bind_front(&TLastWorkOutForm::StringGrid1SelectCell, this));
+    ui->StringGrid1->SetOnMouseDown(std::bind_front(&TLastWorkOutForm::StringGrid1MouseDown, this));
 }
 
 void TLastWorkOutForm::TranslateCaptions()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "model/ResultRecords.h"
 #include "platform/DateTime.h"
 #include "platform/widgets/StringGrid.h"
+#include "screens/ScreenTexts.h"
 #include "shell/HostedScreen.h"
 
 #include <QByteArray>
@@ -68,6 +70,23 @@ public:
     void ShowBodyRegionCharts();
     void ShowRegionArrows(int firstLoad, int lastLoad, int region);
 
+    // The planned target behind the machine-program chart.
+    void AddMachineProgramTargets(webTrProgActivity *activity);
+    // The cardio progress panel: the machine programs of the last visit drawn
+    // over the same exercise of the program's first visit.
+    enum class CardioProgressVisit { Last, First };
+    void imgCardioProgressClick();
+    void imgWorkNextClick();
+    void imgWorkPrevClick();
+    // Draws the activity at that index of the last visit; any other index
+    // leaves the chart empty.
+    void ShowCardioProgress(int activityIndex);
+    void SetCardioProgressTitles(const webTrProgActivity &activity);
+    // Draws one visit's samples; returns the right-axis top they need.
+    int AddCardioProgressSamples(int machineId, CardioProgressVisit visit, QList<resultPOMS> samples);
+    // Asks the server to e-mail the member the first and last visits compared.
+    void imgSendEmailClick();
+
     int GetProgressPercent() const { return ProgressPercent; }
     TScroller *GetExListScroller() const { return ExListScroller; }
     TScroller *GetSetsScroller() const { return SetsScroller; }
@@ -97,6 +116,9 @@ private:
     void ShowResultArea(int kind, webTrProgActivity &activity);
     void PlaceMachinePictureBelowSets();
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
+    void SetUpMachineProgramChart();
+    void SetUpCardioProgressPanel();
+    void ShowCardioProgressEntry(int row);
 
     webPerson *Member = nullptr;
     TScroller *ExListScroller = nullptr;
@@ -107,10 +129,6 @@ private:
 };
 
 namespace kiosk {
-
-// The texts of the screen, section "LastWorkOutForm" unless named.
-QString LastWorkOutText(const QString &key);
-QString TrainingInfoText(const QString &key);
 
 // The result code of an exercise's status: "N" 0 not performed, "U" 1 under,
 // "F" 2 as planned, "O" 3 over; empty for any other status.

@@ -1,0 +1,119 @@
+// The machine-program chart and the cardio progress panel with an hour's
+// samples at one a second and a plan of 60 steps: the fill of the chart model
+// apart from the fill and drawing; compare with StairsChart of
+// bench_workout_screen, the bare chart of four 3600-point lines. Run by hand.
+
+#include "common/KioskFolders.h"
+#include "common/TestEnvironment.h"
+#include "model/webPerson.h"
+#include "platform/TextCtrl.h"
+#include "platform/widgets/ChartView.h"
+#include "screens/workout/TLastWorkOutForm.h"
+#include "settings/Globals.h"
+#include "ui_TLastWorkOutForm.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <clocale>
+
+namespace {
+
+constexpr int kSeconds = 3600;
+constexpr int kSteps = 60;
+
+std::unique_ptr<webTrProgActivity> HourOnABike(int wobble)
+{
+    auto exercise = std::make_unique<webTrProgActivity>();
+    exercise->SetActivityName(QStringLiteral("Bike"));
+    exercise->SetActivity(7);
+    exercise->SetExerciseType(45);
+    exercise->SetStatus(QStringLiteral("F"));
+    exercise->SetMachine(5, 0, 0);
+    auto settings = std::make_unique<webTrprogSettings>();
+    settings->SetDuration(kSeconds);
+    QList<resultPOMS> samples;
+    for (int t = 1; t <= kSeconds; ++t)
+        samples.append({t, 100 + (t + wobble) % 60, double(t % 20), 60.0 + t % 30, 100.0 + (t * 7 + wobble) % 150});
+    settings->SetPoms(samples);
+    for (int s = 0; s < kSteps; ++s) {
+        auto step = std::make_unique<webTrprogSet>();
+        step->SetTime(kSeconds / kSteps);
+        step->SetLoad(4 + s % 10);
+        settings->GetSets().push_back(std::move(step));
+    }
+    exercise->SetSettings(std::move(settings));
+    return exercise;
+}
+
+struct Rider
+{
+    Rider()
+    {
+        gSettingsFolder = folders.settingsFolder();
+        TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
+                                      folders.programFolder() + QStringLiteral("/Languages/English.xml"));
+        auto last = std::make_unique<webVisit>();
+        last->SetLogin(QStringLiteral("2026-12-01T08:00:00Z"));
+        last->GetActivities().push_back(HourOnABike(0));
+        member.SetLastVisit(std::move(last));
+        auto first = std::make_unique<webVisit>();
+        first->SetLogin(QStringLiteral("2026-11-01T08:00:00Z"));
+        first->GetActivities().push_back(HourOnABike(17));
+        member.SetFirstVisit(std::move(first));
+    }
+
+    kiosktest::KioskFolders folders;
+    webPerson member;
+};
+
+// range(0): 0 the fill alone, 1 the fill and an offscreen grab.
+void MachineProgramChart(benchmark::State &state)
+{
+    Rider rider;
+    TLastWorkOutForm form(nullptr, &rider.member, true);
+    form.resize(1769, 757);
+    kiosk::ChartView &chart = *form.ui->HPCExerciseChart;
+    chart.show();
+    QPixmap target(chart.size());
+    webTrProgActivity *activity = rider.member.GetLastVisit()->GetActivities().front().get();
+    for (auto _ : state) {
+        form.ShowMachineProgramChart(activity);
+        if (state.range(0) != 0) {
+            chart.Refresh();
+            static_cast<QWidget &>(chart).render(&target);
+        }
+    }
+}
+BENCHMARK(MachineProgramChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CardioProgress(benchmark::State &state)
+{
+    Rider rider;
+    TLastWorkOutForm form(nullptr, &rider.member, true);
+    form.resize(1769, 757);
+    form.imgCardioProgressClick();
+    kiosk::ChartView &chart = *form.ui->Chart4;
+    QPixmap target(chart.size());
+    for (auto _ : state) {
+        form.ShowCardioProgress(0);
+        if (state.range(0) != 0) {
+            chart.Refresh();
+            static_cast<QWidget &>(chart).render(&target);
+        }
+    }
+}
+BENCHMARK(CardioProgress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char **argv)
+{
+    kiosktest::prepareTestEnvironment();
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "card/CardReaders.h"
+
+namespace kiosk {
+
+// The card readers the kiosk runs with: the contact reader's controller with
+// its observers (the progress form among them, hence the ui side) and the
+// RFID reader's controller. Each controller is created when the kiosk sets
+// its reader up, not before, so a kiosk that never gets its catalogues opens
+// no reader.
+class KioskCardReaders : public CardReaders
+{
+public:
+    // Installs itself; the Ctrl key held down keeps an inserted card unread.
+    KioskCardReaders();
+    // Removes itself and destroys the controllers: their threads are joined
+    // and the observers (and the progress form) deleted while the main form
+    // they send to still exists.
+    ~KioskCardReaders() override;
+    KioskCardReaders(const KioskCardReaders &) = delete;
+    KioskCardReaders &operator=(const KioskCardReaders &) = delete;
+
+    QString SmartCardNumber() override;
+    QString RfidUid() override;
+    int SmartCardState() override;
+    int SmartCardSubState() override;
+    void ReadSmartCardAgain() override;
+    void MarkSmartCardPublic() override;
+    void StartRfidReader() override;
+    void AttachCardObservers() override;
+    void ResumeSmartCardReader() override;
+};
+
+}

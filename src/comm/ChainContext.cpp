@@ -1,0 +1,43 @@
+#include "ChainContext.h"
+
+#include "Notice.h"
+#include "RequestKinds.h"
+#include "WebResultCodes.h"
+#include "platform/MainForm.h"
+#include "platform/TextCtrl.h"
+
+namespace kiosk {
+
+void ChainContext::Report(int code, int lParam)
+{
+    if (QObject *form = mainForm())
+        postMessage(form, WM_KIOSK_WEB_RESULT, code, lParam);
+}
+
+void ChainContext::ShowAnswer(const QString &text)
+{
+    Notice::Get().ShowMessageText(text);
+}
+
+void ChainContext::ShowError(const QString &key)
+{
+    ShowText(QStringLiteral("CommunicationCtrl"), key);
+}
+
+void ChainContext::ShowText(const QString &section, const QString &key)
+{
+    Notice::Get().ShowMessageText(TextCtrl::Text(section, key));
+}
+
+void ChainContext::CloseMessageForm()
+{
+    Notice::Get().Close();
+}
+
+void ChainContext::QueueCardRelease(const CardRelease &release, RequestContext context)
+{
+    workers.QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(release.cardId) + QLatin1Char('/'),
+                      release.body, "DELETE", std::move(context));
+}
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AnswerBranch.h"
+#include "RequestContext.h"
+#include "SessionState.h"
+#include "WorkerPool.h"
+
+#include <QByteArray>
+#include <QString>
+
+class CommunicationCtrl;
+
+namespace kiosk {
+
+// What a chain's branches work with: the controller's request operations, the
+// session state they read answers into, the workers they queue the next
+// request on, and the ways to tell the member and the main form.
+struct ChainContext
+{
+    CommunicationCtrl &ctrl;
+    SessionState &session;
+    WorkerPool &workers;
+
+    // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
+    static void Report(int code, int lParam = 0);
+    // The main answer as the server sent it, on the shared error form.
+    void ShowMainAnswer() const { ShowAnswer(session.mainAnswer.text()); }
+    static void ShowAnswer(const QString &text);
+    // A translated text of section "CommunicationCtrl" on the shared error form.
+    static void ShowError(const QString &key);
+    static void ShowText(const QString &section, const QString &key);
+    // Takes down the please-wait text.
+    static void CloseMessageForm();
+
+    // Gives a card back on the main worker.
+    void QueueCardRelease(const CardRelease &release, RequestContext context = {});
+    // Queues the settings of each of the visit's activities for the server
+    // that holds the visit, starts the uploads and ends the member's stay (-5)
+    // (LoadChangeQueue.cpp).
+    void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);
+};
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "AnswerBody.h"
+#include "HistoryPaging.h"
+#include "RequestContext.h"
+#include "cModifyLoad.h"
+
+#include "model/Tags.h"
+#include "model/WebScheduledActivity.h"
+#include "model/webPerson.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kiosk {
+
+// What the kiosk's conversation with the server has gathered: the member and
+// the login under way, the card user and owner, the visits, the class
+// schedule, the tags and the load changes still to upload. The chains read
+// and fill it; the login chain and the member stay decide which answers still
+// belong here. GUI thread only.
+class SessionState
+{
+public:
+    // Each login is a member stay of its own: whatever the previous one still
+    // had on its way is dropped. False, changing nothing, while a chain runs.
+    bool StartLoginChain();
+    void EndLoginChain() { m_loginChain = 0; }
+    bool LoginChainRunning() const { return m_loginChain != 0; }
+    // Logout: stops the visit history, drops the member and the login card;
+    // answers still on their way for this member or login are dropped from now on.
+    void ClearUser();
+    // A completion of a login chain or member stay that is over.
+    bool IsStale(const RequestContext &context) const;
+    // The context of a request for the current member (and login chain, while one runs).
+    RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}}; }
+
+    // The login under way.
+    QString loginUser;
+    QString loginPassword;
+    QByteArray loginCard; // empty after a login by name
+    // The card last looked up on the card-user or card-owner worker.
+    QByteArray lookedUpCard;
+    // Percent and star of the rated visit being started.
+    std::array<int, 2> ratingValues{};
+
+    std::unique_ptr<webPerson> person;
+    std::unique_ptr<webPerson> cardUser;
+    // The visit read from the smart card, merged into the card user's visit on the server.
+    std::unique_ptr<webVisit> cardVisit;
+    std::unique_ptr<webPerson> cardOwner;
+
+    VisitList visits;
+    // History pages still arriving are dropped (cleared by the next history request).
+    bool historyStopped = false;
+    // Pages of an earlier history are dropped before any branch sees them.
+    HistoryPaging historyPaging;
+
+    ScheduledActivityList scheduledActivities;
+    std::vector<cModifyLoad> loadChanges;
+    std::vector<std::unique_ptr<Tags>> tags;
+    QSet<QString> tagPagesAsked;
+    // Pictures queued in the current walk over the activity catalogue.
+    int imageCounter = 0;
+    // Copy of the main worker's latest answer, shown when a step fails.
+    kiosk::AnswerBody mainAnswer;
+
+private:
+    // The running login chain (0: none) and the member stay, renewed by every
+    // login and logout; requests carry both so that late answers are dropped.
+    quint64 m_loginChain = 0;
+    quint64 m_chainsStarted = 0;
+    quint64 m_memberStay = 1;
+};
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "RequestContext.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+
+class CommunicationThread;
+class QObject;
+
+namespace kiosk {
+
+// The workers, each with its own kind of traffic. All but the card-user and
+// card-owner workers form the main group, which moves between the servers as one.
+enum WorkerId {
+    MainWorker,
+    HistoryWorker,
+    CardUserWorker,
+    PictureWorker,
+    CardOwnerWorker,
+    VersionWorker,
+    UploadWorker,
+    WorkerCount
+};
+
+// The seven workers, the two server accounts and the switching between them.
+// Where a worker or group stands is kept in the settings' flags, which the
+// login screen reads too. GUI thread only.
+class WorkerPool
+{
+public:
+    // Every worker starts on `server` and posts its completions to `window`.
+    WorkerPool(QObject *window, const ServerAccount &server);
+    // Stops the workers in their order, each after its running exchange.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    void QueueGet(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest,
+                  RequestContext context = {});
+    // A download of prefix + rest into the picture folder.
+    void QueueDownload(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest);
+    void QueueBody(WorkerId which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
+                   const QByteArray &method, RequestContext context = {});
+
+    void SetPrimary(const ServerAccount &account) { m_primary = account; }
+    void SetAlternative(const ServerAccount &account) { m_alternative = account; }
+    // Takes both accounts and moves every worker to the new account of the
+    // server it is on, so the next request goes there.
+    void UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative);
+
+    bool Reconnect(WorkerId which, const ServerAccount &account);
+    // Reconnects the main worker, then, only when that worked, the rest of the
+    // main group; false when the main worker's reconnect failed.
+    bool ReconnectMainGroup(const ServerAccount &account);
+
+    // The main group to a server, its catalogues becoming the ones the screens
+    // look in; false, changing nothing, when the main worker could not move.
+    bool SwitchToAlternativeServer();
+    bool SwitchToPrimaryServer();
+    // The main group to the alternative server, the catalogues left as they are.
+    bool MoveMainGroupToAlternative();
+    void SwitchCardUserWorkerToAlternative();
+    void SwitchCardUserWorkerToPrimary();
+    bool SwitchCardOwnerWorkerToAlternative();
+    bool SwitchCardOwnerWorkerToPrimary();
+    // Every worker back on the primary server.
+    void RestoreServers();
+
+private:
+    CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
+
+    std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
+    ServerAccount m_primary;
+    ServerAccount m_alternative;
+};
+
+}

@@ -1,0 +1,22 @@
+#include "ScreenTexts.h"
+
+#include "platform/TextCtrl.h"
+
+namespace kiosk {
+
+QString LastWorkOutText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("LastWorkOutForm"), key);
+}
+
+QString TrainingInfoText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("trainingInfoForm"), key);
+}
+
+QString LoggedUserText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
+}
+
+}
