@@ -22,7 +22,7 @@ template<class T>
 T Get(element value)
 {
     T result{};
-    (void)value.get(result);
+    [[maybe_unused]] const auto error = value.get(result);
     return result;
 }
 
@@ -33,7 +33,7 @@ void Replay(element value, JsonStoreBuilder &builder)
     switch (value.type()) {
     case element_type::ARRAY: {
         simdjson::dom::array array;
-        (void)value.get(array);
+        [[maybe_unused]] const auto error = value.get(array);
         builder.open(JsonKind::Array);
         for (const element child : array)
             Replay(child, builder);
@@ -42,7 +42,7 @@ void Replay(element value, JsonStoreBuilder &builder)
     }
     case element_type::OBJECT: {
         simdjson::dom::object object;
-        (void)value.get(object);
+        [[maybe_unused]] const auto error = value.get(object);
         builder.open(JsonKind::Object);
         for (const simdjson::dom::key_value_pair member : object) {
             builder.key(member.key);
