@@ -7,6 +7,11 @@ bodies its routes give, and a few answers that no fixture serves (member
 records, messages). The dictionary holds the reader names, every JSON key
 of the seeds and date texts at the date reader's edges.
 
+The JSON parse fuzzer's seeds are the same answers without the reader name,
+pretty-printed too, and texts at the edges where the two parses behind the
+JSON adapter could part (numbers past 64 bits, deep nesting, repeated keys,
+escapes); it shares the readers' dictionary.
+
 The card fuzzer's seeds are card XML documents shaped as the kiosk writes
 them, one per machine family with every field of its records; its dictionary
 holds the element names, taken from the card sources.
@@ -262,13 +267,44 @@ def write_card_corpus():
             f.write(dictionary_entry("</" + name + ">"))
 
 
+# Texts where a fast parse could read otherwise than the JSON library.
+JSON_EDGE_SEEDS = [
+    '[9223372036854775807,-9223372036854775808,9223372036854775808,18446744073709551615]',
+    '[18446744073709551616,-9223372036854775809,123456789012345678901234567890,-0,0.0,-0.0]',
+    '[1e308,4.9e-324,2.2250738585072014e-308,1E+2,1e-7,1e400,1.0000000000000002]',
+    '{"a":1,"b":2,"a":{"x":3},"a":[4]}',
+    '{"":1,"":2,"a\\u0000b":3}',
+    '{"s":"\\ud83d\\ude00\\u00e4\\t\\"\\\\\\/","raw":"\u00e4\u20ac"}',
+    '"\\ud800"',
+    '\ufeff[1]',
+    ' \n\t{ "a" : [ 1 , 2 ] } \r\n',
+    '[' * 1100 + ']' * 1100,
+    '{"d":' * 1100 + 'null' + '}' * 1100,
+]
+
+
+def write_json_corpus(answers):
+    corpus = os.path.join(HERE, "json_corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    texts = set(JSON_EDGE_SEEDS)
+    for value in answers:
+        texts.add(json.dumps(value, ensure_ascii=False, separators=(",", ":")))
+        texts.add(json.dumps(value, ensure_ascii=True, indent=1))
+    for text in texts:
+        data = text.encode("utf-8")
+        with open(os.path.join(corpus, hashlib.sha1(data).hexdigest()[:12]), "wb") as f:
+            f.write(data)
+
+
 def main():
     write_card_corpus()
     corpus = os.path.join(HERE, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)
-    names, found = set(), set()
+    names, found, answers = set(), set(), []
     for reader, value in seeds():
+        answers.append(value)
         text = (reader + "\n" + json.dumps(value, ensure_ascii=False, separators=(",", ":"))).encode("utf-8")
         digest = hashlib.sha1(text).hexdigest()[:12]
         with open(os.path.join(corpus, reader + "-" + digest), "wb") as f:
@@ -283,6 +319,7 @@ def main():
             f.write(dictionary_entry(json.dumps(key, ensure_ascii=False)))
         for token in DATE_TOKENS:
             f.write(dictionary_entry(token))
+    write_json_corpus(answers)
 
 
 if __name__ == "__main__":

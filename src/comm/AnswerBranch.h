@@ -24,7 +24,7 @@
 // (see HistoryPaging.h) is dropped. Completions of the other workers reach
 // their branch as they are. A completion without a branch does nothing.
 
-#include "platform/JsonDocument.h"
+#include "AnswerBody.h"
 
 #include <span>
 
@@ -55,13 +55,16 @@ AnswerBranches HistoryBranches();
 // was no JSON or the reader raised an error (each branch says what that means).
 enum class AnswerRead { Read, Rejected, Raised };
 
-// Parses the answer text and hands the root to the reader (bool(const JsonNode &)).
+// Hands the answer's document to the reader (bool(const JsonNode &)); an
+// answer that is no JSON counts as raised.
 template <class Reader>
-AnswerRead ReadAnswer(const QString &text, Reader &&reader)
+AnswerRead ReadAnswer(const AnswerBody &answer, Reader &&reader)
 {
+    const JsonDocument *document = answer.document();
+    if (document == nullptr)
+        return AnswerRead::Raised;
     try {
-        const JsonDocument answer = JsonDocument::parse(text);
-        return reader(answer.root()) ? AnswerRead::Read : AnswerRead::Rejected;
+        return reader(document->root()) ? AnswerRead::Read : AnswerRead::Rejected;
     } catch (const std::exception &) {
         return AnswerRead::Raised;
     }

@@ -59,7 +59,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
                 kiosk::ChainContext::Report(kiosk::WebResult::TransportFailure, done->status());
             return;
         }
-        m_session->mainAnswer = done->response();
+        m_session->mainAnswer = done->answer();
     }
     if (done->msg() == WM_KIOSK_HISTORY_DONE && !m_session->historyPaging.Arrived())
         return;

@@ -32,7 +32,7 @@ void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     int equipmentId = 0;
     int facilityId = 0;
-    const AnswerRead read = kiosk::ReadAnswer(done.response(), [&](const JsonNode &answer) {
+    const AnswerRead read = kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) {
         return CommunicationCtrl::ParseFacility(answer, equipmentId, facilityId);
     });
     if (read == AnswerRead::Read) {
@@ -58,7 +58,7 @@ void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     auto &activities = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
+        done.answer(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
     if (read != AnswerRead::Read) {
         ChainContext::ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
         ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
@@ -76,7 +76,7 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
+        done.answer(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
     if (read != AnswerRead::Read) {
         ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
         ChainContext::Report(kiosk::WebResult::LoginRefused);
@@ -94,7 +94,7 @@ void OnTrainingTemplates(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     }
     auto &templates = gMainGroupOnAlternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
-    kiosk::ReadAnswer(done.response(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
+    kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
     if (!gMainGroupOnAlternative) {
         c.ctrl.RequestConfig();
         return;
@@ -112,7 +112,7 @@ void OnConfig(ChainContext &, const kiosk::RequestDoneEvent &done)
         ChainContext::CloseMessageForm();
         return;
     }
-    if (kiosk::ReadAnswer(done.response(), kiosk::ParseConfig) != AnswerRead::Read)
+    if (kiosk::ReadAnswer(done.answer(), kiosk::ParseConfig) != AnswerRead::Read)
         ChainContext::Report(-REQ_CONFIG);
     ChainContext::Report(REQ_CONFIG);
     ChainContext::CloseMessageForm();
@@ -144,7 +144,7 @@ void OnTags(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     QString nextPage;
     const AnswerRead read = kiosk::ReadAnswer(
-        done.response(), [&](const JsonNode &answer) { return ParseTags(nextPage, c.session.tags, answer); });
+        done.answer(), [&](const JsonNode &answer) { return ParseTags(nextPage, c.session.tags, answer); });
     if (read != AnswerRead::Read) {
         ChainContext::Report(-REQ_TAGS);
         return;

@@ -24,7 +24,7 @@ struct ChainContext
     // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
     static void Report(int code, int lParam = 0);
     // The main answer as the server sent it, on the shared error form.
-    void ShowMainAnswer() const { ShowAnswer(session.mainAnswer); }
+    void ShowMainAnswer() const { ShowAnswer(session.mainAnswer.text()); }
     static void ShowAnswer(const QString &text);
     // A translated text of section "CommunicationCtrl" on the shared error form.
     static void ShowError(const QString &key);

@@ -14,7 +14,7 @@ using kiosk::AnswerRead;
 using kiosk::ChainContext;
 using kiosk::JsonNode;
 
-AnswerRead ReadClassAnswer(kiosk::SessionState &s, int kind, const QString &answer)
+AnswerRead ReadClassAnswer(kiosk::SessionState &s, int kind, const kiosk::AnswerBody &answer)
 {
     switch (kind) {
     case REQ_CLASS_SCHEDULE:
@@ -43,7 +43,7 @@ void OnClassAnswer(ChainContext &c, const kiosk::RequestDoneEvent &done)
     const int kind = done.kind();
     if (!kiosk::GoodStatus(done.status())) {
         ChainContext::Report(-kind);
-    } else if (const AnswerRead read = ReadClassAnswer(c.session, kind, done.response());
+    } else if (const AnswerRead read = ReadClassAnswer(c.session, kind, done.answer());
                kind == REQ_BOOK_CLASS && read == AnswerRead::Raised) {
         // The server took the booking but its answer tells nothing: the
         // bookings read again show it.

@@ -148,11 +148,14 @@ void CommunicationThread::run()
             kiosk::HttpsClient &client = ClientFor(request, used);
             ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
         }
-        if (m_window)
+        if (m_window) {
+            // Parsed here, off the GUI thread, which then only walks the document.
+            kiosk::AnswerBody answer = ok ? kiosk::AnswerBody(std::move(response)) : kiosk::AnswerBody();
             QCoreApplication::postEvent(
                 m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1, m_status, request.kind,
-                                                      ok ? response : QString(), answered,
-                                                      std::move(request.context), std::move(used)));
+                                                      std::move(answer), answered, std::move(request.context),
+                                                      std::move(used)));
+        }
         std::lock_guard lock(m_queueLock);
         if (m_stopRequested)
             return;

@@ -46,7 +46,7 @@ void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     QString next;
     const bool read = done.response().size() >= kShortestPage
-                      && kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+                      && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
                              return kiosk::ParseVisitHistoryPage(answer, s.historyPaging.MemberId(), s.visits, next);
                          }) == kiosk::AnswerRead::Read;
     if (!read) {

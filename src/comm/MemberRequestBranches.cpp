@@ -33,7 +33,7 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_REGISTER_USER);
         return;
     }
-    switch (kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+    switch (kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseRegisteredUser(answer, c.session.person);
     })) {
     case kiosk::AnswerRead::Read:
@@ -52,7 +52,7 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
 void OnProgramSaved(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
     const bool saved = kiosk::GoodStatus(done.status())
-                       && kiosk::ReadAnswer(done.response(), [](const kiosk::JsonNode &) { return true; })
+                       && kiosk::ReadAnswer(done.answer(), [](const kiosk::JsonNode &) { return true; })
                               == kiosk::AnswerRead::Read;
     ChainContext::Report(saved ? REQ_SAVE_TRAINING_PROGRAM : -REQ_SAVE_TRAINING_PROGRAM);
 }
@@ -66,7 +66,7 @@ void OnProgramCreated(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_CREATE_TRAINING_PROGRAM);
         return;
     }
-    switch (kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+    switch (kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         if (!c.session.person)
             return false;
         kiosk::ParseCreatedProgram(answer, *c.session.person);

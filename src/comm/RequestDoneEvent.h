@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerBody.h"
 #include "RequestContext.h"
 #include "platform/WindowMessage.h"
 
@@ -9,13 +10,14 @@ namespace kiosk {
 
 // A worker's completion message: the window message of the Parts (id, wParam
 // 0 or -1, lParam the status value) carrying the request's own kind and the
-// decoded answer, so that no answer is ever read as another request's.
+// answer, parsed where it was received, so that no answer is ever read as
+// another request's.
 class RequestDoneEvent : public WindowMessageEvent
 {
 public:
-    RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, QString response,
+    RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, AnswerBody answer,
                      bool answered = false, RequestContext context = {}, ServerAccount server = {})
-        : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_response(std::move(response)),
+        : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_answer(std::move(answer)),
           m_answered(answered), m_context(std::move(context)), m_server(std::move(server))
     {
     }
@@ -24,7 +26,9 @@ public:
     bool succeeded() const { return wParam() == 0; }
     int status() const { return static_cast<int>(lParam()); }
     // The answer body decoded from UTF-8; empty after a failure and for downloads.
-    const QString &response() const { return m_response; }
+    const QString &response() const { return m_answer.text(); }
+    // That body and its JSON document.
+    const AnswerBody &answer() const { return m_answer; }
     // The server answered in full, whatever its status (a failed download may
     // still have been answered, say with a 404).
     bool answered() const { return succeeded() || m_answered; }
@@ -35,7 +39,7 @@ public:
 
 private:
     int m_kind;
-    QString m_response;
+    AnswerBody m_answer;
     bool m_answered;
     RequestContext m_context;
     ServerAccount m_server;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerBody.h"
 #include "HistoryPaging.h"
 #include "RequestContext.h"
 #include "cModifyLoad.h"
@@ -66,7 +67,7 @@ public:
     // Pictures queued in the current walk over the activity catalogue.
     int imageCounter = 0;
     // Copy of the main worker's latest answer, shown when a step fails.
-    QString mainAnswer;
+    kiosk::AnswerBody mainAnswer;
 
 private:
     // The running login chain (0: none) and the member stay, renewed by every

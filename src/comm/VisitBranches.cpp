@@ -44,7 +44,7 @@ void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 void OnCardAssigned(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const bool accepted = kiosk::GoodStatus(done.status())
-                          && kiosk::ReadAnswer(done.response(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
+                          && kiosk::ReadAnswer(done.answer(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
     if (!accepted) {
         ChainContext::ShowError(QStringLiteral("_ERROR_ASSIGN_RFID"));
         return;
@@ -70,7 +70,7 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     }
     std::unique_ptr<webVisit> visit;
-    kiosk::ReadAnswer(done.response(), [&](const kiosk::JsonNode &answer) {
+    kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         visit = ParseNewVisit(answer, c.session.ratingValues[0]);
         return visit != nullptr;
     });

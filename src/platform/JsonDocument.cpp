@@ -1,5 +1,6 @@
 #include "JsonDocument.h"
 
+#include "JsonParse.h"
 #include "JsonStoreBuilder.h"
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,31 @@ private:
 
 }
 
+std::unique_ptr<JsonStore> MakeStoreFor(std::string_view utf8)
+{
+    auto store = std::make_unique<JsonStore>();
+    // Answers hold a value per seven to ten bytes. Room for one per five spares
+    // the copying while the arrays grow; pages never written cost no memory.
+    // Past a few million values the arrays just grow, as a huge answer asks.
+    const std::size_t values = std::min<std::size_t>(utf8.size() / 5 + 1, std::size_t{1} << 22);
+    store->nodes.reserve(values);
+    store->childList.reserve(values);
+    return store;
+}
+
+std::unique_ptr<JsonStore> ParseJsonWithLibrary(std::string_view utf8)
+{
+    auto store = MakeStoreFor(utf8);
+    JsonStoreBuilder builder(*store);
+    ParseEvents events(builder);
+    try {
+        Json::sax_parse(utf8, &events);
+    } catch (const Json::exception &e) {
+        throw JsonError(QString::fromUtf8(e.what()));
+    }
+    return store;
+}
+
 JsonDocument::JsonDocument() = default;
 
 JsonDocument::JsonDocument(std::unique_ptr<JsonStore> store) : m_store(std::move(store)) {}
@@ -74,20 +100,9 @@ JsonDocument::~JsonDocument() = default;
 
 JsonDocument JsonDocument::parse(std::string_view utf8)
 {
-    auto store = std::make_unique<JsonStore>();
-    // Answers hold a value per seven to ten bytes. Room for one per five spares
-    // the copying while the arrays grow; pages never written cost no memory.
-    // Past a few million values the arrays just grow, as a huge answer asks.
-    const std::size_t values = std::min<std::size_t>(utf8.size() / 5 + 1, std::size_t{1} << 22);
-    store->nodes.reserve(values);
-    store->childList.reserve(values);
-    JsonStoreBuilder builder(*store);
-    ParseEvents events(builder);
-    try {
-        Json::sax_parse(utf8, &events);
-    } catch (const Json::exception &e) {
-        throw JsonError(QString::fromUtf8(e.what()));
-    }
+    std::unique_ptr<JsonStore> store = ParseJsonWithSimd(utf8);
+    if (!store)
+        store = ParseJsonWithLibrary(utf8); // the library's word on what the fast parse refused
     return JsonDocument(std::move(store));
 }
 

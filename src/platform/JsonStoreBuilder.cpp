@@ -42,6 +42,8 @@ void JsonStoreBuilder::addBoolean(bool value)
 
 void JsonStoreBuilder::addInteger(std::int64_t value)
 {
+    if (value >= 0)
+        return addUnsigned(static_cast<std::uint64_t>(value));
     JsonStore::Node node;
     node.kind = JsonKind::Integer;
     node.integer = value;

@@ -11,7 +11,10 @@ namespace kiosk {
 
 // Builds a store from value events in document order (a parse, a copy, a
 // conversion). A repeated member name keeps the first member's place and takes
-// the last member's value, as the library's ordered objects do.
+// the last member's value, as the library's ordered objects do. A whole number
+// that is not negative is kept unsigned whatever the parse made of it ("-0" is
+// a signed zero to one parser and a plain 0 to another), so that every parse
+// of a text gives the same store.
 class JsonStoreBuilder
 {
 public:
