@@ -128,7 +128,8 @@ TEST_F(KindFixtures, VisitListsReadTheStepProgramsWithTheirTotals)
 TEST_F(KindFixtures, DemoAnswersHoldTheKinds)
 {
     ASSERT_TRUE(kiosk::ParseAllTrainingPrograms(Answer("demo/trainings/programs.json").root(), member));
-    ASSERT_EQ(member.GetTrainingPrograms().size(), 1u);
+    // The current program comes first; the two after it are there to switch to.
+    ASSERT_EQ(member.GetTrainingPrograms().size(), 3u);
     // The ergometer run (50) has no settings and is left out of the program.
     EXPECT_EQ(KindsOf(member.GetTrainingPrograms()[0]->GetActivities()),
               (std::set<int>{1,  3,  7,  8,  9,  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
