@@ -3,8 +3,8 @@
 // The drawing costs the difference; compare it with bench_workout_screen's
 // StairsChart (four bare 3600-point lines). Run by hand.
 
+#include "ScreenBenchMain.h"
 #include "common/KioskFolders.h"
-#include "common/TestEnvironment.h"
 #include "model/webTrProgActivity.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
-#include <clocale>
 #include <cmath>
 
 namespace {
@@ -81,11 +80,5 @@ BENCHMARK(CardioChartFillAndDraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    kiosktest::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kioskbench::RunScreenBenchmarks(argc, argv);
 }

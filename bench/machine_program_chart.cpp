@@ -3,8 +3,8 @@
 // apart from the fill and drawing; compare with StairsChart of
 // bench_workout_screen, the bare chart of four 3600-point lines. Run by hand.
 
+#include "ScreenBenchMain.h"
 #include "common/KioskFolders.h"
-#include "common/TestEnvironment.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
-#include <clocale>
 
 namespace {
 
@@ -109,11 +108,5 @@ BENCHMARK(CardioProgress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    kiosktest::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kioskbench::RunScreenBenchmarks(argc, argv);
 }

@@ -3,8 +3,8 @@
 // on an exercise until its view is painted. Run by hand; compare the ratios.
 
 #include "catalogue/Catalogues.h"
+#include "ScreenBenchMain.h"
 #include "common/KioskFolders.h"
-#include "common/TestEnvironment.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
-#include <clocale>
 
 namespace {
 
@@ -141,11 +140,5 @@ BENCHMARK(BodyRegionPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    kiosktest::prepareTestEnvironment();
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kioskbench::RunScreenBenchmarks(argc, argv);
 }
