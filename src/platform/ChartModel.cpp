@@ -39,6 +39,18 @@ void ChartSeries::SetPointCircles(std::optional<int> transparency)
     Assign(model, pointCircles, transparency);
 }
 
+void ChartSeries::SetLook(const LineLook &look)
+{
+    SetColour(look.colour);
+    SetWidth(look.width);
+    SetDotted(look.dotted);
+    SetStairs(look.stairs);
+    SetTransparency(look.transparency);
+    SetPointCircles(look.pointCircles);
+    SetAxis(look.axis);
+    SetActive(look.active);
+}
+
 int ChartSeries::Add(double x, double y, const QString &label, std::optional<TColor> colour)
 {
     const auto after = std::upper_bound(points.begin(), points.end(), x,

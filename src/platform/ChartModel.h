@@ -38,6 +38,19 @@ struct ChartAxis
 enum class SeriesKind { Line, Area, Bar };
 enum class VerticalAxis { Left, Right };
 
+// How a line series is drawn, as the screens' tables of series give it.
+struct LineLook
+{
+    TColor colour;
+    int width;
+    bool dotted;
+    bool stairs;
+    int transparency;
+    std::optional<int> pointCircles;
+    VerticalAxis axis;
+    bool active;
+};
+
 // One named series of a chart. Its points stay in ascending x: a new point goes
 // after the last point whose x is not greater than its own.
 class ChartSeries
@@ -76,6 +89,7 @@ public:
     // A circle on each point, with its own transparency in percent; empty: none.
     std::optional<int> PointCircles() const { return pointCircles; }
     void SetPointCircles(std::optional<int> transparency);
+    void SetLook(const LineLook &look);
 
     const QList<ChartPoint> &Points() const { return points; }
     // Returns the index the point took.

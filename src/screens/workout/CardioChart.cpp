@@ -21,25 +21,18 @@ constexpr TColor kGreen = TColorFromRgb(0, 128, 0);
 struct SeriesDesign
 {
     const char *name;
-    TColor colour;
-    int width;
-    bool dotted;
-    bool stairs;
-    int transparency;
-    std::optional<int> circles;
-    VerticalAxis axis;
-    bool active;
+    LineLook look;
 };
 
 // The planned lines are broad, pale stairs; the performed ones solid lines with
 // a circle on every sample.
 const SeriesDesign kSeries[] = {
-    {"SeriesRes", TColorFromRgb(157, 199, 60), 6, true, true, 43, std::nullopt, VerticalAxis::Left, false},
-    {"SeriesHR", kRed, 4, true, true, 49, std::nullopt, VerticalAxis::Right, false},
-    {"SeriesSpeed", kGreen, 4, true, true, 47, std::nullopt, VerticalAxis::Left, false},
-    {"SeriesPerfResistance", TColorFromRgb(47, 171, 233), 5, false, false, 0, 39, VerticalAxis::Left, true},
-    {"SeriesHR_Average", TColorFromRgb(250, 88, 51), 5, false, false, 0, 49, VerticalAxis::Right, true},
-    {"SeriesRPM_Average", TColorFromRgb(199, 60, 184), 5, false, false, 0, 43, VerticalAxis::Left, true},
+    {"SeriesRes", {TColorFromRgb(157, 199, 60), 6, true, true, 43, std::nullopt, VerticalAxis::Left, false}},
+    {"SeriesHR", {kRed, 4, true, true, 49, std::nullopt, VerticalAxis::Right, false}},
+    {"SeriesSpeed", {kGreen, 4, true, true, 47, std::nullopt, VerticalAxis::Left, false}},
+    {"SeriesPerfResistance", {TColorFromRgb(47, 171, 233), 5, false, false, 0, 39, VerticalAxis::Left, true}},
+    {"SeriesHR_Average", {TColorFromRgb(250, 88, 51), 5, false, false, 0, 49, VerticalAxis::Right, true}},
+    {"SeriesRPM_Average", {TColorFromRgb(199, 60, 184), 5, false, false, 0, 43, VerticalAxis::Left, true}},
 };
 
 ChartSeries &Series(ChartModel &chart, const char *name)
@@ -192,15 +185,7 @@ CardioLayout ErgometerLayoutOfKind(int kind)
 void SetUpCardioChart(ChartModel &chart)
 {
     for (const SeriesDesign &design : kSeries) {
-        ChartSeries &series = Series(chart, design.name);
-        series.SetColour(design.colour);
-        series.SetWidth(design.width);
-        series.SetDotted(design.dotted);
-        series.SetStairs(design.stairs);
-        series.SetTransparency(design.transparency);
-        series.SetPointCircles(design.circles);
-        series.SetAxis(design.axis);
-        series.SetActive(design.active);
+        Series(chart, design.name).SetLook(design.look);
     }
     chart.SetBackColour(TColorFromRgb(251, 251, 251));
     chart.EditBottomAxis([](ChartAxis &axis) {

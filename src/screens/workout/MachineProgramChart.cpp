@@ -27,23 +27,17 @@ constexpr VerticalAxis R = VerticalAxis::Right;
 struct LineDesign
 {
     const char *name;
-    kiosk::TColor colour;
-    int width;
-    bool dotted;
-    int transparency;
-    bool stairs;
-    VerticalAxis axis;
-    bool active;
+    kiosk::LineLook look;
 };
 
 const LineDesign kLineDesigns[] = {
-    {"HPC_SeriesPerf_Speed", kiosk::kLineBlue, 2, false, 0, true, L, true},
-    {"HPC_SeriesPerf_Elev", kiosk::kLineGreen, 2, false, 0, true, L, true},
-    {"HPC_SeriesPerf_Param3", kiosk::TColorFromRgb(30, 145, 121), 2, false, 0, true, L, true},
-    {"HPC_SeriesAverage_HR", kiosk::kLineRed, 2, false, 50, false, R, true},
-    {"HPC_SeriesSet_Speed", kiosk::kLineBlue, 3, true, 0, true, R, false},
-    {"HPC_SeriesSet_Elev", kiosk::kLineGreen, 3, true, 0, true, R, false},
-    {"HPC_SeriesTarget_HR", kiosk::kLineRed, 3, true, 0, true, L, false},
+    {"HPC_SeriesPerf_Speed", {kiosk::kLineBlue, 2, false, true, 0, std::nullopt, L, true}},
+    {"HPC_SeriesPerf_Elev", {kiosk::kLineGreen, 2, false, true, 0, std::nullopt, L, true}},
+    {"HPC_SeriesPerf_Param3", {kiosk::TColorFromRgb(30, 145, 121), 2, false, true, 0, std::nullopt, L, true}},
+    {"HPC_SeriesAverage_HR", {kiosk::kLineRed, 2, false, false, 50, std::nullopt, R, true}},
+    {"HPC_SeriesSet_Speed", {kiosk::kLineBlue, 3, true, true, 0, std::nullopt, R, false}},
+    {"HPC_SeriesSet_Elev", {kiosk::kLineGreen, 3, true, true, 0, std::nullopt, R, false}},
+    {"HPC_SeriesTarget_HR", {kiosk::kLineRed, 3, true, true, 0, std::nullopt, L, false}},
 };
 
 struct AreaDesign
@@ -308,14 +302,7 @@ void TLastWorkOutForm::SetUpMachineProgramChart()
 {
     kiosk::ChartModel &chart = ui->HPCExerciseChart->Model();
     for (const LineDesign &design : kLineDesigns) {
-        ChartSeries &series = NamedSeries(chart, design.name);
-        series.SetColour(design.colour);
-        series.SetWidth(design.width);
-        series.SetDotted(design.dotted);
-        series.SetTransparency(design.transparency);
-        series.SetStairs(design.stairs);
-        series.SetAxis(design.axis);
-        series.SetActive(design.active);
+        NamedSeries(chart, design.name).SetLook(design.look);
     }
     for (const AreaDesign &design : kTargetDesigns) {
         ChartSeries &series = NamedSeries(chart, design.name);
