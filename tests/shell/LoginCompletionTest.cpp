@@ -154,6 +154,8 @@ TEST_F(LoginCompletionTest, APasswordLoginLeavesAnOpenVisitAlone)
 TEST_F(LoginCompletionTest, AnRfidLoginAsksBeforeEndingAPartlyPerformedVisit)
 {
     for (const bool yes : {false, true}) {
+        // The first round's screen holds its member, whom the next login replaces.
+        delete form->homeScreen;
         LogInJane();
         GiveVisit(true, {"F", "N"});
         CardLogin();
@@ -275,10 +277,10 @@ TEST_F(LoginCompletionTest, MembershipIsCheckedInOrderWithItsBoundaries)
         {"one visit left", [](webPerson &m) { m.SetVisitsLeft(1); }, nullptr},
     };
     for (const auto &c : cases) {
+        delete form->homeScreen;
         webPerson &member = LogInJane();
         c.set(member);
         modals.notices.clear();
-        delete form->homeScreen;
         Complete();
         if (c.refusal == nullptr) {
             EXPECT_TRUE(HomeOpenWithoutVisit()) << c.name;
@@ -301,10 +303,10 @@ TEST_F(LoginCompletionTest, AnExpiredCardRefusesACardLoginButNotATemporaryRfidCa
         bool admitted;
     } cases[] = {{2, true, false}, {0, true, false}, {1, true, true}, {2, false, true}};
     for (const auto &c : cases) {
+        delete form->homeScreen;
         LogInJane();
         GiveLoginCard(c.cardType, QStringLiteral("2024-05-01T00:00:00Z"));
         SetCardLogin(c.cardLogin ? "04A1B2C3" : "");
-        delete form->homeScreen;
         Complete();
         EXPECT_EQ(Home() != nullptr, c.admitted) << c.cardType << " " << c.cardLogin;
     }
