@@ -923,6 +923,51 @@ CARD_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- messages and progress screens
+
+def topic_marker(colours):
+    """The square beside a message topic: a speech mark on the topic's colour."""
+    def draw(c):
+        w, h = c.width, c.height
+        c.fill(rounded_rect(6, 8, w - 6, h - 8, 8), vertical(*colours, 8, h - 8))
+        c.fill(rounded_rect(16, 20, w - 16, h - 26, 5), WHITE)
+        c.fill(polygon([(20, h - 28), (30, h - 28), (18, h - 16)]), WHITE)
+    return draw
+
+
+def icon_send(c):
+    s = c.width
+    c.fill(polygon([(0.22 * s, 0.28 * s), (0.80 * s, 0.50 * s), (0.22 * s, 0.72 * s), (0.30 * s, 0.50 * s)]), WHITE)
+
+
+def period_button(colours):
+    def draw(c):
+        w, h = c.width, c.height
+        c.fill(rounded_rect(3, 3, w - 3, h - 3, 18), vertical(*colours, 3, h - 3))
+        c.fill(outline(rounded_rect(3, 3, w - 3, h - 3, 18), 2), rgb("#ffffff", 160))
+    return draw
+
+
+def filter_box(c):
+    w, h = c.width, c.height
+    c.fill(rounded_rect(2, 2, w - 2, h - 2, 20), rgb("#ffffff", 230))
+    c.fill(outline(rounded_rect(2, 2, w - 2, h - 2, 20), 2), rgb("#8aa4c8"))
+
+
+MEMBER_PICTURES = {
+    "request_topic.png": (60, 65, topic_marker(GREY_BUTTON)),
+    "request_topic_dark.png": (60, 65, topic_marker(BLUE_BUTTON)),
+    "send_up_110.png": (110, 110, home_button(GREEN_BUTTON, icon_send)),
+    "send_down_110.png": (110, 110, home_button(GREEN_PRESSED, icon_send)),
+    "send_disabled_110.png": (110, 110, home_button(GREY_BUTTON, icon_send)),
+    "period_up_150x94.png": (150, 94, period_button(GREY_BUTTON)),
+    "period_down_150x94.png": (150, 94, period_button(BLUE_BUTTON)),
+    "filter_box_500x100.png": (500, 100, filter_box),
+    "message_unread_22.png": (22, 22, home_button(ORANGE_BUTTON, icon_envelope)),
+    "message_read_22.png": (22, 22, home_button(GREY_BUTTON, icon_envelope)),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -954,6 +999,7 @@ PICTURES = {
     **LAST_WORKOUT_PICTURES,
     **PROGRAM_PICTURES,
     **CARD_PICTURES,
+    **MEMBER_PICTURES,
     **flag_pictures(),
 }
 

@@ -1,5 +1,7 @@
 #include "InstallScreens.h"
 
+#include "screens/member/TContactForm.h"
+#include "screens/member/TProgressForm.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "screens/workout/TLastWorkOutForm.h"
 
@@ -13,6 +15,12 @@ void InstallScreens()
     });
     HostedScreens::SetMaker(HostedScreenKind::LastWorkout, [](const HostedScreenArgs &args) {
         return std::make_unique<TLastWorkOutForm>(args.owner, args.member, args.flag);
+    });
+    HostedScreens::SetMaker(HostedScreenKind::Progress, [](const HostedScreenArgs &args) {
+        return std::make_unique<TProgressForm>(args.owner, args.member);
+    });
+    HostedScreens::SetMaker(HostedScreenKind::Contact, [](const HostedScreenArgs &args) {
+        return std::make_unique<TContactForm>(args.owner, args.member, 0);
     });
 }
 

@@ -19,4 +19,14 @@ QString LoggedUserText(const QString &key)
     return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
 }
 
+QString ContactText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("ContactForm"), key);
+}
+
+QString ProgressText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("ProgressForm"), key);
+}
+
 }

@@ -9,5 +9,7 @@ namespace kiosk {
 QString LastWorkOutText(const QString &key);
 QString TrainingInfoText(const QString &key);
 QString LoggedUserText(const QString &key);
+QString ContactText(const QString &key);
+QString ProgressText(const QString &key);
 
 }

@@ -333,15 +333,18 @@ void ChartView::Rebuild()
                 line->setBrush(fill);
             }
             line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            connect(line, &QXYSeries::clicked, this, [this, name](const QPointF &at) {
+            const auto reportClick = [this, name](const QPointF &at) {
                 if (const ChartSeries *s = model.Series(name))
                     emit seriesClicked(name, NearestIndex(s->Points(), at.x()));
-            });
+            };
+            connect(line, &QXYSeries::clicked, this, reportClick);
             if (series->Kind() == SeriesKind::Area) {
                 auto *area = new QAreaSeries(line);
                 line->setParent(area);
                 area->setColor(SeriesColour(*series));
                 area->setPen(SeriesPen(*series));
+                area->setPointsVisible(series->PointCircles().has_value());
+                connect(area, &QAreaSeries::clicked, this, reportClick);
                 added = area;
             } else {
                 added = line;

@@ -1,0 +1,123 @@
+#include "VisitHint.h"
+
+#include "model/webVisit.h"
+#include "platform/Format.h"
+#include "screens/ScreenTexts.h"
+
+namespace kiosk {
+
+namespace {
+
+constexpr int kStrength = 1;
+
+bool IsMachineProgram(int kind)
+{
+    return (kind >= 26 && kind <= 37) || kind == 45 || kind == 46;
+}
+
+// The translated words of the sample lines, looked up once per hint.
+struct SampleLabels
+{
+    QString time = LoggedUserText(QStringLiteral("lblTime_Quiro"));
+    QString speed = LastWorkOutText(QStringLiteral("_PERF_SPEED"));
+    QString kmh = LastWorkOutText(QStringLiteral("_KMH"));
+    QString mph = LastWorkOutText(QStringLiteral("_MPH"));
+    QString elevation = TrainingInfoText(QStringLiteral("_PERF_ELEV"));
+    QString level = TrainingInfoText(QStringLiteral("_LEVEL"));
+    QString cadence = TrainingInfoText(QStringLiteral("_RPM"));
+    QString watts = TrainingInfoText(QStringLiteral("_WATT"));
+    QString heartRate = LastWorkOutText(QStringLiteral("_BPM"));
+};
+
+void AppendStrengthSets(QString &text, const webTrprogSettings &settings)
+{
+    const kiosk::SetList &planned = settings.GetSets();
+    const kiosk::SetList &performed = settings.GetResults();
+    const QString dash = QStringLiteral("-");
+    for (std::size_t k = 0; k < planned.size(); ++k) {
+        const webTrprogSet *target = planned[k].get();
+        if (target == nullptr)
+            continue;
+        QString load = dash;
+        QString reps = dash;
+        QString hr = dash;
+        if (k < performed.size()) {
+            const webTrprogSet *done = performed[k].get();
+            load = done ? done->GetLoadText(settings.GetUnits()) : QString();
+            reps = done ? QString::number(done->GetReps()) : QString();
+            hr = done ? QString::number(done->GetHR()) : QString();
+        }
+        text += QStringLiteral("\n\tSet ") + QString::number(k + 1) + QStringLiteral(": Load:") + load
+                + QLatin1Char('/') + target->GetLoadText(settings.GetUnits()) + QStringLiteral(" Repetitions:")
+                + reps + QLatin1Char('/') + QString::number(target->GetReps()) + QStringLiteral(" BPM:") + hr;
+    }
+}
+
+void AppendSamples(QString &text, const webTrProgActivity &exercise, const webTrprogSettings &settings,
+                   const SampleLabels &words, const Regional &regional)
+{
+    const auto number = [&regional](double value) { return FloatToText(value, regional); };
+    const int machine = exercise.GetMachineId();
+    const QString speedUnit = settings.GetSpeedUnits() == u"km/h" ? words.kmh : words.mph;
+    text += QLatin1Char('\n');
+    int s = 0;
+    for (const resultPOMS &sample : settings.GetPoms()) {
+        text += QString::number(++s) + QLatin1Char(':') + words.time + QString::number(sample.time);
+        if (machine == 20 || machine == 22 || machine == 30) {
+            text += QLatin1Char(' ') + words.speed + QLatin1Char(':') + number(sample.speed_or_level)
+                    + QLatin1Char(' ') + speedUnit + QLatin1Char(' ') + words.elevation + QLatin1Char(':')
+                    + number(sample.elevation_or_steps_or_rpm);
+        } else {
+            text += machine == 16 ? QStringLiteral(" Steps:")
+                                  : QLatin1Char(' ') + words.level + QLatin1Char(':');
+            text += number(sample.speed_or_level) + QLatin1Char(' ') + words.cadence + QLatin1Char(':')
+                    + number(sample.elevation_or_steps_or_rpm) + QLatin1Char(' ') + words.watts
+                    + QLatin1Char(':') + number(sample.watt);
+        }
+        text += QLatin1Char(' ') + words.heartRate + QLatin1Char(':') + QString::number(sample.hr)
+                + QLatin1Char('\n');
+    }
+}
+
+}
+
+QString VisitHintText(const webVisit &visit, const Regional &regional)
+{
+    const kiosk::ActivityList &exercises = visit.GetActivities();
+    QString text;
+    if (exercises.empty())
+        return text;
+    const SampleLabels words;
+    for (const auto &exercise : exercises) {
+        text += exercise->GetActivityName() + QLatin1Char(':');
+        const webTrprogSettings *settings = exercise->GetSettings();
+        const int kind = exercise->GetExerciseType();
+        if (settings != nullptr && kind == kStrength)
+            AppendStrengthSets(text, *settings);
+        else if (settings != nullptr && IsMachineProgram(kind))
+            AppendSamples(text, *exercise, *settings, words, regional);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString HintLinesShown(const QString &text, int maxLines)
+{
+    qsizetype end = 0;
+    int lines = 0;
+    while (end < text.size() && lines < maxLines) {
+        const qsizetype feed = text.indexOf(QLatin1Char('\n'), end);
+        end = feed < 0 ? text.size() : feed + 1;
+        ++lines;
+    }
+    QString shown = text.left(end);
+    if (end < text.size()) {
+        // The last line that fits makes room for the mark of the cut.
+        shown.chop(1);
+        shown.truncate(shown.lastIndexOf(QLatin1Char('\n')) + 1);
+        shown += QStringLiteral("…");
+    }
+    return shown.replace(QLatin1Char('\t'), QStringLiteral("    "));
+}
+
+}

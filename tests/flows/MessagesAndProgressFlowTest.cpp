@@ -1,0 +1,185 @@
+#include "HomeTestSupport.h"
+
+#include "comm/CommunicationCtrl.h"
+#include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
+#include "common/Waits.h"
+#include "common/WorkerMarker.h"
+#include "model/webPerson.h"
+#include "platform/Format.h"
+#include "platform/TextCtrl.h"
+#include "screens/InstallScreens.h"
+#include "screens/member/TContactForm.h"
+#include "screens/member/TProgressForm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "ui_TContactForm.h"
+#include "ui_TFormShow_Controller.h"
+#include "ui_TMainClientLoginForm.h"
+#include "ui_TProgressForm.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString kMessages = QStringLiteral("mach-api/messages/");
+
+// Anna logs in against the fixture server (message 88 unread, trainer 7),
+// reads her message, asks her trainer to call, and looks at her progress.
+class MessagesAndProgressFlowTest : public hometest::LoginFormTest
+{
+protected:
+    MessagesAndProgressFlowTest()
+    {
+        CommunicationCtrl::GetInstance()->ClearUser();
+        kiosk::InstallScreens();
+        server->setControl("{}");
+    }
+    ~MessagesAndProgressFlowTest() override { server->setControl("{}"); }
+
+    // Logs Anna in and waits for her messages screen, which her unread message opens.
+    TContactForm &LogInAnna()
+    {
+        form->showFullScreen();
+        form->ui->LoginEdit->setText(QStringLiteral("anna"));
+        form->ui->PasswordEdit->setText(QStringLiteral("anna-pw"));
+        form->LoginButtonClick();
+        const auto screen = [this] {
+            return Home() ? dynamic_cast<TContactForm *>(Home()->GetScreen(kiosk::HostedScreenKind::Contact)) : nullptr;
+        };
+        if (!hometest::RunUntil([&] { return screen() != nullptr && screen()->isVisible(); }, kiosktest::kEventTimeoutMs))
+            throw std::runtime_error("no messages screen: " + ErrorFormShows().join(QLatin1Char('|')).toStdString());
+        Settle();
+        server->clearRequests();
+        return *screen();
+    }
+    static void Settle() { kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance()); }
+    static std::vector<kiosktest::LoggedRequest> MessageRequests()
+    {
+        std::vector<kiosktest::LoggedRequest> found;
+        for (const kiosktest::LoggedRequest &r : kiosktest::RequestsBesidesMarkers(*server))
+            if (r.path.startsWith(kMessages))
+                found.push_back(r);
+        return found;
+    }
+    static void TouchRow(TContactForm &screen, int row)
+    {
+        kiosk::StringGrid &grid = *screen.ui->StringGridMessages;
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(0, row).center());
+    }
+    static void Tap(QWidget &control) { QTest::mouseClick(&control, Qt::LeftButton, {}, control.rect().center()); }
+    webPerson &Anna() const { return *CommunicationCtrl::GetInstance()->GetPerson(); }
+
+    kiosktest::ScopedTimeZone zone{"Europe/Helsinki"};
+    kiosktest::ScopedFixedNow now{kiosktest::LocalAt(2024, 3, 5, 10, 30)};
+};
+
+TEST_F(MessagesAndProgressFlowTest, ReadingAMessageMarksItReadOnce)
+{
+    TContactForm &screen = LogInAnna();
+    ASSERT_EQ(Anna().GetInboxUnreadCount(), 1);
+    TouchRow(screen, 1);
+    EXPECT_EQ(screen.ui->Memo1->toPlainText(), QStringLiteral("Good luck with the new program!"));
+    Settle();
+    auto sent = MessageRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, QStringLiteral("PUT"));
+    EXPECT_EQ(sent[0].path, QStringLiteral("mach-api/messages/88/"));
+    EXPECT_EQ(sent[0].body, R"({"subject":"Welcome","id":88,"read_at":"2024-03-05T08:30:00.000Z"})");
+    EXPECT_EQ(Anna().GetInboxUnreadCount(), 0);
+
+    Home()->imgCloseContactClick();
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_FALSE(Home()->ui->lblMsgNumber->isVisible());
+
+    Home()->imgContactUpClick();
+    TouchRow(screen, 1);
+    Settle();
+    EXPECT_EQ(MessageRequests().size(), 1u);
+}
+
+TEST_F(MessagesAndProgressFlowTest, TwoQuickTouchesMarkBothMessagesInOrder)
+{
+    server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/messages/", "query": {"recipientid": "42"},
+        "body": [{"id": 88, "subject": "Welcome", "body": "One", "sender_fullname": "Tina", "sent_at": "2024-03-01T10:00:00Z", "read_at": "null"},
+                 {"id": 89, "subject": "Classes", "body": "Two", "sender_fullname": "Tina", "sent_at": "2024-03-02T10:00:00Z", "read_at": "null"}]}]})");
+    TContactForm &screen = LogInAnna();
+    TouchRow(screen, 1);
+    TouchRow(screen, 2);
+    Settle();
+    const auto sent = MessageRequests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].path, QStringLiteral("mach-api/messages/88/"));
+    EXPECT_EQ(sent[1].path, QStringLiteral("mach-api/messages/89/"));
+}
+
+TEST_F(MessagesAndProgressFlowTest, TheFirstTopicGoesToTheTrainer)
+{
+    TContactForm &screen = LogInAnna();
+    const QString topic = TextCtrl::Text(QStringLiteral("ContactForm"), QStringLiteral("_TEMPMSG1"));
+    Tap(*screen.ui->imgSendUp);
+    Settle();
+    auto sent = MessageRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, QStringLiteral("POST"));
+    EXPECT_EQ(sent[0].path, kMessages);
+    EXPECT_EQ(QString::fromUtf8(sent[0].body),
+              QStringLiteral(R"({"subject":"Kiosk send","body":"%1","sender":42,"recipient":7,)"
+                             R"("sent_at":"2024-03-05T08:30:00.000Z","moderation_status":"a"})")
+                  .arg(topic));
+    EXPECT_TRUE(ErrorFormShows().contains(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"))));
+
+    // A refusal shows the server's own answer, never the confirmation.
+    server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/messages/", "status": 500,
+        "body": {"detail": "Trainer inbox closed"}}]})");
+    const int shownBefore = int(ErrorFormShows().size());
+    Tap(*screen.ui->imgSendUp);
+    Settle();
+    const QStringList shown = ErrorFormShows().mid(shownBefore);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("Trainer inbox closed")));
+    EXPECT_FALSE(shown.contains(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"))));
+}
+
+TEST_F(MessagesAndProgressFlowTest, WithoutATrainerTheSendButtonSendsNothing)
+{
+    server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/messages/", "query": {"recipientid": "42"}, "body": []}]})");
+    form->showFullScreen();
+    form->ui->LoginEdit->setText(QStringLiteral("anna"));
+    form->ui->PasswordEdit->setText(QStringLiteral("anna-pw"));
+    form->LoginButtonClick();
+    ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); },
+                                   kiosktest::kEventTimeoutMs));
+    Anna().SetPersonalTrainer(0);
+    Home()->imgContactUpClick();
+    auto &screen = dynamic_cast<TContactForm &>(*Home()->GetScreen(kiosk::HostedScreenKind::Contact));
+    Settle();
+    server->clearRequests();
+    QWidget *front = screen.childAt(screen.ui->imgSendUp->geometry().center());
+    ASSERT_NE(front, nullptr);
+    Tap(*front);
+    Settle();
+    EXPECT_TRUE(MessageRequests().empty());
+}
+
+TEST_F(MessagesAndProgressFlowTest, TheProgressScreenListsTheHistory)
+{
+    LogInAnna();
+    Home()->imgCloseContactClick();
+    ASSERT_TRUE(hometest::RunUntil([this] { return Home()->ui->imgProgressDisabled->isHidden(); },
+                                   kiosktest::kEventTimeoutMs));
+    Home()->imgProgressUpClick();
+    auto *screen = dynamic_cast<TProgressForm *>(Home()->GetScreen(kiosk::HostedScreenKind::Progress));
+    ASSERT_NE(screen, nullptr);
+    const kiosk::StringGrid &grid = *screen->ui->StringGridVisits;
+    ASSERT_EQ(grid.RowCount(), 7);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(grid.Cells(1, row), QStringLiteral("01:00")) << row;
+    const kiosk::VisitList &visits = Anna().GetVisits();
+    EXPECT_GT(visits.back()->GetLogin(), visits.front()->GetLogin());
+    EXPECT_EQ(grid.Cells(0, 1), kiosk::FormatDateTime(u"ddddd", visits.back()->GetLogin()));
+}
+
+}

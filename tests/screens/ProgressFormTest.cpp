@@ -1,0 +1,205 @@
+#include "ProgressTestSupport.h"
+#include "ScrollerNub.h"
+
+#include "common/ScopedRegional.h"
+#include "common/ScopedTimeZone.h"
+#include "platform/widgets/ChartView.h"
+#include "screens/member/TProgressForm.h"
+#include "ui_TProgressForm.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+using progresstest::StrengthVisit;
+
+// The progress screen over a member's visit history and programs.
+class ProgressFormTest : public workouttest::WorkoutTest
+{
+protected:
+    void AddVisit(std::unique_ptr<webVisit> visit) { Member().GetVisits().push_back(std::move(visit)); }
+    void AddThreeVisits()
+    {
+        AddVisit(StrengthVisit(QStringLiteral("2019-03-03T10:00:00Z")));
+        AddVisit(StrengthVisit(QStringLiteral("2019-03-20T10:00:00Z")));
+        auto open = workouttest::Visit(QStringLiteral("2019-04-02T09:00:00Z"), QStringLiteral("2019-04-02T09:00:00Z"));
+        open->GetActivities().push_back(workouttest::Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+        AddVisit(std::move(open));
+    }
+    void AddProgram(int id, const QString &name)
+    {
+        auto program = std::make_unique<webTrProg>();
+        program->SetId(id);
+        program->SetName(name);
+        Member().GetTrainingPrograms().push_back(std::move(program));
+    }
+    TProgressForm &Progress()
+    {
+        progress = std::make_unique<TProgressForm>(nullptr, &Member());
+        progress->resize(1810, 711);
+        return *progress;
+    }
+    kiosk::StringGrid &Grid() { return *progress->ui->StringGridVisits; }
+    kiosk::ChartModel &Chart() { return progress->ui->Chart4->Model(); }
+    int NubTop() { return progress->GetScroller()->ui->imgNub->y(); }
+    void TapRow(int row) { QTest::mouseClick(&Grid(), Qt::LeftButton, {}, Grid().CellRect(0, row).center()); }
+    // Whether one control lies above the other among the form's children.
+    bool Above(const QWidget *upper, const QWidget *lower) const
+    {
+        const QObjectList &stack = progress->children();
+        return stack.indexOf(upper) > stack.indexOf(lower);
+    }
+
+    kiosktest::ScopedTimeZone zone{"Europe/Helsinki"};
+    kiosktest::ScopedRegional regional{kiosk::Regional{}};
+    std::unique_ptr<TProgressForm> progress;
+};
+
+TEST_F(ProgressFormTest, WithoutVisitsTheGridHoldsTheHeadingAndAnEmptyRow)
+{
+    Progress();
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(Grid().Row(), 1);
+    EXPECT_EQ(Grid().Cells(0, 0), QStringLiteral("Visits"));
+    EXPECT_EQ(Grid().Cells(1, 0), QStringLiteral("Duration"));
+    EXPECT_EQ(NubTop(), screentest::NubTopAt(*progress->GetScroller(), 1, 0));
+    EXPECT_TRUE(Chart().Series(QStringLiteral("SeriesOverP"))->Points().isEmpty());
+}
+
+TEST_F(ProgressFormTest, VisitsAreListedNewestFirstWithTheirDuration)
+{
+    AddThreeVisits();
+    Progress();
+    ASSERT_EQ(Grid().RowCount(), 5);
+    EXPECT_EQ(Grid().ColWidths(0), 150);
+    EXPECT_EQ(Grid().ColWidths(1), 150);
+    const QStringList dates{QStringLiteral("2019-04-02"), QStringLiteral("2019-03-20"), QStringLiteral("2019-03-03")};
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(Grid().Cells(0, row), dates[row - 1]) << row;
+    EXPECT_EQ(Grid().Cells(1, 1), QStringLiteral("-")); // logout equal to login
+    EXPECT_EQ(Grid().Cells(1, 2), QStringLiteral("01:00"));
+    EXPECT_TRUE(Grid().Cells(0, 4).isEmpty());
+
+    // The scroller spans the empty row too, but selects only visit rows.
+    TScroller &scroller = *progress->GetScroller();
+    scroller.SetPosition(4);
+    EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 4));
+    for (const auto &[position, row] : {std::pair{2, 2}, {0, 2}, {4, 2}, {3, 3}}) {
+        progress->VisitListScrolled(position);
+        EXPECT_EQ(Grid().Row(), row) << position;
+    }
+}
+
+TEST_F(ProgressFormTest, VisitTextsAreMeasuredInTheFormsFont)
+{
+    Progress();
+    const int width = QFontMetrics(progress->CanvasFont()).horizontalAdvance(QStringLiteral("2019-04-02"));
+    EXPECT_EQ(progress->CanvasFont().pixelSize(), 11);
+    EXPECT_EQ(TProgressForm::VisitTextLeft(150, width), int((75 - width) * 0.9 - 4.0));
+    EXPECT_EQ(TProgressForm::VisitTextLeft(150, 100), -26); // a wide text starts left of the cell
+}
+
+TEST_F(ProgressFormTest, TheFilterStepsThroughThePrograms)
+{
+    AddProgram(5, QStringLiteral("A"));
+    AddProgram(6, QStringLiteral("B"));
+    AddVisit(StrengthVisit(QStringLiteral("2019-03-03T10:00:00Z"), 5));
+    AddVisit(StrengthVisit(QStringLiteral("2019-03-08T10:00:00Z"), 6));
+    AddVisit(StrengthVisit(QStringLiteral("2019-03-13T10:00:00Z"), 5));
+    Progress();
+    EXPECT_EQ(progress->GetFilterEntries(), (QStringList{QStringLiteral("All"), "A", "B"}));
+    const auto points = [this] { return Chart().Series(QStringLiteral("SeriesOverP"))->Points().size(); };
+    EXPECT_EQ(points(), 3);
+
+    Chart().TakeChanges();
+    progress->imgWorkPrevClick();
+    EXPECT_EQ(progress->GetFilterIndex(), 0);
+    EXPECT_FALSE(Chart().TakeChanges());
+
+    QTest::mouseClick(progress->ui->imgWorkNext, Qt::LeftButton);
+    EXPECT_EQ(progress->ui->lblWorkoutType->text(), QStringLiteral("A"));
+    EXPECT_EQ(points(), 2);
+    progress->imgWorkNextClick();
+    EXPECT_EQ(points(), 1);
+    Chart().TakeChanges();
+    progress->imgWorkNextClick();
+    EXPECT_EQ(progress->GetFilterIndex(), 2);
+    EXPECT_EQ(progress->ui->lblWorkoutType->text(), QStringLiteral("B"));
+    EXPECT_FALSE(Chart().TakeChanges());
+}
+
+TEST_F(ProgressFormTest, PeriodButtonsShowWhichIsSelected)
+{
+    AddVisit(StrengthVisit(QStringLiteral("2018-03-03T10:00:00Z")));
+    AddVisit(StrengthVisit(QStringLiteral("2019-03-13T10:00:00Z")));
+    Progress();
+    Ui::ProgressForm &ui = *progress->ui;
+    EXPECT_EQ(Chart().Series(QStringLiteral("SeriesOverP"))->Points().size(), 1);
+    QTest::mouseClick(ui.lblAll, Qt::LeftButton);
+    EXPECT_EQ(progress->GetPeriod(), kiosk::ProgressPeriod::All);
+    EXPECT_EQ(Chart().Series(QStringLiteral("SeriesOverP"))->Points().size(), 2);
+    EXPECT_TRUE(Above(ui.imgAllDown, ui.imgAll));
+    QTest::mouseClick(ui.lblYear, Qt::LeftButton);
+    EXPECT_EQ(progress->GetPeriod(), kiosk::ProgressPeriod::Year);
+    EXPECT_TRUE(Above(ui.imgYearDown, ui.imgYear));
+    EXPECT_TRUE(Above(ui.imgAll, ui.imgAllDown));
+    EXPECT_TRUE(Above(ui.lblYear, ui.imgYearDown));
+    EXPECT_TRUE(Above(ui.lblAll, ui.imgAll));
+    EXPECT_EQ(Chart().BottomAxis().title, QStringLiteral("Month / Year"));
+}
+
+TEST_F(ProgressFormTest, ATapOnAVisitRowShowsItsResults)
+{
+    AddThreeVisits();
+    Member().GetVisits()[1]->GetActivities().front()->SetActivityName(QStringLiteral("<b>Row</b>"));
+    Progress();
+    progress->show();
+    TScroller &scroller = *progress->GetScroller();
+
+    TapRow(2);
+    EXPECT_TRUE(progress->GetVisitsHint().startsWith(QStringLiteral("<b>Row</b>:\n\tSet 1: Load:55.0/60.0")));
+    EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 1));
+    // Server text shows as it is written, never as markup.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Row&lt;/b&gt;:")));
+
+    TapRow(0);
+    EXPECT_TRUE(progress->GetVisitsHint().isEmpty());
+    EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 1));
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    TapRow(1);
+    EXPECT_EQ(progress->GetVisitsHint(), QStringLiteral("Bike:\n"));
+    TapRow(4);
+    EXPECT_TRUE(progress->GetVisitsHint().isEmpty());
+    EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 3));
+}
+
+TEST_F(ProgressFormTest, ATapOnAPerformedPointNamesItsIndex)
+{
+    for (const char *login : {"2019-03-03T10:00:00Z", "2019-03-13T10:00:00Z", "2019-03-23T10:00:00Z",
+                              "2019-04-02T09:00:00Z"})
+        AddVisit(StrengthVisit(QString::fromLatin1(login), 0, 60000, 12, 90000, 12));
+    Progress();
+    progress->show();
+    kiosk::ChartView &view = *progress->ui->Chart4;
+    view.Refresh();
+    QCoreApplication::processEvents();
+    QAbstractSeries *performed = nullptr;
+    for (QAbstractSeries *series : view.chart()->series())
+        if (series->objectName() == u"SeriesOverP")
+            performed = series;
+    ASSERT_NE(performed, nullptr);
+    // Just inside the performed area, under its third point.
+    const QPointF third(20, 1000);
+    const QPoint at = view.mapFromScene(view.chart()->mapToPosition(third, performed));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(progress->GetChartHint(), QStringLiteral("2"));
+}
+
+}
