@@ -1,6 +1,7 @@
 #include "HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/NoticeRecorder.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedTimeZone.h"
 #include "common/Waits.h"
@@ -18,6 +19,10 @@
 #include "ui_TMainClientLoginForm.h"
 #include "ui_TProgressForm.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -74,6 +79,7 @@ protected:
 
     kiosktest::ScopedTimeZone zone{"Europe/Helsinki"};
     kiosktest::ScopedFixedNow now{kiosktest::LocalAt(2024, 3, 5, 10, 30)};
+    kiosktest::NoticeRecorder notices;
 };
 
 TEST_F(MessagesAndProgressFlowTest, ReadingAMessageMarksItReadOnce)
@@ -119,6 +125,7 @@ TEST_F(MessagesAndProgressFlowTest, TheFirstTopicGoesToTheTrainer)
 {
     TContactForm &screen = LogInAnna();
     const QString topic = TextCtrl::Text(QStringLiteral("ContactForm"), QStringLiteral("_TEMPMSG1"));
+    notices.shown.clear();
     Tap(*screen.ui->imgSendUp);
     Settle();
     auto sent = MessageRequests();
@@ -129,30 +136,44 @@ TEST_F(MessagesAndProgressFlowTest, TheFirstTopicGoesToTheTrainer)
               QStringLiteral(R"({"subject":"Kiosk send","body":"%1","sender":42,"recipient":7,)"
                              R"("sent_at":"2024-03-05T08:30:00.000Z","moderation_status":"a"})")
                   .arg(topic));
-    EXPECT_TRUE(ErrorFormShows().contains(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"))));
+    const QString confirmation = TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"));
+    EXPECT_EQ(notices.shown, QStringList{confirmation});
 
     // A refusal shows the server's own answer, never the confirmation.
     server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/messages/", "status": 500,
         "body": {"detail": "Trainer inbox closed"}}]})");
-    const int shownBefore = int(ErrorFormShows().size());
+    notices.shown.clear();
     Tap(*screen.ui->imgSendUp);
     Settle();
-    const QStringList shown = ErrorFormShows().mid(shownBefore);
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.last().contains(QStringLiteral("Trainer inbox closed")));
-    EXPECT_FALSE(shown.contains(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"))));
+    ASSERT_EQ(notices.shown.size(), 1);
+    EXPECT_TRUE(notices.shown[0].contains(QStringLiteral("Trainer inbox closed")));
 }
 
 TEST_F(MessagesAndProgressFlowTest, WithoutATrainerTheSendButtonSendsNothing)
 {
-    server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/messages/", "query": {"recipientid": "42"}, "body": []}]})");
+    // Anna as the server would send her without a trainer and without unread messages.
+    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/server/login/anna.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonArray users = QJsonDocument::fromJson(file.readAll()).array();
+    QJsonObject anna = users[0].toObject();
+    QJsonObject membership = anna[QStringLiteral("membership")].toObject();
+    membership[QStringLiteral("personal_trainer")] = QJsonValue::Null;
+    anna[QStringLiteral("membership")] = membership;
+    anna[QStringLiteral("inbox_unread_count")] = 0;
+    users[0] = anna;
+    QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
+                      {QStringLiteral("path"), QStringLiteral("mach-api/users/")},
+                      {QStringLiteral("query"), QJsonObject{{QStringLiteral("username"), QStringLiteral("anna")},
+                                                            {QStringLiteral("password"), QStringLiteral("anna-pw")}}},
+                      {QStringLiteral("body"), users}};
+    server->setControl(QJsonDocument(QJsonObject{{QStringLiteral("routes"), QJsonArray{route}}}).toJson());
     form->showFullScreen();
     form->ui->LoginEdit->setText(QStringLiteral("anna"));
     form->ui->PasswordEdit->setText(QStringLiteral("anna-pw"));
     form->LoginButtonClick();
     ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); },
                                    kiosktest::kEventTimeoutMs));
-    Anna().SetPersonalTrainer(0);
+    ASSERT_EQ(Anna().GetPersonalTrainer(), 0);
     Home()->imgContactUpClick();
     auto &screen = dynamic_cast<TContactForm &>(*Home()->GetScreen(kiosk::HostedScreenKind::Contact));
     Settle();

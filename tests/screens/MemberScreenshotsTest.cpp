@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QToolTip>
@@ -22,17 +23,22 @@ namespace {
 class MemberScreenshotsTest : public workouttest::WorkoutTest
 {
 protected:
-    static void Save(QWidget &screen, const QString &name)
+    static void Save(QWidget &screen, const QString &name, const QRect &hint = {})
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QPixmap picture = screen.grab();
-        // The hint is a window of its own: it is drawn where it shows over the screen.
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->inherits("QTipLabel") && window->isVisible()) {
-                QPainter painter(&picture);
-                painter.drawPixmap(screen.mapFromGlobal(window->pos()), window->grab());
-            }
+        // The hint window shows over the screen; offscreen it closes at once, so it is drawn here.
+        if (const auto *progress = dynamic_cast<const TProgressForm *>(&screen); progress && !hint.isEmpty()) {
+            QLabel window(progress->GetShownHint());
+            window.setFont(QToolTip::font());
+            window.setPalette(QToolTip::palette());
+            window.setAutoFillBackground(true);
+            window.setMargin(4);
+            window.adjustSize();
+            QPainter painter(&picture);
+            painter.drawPixmap(hint.topLeft(), window.grab());
+        }
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/member");
         QDir().mkpath(folder);
         EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
@@ -94,8 +100,9 @@ TEST_F(MemberScreenshotsTest, ProgressByYearAndAll)
     Save(screen, QStringLiteral("progress_all"));
     kiosk::StringGrid &grid = *screen.ui->StringGridVisits;
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(0, 2).center());
-    ASSERT_TRUE(QToolTip::isVisible());
-    Save(screen, QStringLiteral("progress_hint"));
+    ASSERT_FALSE(screen.GetShownHint().isEmpty());
+    const QPoint at = grid.mapTo(&screen, grid.CellRect(0, 2).center()) + QPoint(-700, 10);
+    Save(screen, QStringLiteral("progress_hint"), QRect(at, QSize(1, 1)));
     QToolTip::hideText();
 }
 

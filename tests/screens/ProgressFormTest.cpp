@@ -12,7 +12,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
-#include <QToolTip>
+#include <QTextDocument>
+
 
 namespace {
 
@@ -165,13 +166,15 @@ TEST_F(ProgressFormTest, ATapOnAVisitRowShowsItsResults)
     EXPECT_TRUE(progress->GetVisitsHint().startsWith(QStringLiteral("<b>Row</b>:\n\tSet 1: Load:55.0/60.0")));
     EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 1));
     // Server text shows as it is written, never as markup.
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;Row&lt;/b&gt;:")));
+    QTextDocument shown;
+    shown.setHtml(progress->GetShownHint());
+    EXPECT_TRUE(shown.toPlainText().startsWith(QStringLiteral("<b>Row</b>:")));
+    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("    Set 1: Load:55.0/60.0")));
 
     TapRow(0);
     EXPECT_TRUE(progress->GetVisitsHint().isEmpty());
     EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 1));
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(progress->GetShownHint().isEmpty());
 
     TapRow(1);
     EXPECT_EQ(progress->GetVisitsHint(), QStringLiteral("Bike:\n"));

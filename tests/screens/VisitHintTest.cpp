@@ -70,8 +70,8 @@ TEST_F(VisitHintTest, MachineSamplesByMachine)
     const Case cases[] = {
         {20, "km/h", "1:Time30 Performed speed:5.5 (km/h) Performed elevation:2 Heart rate:101"},
         {22, "mph", "1:Time30 Performed speed:5.5 (mph) Performed elevation:2 Heart rate:101"},
-        {16, "km/h", "1:Time30 Steps:5.5 Cadence (rpm):2 Watts:80 Heart rate:101"},
-        {11, "km/h", "1:Time30 Level:5.5 Cadence (rpm):2 Watts:80 Heart rate:101"},
+        {16, "km/h", "1:Time30 Steps:5.5 RPM:2 Watts:80 Heart rate:101"},
+        {11, "km/h", "1:Time30 Level:5.5 RPM:2 Watts:80 Heart rate:101"},
     };
     for (const Case &c : cases) {
         visit.GetActivities().clear();

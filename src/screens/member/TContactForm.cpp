@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "shell/TScroller.h"
@@ -25,14 +26,6 @@ constexpr int kUnreadIcon = 0;
 constexpr int kReadIcon = 1;
 const QColor kFlowColour(247, 247, 247);
 const QColor kTileColour(252, 252, 252);
-
-void PaintBackground(QWidget &widget, const QColor &colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
 
 }
 
@@ -74,7 +67,7 @@ void TContactForm::SetUpResource()
                   kiosk::loadPicture(QStringLiteral("BackgroundPics//message_read_22.png"))};
     TopicPicture = kiosk::loadPicture(QStringLiteral("BackgroundPics//request_topic.png"));
     SelectedTopicPicture = kiosk::loadPicture(QStringLiteral("BackgroundPics//request_topic_dark.png"));
-    PaintBackground(*ui->FlowPanel1, kFlowColour);
+    kiosk::PaintPanelColour(*ui->FlowPanel1, kFlowColour);
 
     kiosk::StringGrid &grid = *ui->StringGridMessages;
     grid.SetColCount(3);
@@ -208,7 +201,7 @@ void TContactForm::AddTopicTile(const QString &text, bool selected)
     const int perRow = std::max(1, ui->FlowPanel1->width() / kTileWidth);
     auto *panel = new QWidget(ui->FlowPanel1);
     panel->setGeometry(index % perRow * kTileWidth, index / perRow * kTileHeight, kTileWidth, kTileHeight);
-    PaintBackground(*panel, kTileColour);
+    kiosk::PaintPanelColour(*panel, kTileColour);
     auto *image = new kiosk::ClickableLabel(panel);
     image->setGeometry(0, 0, kTileImageWidth, kTileHeight);
     auto *label = new kiosk::ClickableLabel(text, panel);
@@ -264,14 +257,8 @@ void TContactForm::imgSendUpMouseUp()
 
 void TContactForm::ShowScroller()
 {
-    QWidget &host = *ui->pnlExListScroller_Quiro;
-    if (MessageScroller == nullptr) {
-        MessageScroller = new TScroller(&host);
-        MessageScroller->setGeometry(0, 1, host.width(), host.height() - 1);
-        MessageScroller->SetOnScroll([this](int position) { MessageListScrolled(position); });
-    }
-    MessageScroller->SetMax(ui->StringGridMessages->RowCount() - 1);
-    MessageScroller->show();
+    kiosk::ShowListScroller(MessageScroller, *ui->pnlExListScroller_Quiro, ui->StringGridMessages->RowCount() - 1,
+                            [this](int position) { MessageListScrolled(position); });
 }
 
 // The home screen hides the screen to close it, which drops the scroller;

@@ -5,6 +5,7 @@
 #include "platform/widgets/ChartView.h"
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "shell/TMyHintWindow.h"
@@ -99,6 +100,7 @@ void TProgressForm::ConnectControls()
     onClick(ui->imgWorkPrev, &TProgressForm::imgWorkPrevClick);
     ui->StringGridVisits->SetOnDrawCell(std::bind_front(&TProgressForm::StringGridVisitsDrawCell, this));
     ui->StringGridVisits->SetOnMouseDown(std::bind_front(&TProgressForm::StringGridVisitsMouseDown, this));
+    ui->StringGridVisits->installEventFilter(this);
     // The target area lies over the performed one and has its points at the
     // same places, so a tap on either names the performed point there.
     connect(ui->Chart4, &kiosk::ChartView::seriesClicked, this, [this](const QString &series, int index) {
@@ -210,14 +212,8 @@ void TProgressForm::FillVisitGrid()
     grid.SetColWidth(0, kVisitColumnWidth);
     grid.SetColWidth(1, kVisitColumnWidth);
     grid.SetRow(1);
-    if (VisitScroller == nullptr) {
-        QWidget &host = *ui->pnlVisitListScroller_Quiro;
-        VisitScroller = new TScroller(&host);
-        VisitScroller->setGeometry(0, 1, host.width(), host.height() - 1);
-    }
-    VisitScroller->SetMax(grid.RowCount() - 1);
-    VisitScroller->SetOnScroll([this](int position) { VisitListScrolled(position); });
-    VisitScroller->show();
+    kiosk::ShowListScroller(VisitScroller, *ui->pnlVisitListScroller_Quiro, grid.RowCount() - 1,
+                            [this](int position) { VisitListScrolled(position); });
 }
 
 void TProgressForm::VisitListScrolled(int position)
@@ -257,12 +253,22 @@ void TProgressForm::StringGridVisitsMouseDown(Qt::MouseButton, QPoint pos)
     const int n = int(visits.size());
     if (row >= 1 && row <= n)
         VisitsHint = kiosk::VisitHintText(*visits[std::size_t(n - row)]);
-    ShowHint(grid, pos, VisitsHint);
+    HintPoint = pos;
+}
+
+// Every press and release closes the hint window, so the hint of a tap shows
+// once the finger lifts.
+bool TProgressForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->StringGridVisits && event->type() == QEvent::MouseButtonRelease)
+        ShowHint(*ui->StringGridVisits, HintPoint, VisitsHint);
+    return kiosk::HostedScreen::eventFilter(watched, event);
 }
 
 // The hint stays until the next tap; one taller than the screen shows what fits.
 void TProgressForm::ShowHint(QWidget &over, QPoint pos, const QString &text)
 {
+    ShownHint.clear();
     if (text.isEmpty()) {
         QToolTip::hideText();
         return;
@@ -270,8 +276,8 @@ void TProgressForm::ShowHint(QWidget &over, QPoint pos, const QString &text)
     const QScreen *screen = over.screen();
     const int lineHeight = std::max(1, QFontMetrics(QToolTip::font()).lineSpacing());
     const int maxLines = std::max(1, (screen != nullptr ? screen->geometry().height() : 1080) / lineHeight - 1);
-    const QString shown = Qt::convertFromPlainText(kiosk::HintLinesShown(text, maxLines), Qt::WhiteSpacePre);
-    QToolTip::showText(over.mapToGlobal(pos), shown, &over, QRect(), std::numeric_limits<int>::max());
+    ShownHint = Qt::convertFromPlainText(kiosk::HintLinesShown(text, maxLines), Qt::WhiteSpacePre);
+    QToolTip::showText(over.mapToGlobal(pos), ShownHint, &over, QRect(), std::numeric_limits<int>::max());
 }
 
 // ---------------------------------------------------------------- close

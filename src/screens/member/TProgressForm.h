@@ -51,6 +51,8 @@ public:
     // The hint of the visits grid and of the chart, as the last tap left them.
     QString GetVisitsHint() const { return VisitsHint; }
     QString GetChartHint() const { return ChartHint; }
+    // What the last tap gave the hint window to show (rich text); empty when it hid the hint.
+    QString GetShownHint() const { return ShownHint; }
     // The font the visits grid measures its texts in.
     const QFont &CanvasFont() const { return FormFont; }
     // Where a cell's text starts from the cell's left edge.
@@ -61,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetUpResource();
@@ -76,6 +79,8 @@ private:
     QStringList FilterEntries;
     int FilterIndex = 0;
     QString VisitsHint;
+    QPoint HintPoint;
     QString ChartHint;
+    QString ShownHint;
     QFont FormFont;
 };

@@ -6,6 +6,7 @@
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "shell/TScroller.h"
@@ -41,14 +42,6 @@ TileLook LookOf(bool listed, bool storedCurrent)
     if (listed)
         return storedCurrent ? TileLook::DarkCheck : TileLook::Dark;
     return storedCurrent ? TileLook::Check : TileLook::Plain;
-}
-
-void PaintStripColour(QWidget &widget)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, kStripColour);
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
 }
 
 }
@@ -96,8 +89,8 @@ void TtrainingInfoForm::SetUpResource()
     for (std::size_t i = 0; i < TilePictures.size(); ++i)
         TilePictures[i] = kiosk::loadPicture(QString::fromLatin1(kTileFiles[i]));
     ImageList1.append(kiosk::loadPicture(QStringLiteral("BackgroundPics//heart_24x21.png")));
-    PaintStripColour(*ui->ScrollBox1);
-    PaintStripColour(*ui->FlowPanel1);
+    kiosk::PaintPanelColour(*ui->ScrollBox1, kStripColour);
+    kiosk::PaintPanelColour(*ui->FlowPanel1, kStripColour);
 
     kiosk::StringGrid &list = *ui->StringGrid1;
     list.SetColCount(1);
@@ -324,14 +317,8 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
 
 void TtrainingInfoForm::ShowExerciseScroller()
 {
-    QWidget &host = *ui->pnlExListScroller_Quiro;
-    if (ExerciseScroller == nullptr) {
-        ExerciseScroller = new TScroller(&host);
-        ExerciseScroller->setGeometry(0, 1, host.width(), host.height() - 1);
-    }
-    ExerciseScroller->SetMax(ui->StringGrid1->RowCount() - 1);
-    ExerciseScroller->SetOnScroll([this](int position) { ExerciseListScrolled(position); });
-    ExerciseScroller->show();
+    kiosk::ShowListScroller(ExerciseScroller, *ui->pnlExListScroller_Quiro, ui->StringGrid1->RowCount() - 1,
+                            [this](int position) { ExerciseListScrolled(position); });
     ExerciseScroller->SetPosition(0);
 }
 
