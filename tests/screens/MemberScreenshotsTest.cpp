@@ -25,7 +25,10 @@ class MemberScreenshotsTest : public workouttest::WorkoutTest
 protected:
     static void Save(QWidget &screen, const QString &name, const QRect &hint = {})
     {
+        // The chart drops the previous build's axes by deferred deletes, which
+        // only the top level of an event loop would run.
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QPixmap picture = screen.grab();
         // The hint window shows over the screen; offscreen it closes at once, so it is drawn here.

@@ -4,6 +4,9 @@
 #include "platform/Format.h"
 #include "screens/ScreenTexts.h"
 
+#include <QStringBuilder>
+#include <cmath>
+
 namespace kiosk {
 
 namespace {
@@ -53,29 +56,42 @@ void AppendStrengthSets(QString &text, const webTrprogSettings &settings)
     }
 }
 
+// A sample value in general form; whole values, the common case, skip the
+// general formatting.
+QString SampleNumber(double value, const Regional &regional)
+{
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return FloatToText(value, regional);
+}
+
+// Hours of samples make tens of thousands of lines: the words around the
+// values are put together once per exercise, and each line is built in one go.
 void AppendSamples(QString &text, const webTrProgActivity &exercise, const webTrprogSettings &settings,
                    const SampleLabels &words, const Regional &regional)
 {
-    const auto number = [&regional](double value) { return FloatToText(value, regional); };
+    const auto number = [&regional](double value) { return SampleNumber(value, regional); };
     const int machine = exercise.GetMachineId();
+    const bool speedMachine = machine == 20 || machine == 22 || machine == 30;
     const QString speedUnit = settings.GetSpeedUnits() == u"km/h" ? words.kmh : words.mph;
+    const QString time = QLatin1Char(':') + words.time;
+    const QString first = speedMachine ? QLatin1Char(' ') + words.speed + QLatin1Char(':')
+                          : machine == 16 ? QStringLiteral(" Steps:")
+                                          : QLatin1Char(' ') + words.level + QLatin1Char(':');
+    const QString second = speedMachine ? QLatin1Char(' ') + speedUnit + QLatin1Char(' ') + words.elevation
+                                              + QLatin1Char(':')
+                                        : QLatin1Char(' ') + words.cadence + QLatin1Char(':');
+    const QString third = QLatin1Char(' ') + words.watts + QLatin1Char(':');
+    const QString heartRate = QLatin1Char(' ') + words.heartRate + QLatin1Char(':');
+    const QList<resultPOMS> &samples = settings.GetPoms();
     text += QLatin1Char('\n');
     int s = 0;
-    for (const resultPOMS &sample : settings.GetPoms()) {
-        text += QString::number(++s) + QLatin1Char(':') + words.time + QString::number(sample.time);
-        if (machine == 20 || machine == 22 || machine == 30) {
-            text += QLatin1Char(' ') + words.speed + QLatin1Char(':') + number(sample.speed_or_level)
-                    + QLatin1Char(' ') + speedUnit + QLatin1Char(' ') + words.elevation + QLatin1Char(':')
-                    + number(sample.elevation_or_steps_or_rpm);
-        } else {
-            text += machine == 16 ? QStringLiteral(" Steps:")
-                                  : QLatin1Char(' ') + words.level + QLatin1Char(':');
-            text += number(sample.speed_or_level) + QLatin1Char(' ') + words.cadence + QLatin1Char(':')
-                    + number(sample.elevation_or_steps_or_rpm) + QLatin1Char(' ') + words.watts
-                    + QLatin1Char(':') + number(sample.watt);
-        }
-        text += QLatin1Char(' ') + words.heartRate + QLatin1Char(':') + QString::number(sample.hr)
-                + QLatin1Char('\n');
+    for (const resultPOMS &sample : samples) {
+        text += QString::number(++s) % time % QString::number(sample.time) % first % number(sample.speed_or_level)
+                % second % number(sample.elevation_or_steps_or_rpm);
+        if (!speedMachine)
+            text += third % number(sample.watt);
+        text += heartRate % QString::number(sample.hr) % QLatin1Char('\n');
     }
 }
 
