@@ -1,6 +1,7 @@
 #include "ErrorFrmNotice.h"
 
 #include "TErrorFrm.h"
+#include "platform/TextCtrl.h"
 
 namespace kiosk {
 
@@ -14,6 +15,15 @@ void ErrorFrmNotice::Close()
 {
     if (ErrorFrm != nullptr)
         ErrorFrm->Close();
+}
+
+void ErrorFrmNotice::ShowModalMessage(const QString &text)
+{
+    if (ErrorFrm == nullptr)
+        return;
+    const QString section = QStringLiteral("ErrorFrm");
+    ErrorFrm->ShowModalMessage(text, TextCtrl::Text(section, QStringLiteral("_ERROR")),
+                               TextCtrl::Text(section, QStringLiteral("_OK")), 0, 0);
 }
 
 }
