@@ -1,7 +1,6 @@
 #include "ErrorFrmNotice.h"
 
 #include "TErrorFrm.h"
-#include "platform/TextCtrl.h"
 
 namespace kiosk {
 
@@ -19,11 +18,9 @@ void ErrorFrmNotice::Close()
 
 void ErrorFrmNotice::ShowModalMessage(const QString &text)
 {
-    if (ErrorFrm == nullptr)
-        return;
-    const QString section = QStringLiteral("ErrorFrm");
-    ErrorFrm->ShowModalMessage(text, TextCtrl::Text(section, QStringLiteral("_ERROR")),
-                               TextCtrl::Text(section, QStringLiteral("_OK")), 0, 0);
+    // The form shows neither a title nor a button text, so none is looked up.
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowModalMessage(text, QString(), QString(), 0, 0);
 }
 
 }
