@@ -303,7 +303,7 @@ void WriteHeader(CardXml &xml, const webPerson &member, const webTrProg &program
 {
     const DateTime::Fields today = now.Decode();
     xml.Append({"<CardHeader>"});
-    xml.Element("CardID", "U" + std::to_string(member.GetId()));
+    xml.Append({"<CardID>U", std::to_string(member.GetId()), "</CardID>"});
     xml.Element("CardType", CardTypeOnCard(cardType));
     xml.Element("MemberName", Escaped(ThroughAnsiCodePage(CardMemberName(member.GetWelcomeName())).toUtf8(), false));
     xml.Element("Sex", Escaped(ThroughAnsiCodePage(member.GetGender()).toUtf8(), false));
@@ -394,7 +394,11 @@ MachineProgramParameters GetMachineProgramParameters(const webTrProgActivity &ac
 std::string FormatTenths(int tenths)
 {
     const long long magnitude = std::llabs(static_cast<long long>(tenths));
-    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + '.' + std::to_string(magnitude % 10);
+    std::string text = tenths < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    text += '.';
+    text += std::to_string(magnitude % 10);
+    return text;
 }
 
 std::string WriteCardXml(const webPerson &member, const webTrProg &program, int cardType, const QString &weightUnit,
