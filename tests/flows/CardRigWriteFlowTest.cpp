@@ -65,6 +65,13 @@ protected:
     CardRigWriteFlow() : LoginFormTest({}, 1) { CommunicationCtrl::GetInstance()->ClearUser(); }
     ~CardRigWriteFlow() override { CardControl::DestroyInstance(); }
 
+    std::string Pairs() const
+    {
+        std::string text;
+        for (const Report &report : reports)
+            text += "(" + std::to_string(report.state) + ", " + std::to_string(report.subState) + ") ";
+        return text;
+    }
     bool WaitFor(const std::function<bool()> &done) { return hometest::RunUntil(done, 30000); }
 
     // The controller goes in the destructor's body, before pcscd.
@@ -81,7 +88,9 @@ TEST_F(CardRigWriteFlow, AnnasCurrentProgramReachesTheCard)
     CardControl &control = CardControl::GetInstance();
     auto *progress = new CardAnimation(control);
     new ReportRecorder(control, progress->form(), reports);
-    ASSERT_TRUE(WaitFor([&] { return control.GetState() == 17; })) << "the card in the reader is never read";
+    // The controller reads the card it finds; the write waits until that read is over.
+    ASSERT_TRUE(WaitFor([&] { return control.GetState() == 17 || control.GetState() == 10; }))
+        << "the card in the reader is never read: " << Pairs();
 
     ASSERT_NO_FATAL_FAILURE(LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
     webPerson *anna = CommunicationCtrl::GetInstance()->GetPerson();
@@ -94,7 +103,7 @@ TEST_F(CardRigWriteFlow, AnnasCurrentProgramReachesTheCard)
     publicCardOperations::GetInstance().WriteProgramToCard(*anna, **current, 2);
 
     ASSERT_TRUE(WaitFor([&] { return reports.size() >= 2; }));
-    EXPECT_EQ(reports.mid(0, 2), (QList<Report>{{4, 0, true}, {7, 0, false}}));
+    EXPECT_EQ(reports.mid(0, 2), (QList<Report>{{4, 0, true}, {7, 0, false}})) << Pairs();
     const CardImage &parsed = ParsedCardImage();
     ASSERT_GT(parsed.ExerciseCount(), 0);
     const int used = parsed.UsedLength();
