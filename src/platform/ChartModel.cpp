@@ -121,6 +121,11 @@ void ChartModel::SetLegendCheckBoxes(bool value)
     Assign(*this, legendCheckBoxes, value);
 }
 
+void ChartModel::SetLegendEdge(LegendAlignment value)
+{
+    Assign(*this, legendEdge, value);
+}
+
 void ChartModel::Touch()
 {
     if (dirty)

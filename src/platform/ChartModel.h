@@ -37,6 +37,8 @@ struct ChartAxis
 
 enum class SeriesKind { Line, Area, Bar };
 enum class VerticalAxis { Left, Right };
+// Which edge of the chart the legend stands on.
+enum class LegendAlignment { Top, Bottom };
 
 // How a line series is drawn, as the screens' tables of series give it.
 struct LineLook
@@ -155,6 +157,8 @@ public:
     void SetLegendVisible(bool value);
     bool LegendCheckBoxes() const { return legendCheckBoxes; }
     void SetLegendCheckBoxes(bool value);
+    LegendAlignment LegendEdge() const { return legendEdge; }
+    void SetLegendEdge(LegendAlignment value);
 
     // Called by every change.
     void Touch();
@@ -175,6 +179,7 @@ private:
     QString backWallPicture;
     bool legendVisible = true;
     bool legendCheckBoxes = false;
+    LegendAlignment legendEdge = LegendAlignment::Top;
     bool dirty = false;
 };
 

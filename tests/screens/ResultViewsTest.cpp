@@ -6,6 +6,7 @@
 #include "ui_TLastWorkOutForm.h"
 
 #include <QDir>
+#include <QLegend>
 #include <QImage>
 #include <array>
 #include <functional>
@@ -80,6 +81,16 @@ TEST_F(ResultViewsTest, EachKindArrangesTheResultArea)
         // Only the body composition brings its scroller back.
         EXPECT_EQ(Ui().pnlSetsScroller->isHidden(), c.kind != 38) << c.kind;
         EXPECT_FALSE(Ui().imgMachine->pixmap().isNull()) << c.kind;
+    }
+}
+
+TEST_F(ResultViewsTest, TheLineChartsListTheirSeriesUnderThePlot)
+{
+    GiveOne(26);
+    Form();
+    for (kiosk::ChartView *chart : {Ui().chartCardio, Ui().HPCExerciseChart, Ui().Chart4}) {
+        chart->Refresh();
+        EXPECT_EQ(chart->chart()->legend()->alignment(), Qt::AlignBottom) << chart->objectName().toStdString();
     }
 }
 

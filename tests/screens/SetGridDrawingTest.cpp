@@ -44,7 +44,8 @@ TEST(SetGridCellLookTest, RowsTakeTheirResultColour)
         {{1, 3, false, true, 1}, {kiosk::clWhite, kFont}},
         {{9, 2, false, false, 1}, {kiosk::clLightRow, kFont}},
         {{0, 0, true, false, 1}, {kiosk::clHotLight, kiosk::clWhite}},
-        {{0, 0, false, false, 1}, {kGrid, kiosk::clWhite}},
+        // A heading row left alone (no longer fixed) still reads as a heading.
+        {{0, 0, false, false, 1}, {kiosk::clHotLight, kiosk::clWhite}},
     };
     for (const auto &c : cases) {
         const CellLook look = kiosk::SetGridCellLook(c.cell, colours);

@@ -5,6 +5,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QFontMetrics>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPixmap>
@@ -77,13 +78,22 @@ double FittingIncrement(double increment, std::pair<double, double> range, doubl
     return increment;
 }
 
-void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double length = 0,
-               Qt::Orientation along = Qt::Horizontal)
+// Small charts still show a whole short date under a bar.
+QFont SetLabelsFont(QAbstractAxis &drawn)
 {
-    // Small charts still show a whole short date under a bar.
     QFont labels = drawn.labelsFont();
     labels.setPixelSize(11);
     drawn.setLabelsFont(labels);
+    return labels;
+}
+
+void ApplyAxis(QAbstractAxis &drawn, const ChartAxis &axis, std::pair<double, double> range, double length = 0,
+               Qt::Orientation along = Qt::Horizontal)
+{
+    const QFont labels = SetLabelsFont(drawn);
+    // Labels are spaced so that they never overlap; a label the axis cut to
+    // what it guessed was its room would read "10:..." instead of "10:00".
+    drawn.setTruncateLabels(false);
     drawn.setTitleText(axis.title);
     drawn.setVisible(axis.visible);
     drawn.setRange(range.first, range.second);
@@ -212,6 +222,7 @@ void ChartView::Rebuild()
     if (!wall.isNull())
         drawn.setPlotAreaBackgroundBrush(QBrush(wall.scaled(drawn.plotArea().size().toSize().expandedTo({1, 1}))));
     drawn.legend()->setVisible(model.LegendVisible());
+    drawn.legend()->setAlignment(model.LegendEdge() == LegendAlignment::Bottom ? Qt::AlignBottom : Qt::AlignTop);
 
     // Which series are drawn, and the values each axis must span.
     std::vector<const ChartSeries *> shown;
@@ -246,7 +257,7 @@ void ChartView::Rebuild()
         auto *categories = new QCategoryAxis;
         categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         std::sort(labelled.begin(), labelled.end(), [](auto *a, auto *b) { return a->x < b->x; });
-        const QFontMetrics metrics(categories->labelsFont());
+        const QFontMetrics metrics(SetLabelsFont(*categories));
         const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
         const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
         double lastRight = -std::numeric_limits<double>::infinity();
@@ -365,6 +376,10 @@ void ChartView::Rebuild()
         if (series == nullptr)
             continue;
         marker->setVisible(series->InLegend());
+        // A line's key shows its pen, so a dotted series tells itself from a
+        // solid one of the same title; areas and bars keep a filled square.
+        if (marker->type() == QLegendMarker::LegendMarkerTypeXY)
+            marker->setShape(QLegend::MarkerShapeFromSeries);
         if (!series->Active())
             marker->setLabelBrush(QBrush(Qt::gray));
         connect(marker, &QLegendMarker::clicked, this, [this, name] {

@@ -263,6 +263,11 @@ void StringGrid::PaintRowBackground(QPainter &painter, const QRect &rect, int r)
     TColor background = r % 2 == 0 ? clLightRow : clWhite;
     if (r <= 1)
         background = color;
+    // A heading row that lost its fixed state (the grid was left with one row)
+    // keeps the heading's colour: its white text on the grid's own colour,
+    // white itself in the kiosk's grids, would not show.
+    if (r == 0 && fixedRows > 0)
+        background = fixedColor;
     painter.fillRect(rect, ToQColor(background));
     painter.setPen(r == 0 ? QColor(Qt::white) : palette().color(QPalette::WindowText));
 }

@@ -93,7 +93,9 @@ public:
     QRect PaintFixedBackground(QPainter &painter, const QRect &rect) const;
     // A selected cell in the highlight colour.
     void PaintSelectedBackground(QPainter &painter, const QRect &rect) const;
-    // A data row: odd rows white, even rows light blue; row 1 in the grid's colour.
+    // A data row: odd rows white, even rows light blue; row 1 in the grid's
+    // colour. A heading row left alone in the grid, no longer fixed, in the
+    // fixed colour with white text.
     void PaintRowBackground(QPainter &painter, const QRect &rect, int row) const;
     // A cell's background by its state: fixed, selected or its data row's,
     // with the pen set for its text; returns the rectangle for the text. Grids

@@ -49,10 +49,10 @@ void PaintSetGridCell(StringGrid &grid, QPainter &painter, int col, int row, con
 
 CellLook SetGridCellLook(const SetGridCell &cell, const SetGridColours &colours)
 {
-    if (cell.fixed)
+    // A heading row left alone in its grid is no longer fixed; it keeps the
+    // heading's colour, since white text on the (white) grid would not show.
+    if (cell.fixed || cell.row == 0)
         return {colours.fixed, clWhite};
-    if (cell.row == 0)
-        return {colours.grid, clWhite};
     const CellLook plain{RowBackground(cell.row, colours.grid), colours.font};
     if (cell.empty || cell.col > kLastFlaggedColumn || cell.flag < 0 || cell.flag > 3)
         return plain;

@@ -115,6 +115,8 @@ void TLastWorkOutForm::SetUpCharts()
     AddLineSeries(program, {"HPC_SeriesSet_Speed", "HPC_SeriesSet_Elev", "HPC_SeriesTarget_HR", "HPC_SeriesPerf_Speed",
                             "HPC_SeriesPerf_Elev", "HPC_SeriesAverage_HR", "HPC_SeriesPerf_Param3"});
     program.SetBackWallPicture(backWall);
+    for (kiosk::ChartView *lines : {ui->chartCardio, ui->HPCExerciseChart, ui->Chart4})
+        lines->Model().SetLegendEdge(kiosk::LegendAlignment::Bottom);
 
     const std::array<std::pair<kiosk::ChartView *, const char *>, 3> regions{{
         {ui->chartUpperBody, "SeriesUpperLast"},

@@ -95,6 +95,20 @@ TEST(ChartViewTest, ALegendTickHidesTheSeries)
     EXPECT_FALSE(Drawn<QXYSeries>(view, QStringLiteral("SeriesHR"))->isVisible());
 }
 
+TEST(ChartViewTest, TheLegendStandsOnTheEdgeTheModelNames)
+{
+    ChartView view;
+    view.resize(720, 308);
+    view.Model().AddSeries(QStringLiteral("S"), SeriesKind::Line).Add(0, 1);
+    const std::pair<kiosk::LegendAlignment, Qt::Alignment> cases[] = {
+        {kiosk::LegendAlignment::Top, Qt::AlignTop}, {kiosk::LegendAlignment::Bottom, Qt::AlignBottom}};
+    for (auto [edge, drawn] : cases) {
+        view.Model().SetLegendEdge(edge);
+        view.Refresh();
+        EXPECT_EQ(view.chart()->legend()->alignment(), drawn);
+    }
+}
+
 TEST(ChartViewTest, LongCoursesAreThinnedPerPixelColumn)
 {
     QList<QPointF> course;

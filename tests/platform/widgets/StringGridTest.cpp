@@ -1,5 +1,7 @@
 #include "platform/widgets/StringGrid.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -88,6 +90,26 @@ TEST_F(StringGridTest, DefaultHeightResetsRowsAndSelectedRowScrollsIntoView)
     grid.SetRow(20);
     EXPECT_EQ(grid.LastFullyVisibleRow(), 20);
     EXPECT_EQ(grid.TopRow(), 12);
+}
+
+TEST_F(StringGridTest, AHeadingRowLeftAloneStillShowsAsAHeading)
+{
+    grid.SetColor(kiosk::clBtnHighlight);
+    grid.SetFixedColor(kiosk::clHotLight);
+    grid.SetRowCount(1);
+    const struct
+    {
+        int fixedRows;
+        kiosk::TColor background;
+    } cases[] = {{1, kiosk::clHotLight}, {0, kiosk::clBtnHighlight}};
+    for (const auto &c : cases) {
+        grid.SetFixedRows(c.fixedRows);
+        QImage cell(20, 10, QImage::Format_RGB32);
+        QPainter painter(&cell);
+        grid.PaintRowBackground(painter, cell.rect(), 0);
+        EXPECT_EQ(cell.pixelColor(10, 5), kiosk::ToQColor(c.background)) << c.fixedRows;
+        EXPECT_EQ(painter.pen().color(), QColor(Qt::white)) << c.fixedRows;
+    }
 }
 
 TEST_F(StringGridTest, TextMeasuresFollowTheFont)
