@@ -868,10 +868,13 @@ PROGRAM_PICTURES = {
 # ---------------------------------------------------------------- card progress form
 
 def card_progress_panel(c):
-    """The dark-blue panel the card progress form shows its picture and bar on."""
-    s = c.width
-    panel = rounded_rect(3, 3, s - 3, s - 3, 34)
-    c.fill(panel, vertical(rgb("#23497f"), rgb("#0d2247"), 3, s - 3))
+    """The dark-blue panel the card progress form shows its picture and bar on.
+    The form lays the panel's top-left corner 16 px above and left of its card
+    picture (324 x 306 once scaled), so the panel keeps that margin on every
+    side of it and leaves the rest of the picture clear."""
+    w, h = 16 + 324 + 16, 16 + 306 + 16
+    panel = rounded_rect(3, 3, w - 3, h - 3, 34)
+    c.fill(panel, vertical(rgb("#23497f"), rgb("#0d2247"), 3, h - 3))
     c.fill(outline(panel, 4), WHITE)
 
 

@@ -8,9 +8,6 @@ namespace kiosk {
 
 namespace {
 
-constexpr int kVekMaker = 1;
-constexpr int kCardioMaker = 5;
-constexpr int kScifitMaker = 8;
 constexpr int kVekRecordSize = 8;
 constexpr int kCardioHeaderSize = 7;
 constexpr int kScifitEntrySize = 28;

@@ -8,6 +8,11 @@
 
 namespace kiosk {
 
+// The machine makers whose results the kiosk reads (an entry's ManufactureID).
+inline constexpr int kVekMaker = 1;
+inline constexpr int kCardioMaker = 5;
+inline constexpr int kScifitMaker = 8;
+
 // One performed set of a Vek strength machine.
 struct CardSetResult
 {

@@ -3,6 +3,7 @@
 #include "card/CardImage.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstring>
 
 namespace kiosktest {
@@ -48,6 +49,30 @@ inline void SetArea(kiosk::CardImage &image, int entry, kiosk::CardArea area, in
 {
     image.Set(entry + kiosk::AreaDescriptor(area), 2, std::uint32_t(offset));
     image.Set(entry + kiosk::AreaDescriptor(area) + 2, 2, std::uint32_t(length));
+}
+
+// A card of `count` Vek exercises, each with a 32-byte results area behind
+// the table; the second carries results.
+inline kiosk::CardImage ProgramCard(int cardType, int count = 3)
+{
+    using namespace kiosk;
+    CardImage image;
+    const int tableEnd = CardLayout::kHeaderSize + CardLayout::kEntrySize * count;
+    SetHeader(image, cardType, tableEnd + 32 * count, count);
+    for (int i = 0; i < count; ++i) {
+        const int entry = SetEntry(image, i, {.performed = i == 1 ? 2 : 0, .status = i == 1 ? 1 : 0});
+        SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
+        image.Set(tableEnd + 32 * i, 2, std::uint32_t(50 + i));
+    }
+    return image;
+}
+
+// The image a card's data file holds.
+inline kiosk::CardImage ImageOf(const QByteArray &file)
+{
+    kiosk::CardImage image;
+    std::copy_n(file.begin(), std::min<qsizetype>(file.size(), qsizetype(image.bytes.size())), image.bytes.begin());
+    return image;
 }
 
 inline QByteArray Bytes(const kiosk::CardImage &image)

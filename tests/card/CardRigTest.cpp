@@ -17,21 +17,6 @@ namespace {
 
 const QByteArray kSerial = QByteArray::fromHex("0A1B2C3D4E5F6071");
 
-// A private card of `count` Vek exercises, each with a 32-byte results area
-// behind the table; the second carries results.
-CardImage ProgramCard(int cardType, int count = 3)
-{
-    CardImage image;
-    const int tableEnd = CardLayout::kHeaderSize + CardLayout::kEntrySize * count;
-    SetHeader(image, cardType, tableEnd + 32 * count, count);
-    for (int i = 0; i < count; ++i) {
-        const int entry = SetEntry(image, i, {.performed = i == 1 ? 2 : 0, .status = i == 1 ? 1 : 0});
-        SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
-        image.Set(tableEnd + 32 * i, 2, std::uint32_t(50 + i));
-    }
-    return image;
-}
-
 QString Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex().toUpper());
@@ -147,9 +132,7 @@ TEST_F(CardRigTest, PrivateCardKeepsItsMemberAndGivesUpItsProgram)
     EXPECT_EQ(gCard.performedCount, 1);
     EXPECT_EQ(gCard.cardSerial, QStringLiteral("0A1B2C3D4E5F6071"));
 
-    CardImage onCard;
-    const QByteArray card = rig->image();
-    std::copy(card.begin(), card.end(), onCard.bytes.begin());
+    CardImage onCard = ImageOf(rig->image());
     for (const CardImage *header : {&onCard, &gCardImage}) {
         EXPECT_EQ(header->UsedLength(), 61);
         EXPECT_EQ(header->ExerciseCount(), 0);

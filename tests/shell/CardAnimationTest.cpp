@@ -7,7 +7,9 @@
 #include "platform/widgets/Backdrop.h"
 #include "ui_TSCAnimationForm.h"
 
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <optional>
 
 using namespace kiosk;
@@ -102,4 +104,19 @@ TEST_F(CardAnimationTest, FailedWriteClosesAtOnceWithoutALaterClose)
     control->SetState(5, 0);
     QTest::qWait(50);
     EXPECT_TRUE(form->isVisible());
+}
+
+// The window is shaped to its panel, so the panel is what must sit in the
+// middle of the screen, with even margins around the card picture and bar.
+TEST_F(CardAnimationTest, PanelIsCentredOnTheScreenAroundItsContent)
+{
+    const QRect panel = form->mask().boundingRect();
+    const QPoint offCentre = form->pos() + panel.center() - form->screen()->geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 1) << offCentre.x() << ", " << offCentre.y();
+
+    const QRect content =
+        QRect(form->ui->Image1->pos(), form->ui->Image1->pixmap().size()).united(form->ui->ProgressBar->geometry());
+    ASSERT_TRUE(panel.contains(content));
+    EXPECT_LE(std::abs((content.left() - panel.left()) - (panel.right() - content.right())), 2);
+    EXPECT_LE(std::abs((content.top() - panel.top()) - (panel.bottom() - content.bottom())), 2);
 }

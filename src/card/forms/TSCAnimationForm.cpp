@@ -22,8 +22,9 @@ TSCAnimationForm::TSCAnimationForm(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    move(screen()->geometry().center() - rect().center());
     ShowPictures();
+    // Only the panel shows, so the panel is what is centred on the screen.
+    move(screen()->geometry().center() - mask().boundingRect().center());
 
     Timer1.setOnTimer([this] { Timer1Timer(); });
     Timer2.setOnTimer([this] { Timer2Timer(); });

@@ -1,0 +1,206 @@
+#include "CardWebResults.h"
+
+#include "CardResults.h"
+#include "model/ResultRecords.h"
+#include "model/Units.h"
+#include "model/webVisit.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kiosk {
+
+namespace {
+
+constexpr int kTreadmill = 2;
+
+// The web exercise type of a programme machine's steps; 0 for a machine the
+// kiosk does not know.
+int StepExerciseType(int machineId)
+{
+    switch (machineId) {
+    case 1: return 13;
+    case 2: return 14;
+    case 3: return 16;
+    case 4: return 17;
+    case 5: return 15;
+    default: return 0;
+    }
+}
+
+bool ReportsSpeed(int machineId)
+{
+    return machineId == 20 || machineId == 22 || machineId == 30;
+}
+
+void AddStrengthSets(const CardExerciseResult &card, webTrprogSettings &settings, const QString &weightUnit)
+{
+    for (const CardSetResult &performed : card.sets) {
+        auto set = std::make_unique<webTrprogSet>();
+        set->SetReps(performed.repetitions);
+        set->SetLoad(ConvertWeightToGrams(performed.load, 0, weightUnit));
+        set->SetHR(performed.heartRate);
+        set->SetTime(performed.setTime);
+        settings.GetResults().push_back(std::move(set));
+    }
+}
+
+void AddSteps(const CardExerciseResult &card, webTrprogSettings &settings)
+{
+    settings.SetCardParameter(int(card.points.size()));
+    settings.SetTotalDistance(card.distance);
+    settings.SetTotalCalories(card.calories);
+    settings.SetAvgHR(0);
+    // A treadmill's step records carry elevation and speed where the others
+    // carry resistance and cadence.
+    const bool treadmill = card.machineId == kTreadmill;
+    int maxHeartRate = 0;
+    for (const CardPointResult &point : card.points) {
+        auto step = std::make_unique<webTrprogSet>();
+        step->SetTime(point.time);
+        step->SetHR(point.heartRate);
+        step->SetRes(treadmill ? point.elevation : point.resistance);
+        step->SetRpm(treadmill ? point.speed : point.rpm);
+        settings.GetResults().push_back(std::move(step));
+        settings.SetResultDuration(point.time);
+        maxHeartRate = std::max(maxHeartRate, point.heartRate);
+    }
+    settings.SetMaxHR(maxHeartRate);
+}
+
+// The machine keeps one summary at the start of the results area; every
+// performed set stands for it once, so the samples repeat it.
+void AddCardioSummary(const CardExerciseResult &card, webTrprogSettings &settings)
+{
+    QList<resultPOMS> samples;
+    if (card.performedSets > 0 && !card.scifit.empty()) {
+        const CardScifitResult &summary = card.scifit.front();
+        settings.SetResultDuration(summary.actualTime);
+        settings.SetMaxHR(summary.maxHeartRate);
+        settings.SetAvgHR(summary.averageHeartRate);
+        settings.SetCalories(summary.calories);
+        settings.SetMaxMets(0);
+        settings.SetAvgMets(0);
+        const auto linear = std::int32_t(summary.distanceLinear);
+        const auto vertical = std::int32_t(summary.distanceVertical);
+        resultPOMS sample;
+        sample.time = summary.actualTime;
+        sample.hr = summary.maxHeartRate;
+        if (ReportsSpeed(card.machineId)) {
+            settings.SetLinearDistance(linear);
+            settings.SetVerticalDistance(vertical);
+            sample.speed_or_level = summary.maxRpmSpeedFpm;
+            sample.elevation_or_steps_or_rpm = summary.maxGrade;
+        } else {
+            if (card.machineId == 16)
+                settings.SetVerticalDistance(vertical);
+            else
+                settings.SetLinearDistance(linear);
+            settings.SetMaxWatt(summary.maxWatts);
+            settings.SetAvgWatt(summary.averageWatts);
+            sample.speed_or_level = summary.maxLevel;
+            sample.elevation_or_steps_or_rpm = summary.maxRpmSpeedFpm;
+            sample.watt = summary.maxWatts;
+        }
+        for (int set = 0; set < card.performedSets; ++set)
+            samples.append(sample);
+    }
+    settings.SetCardParameter(1);
+    settings.SetPoms(samples);
+}
+
+QString AgainstPlan(int planned, int performed)
+{
+    if (planned > performed)
+        return QStringLiteral("U");
+    return planned < performed ? QStringLiteral("O") : QStringLiteral("F");
+}
+
+// Set by set: one set under the plan makes the exercise "U"; one over it
+// makes it "O" unless a later one is under.
+QString StrengthStatus(const webTrprogSettings &settings)
+{
+    QString status = QStringLiteral("N");
+    bool over = false;
+    for (int i = 0; i < int(settings.GetResults().size()); ++i) {
+        switch (settings.CompareSetResult(i)) {
+        case 1:
+            return QStringLiteral("U");
+        case 2:
+            if (!over)
+                status = QStringLiteral("F");
+            break;
+        default:
+            // Above the plan, or a set the plan does not have: more was done
+            // than planned, and the exercise must still be uploaded.
+            status = QStringLiteral("O");
+            over = true;
+            break;
+        }
+    }
+    return status;
+}
+
+}
+
+std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseResult &card,
+                                                             const QString &weightUnit)
+{
+    if (card.performedSets < 1)
+        return nullptr;
+    auto activity = std::make_unique<webTrProgActivity>();
+    activity->SetActivityName(card.name);
+    activity->SetMachine(card.machineId, card.machineMode, card.exerciseTypeId);
+    activity->SetManufacturerId(card.manufactureId);
+    auto settings = std::make_unique<webTrprogSettings>();
+    switch (card.manufactureId) {
+    case kVekMaker:
+        AddStrengthSets(card, *settings, weightUnit);
+        break;
+    case kCardioMaker:
+        if (StepExerciseType(card.machineId) == 0)
+            return nullptr;
+        activity->SetExerciseType(StepExerciseType(card.machineId));
+        AddSteps(card, *settings);
+        break;
+    case kScifitMaker:
+        AddCardioSummary(card, *settings);
+        break;
+    default:
+        return nullptr;
+    }
+    activity->SetSettings(std::move(settings));
+    return activity;
+}
+
+bool MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
+{
+    webTrProgActivity *activity = FindActivityForCardExercise(lastVisit.GetActivities(), card.machineId,
+                                                              card.machineMode, card.exerciseTypeId,
+                                                              card.manufactureId, card.name);
+    if (activity == nullptr || activity->GetSettings() == nullptr)
+        return false;
+    webTrprogSettings &settings = *activity->GetSettings();
+    const bool performed = card.performedSets > 0;
+    switch (card.manufactureId) {
+    case kVekMaker:
+        settings.GetResults().clear();
+        AddStrengthSets(card, settings, weightUnit);
+        activity->SetStatus(StrengthStatus(settings));
+        return true;
+    case kCardioMaker:
+        AddSteps(card, settings);
+        activity->SetStatus(performed ? AgainstPlan(settings.GetTotalTime(), settings.GetResultDuration())
+                                      : QStringLiteral("N"));
+        return true;
+    case kScifitMaker:
+        AddCardioSummary(card, settings);
+        activity->SetStatus(performed ? AgainstPlan(settings.GetDuration(), settings.GetResultDuration())
+                                      : QStringLiteral("N"));
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
