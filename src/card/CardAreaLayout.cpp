@@ -38,6 +38,9 @@ constexpr FieldRule kAstrandParameters[] = {kMaximalHR};
 constexpr FieldRule kEmotionParameters[] = {
     Checked("MaximalHRControl", 0, 1, 0, 255, "MaximalHRControl element should be less than 255!")};
 constexpr FieldRule kPivoraParameters[] = {Field("Reserved", 0, 1)};
+// The writer puts a Reserved value into the SCIFIT parameters area; the area is
+// empty on the card, so the value lands nowhere.
+constexpr FieldRule kScifitParameters[] = {Field("Reserved", 0, 1)};
 
 // Set records.
 constexpr FieldRule kVekSet[] = {Field("Load", 0, 2), Field("Repetitions", 2, 1), Field("TargetHR", 3, 1)};
@@ -199,7 +202,7 @@ constexpr AreaSpec kAreas[] = {
     {"EmotionIPNParametersArea", A::Parameters, Fixed(1), kEmotionParameters, {}},
     {"EmotionIPNSetsArea", A::Sets, PerSet(3), {}, Sets("EmotionIPNSet", 3, kEmotionSet)},
     {"EmotionIPNResultsArea", A::Results, Fixed(59), kEmotionHeader, {"EmotionIPNPofM", 34, 5, L::FiveSteps, kEmotionPoint}},
-    {"SCIFITParametersArea", A::Parameters, Fixed(0), {}, {}},
+    {"SCIFITParametersArea", A::Parameters, Fixed(0), kScifitParameters, {}},
     {"SCIFITSetsArea", A::Sets, PerSet(10), {}, Sets("SCIFITSet", 10, kScifitSet)},
     {"SCIFITResultsArea", A::Results, PerSet(28), {}, Sets("SCIFITResultsEntry", 28, kScifitEntry)},
     {"PivoraParametersArea", A::Parameters, Fixed(1), kPivoraParameters, {}},

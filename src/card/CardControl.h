@@ -3,6 +3,7 @@
 #include "CardImage.h"
 #include "CardOperationControl.h"
 #include "CardReaderThread.h"
+#include "CardWriteTarget.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ constexpr std::uint8_t kCleanUp = 5;
 // the command the thread carries out next and the state it reported last,
 // picks the command that follows each new state and tells the observers. Only
 // the GUI thread calls it, except GetCommand and TakeImageToWrite.
-class CardControl : public CardOperationControl
+class CardControl : public CardOperationControl, public CardWriteTarget
 {
 public:
     using Setup = CardReaderSetup;
@@ -52,12 +53,12 @@ public:
     void Resume();
     // Command 1 with the image to write; the thread copies it into the
     // global image when the write begins.
-    void WriteCard(const CardImage &image);
+    void WriteCard(const CardImage &image) override;
     // The image a write waits for, once (reader thread, under the Mutex).
     std::optional<CardImage> TakeImageToWrite();
 
     int GetState() const { return m_state; }
-    int GetSubState() const { return m_subState; }
+    int GetSubState() const override { return m_subState; }
     // A state the reader thread reports, run on the GUI thread.
     void SetState(int state, int subState);
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class webPerson;
+class webTrProg;
+
 namespace kiosk {
 
 // What the screens read of the card readers on the GUI thread. The card
@@ -35,6 +38,11 @@ public:
     virtual void StartRfidReader() = 0;
     virtual void AttachCardObservers() = 0;
     virtual void ResumeSmartCardReader() = 0;
+
+    // Writes the member's program to the smart card in the contact reader
+    // (card type 2 the member's own card, 3 or 1 a temporary one); the
+    // outcome arrives as card states.
+    virtual void WriteProgramToCard(webPerson &member, const webTrProg &program, int cardType) = 0;
 
     // The installed readers; null when none.
     static CardReaders *Get();

@@ -9,6 +9,7 @@ class SilentNotice : public Notice
 public:
     void ShowMessageText(const QString &) override {}
     void Close() override {}
+    void ShowModalMessage(const QString &) override {}
 };
 
 SilentNotice gSilent;

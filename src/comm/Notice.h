@@ -4,7 +4,8 @@
 
 namespace kiosk {
 
-// What the server communication tells the member, on the shared error form.
+// What the core code (server communication, card writing) tells the member, on
+// the shared error form.
 // The user interface sets the real form at start-up; until then, and in tests
 // that set nothing, messages go nowhere.
 class Notice
@@ -17,6 +18,9 @@ public:
     virtual void ShowMessageText(const QString &text) = 0;
     // Hides the form at once (takes down a please-wait text).
     virtual void Close() = 0;
+    // Shows the text modally over the dimmed backdrop and returns when the
+    // form has closed (by itself after 10 seconds).
+    virtual void ShowModalMessage(const QString &text) = 0;
 
     static Notice &Get();
     // The notice stays owned by the caller; null returns to the silent one.

@@ -16,4 +16,11 @@ void ErrorFrmNotice::Close()
         ErrorFrm->Close();
 }
 
+void ErrorFrmNotice::ShowModalMessage(const QString &text)
+{
+    // The form shows neither a title nor a button text, so none is looked up.
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowModalMessage(text, QString(), QString(), 0, 0);
+}
+
 }

@@ -11,6 +11,7 @@ class ErrorFrmNotice : public Notice
 public:
     void ShowMessageText(const QString &text) override;
     void Close() override;
+    void ShowModalMessage(const QString &text) override;
 };
 
 }

@@ -8,7 +8,7 @@ namespace kiosktest {
 
 // Card readers for tests: answers what the fields hold and records every
 // command the screens give ("read again", "public", "start RFID",
-// "attach observers", "resume").
+// "attach observers", "resume", "write <card type>").
 class FakeCardReaders : public kiosk::CardReaders
 {
 public:
@@ -21,6 +21,10 @@ public:
     void StartRfidReader() override { commands << QStringLiteral("start RFID"); }
     void AttachCardObservers() override { commands << QStringLiteral("attach observers"); }
     void ResumeSmartCardReader() override { commands << QStringLiteral("resume"); }
+    void WriteProgramToCard(webPerson &, const webTrProg &, int cardType) override
+    {
+        commands << QStringLiteral("write %1").arg(cardType);
+    }
 
     QString smartCard;
     QString rfid;

@@ -15,8 +15,10 @@ public:
 
     void ShowMessageText(const QString &text) override { shown.append(text); }
     void Close() override { ++closed; }
+    void ShowModalMessage(const QString &text) override { modal.append(text); }
 
     QStringList shown;
+    QStringList modal;
     int closed = 0;
 };
 

@@ -9,11 +9,9 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TErrorFrm.h"
-#include "ui_TMainClientLoginForm.h"
 #include "ui_TtrainingInfoForm.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -34,13 +32,7 @@ protected:
 
     void LogInEmil()
     {
-        form->showFullScreen();
-        form->ui->LoginEdit->setText(QStringLiteral("emil"));
-        form->ui->PasswordEdit->setText(QStringLiteral("emil-pw"));
-        form->LoginButtonClick();
-        ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); },
-                                       kiosktest::kEventTimeoutMs))
-            << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(LogInByName(QStringLiteral("emil"), QStringLiteral("emil-pw")));
         screen = dynamic_cast<TtrainingInfoForm *>(Home()->GetScreen(kiosk::HostedScreenKind::TrainingInfo));
         ASSERT_NE(screen, nullptr);
         server->clearRequests();

@@ -416,6 +416,14 @@ TEST_F(ErrorFrmTest, CoreNoticesReachTheSharedForm)
     kiosk::Notice::Get().Close();
     EXPECT_FALSE(form->isVisible());
 
+    bool shownModally = false;
+    runSoon([this, &shownModally] {
+        shownModally = form->IsShownModally() && visibleBackdrop() && ui().Label1->text() == QLatin1String("No reader");
+    });
+    kiosk::Notice::Get().ShowModalMessage(QStringLiteral("No reader"));
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(form->isVisible());
+
     ErrorFrm = nullptr;
     kiosk::Notice::Get().ShowMessageText(QStringLiteral("nowhere"));
     kiosk::Notice::Set(nullptr);

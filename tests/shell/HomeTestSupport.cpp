@@ -17,6 +17,7 @@
 #include "settings/Globals.h"
 #include "platform/TextCtrl.h"
 #include "ui_TErrorFrm.h"
+#include "ui_TMainClientLoginForm.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -259,6 +260,16 @@ TFormShow_Controller *LoginFormTest::Home() const
 QString LoginFormTest::ErrorFormText() const
 {
     return ErrorFrm->isVisible() ? ErrorFrm->ui->Label1->text() : QString();
+}
+
+void LoginFormTest::LogInByName(const QString &user, const QString &password)
+{
+    form->showFullScreen();
+    form->ui->LoginEdit->setText(user);
+    form->ui->PasswordEdit->setText(password);
+    form->LoginButtonClick();
+    ASSERT_TRUE(RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, kiosktest::kEventTimeoutMs))
+        << ErrorFormShows().join(QLatin1Char('|')).toStdString();
 }
 
 int LoginFormTest::OwnMessageForms() const

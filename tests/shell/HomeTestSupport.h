@@ -113,6 +113,9 @@ protected:
     QStringList ErrorFormShows() const { return errorFormShows; }
     // Message forms of the login form's own (not the shared ones) that exist.
     int OwnMessageForms() const;
+    // Shows the form, logs in with the name and password as the Login button
+    // does and waits for the home screen (a fatal failure when it never shows).
+    void LogInByName(const QString &user, const QString &password);
 
     kiosktest::FakeCardReaders readers;
     std::unique_ptr<TMainClientLoginForm> form;

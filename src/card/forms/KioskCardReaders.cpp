@@ -7,6 +7,7 @@
 #include "card/CardStatus.h"
 #include "card/MainFormNotify.h"
 #include "card/RFIDCardControl.h"
+#include "card/publicCardOperations.h"
 
 #include <QGuiApplication>
 #include <mutex>
@@ -87,6 +88,11 @@ void KioskCardReaders::ResumeSmartCardReader()
 {
     if (CardControl *control = CardControl::Existing())
         control->Resume();
+}
+
+void KioskCardReaders::WriteProgramToCard(webPerson &member, const webTrProg &program, int cardType)
+{
+    publicCardOperations::GetInstance().WriteProgramToCard(member, program, cardType);
 }
 
 }

@@ -30,6 +30,7 @@ public:
     void StartRfidReader() override;
     void AttachCardObservers() override;
     void ResumeSmartCardReader() override;
+    void WriteProgramToCard(webPerson &member, const webTrProg &program, int cardType) override;
 };
 
 }
