@@ -273,9 +273,9 @@ TEST_F(CatalogueChain, TagPagingEndsOnEndlessOrRepeatingLinks)
         primary.setControl(c.control);
         ctrl->RequestTags();
         WaitForResults(1);
-        QTest::qWait(100);
+        Settle();
         EXPECT_EQ(Codes(), std::vector<int>{REQ_TAGS});
-        EXPECT_EQ(primary.requests().size(), c.pages);
+        EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).size(), c.pages);
     }
 }
 

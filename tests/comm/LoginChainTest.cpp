@@ -349,8 +349,8 @@ TEST_F(LoginChain, AnswersOfAGivenUpLoginAreDropped)
     ctrl->ClearUser();
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
     WaitForResults(1);
+    // The given-up step's delayed answer is ahead of the markers on the worker.
     ExpectNoMoreResults();
-    QTest::qWait(500);
     EXPECT_EQ(Codes(), std::vector<int>{0});
     EXPECT_EQ(Member().GetFirstName(), "Cecilia");
     ASSERT_EQ(Member().GetTrainingPrograms().size(), 1u);

@@ -54,11 +54,12 @@ TEST_F(WorkersTest, LoadChangesReachTheServerOfTheirVisit)
         }
         ASSERT_TRUE(WaitForRequests(alternative, 5)) << testing::PrintToString(RequestLines(alternative))
                                                       << testing::PrintToString(RequestLines(primary));
-        QTest::qWait(200);
+        Settle(CommunicationCtrl::UploadWorker);
+        Settle(CommunicationCtrl::MainWorker);
         Lines uploads = RequestLines(alternative);
         uploads.erase(uploads.begin());
         EXPECT_EQ(uploads, kFourUploads);
-        EXPECT_TRUE(primary.requests().empty());
+        EXPECT_TRUE(RequestLines(primary).empty());
     }
 }
 
@@ -80,7 +81,7 @@ TEST_F(WorkersTest, ASecondRatedStartQueuesItsUploadsAfterTheFirst)
              "settings": {"steps": [{"res": 100}]}}]})");
     Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_START_RATED_VISIT, second);
     ASSERT_TRUE(WaitForRequests(primary, 6));
-    QTest::qWait(200);
+    Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(RequestLines(primary),
               (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
                      "PUT mach-api/visits_activities/7002/", "PUT mach-api/visits_activities/7003/",
@@ -116,9 +117,9 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
         kiosktest::ControllerAccess::SetPerson(*ctrl, std::move(next));
         ctrl->SendVisitEnd(QStringLiteral("4100/"), "{}", "PUT", c.nextReleases);
         ASSERT_TRUE(WaitForRequests(primary, 3));
-        QTest::qWait(200);
+        Settle();
         EXPECT_EQ(RequestLines(primary), c.expected);
-        ASSERT_TRUE(primary.requests().back().body.contains("\"user\":" + QByteArray(c.firstReleases ? "42" : "43")));
+        ASSERT_TRUE(kiosktest::RequestsBesidesMarkers(primary).back().body.contains("\"user\":" + QByteArray(c.firstReleases ? "42" : "43")));
         ctrl->ClearUser();
     }
 }
@@ -134,7 +135,7 @@ TEST_F(WorkersTest, AnswersForAMemberWhoLeftAreDropped)
     ctrl->RequestMessages();
     ctrl->ClearUser();
     ASSERT_TRUE(WaitForRequests(primary, 3));
-    QTest::qWait(800);
+    Settle();
     EXPECT_TRUE(notice.shown.isEmpty());
     EXPECT_TRUE(Codes().empty());
 }

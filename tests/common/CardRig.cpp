@@ -147,14 +147,8 @@ bool CardRig::startEmulator(const Options &options)
         arguments << QStringLiteral("--removed");
     if (options.rfid)
         arguments << QStringLiteral("--rfid");
-    m_emulator.setProgram(QStringLiteral("python3"));
-    m_emulator.setArguments(arguments);
-    m_emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_emulator.start();
-    const QDeadlineTimer deadline(kChildStartTimeoutMs);
-    while (!m_emulator.canReadLine() && !deadline.hasExpired() && m_emulator.state() != QProcess::NotRunning)
-        m_emulator.waitForReadyRead(100);
-    if (m_emulator.readLine().trimmed() != "READY") {
+    StartPythonHelper(m_emulator, arguments);
+    if (ReadStartLine(m_emulator) != "READY") {
         ADD_FAILURE() << "card emulator did not start";
         return false;
     }

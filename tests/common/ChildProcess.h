@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
+#include <QStringList>
 
 namespace kiosktest {
 
+// Starts one of the fixtures' Python scripts (the first argument) without
+// waiting for it, so that helpers a test needs side by side start together.
+void StartPythonHelper(QProcess &process, const QStringList &arguments);
+
+// The first line a helper prints once it serves; empty when it ends or stays
+// silent for kChildStartTimeoutMs.
+QByteArray ReadStartLine(QProcess &process);
+
 // Stops a service a test started, by its process id: asked first, killed
 // when it does not end.
-inline void StopChild(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000))
-        process.kill();
-    process.waitForFinished(5000);
-}
+void StopChild(QProcess &process);
 
 }

@@ -1,11 +1,9 @@
 #include "FixtureServer.h"
 
 #include "ChildProcess.h"
-#include "Waits.h"
 
 #include "platform/JsonDocument.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <gtest/gtest.h>
@@ -58,24 +56,13 @@ FixtureServer::FixtureServer() : FixtureServer(Options()) {}
 
 FixtureServer::FixtureServer(const Options &options) : m_options(options)
 {
-    m_process.setProgram(QStringLiteral("python3"));
-    m_process.setArguments({QStringLiteral(KIOSK_TEST_FIXTURES "/kiosk_server.py"),
-                            QStringLiteral("--data"), options.dataFolder,
-                            QStringLiteral("--state"), m_state.path(),
-                            QStringLiteral("--tls-dir"), TlsFolder(),
-                            QStringLiteral("--cert-host"), options.certHost,
-                            QStringLiteral("--user"), options.user,
-                            QStringLiteral("--password"), options.password});
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start();
-    const QDeadlineTimer deadline(kChildStartTimeoutMs);
-    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
-        m_process.waitForReadyRead(100);
-    const QByteArray line = m_process.readLine().trimmed();
-    if (line.startsWith("PORT "))
-        m_port = line.mid(5).toInt();
-    if (m_port == 0)
-        ADD_FAILURE() << "fixture server did not start: " << line.constData();
+    StartPythonHelper(m_process, {QStringLiteral(KIOSK_TEST_FIXTURES "/kiosk_server.py"),
+                                  QStringLiteral("--data"), options.dataFolder,
+                                  QStringLiteral("--state"), m_state.path(),
+                                  QStringLiteral("--tls-dir"), TlsFolder(),
+                                  QStringLiteral("--cert-host"), options.certHost,
+                                  QStringLiteral("--user"), options.user,
+                                  QStringLiteral("--password"), options.password});
 }
 
 FixtureServer::~FixtureServer()
@@ -83,9 +70,22 @@ FixtureServer::~FixtureServer()
     StopChild(m_process);
 }
 
+int FixtureServer::port() const
+{
+    if (m_portRead)
+        return m_port;
+    m_portRead = true;
+    const QByteArray line = ReadStartLine(m_process);
+    if (line.startsWith("PORT "))
+        m_port = line.mid(5).toInt();
+    if (m_port == 0)
+        ADD_FAILURE() << "fixture server did not start: " << line.constData();
+    return m_port;
+}
+
 QString FixtureServer::address() const
 {
-    return QStringLiteral("localhost:%1").arg(m_port);
+    return QStringLiteral("localhost:%1").arg(port());
 }
 
 QString FixtureServer::caFile()

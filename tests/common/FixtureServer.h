@@ -30,6 +30,8 @@ struct LoggedRequest
 // The Python HTTPS fixture server (tests/fixtures/kiosk_server.py) in a child
 // process: started on a free port, stopped by its process id when destroyed.
 // Every server of one test process shares one CA, made at first use.
+// The constructor only starts the process and the first use of the port waits
+// for it, so the two servers of a fixture come up side by side.
 class FixtureServer
 {
 public:
@@ -47,7 +49,7 @@ public:
     FixtureServer(const FixtureServer &) = delete;
     FixtureServer &operator=(const FixtureServer &) = delete;
 
-    int port() const { return m_port; }
+    int port() const;
     // "localhost:<port>", the form the kiosk's address setting takes.
     QString address() const;
     const Options &options() const { return m_options; }
@@ -66,8 +68,9 @@ public:
 private:
     Options m_options;
     QTemporaryDir m_state;
-    QProcess m_process;
-    int m_port = 0;
+    mutable QProcess m_process;
+    mutable int m_port = 0;
+    mutable bool m_portRead = false;
 };
 
 }

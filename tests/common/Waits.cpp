@@ -3,6 +3,7 @@
 #include "platform/VclTimer.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace kiosktest {
 
@@ -14,6 +15,15 @@ bool RanFor(const kiosk::VclTimer &timer, int ms)
             return remaining >= 0 && remaining <= timer.interval() - ms;
         },
         kEventTimeoutMs);
+}
+
+bool PassedATickOf(const kiosk::VclTimer &timer)
+{
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    marker.start(2 * timer.interval());
+    return QTest::qWaitFor([&marker] { return !marker.isActive(); }, kEventTimeoutMs);
 }
 
 }

@@ -19,4 +19,10 @@ constexpr int kChildStartTimeoutMs = 60000;
 // (it may have ticked meanwhile); false when it never does.
 bool RanFor(const kiosk::VclTimer &timer, int ms);
 
+// Runs the event loop until a marker timer of twice the timer's interval,
+// started now, fires. The loop fires timers in the order they fall due, so a
+// running timer has ticked by then: a test may assert what the ticks did not
+// do, or that a stopped timer left nothing pending, without a fixed wait.
+bool PassedATickOf(const kiosk::VclTimer &timer);
+
 }

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 #include "common/FakePcsc.h"
+#include "common/Waits.h"
 
 #include "card/CardControl.h"
 #include "card/forms/CardAnimation.h"
@@ -56,7 +57,7 @@ TEST_F(CardAnimationTest, WriteMovesTheBarAndEndsFull)
 
     form->Timer2.setInterval(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return progress() == 100; }, 20000));
-    QTest::qWait(20);
+    ASSERT_TRUE(kiosktest::PassedATickOf(form->Timer2));
     EXPECT_EQ(progress(), 100);
     EXPECT_TRUE(form->isVisible());
 
@@ -102,7 +103,7 @@ TEST_F(CardAnimationTest, FailedWriteClosesAtOnceWithoutALaterClose)
     // Shown again straight away, it stays: no close was left pending.
     form->Timer1.setInterval(1);
     control->SetState(5, 0);
-    QTest::qWait(50);
+    ASSERT_TRUE(kiosktest::PassedATickOf(form->Timer1));
     EXPECT_TRUE(form->isVisible());
 }
 
