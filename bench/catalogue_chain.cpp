@@ -2,6 +2,7 @@
 // runs it thousands of times a week. This runs it 1000 times against the
 // fixture HTTPS server and reports the heap in use and the resident size after
 // a warm-up and after the runs: both should stay flat.
+#include "ProcessMemory.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
@@ -11,7 +12,6 @@
 #include "platform/TextCtrl.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -22,18 +22,6 @@ kiosktest::FixtureServer *gServer = nullptr;
 double HeapInUseKiB()
 {
     return static_cast<double>(mallinfo2().uordblks) / 1024.0;
-}
-
-double ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
 }
 
 // One run: from the facility to the configuration's 120.
@@ -56,7 +44,7 @@ void BM_CatalogueChainRuns(benchmark::State &state)
         for (int run = 0; run < state.range(0); ++run) {
             if (run == kWarmUp) {
                 heapAfterWarmUp = HeapInUseKiB();
-                residentAfterWarmUp = ResidentKiB();
+                residentAfterWarmUp = kioskbench::ResidentKiB();
             }
             if (!RunChain(*ctrl, mainForm)) {
                 state.SkipWithError("a run of the chain did not end with 120");
@@ -65,7 +53,7 @@ void BM_CatalogueChainRuns(benchmark::State &state)
         }
     }
     state.counters["heap_growth_KiB"] = HeapInUseKiB() - heapAfterWarmUp;
-    state.counters["rss_growth_KiB"] = ResidentKiB() - residentAfterWarmUp;
+    state.counters["rss_growth_KiB"] = kioskbench::ResidentKiB() - residentAfterWarmUp;
     state.counters["equipment"] = static_cast<double>(gEquipment.size());
     state.counters["templates"] = static_cast<double>(gTrainingTemplates.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,6 +1,7 @@
 // Reading one visit-history page (parse plus model building) against the bare
 // JSON parse of the same text, on the page of HistoryPage.h.
 #include "HistoryPage.h"
+#include "ProcessMemory.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "platform/JsonParse.h"
@@ -8,7 +9,6 @@
 #include "catalogue/Catalogues.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -24,24 +24,11 @@ const std::string &Page()
     return page;
 }
 
-// Peak resident memory of the process so far, in MB.
-double PeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
 void SetCounters(benchmark::State &state)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Page().size()));
     state.counters["page_MB"] = static_cast<double>(Page().size()) / (1024 * 1024);
-    state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["peak_MB"] = kioskbench::PeakResidentKiB() / 1024;
 }
 
 void BM_ParseOnly(benchmark::State &state)

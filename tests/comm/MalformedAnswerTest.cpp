@@ -1,3 +1,5 @@
+#include "WorkersFixture.h"
+
 #include "comm/ConfigReader.h"
 #include "comm/MemberRecordReader.h"
 #include "comm/MessageReader.h"
@@ -6,6 +8,9 @@
 #include "platform/JsonDocument.h"
 #include "settings/Globals.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 // Answers a broken or hostile server could send, through every small reader:
@@ -84,5 +89,63 @@ TEST(MalformedText, BadUtf8NeverReachesAReader)
 {
     EXPECT_THROW(kiosk::JsonDocument::parse(std::string_view("[{\"first_name\": \"\xc3\x28\"}]")), kiosk::JsonError);
 }
+
+
+// Each worker that receives a text parses it before posting, so a text that is
+// no JSON must still reach the branch as unreadable and end in the failure that
+// worker's branch gives, whichever parse refused it.
+struct WorkerCase
+{
+    const char *worker;
+    const char *path;
+    void (*ask)(CommunicationCtrl &ctrl, const kiosktest::FixtureServer &server);
+    std::vector<int> codes;
+    const char *shownKey; // "" when nothing is shown
+};
+
+const WorkerCase kWorkerCases[] = {
+    {"main", "mach-api/v1/tags/", [](CommunicationCtrl &ctrl, const kiosktest::FixtureServer &) { ctrl.RequestTags(); },
+     {-REQ_TAGS}, ""},
+    {"history", "mach-api/v1/visits/",
+     [](CommunicationCtrl &ctrl, const kiosktest::FixtureServer &) { ctrl.RequestVisitHistory(42); },
+     {-REQ_VISIT_HISTORY}, "_ERROR_GETTING_ALLVISIT"},
+    // The server test reads no answer: an unparsable one is still a server that answered.
+    {"version", "mach-api/version/",
+     [](CommunicationCtrl &ctrl, const kiosktest::FixtureServer &server) {
+         ctrl.TestServer(server.address(), server.options().user, server.options().password);
+     },
+     {REQ_VERSION}, ""},
+};
+
+// Texts both parses refuse, each long enough to count as a history page.
+const char *const kUnparsable[] = {
+    "<html>Bad gateway</html>",
+    R"({"next": null, "results": [{"id": 1, "activities": [)",
+    R"({"next": null, "results": []} trailing)",
+    "{\"next\": null, \"results\": [], \"x\": \"a\tb\"}",
+};
+
+class MalformedOnWorker : public kiosktest::WorkersTest, public testing::WithParamInterface<WorkerCase>
+{
+};
+
+TEST_P(MalformedOnWorker, EndsInThatWorkersFailure)
+{
+    const WorkerCase &c = GetParam();
+    for (const char *body : kUnparsable) {
+        SCOPED_TRACE(body);
+        mainForm.messages.clear();
+        notice.shown.clear();
+        const QJsonObject fault{{"path", c.path}, {"status", 200}, {"body", QString::fromUtf8(body)}};
+        primary.setControl(QJsonDocument(QJsonObject{{"faults", QJsonArray{fault}}}).toJson(QJsonDocument::Compact));
+        c.ask(*ctrl, primary);
+        WaitForResults(1);
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(notice.shown, *c.shownKey ? QStringList{Text(c.shownKey)} : QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, MalformedOnWorker, testing::ValuesIn(kWorkerCases),
+                         [](const auto &info) { return std::string(info.param.worker); });
 
 }
