@@ -1,5 +1,6 @@
 #include "InstallScreens.h"
 
+#include "screens/member/TClassesForm.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "screens/workout/TLastWorkOutForm.h"
 
@@ -13,6 +14,9 @@ void InstallScreens()
     });
     HostedScreens::SetMaker(HostedScreenKind::LastWorkout, [](const HostedScreenArgs &args) {
         return std::make_unique<TLastWorkOutForm>(args.owner, args.member, args.flag);
+    });
+    HostedScreens::SetMaker(HostedScreenKind::Classes, [](const HostedScreenArgs &args) {
+        return std::make_unique<TClassesForm>(args.owner, args.member);
     });
 }
 

@@ -19,4 +19,9 @@ QString LoggedUserText(const QString &key)
     return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
 }
 
+QString ClassesText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("ClassesForm"), key);
+}
+
 }

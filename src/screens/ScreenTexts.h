@@ -9,5 +9,6 @@ namespace kiosk {
 QString LastWorkOutText(const QString &key);
 QString TrainingInfoText(const QString &key);
 QString LoggedUserText(const QString &key);
+QString ClassesText(const QString &key);
 
 }
