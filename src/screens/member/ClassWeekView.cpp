@@ -183,10 +183,7 @@ void TClassesForm::StringGrid1SelectCell(int col, int row, bool &)
 void TClassesForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
 {
     int col = -1;
-    int row = -1;
-    ui->StringGrid1->MouseToCell(pos, col, row);
-    if (row > 0 && Scroller != nullptr)
-        Scroller->SetPosition(row - 1);
+    const int row = TouchedCell(*ui->StringGrid1, pos, col);
     if (row < 1)
         return;
     if (ClassIndexAt(*ui->StringGrid1, col, row) < 0) {

@@ -168,12 +168,17 @@ void TClassesForm::ConnectControls()
     week.SetOnMouseDown(std::bind_front(&TClassesForm::StringGrid1MouseDown, this));
 }
 
+void TClassesForm::ShowLayoutControls()
+{
+    ui->StringGridClasses->setVisible(!WeekLayout);
+    for (QWidget *weekControl : {static_cast<QWidget *>(ui->StringGrid1), static_cast<QWidget *>(ui->imgPreviousWeek),
+                                 static_cast<QWidget *>(ui->imgNextWeek)})
+        weekControl->setVisible(WeekLayout);
+}
+
 void TClassesForm::SetUpWeekLayout()
 {
-    ui->StringGridClasses->hide();
-    ui->StringGrid1->show();
-    ui->imgPreviousWeek->show();
-    ui->imgNextWeek->show();
+    ShowLayoutControls();
     FillWeekHeader();
     const QRect grid = ui->StringGrid1->geometry();
     QWidget &scrollerHost = *ui->pnlExListScroller_Quiro;
@@ -186,10 +191,7 @@ void TClassesForm::SetUpWeekLayout()
 void TClassesForm::SetUpListLayout()
 {
     ui->imgClassPic->hide();
-    ui->StringGridClasses->show();
-    ui->StringGrid1->hide();
-    ui->imgPreviousWeek->hide();
-    ui->imgNextWeek->hide();
+    ShowLayoutControls();
     kiosk::StringGrid &list = *ui->StringGridClasses;
     list.SetRowCount(kListRows);
     int width = 0;
@@ -347,13 +349,19 @@ void TClassesForm::StringGridClassesDrawCell(kiosk::StringGrid &grid, QPainter &
         kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(5, 2), text);
 }
 
+int TClassesForm::TouchedCell(const kiosk::StringGrid &grid, QPoint pos, int &col) const
+{
+    int row = -1;
+    grid.MouseToCell(pos, col, row);
+    if (row > 0 && Scroller != nullptr)
+        Scroller->SetPosition(row - 1);
+    return row;
+}
+
 void TClassesForm::StringGridClassesMouseDown(Qt::MouseButton, QPoint pos)
 {
     int col = -1;
-    int row = -1;
-    ui->StringGridClasses->MouseToCell(pos, col, row);
-    if (row > 0 && Scroller != nullptr)
-        Scroller->SetPosition(row - 1);
+    const int row = TouchedCell(*ui->StringGridClasses, pos, col);
     if (row >= 1)
         ChooseListClass(row, false);
 }

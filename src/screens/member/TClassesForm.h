@@ -120,6 +120,7 @@ private:
     const WebScheduledActivity *FindBooking(int classId) const;
     void SetUpResource();
     void ConnectControls();
+    void ShowLayoutControls();
     void SetUpWeekLayout();
     void SetUpListLayout();
     void StartLoading();
@@ -132,6 +133,8 @@ private:
     // The list's touch and selection share this; `fromSelection` tells them apart.
     void ChooseListClass(int row, bool fromSelection);
     void ChooseWeekClass(int col, int row, bool fromSelection);
+    // The cell under a touch, the scroller following its row; returns the row.
+    int TouchedCell(const kiosk::StringGrid &grid, QPoint pos, int &col) const;
     void ShowHeading();
     void ShowScroller(int maximum, std::function<void(int)> scrolled);
     void ClearDataRows(kiosk::StringGrid &grid);
