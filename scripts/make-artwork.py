@@ -865,6 +865,73 @@ PROGRAM_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- group classes
+
+def clock_tile(colours, badge):
+    """A rounded tile with a white clock face and a small round badge at the bottom right."""
+    def draw(c):
+        square_button(c, *colours)
+        s = c.width
+        face = circle(0.45 * s, 0.45 * s, 0.30 * s)
+        c.fill(face, WHITE)
+        c.fill(outline(face, 0.03 * s), colours[1])
+        for i in range(12):
+            a = math.radians(30 * i)
+            r0, r1 = 0.24 * s, 0.28 * s
+            c.fill(segment(0.45 * s + r0 * math.cos(a), 0.45 * s + r0 * math.sin(a),
+                           0.45 * s + r1 * math.cos(a), 0.45 * s + r1 * math.sin(a), 0.02 * s), rgb("#2b2f36"))
+        c.fill(polyline([(0.45 * s, 0.25 * s), (0.45 * s, 0.45 * s), (0.58 * s, 0.53 * s)], 0.035 * s), rgb("#2b2f36"))
+        if badge:
+            badge(c)
+    return draw
+
+
+def badge_disc(c, colours):
+    s = c.width
+    disc = circle(0.74 * s, 0.74 * s, 0.19 * s)
+    c.fill(disc, vertical(*colours, 0.55 * s, 0.93 * s))
+    c.fill(outline(disc, 0.025 * s), WHITE)
+    return s
+
+
+def check_badge(c):
+    s = badge_disc(c, GREEN_BUTTON)
+    c.fill(polyline([(0.65 * s, 0.75 * s), (0.72 * s, 0.82 * s), (0.84 * s, 0.67 * s)], 0.045 * s), WHITE)
+
+
+def cross_badge(c):
+    s = badge_disc(c, (rgb("#e2524a"), rgb("#a5221b")))
+    c.fill(union(segment(0.67 * s, 0.67 * s, 0.81 * s, 0.81 * s, 0.045 * s),
+                 segment(0.81 * s, 0.67 * s, 0.67 * s, 0.81 * s, 0.045 * s)), WHITE)
+
+
+def status_icon(colour):
+    """17 x 17: a square of one colour inside a black ring and a dark red one."""
+    def draw(c):
+        rings = ((0, rgb("#000000")), (1, rgb("#220000")), (2, rgb(colour)))
+        for inset, (r, g, b, a) in rings:
+            for y in range(inset, c.height - inset):
+                for x in range(inset, c.width - inset):
+                    i = (y * c.width + x) * 4
+                    c.pixels[i:i + 4] = bytes((r, g, b, a))
+    return draw
+
+
+GREY_BUTTON = (rgb("#a9afb7"), rgb("#6f767f"))
+
+CLASSES_PICTURES = {
+    "class_signup_164.png": (164, 164, clock_tile(GREEN_BUTTON, check_badge)),
+    "class_cancel_164.png": (164, 164, clock_tile(GREEN_BUTTON, cross_badge)),
+    "class_disabled_164.png": (164, 164, clock_tile(GREY_BUTTON, None)),
+    "week_next_64.png": (64, 65, round_button(BLUE_BUTTON, page_arrow(True))),
+    "week_previous_64.png": (64, 65, round_button(BLUE_BUTTON, page_arrow(False))),
+    "class_status_full_17.png": (17, 17, status_icon("#970e00")),
+    "class_status_open_17.png": (17, 17, status_icon("#008000")),
+    "class_status_booked_17.png": (17, 17, status_icon("#ffa500")),
+    "class_status_closed_17.png": (17, 17, status_icon("#777777")),
+}
+
+
 # ---------------------------------------------------------------- card progress form
 
 def card_progress_panel(c):
@@ -1001,6 +1068,7 @@ PICTURES = {
     **HOME_PICTURES,
     **LAST_WORKOUT_PICTURES,
     **PROGRAM_PICTURES,
+    **CLASSES_PICTURES,
     **CARD_PICTURES,
     **MEMBER_PICTURES,
     **flag_pictures(),

@@ -173,6 +173,15 @@ QByteArray webPerson::BuildMessageJSON(const QString &message) const
     return Text(body);
 }
 
+QByteArray webPerson::BuildClassBookingJSON(int classId) const
+{
+    nlohmann::ordered_json body;
+    body["active"] = true;
+    body["user"] = id;
+    body["available_scheduled_activity"] = classId;
+    return Text(body);
+}
+
 namespace {
 
 QByteArray VisitStartBody(const webTrProg *program, int user, const QString &comments)

@@ -145,6 +145,8 @@ public:
     // Request bodies (compact JSON, UTF-8). The visit starts are empty when no
     // program is current, the program body when no program has the id.
     QByteArray BuildMessageJSON(const QString &message) const;
+    // The member's booking of a group class.
+    QByteArray BuildClassBookingJSON(int classId) const;
     QByteArray BuildVisitStartJSON() const;
     QByteArray BuildVisitStartRatedJSON(int star, int percent) const;
     QByteArray BuildCardReleaseJSON() const;

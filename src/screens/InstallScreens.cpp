@@ -1,5 +1,6 @@
 #include "InstallScreens.h"
 
+#include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
 #include "screens/member/TProgressForm.h"
 #include "screens/program/TtrainingInfoForm.h"
@@ -21,6 +22,9 @@ void InstallScreens()
     });
     HostedScreens::SetMaker(HostedScreenKind::Contact, [](const HostedScreenArgs &args) {
         return std::make_unique<TContactForm>(args.owner, args.member, 0);
+    });
+    HostedScreens::SetMaker(HostedScreenKind::Classes, [](const HostedScreenArgs &args) {
+        return std::make_unique<TClassesForm>(args.owner, args.member);
     });
 }
 

@@ -29,4 +29,9 @@ QString ProgressText(const QString &key)
     return TextCtrl::Text(QStringLiteral("ProgressForm"), key);
 }
 
+QString ClassesText(const QString &key)
+{
+    return TextCtrl::Text(QStringLiteral("ClassesForm"), key);
+}
+
 }

@@ -11,5 +11,6 @@ QString TrainingInfoText(const QString &key);
 QString LoggedUserText(const QString &key);
 QString ContactText(const QString &key);
 QString ProgressText(const QString &key);
+QString ClassesText(const QString &key);
 
 }

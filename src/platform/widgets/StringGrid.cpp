@@ -34,6 +34,7 @@ void StringGrid::SetColCount(int count)
 {
     colCount = std::max(1, count);
     col = std::min(col, colCount - 1);
+    leftCol = std::min(leftCol, colCount - 1);
     update();
 }
 
@@ -118,9 +119,25 @@ bool StringGrid::SelectCell(int c, int r)
         return false;
     col = c;
     row = r;
-    ScrollIntoView(r);
+    ScrollIntoView(c, r);
     update();
     return true;
+}
+
+void StringGrid::SetCol(int value)
+{
+    if (value == col || value < 0 || value >= colCount)
+        return;
+    SelectCell(value, row);
+}
+
+void StringGrid::SetLeftCol(int value)
+{
+    const int clamped = std::clamp(value, 0, colCount - 1);
+    if (clamped != leftCol) {
+        leftCol = clamped;
+        update();
+    }
 }
 
 void StringGrid::SetRow(int value)
@@ -155,8 +172,10 @@ int StringGrid::RowTop(int r) const
 int StringGrid::ColLeft(int c) const
 {
     int x = 0;
-    for (int i = 0; i < c; ++i)
+    for (int i = leftCol; i < c; ++i)
         x += ColWidths(i) + 1;
+    for (int i = c; i < leftCol; ++i)
+        x -= ColWidths(i) + 1;
     return x;
 }
 
@@ -174,8 +193,26 @@ int StringGrid::LastFullyVisibleRow() const
     return last;
 }
 
-void StringGrid::ScrollIntoView(int r)
+int StringGrid::LastFullyVisibleCol() const
 {
+    int last = leftCol;
+    int x = 0;
+    for (int c = leftCol; c < colCount; ++c) {
+        x += ColWidths(c);
+        if (x > width())
+            break;
+        last = c;
+        x += 1;
+    }
+    return last;
+}
+
+void StringGrid::ScrollIntoView(int c, int r)
+{
+    if (c < leftCol)
+        leftCol = c;
+    while (c > LastFullyVisibleCol() && leftCol < c)
+        ++leftCol;
     if (r < FixedRowsInEffect())
         return;
     if (r < topRow) {
@@ -195,7 +232,7 @@ void StringGrid::MouseToCell(QPoint pos, int &c, int &r) const
 {
     c = -1;
     r = -1;
-    for (int i = 0, x = 0; i < colCount && pos.x() >= x; x += ColWidths(i) + 1, ++i)
+    for (int i = leftCol, x = 0; i < colCount && pos.x() >= x; x += ColWidths(i) + 1, ++i)
         if (pos.x() < x + ColWidths(i) + 1)
             c = i;
     const int fixed = FixedRowsInEffect();
@@ -350,7 +387,7 @@ void StringGrid::paintEvent(QPaintEvent *)
         const int top = RowTop(r);
         if (top >= height())
             break;
-        for (int c = 0; c < colCount; ++c) {
+        for (int c = leftCol; c < colCount; ++c) {
             const QRect cell(ColLeft(c), top, ColWidths(c), RowHeights(r));
             if (cell.left() >= width())
                 break;
@@ -373,8 +410,9 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
         int c = -1;
         int r = -1;
         MouseToCell(pos, c, r);
-        if (r >= FixedRowsInEffect() && r != row)
-            SelectCell((options & RowSelect) ? col : c, r);
+        const int target = (options & RowSelect) ? col : c;
+        if (r >= FixedRowsInEffect() && (r != row || target != col))
+            SelectCell(target, r);
     }
     if (onMouseDown)
         onMouseDown(event->button(), pos);

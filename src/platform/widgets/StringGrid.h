@@ -65,8 +65,14 @@ public:
     int Row() const { return row; }
     void SetRow(int value);
     int Col() const { return col; }
+    // The current column, asked and scrolled into view like the row; the
+    // current row stays.
+    void SetCol(int value);
     int TopRow() const { return topRow; }
     void SetTopRow(int value);
+    // The first column shown at the left edge: wide grids scroll sideways.
+    int LeftCol() const { return leftCol; }
+    void SetLeftCol(int value);
     // The cell under a point of the grid; -1, -1 outside every cell.
     void MouseToCell(QPoint pos, int &col, int &row) const;
     QRect CellRect(int col, int row) const;
@@ -107,6 +113,7 @@ public:
 
     // The last row whose whole height shows below the fixed rows.
     int LastFullyVisibleRow() const;
+    int LastFullyVisibleCol() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -116,7 +123,7 @@ private:
     static quint64 Key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
     void DefaultDrawCell(QPainter &painter, int col, int row, const QRect &rect, DrawState state);
     void PaintCell(QPainter &painter, int col, int row, const QRect &rect);
-    void ScrollIntoView(int value);
+    void ScrollIntoView(int c, int r);
     // Row and column edges: the offset of a row below the fixed rows from the top.
     int RowTop(int row) const;
     int ColLeft(int col) const;
@@ -139,6 +146,7 @@ private:
     int row = 1;
     int col = 0;
     int topRow = 1;
+    int leftCol = 0;
     int options = DrawFocusSelected | RowSelect;
     TColor color = clWindow;
     TColor fixedColor = clBtnFace;

@@ -112,6 +112,34 @@ TEST_F(StringGridTest, AHeadingRowLeftAloneStillShowsAsAHeading)
     }
 }
 
+// A day grid: thirty 230-pixel columns, five on screen, cells chosen one by one.
+TEST_F(StringGridTest, WideGridScrollsSidewaysToTheCurrentColumn)
+{
+    grid.resize(1161, 351);
+    grid.SetOptions(StringGrid::DrawFocusSelected);
+    grid.SetColCount(30);
+    grid.SetDefaultColWidth(230);
+    grid.SetCol(7);
+    EXPECT_EQ(events, std::vector<QString>{QStringLiteral("select 7,1")});
+    EXPECT_EQ(grid.LeftCol(), 3) << "the column comes in at the right edge";
+    EXPECT_EQ(grid.CellRect(7, 1).left(), 4 * 231);
+    int col = -1;
+    int row = -1;
+    grid.MouseToCell(grid.CellRect(5, 2).center(), col, row);
+    EXPECT_EQ(std::pair(col, row), std::pair(5, 2));
+    grid.SetCol(1);
+    EXPECT_EQ(grid.LeftCol(), 1);
+    for (int outside : {30, -1})
+        grid.SetCol(outside);
+    EXPECT_EQ(grid.Col(), 1);
+
+    // Without row select a press on another cell of the current row selects it.
+    events.clear();
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(3, 1).center());
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("select 3,1"), QStringLiteral("down")}));
+    EXPECT_EQ(grid.Col(), 3);
+}
+
 TEST_F(StringGridTest, TextMeasuresFollowTheFont)
 {
     QFont font = grid.font();

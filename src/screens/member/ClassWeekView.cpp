@@ -1,0 +1,238 @@
+#include "TClassesForm.h"
+
+#include "catalogue/Catalogues.h"
+#include "model/webPerson.h"
+#include "platform/Format.h"
+#include "screens/ScreenTexts.h"
+#include "shell/TScroller.h"
+#include "ui_TClassesForm.h"
+
+#include <QPainter>
+#include <cmath>
+
+// The week layout of the classes screen: one column per day from today, one
+// row per class of the day, each class in its event colour with a status icon.
+
+namespace {
+
+constexpr int kDays = 30;
+constexpr int kHeaderHeight = 50;
+constexpr int kRowHeight = 45;
+constexpr int kDayWidth = 230;
+constexpr int kDaysPerPage = 5;
+// Pixel sizes of the data cells' text, the selected cell's a little larger.
+constexpr int kCellTextSize = 19;
+constexpr int kSelectedTextSize = 20;
+
+const char *const kWeekdayKeys[] = {"_SUNDAY",   "_MONDAY", "_TUESDAY",  "_WEDNESDAY",
+                                    "_THURSDAY", "_FRIDAY", "_SATURDAY"};
+
+QString TimeOfDay(kiosk::DateTime value)
+{
+    return kiosk::FormatDateTime(u"hh:nn", value);
+}
+
+QString TimeRange(const WebScheduledActivity &activity)
+{
+    return TimeOfDay(activity.GetStartTime()) + QStringLiteral(" - ") + TimeOfDay(activity.GetEndTime());
+}
+
+qint64 DayNumber(kiosk::DateTime value)
+{
+    return qint64(std::floor(value.Days()));
+}
+
+}
+
+QString TClassesForm::GetWeekdayName(int dayOfWeek)
+{
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return QString();
+    return kiosk::ClassesText(QString::fromLatin1(kWeekdayKeys[dayOfWeek - 1]));
+}
+
+void TClassesForm::FillWeekHeader()
+{
+    kiosk::StringGrid &week = *ui->StringGrid1;
+    const kiosk::DateTime today = kiosk::DateTime::Today();
+    week.SetColCount(kDays);
+    for (int day = 0; day < kDays; ++day) {
+        const kiosk::DateTime date = today.AddDays(day);
+        week.SetCell(day, 0, QLatin1Char(' ') + GetWeekdayName(date.DayOfWeek()) + QStringLiteral("\n ")
+                                 + kiosk::FormatDateTime(u"ddddd", date));
+    }
+    week.SetDefaultRowHeight(kRowHeight);
+    week.SetRowHeight(0, kHeaderHeight);
+    week.SetDefaultColWidth(kDayWidth);
+}
+
+// Classes of one day follow each other in the schedule; a class outside the
+// thirty days shown, or hidden from members, takes no row.
+void TClassesForm::FillWeekGrid(bool onlyBooked)
+{
+    kiosk::StringGrid &week = *ui->StringGrid1;
+    ClearWeekGrid();
+    const qint64 today = DayNumber(kiosk::DateTime::Today());
+    const bool staff = Member != nullptr && Member->IsStaff();
+    qint64 previousDay = 0;
+    int row = 0;
+    for (int i = 0; i < int(Classes.size()); ++i) {
+        ClassEntry &entry = Classes[std::size_t(i)];
+        WebScheduledActivity &activity = entry.activity;
+        if (activity.GetVisability() == 3 && !staff)
+            continue;
+        const qint64 day = DayNumber(activity.GetStartDate()) - today;
+        if (day < 0 || day >= kDays)
+            continue;
+        row = day == previousDay ? row + 1 : 1;
+        previousDay = day;
+        const bool booked = IsBooked(activity.GetId());
+        if (onlyBooked && !booked)
+            continue;
+        if (week.RowCount() - 1 < row)
+            week.SetRowCount(row + 1);
+        week.SetCell(int(day), row, QLatin1Char(' ') + TimeRange(activity) + QStringLiteral("\n ") + activity.GetName());
+        activity.SetSignedUp(booked);
+        activity.SetSignUpState(booked ? 1 : IsFull(activity) ? 2 : 3);
+        week.SetObject(int(day), row, i + 1);
+        entry.weekCol = int(day);
+        entry.weekRow = row;
+    }
+    if (Classes.empty())
+        return;
+    SelectFirstRow(week, &TClassesForm::StringGrid1SelectCell);
+    ShowHeading();
+    ShowScroller(week.RowCount() - 1, [this](int position) { WeekGridScrolled(position); });
+}
+
+void TClassesForm::ClearWeekGrid()
+{
+    ClearDataRows(*ui->StringGrid1);
+    for (ClassEntry &entry : Classes)
+        entry.weekCol = entry.weekRow = -1;
+}
+
+void TClassesForm::Button1Click()
+{
+    FillWeekGrid(true);
+}
+
+void TClassesForm::ShowLegend(int index)
+{
+    QLabel *const boxes[] = {ui->txtFull, ui->txtAvailable, ui->txtReserved};
+    for (int i = 0; i < 3; ++i)
+        boxes[i]->setVisible(i == index);
+}
+
+int TClassesForm::StatusIcon(const WebScheduledActivity &activity)
+{
+    switch (activity.GetSignUpState()) {
+    case 1:
+        return 2;
+    case 2:
+        return 0;
+    default:
+        return activity.CanReserve(CurrentKioskFacility().facilityId) ? 1 : 3;
+    }
+}
+
+void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row,
+                                       const QRect &rect, kiosk::StringGrid::DrawState state)
+{
+    using kiosk::StringGrid;
+    const QString text = grid.Cells(col, row);
+    if (state & StringGrid::Fixed) {
+        const QRect inside = grid.PaintFixedBackground(painter, rect);
+        painter.setPen(Qt::white);
+        if (!text.isEmpty())
+            painter.drawText(inside, Qt::TextWordWrap, text);
+        return;
+    }
+    QFont font = painter.font();
+    font.setPixelSize(state & StringGrid::Selected ? kSelectedTextSize : kCellTextSize);
+    painter.setFont(font);
+    if (state & StringGrid::Selected) {
+        grid.PaintSelectedBackground(painter, rect);
+    } else {
+        painter.fillRect(rect, kiosk::ToQColor(grid.Color()));
+        painter.setPen(Qt::white);
+    }
+    const int index = ClassIndexAt(grid, col, row);
+    if (text.isEmpty() || index < 0)
+        return;
+    const ClassEntry &entry = Classes[std::size_t(index)];
+    painter.fillRect(rect, kiosk::ToQColor(entry.colour.value_or(grid.Color())));
+    painter.drawText(rect, Qt::TextWordWrap, text);
+    painter.drawPixmap(rect.right() + 1 - 20, rect.top() + 4, ImageList1.value(StatusIcon(entry.activity)));
+}
+
+void TClassesForm::StringGrid1SelectCell(int col, int row, bool &)
+{
+    if (row < 1 || Classes.empty())
+        return;
+    if (ClassIndexAt(*ui->StringGrid1, col, row) < 0) {
+        ui->imgClassDissabled->raise();
+        ShowLegend(LegendNone);
+        return;
+    }
+    ChooseWeekClass(col, row, true);
+}
+
+// An empty cell keeps the chosen class as the images' target, but shows
+// nothing of it.
+void TClassesForm::StringGrid1MouseDown(Qt::MouseButton, QPoint pos)
+{
+    int col = -1;
+    const int row = TouchedCell(*ui->StringGrid1, pos, col);
+    if (row < 1)
+        return;
+    if (ClassIndexAt(*ui->StringGrid1, col, row) < 0) {
+        ui->imgClassDissabled->raise();
+        ui->imgClassPic->clear();
+        for (QLabel *label : {ui->lblInstructor, ui->lblWhere, ui->lblDescription})
+            label->clear();
+        ShowLegend(LegendNone);
+        return;
+    }
+    ChooseWeekClass(col, row, false);
+}
+
+void TClassesForm::ChooseWeekClass(int col, int row, bool fromSelection)
+{
+    const int index = ClassIndexAt(*ui->StringGrid1, col, row);
+    SelectedClass = index;
+    const WebScheduledActivity &activity = Classes[std::size_t(index)].activity;
+    const Action action = ActionFor(activity);
+    ShowAction(action, fromSelection);
+    if (const int legend = LegendFor(action); legend >= 0)
+        ShowLegend(legend);
+    ShowDetails(activity, activity.GetLocationName() + QStringLiteral("  ") + TimeRange(activity));
+}
+
+void TClassesForm::imgNextWeekClick()
+{
+    kiosk::StringGrid &week = *ui->StringGrid1;
+    week.SetCol(std::min(week.Col() + kDaysPerPage, week.ColCount() - 1));
+}
+
+void TClassesForm::imgPreviousWeekClick()
+{
+    kiosk::StringGrid &week = *ui->StringGrid1;
+    week.SetCol(std::max(week.Col() - kDaysPerPage, 0));
+}
+
+void TClassesForm::WeekGridScrolled(int position)
+{
+    if (position > 0 && position <= ui->StringGrid1->RowCount() - 1)
+        ui->StringGrid1->SetRow(position);
+}
+
+// A booked or cancelled class shows its start and name on one line until the
+// next fill.
+void TClassesForm::RewriteWeekCell(const ClassEntry &entry)
+{
+    if (!WeekLayout || entry.weekCol < 0)
+        return;
+    ui->StringGrid1->SetCell(entry.weekCol, entry.weekRow,
+                             TimeOfDay(entry.activity.GetStartTime()) + QLatin1Char(' ') + entry.activity.GetName());
+}
