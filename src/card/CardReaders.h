@@ -1,11 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class webPerson;
 class webTrProg;
 
 namespace kiosk {
+
+// The card the contact reader read last, copied under the card lock when its
+// "Card Is Read" state is handled, so the screens and the result uploads work
+// on one consistent card while the reader thread goes on.
+struct ReadCardSnapshot
+{
+    QString serial;        // the card number text
+    int kind = 0;          // the header's card kind byte
+    QString memberIdText;  // the member id the card carries; empty on a blank card
+    int exerciseCount = 0;
+    int usedLength = 0;
+    QByteArray image;      // bytes 0 .. usedLength - 1
+    QString outboxEntry;   // the durable outbox entry holding this read; empty when none
+};
 
 // What the screens read of the card readers on the GUI thread. The card
 // subsystem installs its implementation when it sets the readers up; until
@@ -30,6 +45,8 @@ public:
     // The card in the contact reader counts as a public card from now on
     // (after a refused card login); set under the card lock.
     virtual void MarkSmartCardPublic() = 0;
+    // The card read last; an empty serial when none has been read.
+    virtual ReadCardSnapshot LastReadCard() = 0;
 
     // Reader set-up once the server's catalogues are in: the RFID reader
     // opens and polls (nothing when it runs already); the contact reader gets

@@ -18,6 +18,7 @@ public:
     int SmartCardSubState() override { return subState; }
     void ReadSmartCardAgain() override { commands << QStringLiteral("read again"); }
     void MarkSmartCardPublic() override { commands << QStringLiteral("public"); }
+    kiosk::ReadCardSnapshot LastReadCard() override { return lastRead; }
     void StartRfidReader() override { commands << QStringLiteral("start RFID"); }
     void AttachCardObservers() override { commands << QStringLiteral("attach observers"); }
     void ResumeSmartCardReader() override { commands << QStringLiteral("resume"); }
@@ -30,6 +31,7 @@ public:
     QString rfid;
     int state = -1;
     int subState = 0;
+    kiosk::ReadCardSnapshot lastRead;
     QStringList commands;
 };
 

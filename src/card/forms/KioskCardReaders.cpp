@@ -72,6 +72,12 @@ void KioskCardReaders::MarkSmartCardPublic()
     gCard.cardType = kPublicCard;
 }
 
+ReadCardSnapshot KioskCardReaders::LastReadCard()
+{
+    // Filled when the outbox takes each read card.
+    return {};
+}
+
 void KioskCardReaders::StartRfidReader()
 {
     RFIDCardControl::GetInstance();

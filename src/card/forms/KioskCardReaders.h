@@ -27,6 +27,7 @@ public:
     int SmartCardSubState() override;
     void ReadSmartCardAgain() override;
     void MarkSmartCardPublic() override;
+    ReadCardSnapshot LastReadCard() override;
     void StartRfidReader() override;
     void AttachCardObservers() override;
     void ResumeSmartCardReader() override;
