@@ -154,7 +154,8 @@ TEST_F(LanguageFlagsTest, TapSwitchesCaptionsKeyboardAndStoredLanguage)
 
 TEST_F(LanguageFlagsTest, LanguageFileThatFailsToLoadChangesNothing)
 {
-    createForm("Finland=1\nEngland=1\nGermany=1\n"); // no German language file
+    QFile::remove(folders.programFolder() + "/Languages/German.xml");
+    createForm("Finland=1\nEngland=1\nGermany=1\n");
     EXPECT_THROW(form->imgFlag1Click(flag(3)), kiosk::KioskError);
     EXPECT_EQ(label("lblPassword")->text(), "Password:");
     EXPECT_EQ(gLanguageFile, "English.xml");
