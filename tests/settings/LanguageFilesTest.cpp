@@ -1,39 +1,11 @@
+#include "common/LanguageFiles.h"
 #include "platform/KioskError.h"
 #include "platform/TextCtrl.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <gmock/gmock.h>
-#include <map>
 
 namespace {
-
-// Sections and their keys as the file lists them, each key once.
-using KeySet = std::map<QString, QStringList>;
-
-KeySet keysOf(const QString &text, QStringList &problems)
-{
-    KeySet keys;
-    QXmlStreamReader xml(text);
-    QString section;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Control")) {
-            section = xml.attributes().value(QLatin1String("Name")).toString();
-            keys[section];
-        } else if (xml.isStartElement() && !section.isEmpty()) {
-            QStringList &sectionKeys = keys[section];
-            if (!sectionKeys.contains(xml.name()))
-                sectionKeys.append(xml.name().toString());
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("Control")) {
-            section.clear();
-        }
-    }
-    if (xml.hasError())
-        problems << QStringLiteral("not well-formed at line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
-    return keys;
-}
 
 QString lookup(const QString &text, const QString &section, const QString &key)
 {
@@ -76,8 +48,8 @@ void compareTexts(const QString &english, const QString &translation, const QStr
 std::vector<std::string> TranslationProblems(const QString &english, const QString &translation)
 {
     QStringList problems;
-    const KeySet englishKeys = keysOf(english, problems);
-    const KeySet translatedKeys = keysOf(translation, problems);
+    const kiosktest::LanguageKeys englishKeys = kiosktest::languageFileKeys(english, problems);
+    const kiosktest::LanguageKeys translatedKeys = kiosktest::languageFileKeys(translation, problems);
     for (const auto &[section, keys] : englishKeys) {
         const auto translatedSection = translatedKeys.find(section);
         if (translatedSection == translatedKeys.end()) {
@@ -105,26 +77,15 @@ std::vector<std::string> TranslationProblems(const QString &english, const QStri
     return named;
 }
 
-QString languagesFolder()
-{
-    return QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages");
-}
-
-QString loaded(const QString &fileName)
-{
-    QString text;
-    TextCtrl::LoadTranslationFile(text, languagesFolder() + QLatin1Char('/') + fileName);
-    return text;
-}
-
 TEST(LanguageFiles, EveryShippedFileHasEnglishKeysWithTheirPlaceholders)
 {
-    const QString english = loaded(QStringLiteral("English.xml"));
-    const QStringList files = QDir(languagesFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const QString english = kiosktest::loadShippedLanguage(QStringLiteral("English.xml"));
+    const QStringList files = kiosktest::shippedLanguageFiles();
     ASSERT_GE(files.size(), 2);
     for (const QString &file : files) {
         try {
-            EXPECT_THAT(TranslationProblems(english, loaded(file)), testing::IsEmpty()) << file.toStdString();
+            EXPECT_THAT(TranslationProblems(english, kiosktest::loadShippedLanguage(file)), testing::IsEmpty())
+                << file.toStdString();
         } catch (const kiosk::KioskError &e) {
             ADD_FAILURE() << file.toStdString() << ": " << e.message().toStdString();
         }
