@@ -87,17 +87,34 @@ protected:
         form->ApplyTranslations();
     }
 
-    // Every text of a section, one after another in the label, with the place
-    // it would need when it does not fit.
-    void CheckTexts(QLabel &label, const QString &file, const QString &section, std::vector<std::string> &overflows)
+    // One text of the section in the label, with the place it would need when
+    // it does not fit.
+    static void CheckText(QLabel &label, const QString &file, const QString &section, const QString &key,
+                          std::vector<std::string> &overflows)
+    {
+        label.setText(TextCtrl::Text(section, key));
+        if (auto overflow = Overflow(label, file + QLatin1Char(' ') + section + QLatin1Char('/') + key))
+            overflows.push_back(*overflow);
+    }
+
+    // Every text of a section, one after another in the label.
+    static void CheckTexts(QLabel &label, const QString &file, const QString &section,
+                           std::vector<std::string> &overflows)
     {
         QStringList problems;
-        const auto keys = kiosktest::languageFileKeys(TextCtrl::GetTranslationText(), problems)[section];
-        for (const QString &key : keys) {
-            label.setText(TextCtrl::Text(section, key));
-            if (auto overflow = Overflow(label, file + QLatin1Char(' ') + section + QLatin1Char('/') + key))
-                overflows.push_back(*overflow);
-        }
+        const kiosktest::LanguageKeys keys = kiosktest::languageFileKeys(TextCtrl::GetTranslationText(), problems);
+        for (const QString &key : keys.at(section))
+            CheckText(label, file, section, key, overflows);
+    }
+
+    // The captions a button label takes while its panel is open.
+    static void CheckOpenCaptions(QWidget &form, const QString &file,
+                                  std::initializer_list<std::pair<const char *, const char *>> labelKeys,
+                                  std::vector<std::string> &overflows)
+    {
+        for (const auto &[name, key] : labelKeys)
+            CheckText(*form.findChild<QLabel *>(QString::fromLatin1(name)), file, form.objectName(),
+                      QString::fromLatin1(key), overflows);
     }
 };
 
@@ -110,10 +127,12 @@ TEST_F(LanguageScreensTest, EveryLanguageFitsTheLoginHomeAndMessageForms)
         UseLanguage(file);
         CollectOverflows(*form, file, form->objectName(), overflows);
         SaveScreenshot(*form, name + QStringLiteral("-login"));
+        CheckOpenCaptions(*form, file, {{"lblHelp", "_CLOSE_HELP"}}, overflows);
 
         TFormShow_Controller &home = Make();
         CollectOverflows(home, file, home.objectName(), overflows);
         SaveScreenshot(home, name + QStringLiteral("-home"));
+        CheckOpenCaptions(home, file, {{"lblContact", "_CLOSE_CONTACT"}, {"lblHelp", "_CloseHelp"}}, overflows);
 
         for (const char *section : {"ErrorFrm", "CommunicationCtrl"})
             CheckTexts(*ErrorFrm->ui->Label1, file, QString::fromLatin1(section), overflows);
