@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,13 @@ protected:
     {
         for (const QString &name : names)
             folders.writeFile(folders.programFolder() + "/Languages/" + name, "KioskTranslation");
+    }
+
+    // The kiosk ships every language; these tests need some of them missing.
+    void removeLanguageFiles(const QStringList &names) const
+    {
+        for (const QString &name : names)
+            ASSERT_TRUE(QFile::remove(folders.programFolder() + "/Languages/" + name)) << name.toStdString();
     }
 
     std::unique_ptr<TFrmPreferneces> openDialog()

@@ -157,6 +157,7 @@ TEST_F(PreferencesTest, HiddenFlagsSurviveSaves)
 
 TEST_F(PreferencesTest, MissingLanguageFileDisablesItsFlag)
 {
+    removeLanguageFiles({"German.xml", "Norway.xml"});
     writeIni("[Kiosk]\nAddress=srv\n[Flags]\nFinland=1\nGermany=1\nNorway=1\n");
     const auto dialog = openDialog();
     for (const char *name : {"chkGermany", "chkNorway"}) {
@@ -171,6 +172,7 @@ TEST_F(PreferencesTest, MissingLanguageFileDisablesItsFlag)
 
 TEST_F(PreferencesTest, LanguageFileFoundWithoutRegardToCase)
 {
+    removeLanguageFiles({"Spain.xml"});
     addLanguageFiles({"spain.XML"});
     const auto dialog = openDialog();
     EXPECT_TRUE(box(dialog.get(), "chkSpain")->isEnabled());
