@@ -157,8 +157,8 @@ TEST_F(PreferencesTest, HiddenFlagsSurviveSaves)
 
 TEST_F(PreferencesTest, MissingLanguageFileDisablesItsFlag)
 {
-    removeLanguageFiles({"German.xml", "Norway.xml"});
     writeIni("[Kiosk]\nAddress=srv\n[Flags]\nFinland=1\nGermany=1\nNorway=1\n");
+    removeLanguageFiles({"German.xml", "Norway.xml"});
     const auto dialog = openDialog();
     for (const char *name : {"chkGermany", "chkNorway"}) {
         EXPECT_FALSE(box(dialog.get(), name)->isEnabled()) << name;
