@@ -172,6 +172,7 @@ TEST_F(PreferencesTest, MissingLanguageFileDisablesItsFlag)
 
 TEST_F(PreferencesTest, LanguageFileFoundWithoutRegardToCase)
 {
+    removeLanguageFiles({"Spain.xml"});
     addLanguageFiles({"spain.XML"});
     const auto dialog = openDialog();
     EXPECT_TRUE(box(dialog.get(), "chkSpain")->isEnabled());
