@@ -14,6 +14,7 @@
 #include "platform/WindowMessage.h"
 #include "screens/member/TClassesForm.h"
 #include "settings/Globals.h"
+#include "settings/StartupSettings.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TClassesForm.h"
 #include "ui_TErrorFrm.h"
@@ -85,8 +86,10 @@ protected:
     ClassesFormTest()
     {
         // The picture worker takes its folder when the controller starts it,
-        // so the controller starts again once the settings folder is known.
+        // so the controller starts again once the settings folder is known;
+        // the start-up makes the picture folder the worker saves into.
         gSettingsFolder = folders.settingsFolder();
+        kiosk::PrepareSettingsFolder();
         CommunicationCtrl::DestroyInstance();
         CommunicationCtrl::GetInstance();
         LogInJane();
@@ -218,7 +221,6 @@ TEST_F(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
 
 TEST_F(ClassesFormTest, ListLayoutFromTheServerWithPictures)
 {
-    GTEST_SKIP() << "the screen does not fetch a missing class picture yet";
     Load(false);
     EXPECT_EQ(List().Cells(0, 1), QStringLiteral("Spinning"));
     EXPECT_EQ(List().Cells(2, 1), T("_ASSIGNED"));
