@@ -273,6 +273,31 @@ TEST_F(ClassesFormTest, SignUpPostsTheBookingAndUpdatesTheClassTakenAtThePress)
     EXPECT_EQ(form->FindBookingId(31), 901);
 }
 
+// The image under the label must do what the label says: a tap on a sign-up
+// image left under "cancel" would book the class a second time.
+TEST_F(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
+{
+    server->setControl(R"({"routes": [
+        {"method": "GET", "path": "mach-api/scheduled_activities/", "body": []},
+        {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201,
+         "body": {"id": 901, "user": 42, "available_scheduled_activity": 31}}]})");
+    Load(true);
+    Touch(Week(), 2, 1); // a class closed for sign-up hides both images
+    Touch(Week(), 1, 1);
+    ASSERT_TRUE(Ui().imgCancel->isHidden());
+    QTest::mouseClick(Ui().imgSignUp, Qt::LeftButton);
+    ASSERT_TRUE(OutcomeShown("_ASSIGNTOCLASSOK"));
+    EXPECT_EQ(FrontImage(), Ui().imgCancel);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_CANCELSIGNUP"));
+    EXPECT_EQ(VisibleLegend(), TClassesForm::LegendReserved);
+
+    QTest::mouseClick(Ui().imgCancel, Qt::LeftButton);
+    ASSERT_TRUE(OutcomeShown("_UNASSIGNCLASSOK"));
+    EXPECT_EQ(FrontImage(), Ui().imgSignUp);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_SIGNUP"));
+    EXPECT_EQ(VisibleLegend(), TClassesForm::LegendAvailable);
+}
+
 TEST_F(ClassesFormTest, ARefusedBookingChangesNothing)
 {
     server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}],
