@@ -294,8 +294,9 @@ TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheN
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "waiting/", QString(), false);
     // The reconnect waits for the running exchange, so it must not be held
-    // any longer; the second it still takes is ample for the call to start.
-    server.setControl(R"({"faults":[{"path":"slow/","delay":1}]})");
+    // any longer; the seconds it still takes leave the call room to start
+    // even when this thread waits for a core on a loaded machine.
+    server.setControl(R"({"faults":[{"path":"slow/","delay":3}]})");
     ASSERT_TRUE(w.Reconnect(second.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
     ASSERT_TRUE(recorder.waitFor(2));
     ASSERT_EQ(second.requests().size(), 1u);
