@@ -36,6 +36,36 @@ private:
     QList<StatePair> &m_pairs;
 };
 
+// Counts the reports card threads hand the GUI thread, each watch of the
+// reader ending in one. A swallowing watch keeps them from running, so the
+// thread waits for a report that never runs.
+class ReportWatch : public QObject
+{
+public:
+    enum Mode { kCount, kSwallow };
+
+    explicit ReportWatch(Mode mode = kCount)
+        : m_mode(mode)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ReportWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int arrived = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MetaCall || !qobject_cast<QThread *>(watched))
+            return false;
+        ++arrived;
+        return m_mode == kSwallow;
+    }
+
+private:
+    Mode m_mode;
+};
+
 // A main form that records the card messages it receives, as (message id,
 // (state, substate)); onMessage runs inside each, as a screen's handler would.
 class MessageRecorder : public QObject

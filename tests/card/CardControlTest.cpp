@@ -189,10 +189,12 @@ TEST(CardControlThread, DestroyedDuringAWatchOrAReportEndsPromptly)
         QList<StatePair> pairs;
         auto control = std::make_unique<CardControl>(CardControl::Setup{kReader});
         new StateRecorder(*control, pairs);
-        if (c.runReports)
+        if (c.runReports) {
             ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 2; })) << c.what;
-        else
-            QThread::msleep(50);
+        } else {
+            const ReportWatch swallowed(ReportWatch::kSwallow);
+            ASSERT_TRUE(ProcessEventsUntil([&] { return swallowed.arrived > 0; })) << c.what;
+        }
         QElapsedTimer clock;
         clock.start();
         control.reset();

@@ -53,8 +53,9 @@ TEST_F(CardRigControl, EmptyReaderThenInsertedCardIsReadOnce)
     rig->insert();
     ASSERT_TRUE(WaitForPairs(5));
     EXPECT_EQ(pairs.mid(3), (QList<StatePair>{{5, 0}, {17, 0}}));
-    // The card stays: no second read within two watch periods.
-    ProcessEventsUntil([] { return false; }, 2500);
+    // The card stays: no second read over the next three watches.
+    const ReportWatch watches;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return watches.arrived >= 3; }, 30000));
     EXPECT_EQ(pairs.size(), 5);
 
     rig->remove();

@@ -1,10 +1,7 @@
 #include "WorkersFixture.h"
 
+#include "common/Waits.h"
 #include "settings/Globals.h"
-
-#include <QCoreApplication>
-#include <chrono>
-#include <thread>
 
 using kiosktest::WorkersTest;
 using Lines = std::vector<std::string>;
@@ -116,7 +113,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
 {
     webPerson &member = LogIn();
     primary.setControl(
-        R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400, "delay": 0.3}]})");
+        R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400, "hold": true}]})");
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
@@ -127,16 +124,19 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_EQ(member.GetFirstVisit(), nullptr);
 
     // Each upload goes only once the kiosk has read the answer of the one
-    // before it: with the GUI thread held past the first answer, nothing
-    // follows the first.
+    // before it: a marker queued on the upload worker while the first answer
+    // is held comes right after the first upload, ahead of the second.
     ASSERT_TRUE(WaitForRequests(primary, 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(primary.requests().size(), 2u);
-    ASSERT_TRUE(WaitForRequests(primary, 4));
+    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400}]})");
+    Settle(CommunicationCtrl::UploadWorker);
+    const auto sent = primary.requests();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_TRUE(kiosktest::WorkerMarker::IsMarker(sent[2])) << sent[2].path.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestLines(primary).size() >= 4; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(RequestLines(primary),
               (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
                      "PUT mach-api/visits_activities/7002/", "PUT mach-api/visits_activities/7003/"}));
-    const auto requests = primary.requests();
+    const auto requests = kiosktest::RequestsBesidesMarkers(primary);
     EXPECT_TRUE(requests[1].body.contains("\"load\":16000")) << requests[1].body.constData();
     EXPECT_TRUE(requests[1].body.contains("\"update\":0")) << requests[1].body.constData();
     EXPECT_TRUE(requests[2].body.contains("\"speed\":8.0")) << requests[2].body.constData();

@@ -28,7 +28,7 @@ protected:
         control.emplace(CardControl::Setup{{}, {}, 1h});
         animation = new CardAnimation(*control);
         form = &animation->form();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return control->GetSubState() == 6; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return control->GetSubState() == 6; }, kiosktest::kEventTimeoutMs));
     }
 
     int progress() const { return form->ui->ProgressBar->value(); }
@@ -56,7 +56,7 @@ TEST_F(CardAnimationTest, WriteMovesTheBarAndEndsFull)
     formstest::saveScreenshot(QStringLiteral("card-write-50"), {form});
 
     form->Timer2.setInterval(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return progress() == 100; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress() == 100; }, kiosktest::kEventTimeoutMs));
     ASSERT_TRUE(kiosktest::PassedATickOf(form->Timer2));
     EXPECT_EQ(progress(), 100);
     EXPECT_TRUE(form->isVisible());

@@ -158,7 +158,7 @@ TEST_F(HomeScreenTest, UnreadMessagesShowTheBadgeAndTheNoticeOnceThenTheMessages
     ShowMessageForm->installEventFilter(&counter);
     form.show();
     EXPECT_EQ(notices, 0) << "the notice opens once the screen is on the display";
-    ASSERT_TRUE(hometest::RunUntil([this] { return !Screens(Kind::Contact).isEmpty(); }, 5000));
+    ASSERT_TRUE(hometest::RunUntil([this] { return !Screens(Kind::Contact).isEmpty(); }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(ShowMessageForm->ui->lblUnreadMsg->text(), QStringLiteral("You have some unread messages."));
     ASSERT_EQ(Screens(Kind::Contact).size(), 1);

@@ -407,13 +407,13 @@ TEST_F(LoginCompletionTest, TheTurnEndingDuringTheUnreadNoticeLeavesNoScreenShow
         };
         Complete();
         ASSERT_TRUE(hometest::RunUntil(
-            [&] { return modals.notices.size() > noticesBefore && !ShowMessageForm->isVisible(); }, 5000));
+            [&] { return modals.notices.size() > noticesBefore && !ShowMessageForm->isVisible(); }, kiosktest::kEventTimeoutMs));
         EXPECT_TRUE(homeShownUnderNotice);
         const auto noScreenShown = [this] {
             const auto screens = form->findChildren<TFormShow_Controller *>();
             return std::none_of(screens.begin(), screens.end(), [](QWidget *s) { return s->isVisible(); });
         };
-        EXPECT_TRUE(hometest::RunUntil(noScreenShown, 1000));
+        EXPECT_TRUE(hometest::RunUntil(noScreenShown, kiosktest::kEventTimeoutMs));
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
     }
 }

@@ -318,7 +318,7 @@ TEST_F(ProgramSaveTest, ALogoutMidChainTakesTheNoticeAlongAndTheNextChainShowsIt
     ASSERT_EQ(OwnMessageForms(), 1);
     Home()->imgLogoutUpClick();
     EXPECT_EQ(OwnMessageForms(), 0) << "no notice is left over the login screen";
-    ASSERT_TRUE(hometest::RunUntil([this] { return !Saved().empty(); }, 10000));
+    ASSERT_TRUE(hometest::RunUntil([this] { return !Saved().empty(); }, kiosktest::kEventTimeoutMs));
 
     LogInJane();
     GivePrograms();
@@ -326,7 +326,7 @@ TEST_F(ProgramSaveTest, ALogoutMidChainTakesTheNoticeAlongAndTheNextChainShowsIt
     Result(109);
     ASSERT_EQ(OwnMessageForms(), 1);
     EXPECT_TRUE(form->findChild<TErrorFrm *>()->isVisible());
-    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, 10000));
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
 }
 
 TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
