@@ -116,13 +116,16 @@ protected:
         return found;
     }
 
-    std::vector<QString> RequestLines() const
+    // What the shared message form showed from the given count on, the
+    // welcome left out (its timer may tick in between).
+    QStringList ShownSince(qsizetype count) const
     {
-        std::vector<QString> lines;
-        for (const auto &request : server->requests())
-            lines.push_back(request.method + QLatin1Char(' ') + request.path);
-        return lines;
+        QStringList shown = ErrorFormShows().mid(count);
+        shown.removeAll(TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("REGISTERHELP")));
+        return shown;
     }
+
+    bool Shown(const QString &text) const { return ErrorFormShows().contains(text) || ErrorFormText() == text; }
 
     void Card(int state) { hometest::Send(form.get(), WM_KIOSK_CARD, 0, state); }
 
@@ -161,7 +164,7 @@ protected:
     {
         RegisterUntilProgram(screen);
         const QString wanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
-        ASSERT_TRUE(RunUntil([&] { return ErrorFormShows().contains(wanted); }, kEventTimeoutMs));
+        ASSERT_TRUE(RunUntil([&] { return Shown(wanted); }, kEventTimeoutMs));
     }
 
     void WaitForAssignments(std::size_t count)
@@ -256,7 +259,7 @@ TEST_F(SignUpTest, LeavingTheCardDialogLogsTheNewMemberOut)
         }));
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
         const QString added = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_NEW_MEMBER_ADDED"));
-        EXPECT_TRUE(RunUntil([&] { return ErrorFormShows().contains(added); }, kEventTimeoutMs));
+        EXPECT_TRUE(RunUntil([&] { return Shown(added); }, kEventTimeoutMs));
         EXPECT_EQ(ShownCardDialog(), nullptr);
         EXPECT_TRUE(Requests("POST", "mach-api/cards/").empty());
         ClearRequests();
@@ -311,16 +314,15 @@ TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)
     readers.smartCard = QStringLiteral("1234567");
     Card(kiosk::CardState::kCardInReader);
     const QString refused = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_ERROR_ASSIGN_RFID"));
-    ASSERT_TRUE(RunUntil([&] { return ErrorFormShows().contains(refused); }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([&] { return Shown(refused); }, kEventTimeoutMs));
 
     server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
         "body": {"id": 13, "current": false, "activities": []}}]})");
     Card(kiosk::CardState::kNoCard);
     Card(kiosk::CardState::kCardInReader);
     WaitForAssignments(2);
-    // The accepted assignment finds no current program to write.
-    ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2") || ErrorFormShows().size() > 3; }, 300));
-    EXPECT_FALSE(readers.commands.contains("write 2"));
+    MainWorkerRequests(); // the accepted assignment has been handled
+    EXPECT_FALSE(readers.commands.contains("write 2")) << "no current program to write";
     EXPECT_TRUE(screen.isVisible());
 }
 
@@ -349,9 +351,7 @@ TEST_F(SmartCardSignUpTest, RegisterAfterAFailedProgramSendsOnlyTheProgram)
     server->setControl("{}");
     ClearRequests();
     Tap(screen.ui->imgRegisterUp);
-    ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/trainings/").empty(); }, kEventTimeoutMs));
-    kiosktest::PassedATickOf(screen.TimerShowInfoMsg);
-    EXPECT_EQ(RequestLines(), std::vector<QString>{"POST mach-api/trainings/"});
+    EXPECT_EQ(MainWorkerRequests(), std::vector<QString>{"POST mach-api/trainings/"});
 }
 
 TEST_F(SmartCardSignUpTest, IdleTimeAfterTheMemberLogsOut)
@@ -387,8 +387,7 @@ TEST_F(SignUpTest, EntriesAreCheckedBeforeAnythingIsSent)
         const qsizetype shownBefore = ErrorFormShows().size();
         Tap(screen.ui->imgRegisterUp);
         if (c.message != nullptr) {
-            const QStringList shown = ErrorFormShows().mid(shownBefore);
-            EXPECT_EQ(shown, *c.message ? QStringList{ErrorText(c.message)} : QStringList());
+            EXPECT_EQ(ShownSince(shownBefore), *c.message ? QStringList{ErrorText(c.message)} : QStringList());
             EXPECT_EQ(FrontAt(screen.ui->imgRegisterUp), screen.ui->imgRegisterUp);
             continue;
         }
@@ -407,7 +406,7 @@ TEST_F(SignUpTest, WithoutTheTemplateNothingIsSent)
     Tregister_Form &screen = Join();
     FillIn(screen);
     Tap(screen.ui->imgRegisterUp);
-    EXPECT_EQ(ErrorFormShows().last(), ErrorText("_NO_TEMPLATE_FOUND"));
+    EXPECT_TRUE(Shown(ErrorText("_NO_TEMPLATE_FOUND")));
     EXPECT_TRUE(Requests("POST", "mach-api/v1/users/").empty());
 }
 
@@ -527,7 +526,7 @@ TEST_F(SignUpTest, WelcomeShowsAtTheFirstTickAndHelpOpensTheSignUpPage)
     Tregister_Form &screen = Join();
     EXPECT_EQ(screen.TimerShowInfoMsg.interval(), 500);
     const QString welcome = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("REGISTERHELP"));
-    ASSERT_TRUE(RunUntil([&] { return ErrorFormShows().contains(welcome); }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([&] { return Shown(welcome); }, kEventTimeoutMs));
     EXPECT_FALSE(screen.TimerShowInfoMsg.enabled());
 
     Tap(screen.ui->imgHelpUp);

@@ -498,6 +498,8 @@ void Tregister_Form::ProgramCreated()
         RunCardDialog();
         return;
     }
+    // The please-wait is over; its lock must not keep the invitation from closing.
+    CloseErrorForm();
     OnErrorForm([](TErrorFrm &form) { form.ShowInfoText(SignUpText("_MEMBER_ADDED")); });
     if (!waitingCard.isEmpty())
         AssignSmartCard(std::exchange(waitingCard, QString()));
@@ -615,6 +617,7 @@ void Tregister_Form::LeaveWithoutCard()
         return;
     }
     Controller().ClearUser();
+    CloseErrorForm();
     OnErrorForm([](TErrorFrm &form) { form.ShowMessageText(Text("CommunicationCtrl", "_NEW_MEMBER_ADDED")); });
     CloseForm();
 }
