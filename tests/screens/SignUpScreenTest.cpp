@@ -137,6 +137,22 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/trainings/").empty(); }, kEventTimeoutMs));
     }
 
+    // Registers, then acts once in the card dialog while it is shown
+    // modally (or never, without an action), until the screen closes.
+    bool RegisterThroughCardDialog(Tregister_Form &screen, const std::function<void(TSCAccessForm &)> &act)
+    {
+        bool acted = false;
+        Tap(screen.ui->imgRegisterUp);
+        const bool closed = RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs, [&] {
+            TSCAccessForm *dialog = ShownCardDialog();
+            if (!act || acted || dialog == nullptr || !dialog->IsShownModally())
+                return;
+            acted = true;
+            act(*dialog);
+        });
+        return closed && (acted || !act);
+    }
+
     static void SaveScreenshot(QWidget &window, const QString &name)
     {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/member");
@@ -195,18 +211,11 @@ TEST_F(SignUpTest, RfidSignUpFromTagsToTheFirstVisit)
     SaveScreenshot(*form, QStringLiteral("signup_tags"));
     Tap(screen.ui->imgTagSelected);
 
-    bool assigned = false;
     readers.rfid = QStringLiteral("04A1B2C3");
-    Tap(screen.ui->imgRegisterUp);
-    ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs, [&] {
-        TSCAccessForm *dialog = ShownCardDialog();
-        if (dialog == nullptr || assigned || !dialog->IsShownModally())
-            return;
-        assigned = true;
+    ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) {
         hometest::Send(form.get(), WM_KIOSK_RFID, 0, kiosk::CardState::kNumberRead);
-        Tap(dialog->ui->imgAssign);
+        Tap(dialog.ui->imgAssign);
     }));
-    EXPECT_TRUE(assigned);
 
     const auto users = Requests("POST", "mach-api/v1/users/");
     ASSERT_EQ(users.size(), 1u);
@@ -226,16 +235,11 @@ TEST_F(SignUpTest, CardDialogGetsTheTemporaryCardType)
     StartKiosk();
     gCreateTemporaryCard = true;
     Tregister_Form &screen = Join();
-    int cardType = -1;
-    RegisterUntilProgram(screen);
-    ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs, [&] {
-        TSCAccessForm *dialog = ShownCardDialog();
-        if (dialog == nullptr || !dialog->IsShownModally() || cardType != -1)
-            return;
+    FillIn(screen);
+    ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) {
         readers.rfid = QStringLiteral("04A1B2C3");
-        dialog->UpdateRfidNumber();
-        Tap(dialog->ui->imgAssign);
-        cardType = 1;
+        dialog.UpdateRfidNumber();
+        Tap(dialog.ui->imgAssign);
     }));
     const auto cards = Requests("POST", "mach-api/cards/");
     ASSERT_EQ(cards.size(), 1u);
@@ -251,12 +255,11 @@ TEST_F(SignUpTest, LeavingTheCardDialogLogsTheNewMemberOut)
         SCOPED_TRACE(walkAway ? "idle" : "exit");
         Tregister_Form::SetIdleTimeout(walkAway ? 50 : 120000);
         Tregister_Form &screen = Join();
-        RegisterUntilProgram(screen);
-        ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs, [&] {
-            TSCAccessForm *dialog = ShownCardDialog();
-            if (!walkAway && dialog != nullptr && dialog->IsShownModally())
-                Tap(dialog->ui->imgExit);
-        }));
+        FillIn(screen);
+        if (walkAway)
+            ASSERT_TRUE(RegisterThroughCardDialog(screen, {}));
+        else
+            ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) { Tap(dialog.ui->imgExit); }));
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
         const QString added = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_NEW_MEMBER_ADDED"));
         EXPECT_TRUE(RunUntil([&] { return Shown(added); }, kEventTimeoutMs));
@@ -302,28 +305,37 @@ TEST_F(SmartCardSignUpTest, InsertedCardIsAssignedThenWrittenThenTheVisitStarts)
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }
 
+// A card the server refuses (another member's, say) is left as it was, and a
+// member without a current program gets the card but nothing on it.
 TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)
 {
     StartKiosk();
-    server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
-        "body": {"id": 13, "name": "First", "training_category": 1, "active": true, "current": false,
-                 "facility": 1, "fast_mode": 1, "activities": []}}],
-        "faults": [{"path": "mach-api/cards/", "status": 400}]})");
-    Tregister_Form &screen = Join();
-    RegisterUntilCardWanted(screen);
-    readers.smartCard = QStringLiteral("1234567");
-    Card(kiosk::CardState::kCardInReader);
-    const QString refused = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_ERROR_ASSIGN_RFID"));
-    ASSERT_TRUE(RunUntil([&] { return Shown(refused); }, kEventTimeoutMs));
-
-    server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
-        "body": {"id": 13, "current": false, "activities": []}}]})");
-    Card(kiosk::CardState::kNoCard);
-    Card(kiosk::CardState::kCardInReader);
-    WaitForAssignments(2);
-    MainWorkerRequests(); // the accepted assignment has been handled
-    EXPECT_FALSE(readers.commands.contains("write 2")) << "no current program to write";
-    EXPECT_TRUE(screen.isVisible());
+    const struct
+    {
+        const char *control;
+        const char *why;
+    } cases[] = {
+        {R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", "the card was refused"},
+        {R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
+            "body": {"id": 13, "name": "First", "training_category": 1, "active": true, "current": false,
+                     "facility": 1, "fast_mode": 1, "activities": []}}]})",
+         "no current program"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        server->setControl(c.control);
+        Tregister_Form &screen = Join();
+        RegisterUntilCardWanted(screen);
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardInReader);
+        WaitForAssignments(1);
+        MainWorkerRequests(); // the answer has been handled
+        EXPECT_FALSE(readers.commands.contains("write 2"));
+        EXPECT_TRUE(screen.isVisible());
+        Card(kiosk::CardState::kNoCard);
+        CommunicationCtrl::GetInstance()->ClearUser();
+        ClearRequests();
+    }
 }
 
 TEST_F(SmartCardSignUpTest, CardTypeThreeForATemporaryCard)

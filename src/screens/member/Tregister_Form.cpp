@@ -528,6 +528,7 @@ void Tregister_Form::RunCardDialog()
 
 void Tregister_Form::HandleCardMessage(int state, int subState)
 {
+    RestartIdleTimer();
     const QString name = kiosk::CardStatusText(state, subState, kiosk::CardReaderKind::SmartCard);
     if (name == QLatin1String("No Card in Reader")) {
         handledCard.clear();
@@ -536,7 +537,6 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
     const webPerson *member = Controller().GetPerson();
     if (!memberCreated || member == nullptr)
         return;
-    RestartIdleTimer();
     if (name == QLatin1String("Data Written to Card Successfully")) {
         Controller().SendVisitStart(QString(), member->BuildVisitStartJSON(), "POST");
         return;
