@@ -16,6 +16,7 @@
 #include "platform/WindowMessage.h"
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "screens/ScreenControls.h"
 #include "settings/Globals.h"
 #include "shell/KeyboardEditing.h"
 #include "shell/MemberScreens.h"
@@ -146,6 +147,10 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     formFont.setPixelSize(23);
     setFont(formFont);
     LoadPictures();
+    // The keyboard's own background must not cover the field frame's rim.
+    ui->pnlKeyb->stackUnder(ui->Image1);
+    kiosk::PaintPanelColour(*ui->pnlPassHelp, QColor(255, 255, 225));
+    kiosk::PaintPanelColour(*ui->pnlTags, Qt::white);
     TranslateTexts();
     SetupPasswordRules();
     CreateKeyboard();
