@@ -1038,6 +1038,52 @@ MEMBER_PICTURES = {
 }
 
 
+# ---------------------------------------------------------------- sign-up and help overlay
+
+def gender_choice(chosen):
+    """The round choice box beside a gender: filled blue when chosen."""
+    def draw(c):
+        s = c.width
+        ring = circle(s / 2, s / 2, s / 2 - 2)
+        c.fill(ring, WHITE)
+        c.fill(outline(ring, 2), rgb("#6f767f"))
+        if chosen:
+            c.fill(circle(s / 2, s / 2, s / 2 - 7), vertical(*BLUE_BUTTON, 0, s))
+    return draw
+
+
+def help_tile(colours):
+    """A help tile: a rounded panel in the overlay's colours with a white rim."""
+    def draw(c):
+        w, h = c.width, c.height
+        panel = rounded_rect(3, 3, w - 3, h - 3, 22)
+        c.fill(panel, vertical(*colours, 3, h - 3))
+        c.fill(outline(panel, 3), WHITE)
+    return draw
+
+
+def tag_arrow(right):
+    def draw(c):
+        s = c.width
+        x0, x1 = (0.26 * s, 0.74 * s) if right else (0.74 * s, 0.26 * s)
+        tip = 0.20 * s if right else -0.20 * s
+        c.fill(union(segment(x0, 0.5 * s, x1, 0.5 * s, 0.1 * s),
+                     polyline([(x1 - tip, 0.30 * s), (x1, 0.5 * s), (x1 - tip, 0.70 * s)], 0.1 * s)), WHITE)
+    return draw
+
+
+SIGNUP_PICTURES = {
+    "gender_chosen_30.png": (30, 30, gender_choice(True)),
+    "gender_free_30.png": (30, 30, gender_choice(False)),
+    "register_disabled_110.png": (110, 110, round_button(GREY_BUTTON, person_plus)),
+    "tag_add_110.png": (110, 110, round_button(GREEN_BUTTON, tag_arrow(True))),
+    "tag_remove_110.png": (110, 110, round_button(ORANGE_BUTTON, tag_arrow(False))),
+    "help_title_320x116.png": (320, 116, help_tile((rgb("#3f8ee6", 235), rgb("#0b4f9e", 235)))),
+    "help_text_320x350.png": (320, 350, help_tile((rgb("#23497f", 240), rgb("#0d2247", 240)))),
+    "close_green.png": (80, 80, round_button(GREEN_BUTTON, close_cross)),
+}
+
+
 # ---------------------------------------------------------------- the pictures
 
 PICTURES = {
@@ -1071,6 +1117,7 @@ PICTURES = {
     **CLASSES_PICTURES,
     **CARD_PICTURES,
     **MEMBER_PICTURES,
+    **SIGNUP_PICTURES,
     **flag_pictures(),
 }
 

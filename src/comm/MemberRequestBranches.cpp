@@ -24,8 +24,9 @@ void OnMessageSent(ChainContext &c, const kiosk::RequestDoneEvent &done)
     ChainContext::ShowText(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"));
 }
 
-// The new member becomes the controller's member. A refusal shows the
-// server's own reason; an answer that is no JSON reports nothing.
+// The new member becomes the controller's member. A refusal, or an answer
+// that is no JSON, shows the server's own text and reports the failure, so
+// the sign-up screen waiting for it lets the visitor try again.
 void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
@@ -40,10 +41,9 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(REQ_REGISTER_USER);
         break;
     case kiosk::AnswerRead::Rejected:
+    case kiosk::AnswerRead::Raised:
         c.ShowMainAnswer();
         ChainContext::Report(-REQ_REGISTER_USER);
-        break;
-    case kiosk::AnswerRead::Raised:
         break;
     }
 }

@@ -2,7 +2,9 @@
 
 #include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
+#include "screens/member/TFormHelp.h"
 #include "screens/member/TProgressForm.h"
+#include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "screens/workout/TLastWorkOutForm.h"
 
@@ -26,6 +28,8 @@ void InstallScreens()
     HostedScreens::SetMaker(HostedScreenKind::Classes, [](const HostedScreenArgs &args) {
         return std::make_unique<TClassesForm>(args.owner, args.member);
     });
+    MemberScreens::SetHelpMaker([](QWidget *owner) { return std::make_unique<TFormHelp>(owner); });
+    MemberScreens::SetSignUpMaker([](QWidget *owner) { return new Tregister_Form(owner); });
 }
 
 }

@@ -73,6 +73,10 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ForwardToHomeScreen(message);
     } else if (Visible(form.registerForm)) {
         sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
+    } else if (code == REQ_REGISTER_USER || code == REQ_CREATE_TRAINING_PROGRAM) {
+        // The sign-up was left before the server answered: nobody is there to
+        // finish it, and the next visitor's card must not go to this member.
+        CommunicationCtrl::GetInstance()->ClearUser();
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {

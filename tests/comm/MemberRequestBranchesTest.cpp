@@ -28,7 +28,7 @@ TEST_F(WorkersTest, MemberRequestOutcomes)
         {"registered", REQ_REGISTER_USER, 201, registered, {REQ_REGISTER_USER}, false},
         {"registration refused", REQ_REGISTER_USER, 400, "{\"username\":[\"taken\"]}", {-REQ_REGISTER_USER}, true},
         {"registration without id", REQ_REGISTER_USER, 201, "{\"id\": 0}", {-REQ_REGISTER_USER}, true},
-        {"registration no JSON", REQ_REGISTER_USER, 201, "Created", {}, false},
+        {"registration no JSON", REQ_REGISTER_USER, 201, "Created", {-REQ_REGISTER_USER}, true},
         {"program saved", REQ_SAVE_TRAINING_PROGRAM, 201, "{\"id\": 12}", {REQ_SAVE_TRAINING_PROGRAM}, false},
         {"program saved, no JSON", REQ_SAVE_TRAINING_PROGRAM, 201, "OK", {-REQ_SAVE_TRAINING_PROGRAM}, false},
         {"program refused", REQ_SAVE_TRAINING_PROGRAM, 400, "{}", {-REQ_SAVE_TRAINING_PROGRAM}, false},

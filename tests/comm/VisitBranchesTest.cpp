@@ -54,7 +54,18 @@ TEST_F(WorkersTest, RefusedCardAssignmentShowsItsTextAndStartsNoVisit)
         }
     }
     Settle();
-    EXPECT_TRUE(Codes().empty());
+    // Only the plain assignment reports, so that the sign-up writes no refused card.
+    EXPECT_EQ(Codes(), std::vector<int>(3, -REQ_ASSIGN_CARD));
+    EXPECT_TRUE(RequestLines(primary).empty());
+}
+
+TEST_F(WorkersTest, AcceptedPlainCardAssignmentIsReportedAndStartsNoVisit)
+{
+    LogIn();
+    Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_ASSIGN_CARD, QStringLiteral("{\"id\":17,\"user\":42}"));
+    Settle();
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_ASSIGN_CARD});
+    EXPECT_TRUE(notice.shown.isEmpty());
     EXPECT_TRUE(RequestLines(primary).empty());
 }
 

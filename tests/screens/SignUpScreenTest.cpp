@@ -1,0 +1,572 @@
+#include "HomeTestSupport.h"
+
+#include "card/CardStatus.h"
+#include "card/forms/TSCAccessForm.h"
+#include "catalogue/Catalogues.h"
+#include "comm/CommunicationCtrl.h"
+#include "comm/RequestKinds.h"
+#include "common/ScopedFixedNow.h"
+#include "common/Waits.h"
+#include "model/webPerson.h"
+#include "platform/TextCtrl.h"
+#include "screens/member/TFormHelp.h"
+#include "screens/member/Tregister_Form.h"
+#include "settings/Globals.h"
+#include "shell/MemberScreens.h"
+#include "shell/TMainClientLoginForm.h"
+#include "ui_TFormHelp.h"
+#include "ui_TSCAccessForm.h"
+#include "ui_Tregister_Form.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+using hometest::RunUntil;
+using kiosktest::kEventTimeoutMs;
+
+const QByteArray kLiisaBody =
+    R"({"username":"liisa.u","first_name":"Liisa","last_name":"Uusi","password":"Abc123","is_staff":"false",)"
+    R"("is_active":"true","membership":{"facility":1,"membership_type":1,"on_hold":"false"},)"
+    R"("profile":{"privacy":"registered","language":"fi","welcome_name":"Liisa","gender":"M",)"
+    R"("date_of_birth":"1994-2-28","tags":["Morning"]}})";
+
+QString ErrorText(const char *key)
+{
+    return TextCtrl::Text(QStringLiteral("ErrorFrm"), QString::fromLatin1(key));
+}
+
+// The login screen of the fixture server's kiosk with the sign-up screen and
+// the help overlay installed; the kiosk has gone through its start-up chain
+// (template 1, new members in Finnish, passwords of 6 characters at least).
+class SignUpTest : public hometest::LoginFormTest
+{
+protected:
+    explicit SignUpTest(int readerType = kRfidReader)
+        : LoginFormTest("TagsBtn=1\nTrainingTemplatesID=1\n", readerType)
+    {
+        CommunicationCtrl::GetInstance()->ClearUser();
+        kiosk::MemberScreens::SetSignUpMaker([](QWidget *owner) { return new Tregister_Form(owner); });
+        kiosk::MemberScreens::SetHelpMaker([](QWidget *owner) { return std::make_unique<TFormHelp>(owner); });
+    }
+    ~SignUpTest() override
+    {
+        server->setControl("{}");
+        kiosk::MemberScreens::SetSignUpMaker({});
+        kiosk::MemberScreens::SetHelpMaker({});
+        Tregister_Form::SetIdleTimeout(120000);
+        CommunicationCtrl::GetInstance()->ClearUser();
+    }
+
+    void StartKiosk()
+    {
+        form->showFullScreen();
+        ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty() && gPasswordMinLength == 6; },
+                             kEventTimeoutMs));
+        ASSERT_NE(FindTrainingTemplateById(1), nullptr);
+        ClearRequests();
+    }
+
+    // The join press of the login screen.
+    Tregister_Form &Join()
+    {
+        QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("lblJoin")), Qt::LeftButton);
+        auto *screen = qobject_cast<Tregister_Form *>(form->registerForm.data());
+        EXPECT_NE(screen, nullptr);
+        return *screen;
+    }
+
+    Tregister_Form &JoinWithTags()
+    {
+        Tregister_Form &screen = Join();
+        EXPECT_TRUE(RunUntil([&] { return screen.ui->btnTags->isEnabled(); }, kEventTimeoutMs));
+        return screen;
+    }
+
+    static void Tap(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); }
+
+    // A tap on the field, then its text key by key on the on-screen keyboard.
+    static void Type(Tregister_Form &screen, QLineEdit *field, const QString &text)
+    {
+        Tap(field);
+        for (const QChar c : text)
+            screen.OnKeyboardKey(QString(c));
+    }
+
+    static void FillIn(Tregister_Form &screen, const QString &age = QStringLiteral("30"),
+                       const QString &password = QStringLiteral("Abc123"))
+    {
+        Type(screen, screen.ui->txtFirstName, QStringLiteral("Liisa"));
+        Type(screen, screen.ui->txtLastName, QStringLiteral("Uusi"));
+        Type(screen, screen.ui->txtAge, age);
+        Type(screen, screen.ui->txtUserName, QStringLiteral("liisa.u"));
+        Type(screen, screen.ui->txtPassword, password);
+    }
+
+    std::vector<kiosktest::LoggedRequest> Requests(const QString &method, const QString &path) const
+    {
+        std::vector<kiosktest::LoggedRequest> found;
+        for (const auto &request : server->requests()) {
+            if (request.method == method && request.path == path)
+                found.push_back(request);
+        }
+        return found;
+    }
+
+    // What the shared message form showed from the given count on, the
+    // welcome left out (its timer may tick in between).
+    QStringList ShownSince(qsizetype count) const
+    {
+        QStringList shown = ErrorFormShows().mid(count);
+        shown.removeAll(TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("REGISTERHELP")));
+        return shown;
+    }
+
+    bool Shown(const QString &text) const { return ErrorFormShows().contains(text) || ErrorFormText() == text; }
+
+    void Card(int state) { hometest::Send(form.get(), WM_KIOSK_CARD, 0, state); }
+
+    // Registers and waits for the member's program.
+    void RegisterUntilProgram(Tregister_Form &screen)
+    {
+        FillIn(screen);
+        Tap(screen.ui->imgRegisterUp);
+        ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/trainings/").empty(); }, kEventTimeoutMs));
+    }
+
+    // Registers, then acts once in the card dialog while it is shown
+    // modally (or never, without an action), until the screen closes.
+    bool RegisterThroughCardDialog(Tregister_Form &screen, const std::function<void(TSCAccessForm &)> &act)
+    {
+        bool acted = false;
+        Tap(screen.ui->imgRegisterUp);
+        const bool closed = RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs, [&] {
+            TSCAccessForm *dialog = ShownCardDialog();
+            if (!act || acted || dialog == nullptr || !dialog->IsShownModally())
+                return;
+            acted = true;
+            act(*dialog);
+        });
+        return closed && (acted || !act);
+    }
+
+    static void SaveScreenshot(QWidget &window, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/member");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    static TSCAccessForm *ShownCardDialog()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<TSCAccessForm *>(window); dialog != nullptr && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+};
+
+class SmartCardSignUpTest : public SignUpTest
+{
+protected:
+    SmartCardSignUpTest() : SignUpTest(kSmartCardReader) {}
+
+    // Registers and waits for the invitation to insert the card.
+    void RegisterUntilCardWanted(Tregister_Form &screen)
+    {
+        RegisterUntilProgram(screen);
+        const QString wanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
+        ASSERT_TRUE(RunUntil([&] { return Shown(wanted); }, kEventTimeoutMs));
+    }
+
+    void WaitForAssignments(std::size_t count)
+    {
+        ASSERT_TRUE(RunUntil([&] { return Requests("POST", "mach-api/cards/").size() >= count; }, kEventTimeoutMs));
+    }
+};
+
+// A visitor signs up on an RFID kiosk: tags from two pages, the new member
+// with the chosen tag, the program from the template, the card held to the
+// reader in the card dialog, the visit, and the screen gone with the member.
+TEST_F(SignUpTest, RfidSignUpFromTagsToTheFirstVisit)
+{
+    kiosktest::ScopedFixedNow now(kiosktest::LocalAt(2024, 2, 29, 12));
+    StartKiosk();
+    Tregister_Form &screen = JoinWithTags();
+    const auto tagPages = Requests("GET", "mach-api/v1/tags/");
+    ASSERT_EQ(tagPages.size(), 2u);
+    EXPECT_EQ(tagPages[0].query.value("page_size"), "100");
+    EXPECT_EQ(tagPages[1].query.value("page"), "2");
+    FillIn(screen);
+    SaveScreenshot(*form, QStringLiteral("signup"));
+
+    Tap(screen.ui->btnTags);
+    EXPECT_TRUE(screen.ui->pnlTags->isVisible());
+    EXPECT_EQ(screen.ui->StringGrid1->Cells(0, 0), "Morning");
+    Tap(screen.ui->imgSelectTag);
+    SaveScreenshot(*form, QStringLiteral("signup_tags"));
+    Tap(screen.ui->imgTagSelected);
+
+    readers.rfid = QStringLiteral("04A1B2C3");
+    ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) {
+        hometest::Send(form.get(), WM_KIOSK_RFID, 0, kiosk::CardState::kNumberRead);
+        Tap(dialog.ui->imgAssign);
+    }));
+
+    const auto users = Requests("POST", "mach-api/v1/users/");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].body, kLiisaBody);
+    ASSERT_EQ(Requests("POST", "mach-api/trainings/").size(), 1u);
+    const auto cards = Requests("POST", "mach-api/cards/");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].query.value("userid"), "77");
+    EXPECT_EQ(cards[0].body, R"({"user":77,"rfid_number":"04A1B2C3","card_type":0})");
+    EXPECT_FALSE(Requests("POST", "mach-api/visits/").empty());
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_TRUE(screen.ui->txtPassword->text().isEmpty()) << "the password leaves with the screen";
+}
+
+TEST_F(SignUpTest, CardDialogGetsTheTemporaryCardType)
+{
+    StartKiosk();
+    gCreateTemporaryCard = true;
+    Tregister_Form &screen = Join();
+    FillIn(screen);
+    ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) {
+        readers.rfid = QStringLiteral("04A1B2C3");
+        dialog.UpdateRfidNumber();
+        Tap(dialog.ui->imgAssign);
+    }));
+    const auto cards = Requests("POST", "mach-api/cards/");
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_TRUE(cards[0].body.endsWith("\"card_type\":1}")) << cards[0].body.constData();
+}
+
+// Leaving once the member exists, by the dialog's exit or by walking away,
+// logs the member out so that nobody else's card goes to it.
+TEST_F(SignUpTest, LeavingTheCardDialogLogsTheNewMemberOut)
+{
+    StartKiosk();
+    for (const bool walkAway : {false, true}) {
+        SCOPED_TRACE(walkAway ? "idle" : "exit");
+        Tregister_Form::SetIdleTimeout(walkAway ? 50 : 120000);
+        Tregister_Form &screen = Join();
+        FillIn(screen);
+        if (walkAway)
+            ASSERT_TRUE(RegisterThroughCardDialog(screen, {}));
+        else
+            ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) { Tap(dialog.ui->imgExit); }));
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+        const QString added = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_NEW_MEMBER_ADDED"));
+        EXPECT_TRUE(RunUntil([&] { return Shown(added); }, kEventTimeoutMs));
+        EXPECT_EQ(ShownCardDialog(), nullptr);
+        EXPECT_TRUE(Requests("POST", "mach-api/cards/").empty());
+        ClearRequests();
+    }
+}
+
+// A smart card inserted once the program exists is assigned once, written
+// after the server's yes, and its write starts the visit.
+TEST_F(SmartCardSignUpTest, InsertedCardIsAssignedThenWrittenThenTheVisitStarts)
+{
+    StartKiosk();
+    Tregister_Form &screen = Join();
+    readers.smartCard = QStringLiteral("1234567");
+    Card(kiosk::CardState::kCardInReader);
+    Card(kiosk::CardState::kNoCard);
+    RegisterUntilCardWanted(screen);
+    EXPECT_TRUE(Requests("POST", "mach-api/cards/").empty()) << "a card before the member changes nothing";
+
+    readers.smartCard.clear();
+    Card(kiosk::CardState::kCardIsRead);
+    readers.smartCard = QStringLiteral("1234567");
+    Card(kiosk::CardState::kCardIsRead);
+    Card(kiosk::CardState::kCardInReader);
+    WaitForAssignments(1);
+    ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2"); }, kEventTimeoutMs));
+    const auto cards = Requests("POST", "mach-api/cards/");
+    ASSERT_EQ(cards.size(), 1u) << "an empty number and the same card twice give one assignment";
+    EXPECT_EQ(cards[0].query.value("userid"), "77");
+    EXPECT_EQ(cards[0].body, R"({"user":77,"rfid_number":"1234567","card_type":2})");
+
+    // The card taken out and put back is assigned and written again.
+    Card(kiosk::CardState::kNoCard);
+    Card(kiosk::CardState::kCardInReader);
+    WaitForAssignments(2);
+    ASSERT_TRUE(RunUntil([&] { return readers.commands.count("write 2") == 2; }, kEventTimeoutMs));
+
+    Card(kiosk::CardState::kWritten);
+    ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+    EXPECT_EQ(Requests("POST", "mach-api/visits/").size(), 1u);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+}
+
+// A card the server refuses (another member's, say) is left as it was, and a
+// member without a current program gets the card but nothing on it.
+TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)
+{
+    StartKiosk();
+    const struct
+    {
+        const char *control;
+        const char *why;
+    } cases[] = {
+        {R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", "the card was refused"},
+        {R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
+            "body": {"id": 13, "name": "First", "training_category": 1, "active": true, "current": false,
+                     "facility": 1, "fast_mode": 1, "activities": []}}]})",
+         "no current program"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        server->setControl(c.control);
+        Tregister_Form &screen = Join();
+        RegisterUntilCardWanted(screen);
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardInReader);
+        WaitForAssignments(1);
+        MainWorkerRequests(); // the answer has been handled
+        EXPECT_FALSE(readers.commands.contains("write 2"));
+        EXPECT_TRUE(screen.isVisible());
+        Card(kiosk::CardState::kNoCard);
+        CommunicationCtrl::GetInstance()->ClearUser();
+        ClearRequests();
+    }
+}
+
+TEST_F(SmartCardSignUpTest, CardTypeThreeForATemporaryCard)
+{
+    StartKiosk();
+    gCreateTemporaryCard = true;
+    Tregister_Form &screen = Join();
+    RegisterUntilCardWanted(screen);
+    readers.smartCard = QStringLiteral("1234567");
+    Card(kiosk::CardState::kCardInReader);
+    ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 3"); }, kEventTimeoutMs));
+    EXPECT_TRUE(Requests("POST", "mach-api/cards/").at(0).body.endsWith("\"card_type\":3}"));
+}
+
+// After the program failed the member exists for good: a second register
+// press asks for the program alone.
+TEST_F(SmartCardSignUpTest, RegisterAfterAFailedProgramSendsOnlyTheProgram)
+{
+    StartKiosk();
+    server->setControl(R"({"faults": [{"path": "mach-api/trainings/", "status": 400}]})");
+    Tregister_Form &screen = Join();
+    RegisterUntilProgram(screen);
+    ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                         kEventTimeoutMs));
+    server->setControl("{}");
+    ClearRequests();
+    Tap(screen.ui->imgRegisterUp);
+    EXPECT_EQ(MainWorkerRequests(), std::vector<QString>{"POST mach-api/trainings/"});
+}
+
+TEST_F(SmartCardSignUpTest, IdleTimeAfterTheMemberLogsOut)
+{
+    StartKiosk();
+    Tregister_Form &screen = Join();
+    RegisterUntilCardWanted(screen);
+    Tregister_Form::SetIdleTimeout(20);
+    Card(kiosk::CardState::kNoCard); // any card message starts the count anew
+    ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+}
+
+TEST_F(SignUpTest, EntriesAreCheckedBeforeAnythingIsSent)
+{
+    StartKiosk();
+    const struct
+    {
+        const char *age;
+        const char *password;
+        const char *message; // null: sent
+    } cases[] = {
+        {"3", "Abc123", "_REG_AGE_ERROR"},   {"151", "Abc123", "_REG_AGE_ERROR"},
+        {"12a", "Abc123", "_REG_AGE_ERROR"}, {"$10", "Abc123", "_REG_AGE_ERROR"},
+        {"30", "Abc12", "_INVALID_PASSWORD"}, {"", "Abc123", ""},
+        {"4", "Abc123", nullptr},             {"150", "Abc123", nullptr},
+    };
+    server->setControl(R"({"faults": [{"path": "mach-api/v1/users/", "status": 400}]})");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.age) + " " + c.password);
+        Tregister_Form &screen = Join();
+        FillIn(screen, QString::fromLatin1(c.age), QString::fromLatin1(c.password));
+        const qsizetype shownBefore = ErrorFormShows().size();
+        Tap(screen.ui->imgRegisterUp);
+        if (c.message != nullptr) {
+            EXPECT_EQ(ShownSince(shownBefore), *c.message ? QStringList{ErrorText(c.message)} : QStringList());
+            EXPECT_EQ(FrontAt(screen.ui->imgRegisterUp), screen.ui->imgRegisterUp);
+            continue;
+        }
+        // Refused by the server: the visitor may correct and try again.
+        EXPECT_EQ(FrontAt(screen.ui->imgRegisterUp), screen.ui->imgRegisterDisabled);
+        ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                             kEventTimeoutMs));
+    }
+    EXPECT_EQ(Requests("POST", "mach-api/v1/users/").size(), 2u);
+}
+
+TEST_F(SignUpTest, WithoutTheTemplateNothingIsSent)
+{
+    StartKiosk();
+    gTrainingTemplatesID = 99;
+    Tregister_Form &screen = Join();
+    FillIn(screen);
+    Tap(screen.ui->imgRegisterUp);
+    EXPECT_TRUE(Shown(ErrorText("_NO_TEMPLATE_FOUND")));
+    EXPECT_TRUE(Requests("POST", "mach-api/v1/users/").empty());
+}
+
+TEST_F(SignUpTest, ChosenTagsGoOutOnlyWhenConfirmed)
+{
+    StartKiosk();
+    server->setControl(R"({"faults": [{"path": "mach-api/v1/users/", "status": 400}]})");
+    Tregister_Form &screen = JoinWithTags();
+    FillIn(screen);
+    Tap(screen.ui->btnTags);
+    Tap(screen.ui->imgSelectTag);
+    Tap(screen.ui->imgSelectTag);
+    screen.AddSelectedTag(QStringLiteral("morning"));
+    screen.ui->StringGrid1->SetRow(1);
+    Tap(screen.ui->imgSelectTag);
+    EXPECT_EQ(screen.SelectedTags(), (QStringList{"Morning", "Evening"}));
+    Tap(screen.ui->imgCloseTags);
+    EXPECT_FALSE(screen.ui->pnlTags->isVisible());
+    EXPECT_TRUE(screen.ui->btnTags->isVisible());
+
+    const auto registerAndBody = [&] {
+        const std::size_t before = Requests("POST", "mach-api/v1/users/").size();
+        Tap(screen.ui->imgRegisterUp);
+        EXPECT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                             kEventTimeoutMs));
+        const auto sent = Requests("POST", "mach-api/v1/users/");
+        return sent.size() > before ? sent.back().body : QByteArray();
+    };
+    EXPECT_FALSE(registerAndBody().contains("\"tags\""));
+    Tap(screen.ui->btnTags);
+    EXPECT_EQ(screen.ui->StringGrid2->RowCount(), 2) << "the close image kept the choice";
+    Tap(screen.ui->imgTagSelected);
+    EXPECT_TRUE(registerAndBody().endsWith(R"("tags":["Morning","Evening"]}})"));
+
+    Tap(screen.ui->btnTags);
+    for (int i = 0; i < 2; ++i)
+        Tap(screen.ui->imgRemoveTag);
+    EXPECT_TRUE(screen.SelectedTags().isEmpty());
+    EXPECT_EQ(screen.ui->StringGrid2->RowCount(), 1);
+    EXPECT_EQ(screen.ui->StringGrid2->Cells(0, 0), QString());
+}
+
+TEST_F(SignUpTest, TagScrollerShowsOnlyForMoreThanTenTags)
+{
+    StartKiosk();
+    for (const int count : {10, 11}) {
+        QByteArray results;
+        for (int i = 1; i <= count; ++i)
+            results += (i > 1 ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"name":"Tag )"
+                       + QByteArray::number(i) + R"(","slug":"t"})";
+        server->setControl(R"({"routes": [{"path": "mach-api/v1/tags/", "body": {"next": null, "results": [)"
+                           + results + "]}}]}");
+        Tregister_Form &screen = JoinWithTags();
+        EXPECT_EQ(screen.ui->StringGrid1->RowCount(), count);
+        EXPECT_EQ(screen.ui->pnlExListScroller_Quiro->isVisibleTo(screen.ui->pnlTags), count == 11);
+    }
+}
+
+// The user name takes a fixed set of characters, the names any; Enter walks
+// down the fields and stops at the password.
+TEST_F(SignUpTest, OnScreenKeysFollowTheFieldsRules)
+{
+    Tregister_Form screen(form.get());
+    EXPECT_EQ(screen.TargetField(), Tregister_Form::FirstName);
+    screen.OnKeyboardKey(QStringLiteral("Ä"));
+    screen.OnKeyboardKey(QStringLiteral("KE_Space"));
+    EXPECT_EQ(screen.ui->txtFirstName->text(), "Ä ");
+    screen.ui->txtFirstName->setCursorPosition(0);
+    screen.OnKeyboardKey(QStringLiteral("KE_Back"));
+    EXPECT_EQ(screen.ui->txtFirstName->text(), "Ä ") << "nothing lies before the caret";
+
+    screen.SetTargetField(Tregister_Form::UserName);
+    for (const char *key : {"a", "Ä", "KE_Space", "-", "ö", "_", "KE_Caps"})
+        screen.OnKeyboardKey(QString::fromUtf8(key));
+    EXPECT_EQ(screen.ui->txtUserName->text(), "a -_");
+    QTest::keyClicks(screen.ui->txtUserName, QStringLiteral("bÄ!"));
+    QTest::keyClick(screen.ui->txtUserName, Qt::Key_Backspace);
+    EXPECT_EQ(screen.ui->txtUserName->text(), "a -_") << "typed b, refused Ä and !, then Backspace";
+
+    screen.SetTargetField(Tregister_Form::Age);
+    for (const char *digit : {"1", "2", "3", "4"})
+        screen.OnKeyboardKey(QString::fromLatin1(digit));
+    EXPECT_EQ(screen.ui->txtAge->text(), "1234") << "the on-screen keys are not limited";
+    screen.OnKeyboardKey(QStringLiteral("KE_Enter"));
+    EXPECT_EQ(screen.TargetField(), Tregister_Form::UserName);
+    screen.OnKeyboardKey(QStringLiteral("KE_Tab"));
+    EXPECT_EQ(screen.TargetField(), Tregister_Form::Password);
+    screen.OnKeyboardKey(QStringLiteral("KE_Enter"));
+    EXPECT_EQ(screen.TargetField(), Tregister_Form::Password);
+    screen.SetTargetField(9);
+    EXPECT_EQ(screen.TargetField(), Tregister_Form::Password);
+}
+
+TEST_F(SignUpTest, GenderChoiceAndRowsWithAndWithoutTags)
+{
+    for (const bool tags : {false, true}) {
+        gTagsBtn = tags;
+        Tregister_Form screen(form.get());
+        EXPECT_EQ(screen.ui->txtUserName->y(), tags ? 203 : 241);
+        EXPECT_EQ(screen.ui->txtPassword->y(), tags ? 283 : 323);
+        EXPECT_EQ(screen.ui->btnTags->isVisibleTo(&screen), tags);
+        EXPECT_EQ(screen.Gender(), "M");
+        EXPECT_EQ(FrontAt(screen.ui->imgMaleGrey), screen.ui->imgMaleBlue);
+        Tap(screen.ui->imgMaleBlue); // the chosen picture has no handler
+        Tap(screen.ui->lblFemale);
+        EXPECT_EQ(screen.Gender(), "F");
+        EXPECT_EQ(FrontAt(screen.ui->imgFemaleGrey), screen.ui->imgFemaleBlue);
+        EXPECT_EQ(FrontAt(screen.ui->imgMaleBlue), screen.ui->imgMaleGrey);
+        Tap(screen.ui->imgMaleGrey);
+        EXPECT_EQ(screen.Gender(), "M");
+    }
+}
+
+TEST_F(SignUpTest, WelcomeShowsAtTheFirstTickAndHelpOpensTheSignUpPage)
+{
+    StartKiosk();
+    Tregister_Form &screen = Join();
+    EXPECT_EQ(screen.TimerShowInfoMsg.interval(), 500);
+    const QString welcome = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("REGISTERHELP"));
+    ASSERT_TRUE(RunUntil([&] { return Shown(welcome); }, kEventTimeoutMs));
+    EXPECT_FALSE(screen.TimerShowInfoMsg.enabled());
+
+    Tap(screen.ui->imgHelpUp);
+    auto *help = screen.findChild<TFormHelp *>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->VisiblePage(), help->ui->pnlRegister);
+    EXPECT_EQ(screen.ui->lblHelp->text(), "Close help");
+    SaveScreenshot(*form, QStringLiteral("help_page6"));
+    Tap(help->closeImage());
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_EQ(screen.ui->lblHelp->text(), "Help");
+    EXPECT_EQ(FrontAt(screen.ui->imgHelpUp), screen.ui->imgHelpUp);
+}
+
+// An answer for a sign-up that was left meanwhile must not leave its member
+// logged in for the next visitor.
+TEST_F(SignUpTest, LateSignUpAnswerLogsTheMemberOut)
+{
+    StartKiosk();
+    Tregister_Form &screen = Join();
+    Tap(screen.ui->Image3);
+    EXPECT_FALSE(screen.isVisible());
+    for (const long code : {long(REQ_REGISTER_USER), long(REQ_CREATE_TRAINING_PROGRAM)}) {
+        LogInJane();
+        Result(code);
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << code;
+    }
+}
+
+}
