@@ -6,6 +6,10 @@
 #include "readers/VisitListReaders.h"
 #include "settings/Globals.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <memory>
+
 // The visit history, page by page on the history worker. Pages of an earlier
 // history never get here (the frame drops them). A class picture's download
 // (picture worker) needs no branch: the classes screen loads the file itself.
@@ -17,6 +21,20 @@ using kiosk::ChainContext;
 // Anything shorter is no page: an empty body, or "[]" after an error.
 constexpr int kShortestPage = 10;
 
+// A long page is read in runs of about this long, with the event loop let in
+// between, so that touches and paints are never held up by a whole page. Short
+// pages, with no more visits than the first run always reads, go in one go.
+constexpr qint64 kRunNs = 4'000'000;
+constexpr int kVisitsPerRunAtLeast = 16;
+
+struct PageRead
+{
+    kiosk::AnswerBody answer; // keeps the document while its runs wait
+    QString next;
+    int nextVisit = 0;
+    int history = 0; // the paging generation the page belongs to
+};
+
 // Asks for a page of the visit history (the first, or a "next" path); false,
 // asking nothing, when this history asked for it before or has too many pages.
 bool QueueHistoryPage(ChainContext &c, const QString &path)
@@ -25,6 +43,14 @@ bool QueueHistoryPage(ChainContext &c, const QString &path)
         return false;
     c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray());
     return true;
+}
+
+void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page);
+
+void ReportUnreadablePage()
+{
+    ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_ALLVISIT"));
+    ChainContext::Report(-REQ_VISIT_HISTORY);
 }
 
 // Every way the paging can end is reported, 7 or -7, so the home screen never
@@ -44,18 +70,44 @@ void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_VISIT_HISTORY);
         return;
     }
-    QString next;
-    const bool read = done.response().size() >= kShortestPage
-                      && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
-                             return kiosk::ParseVisitHistoryPage(answer, s.historyPaging.MemberId(), s.visits, next);
-                         }) == kiosk::AnswerRead::Read;
-    if (!read) {
-        ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_ALLVISIT"));
-        ChainContext::Report(-REQ_VISIT_HISTORY);
+    auto page = std::make_shared<PageRead>(PageRead{done.answer(), QString(), 0, s.historyPaging.Generation()});
+    const bool linkRead = done.response().size() >= kShortestPage
+                          && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
+                                 return kiosk::ReadHistoryPageLink(answer, page->next);
+                             }) == kiosk::AnswerRead::Read;
+    if (!linkRead) {
+        ReportUnreadablePage();
         return;
     }
-    if (next.isEmpty() || next == QLatin1String("null") || !QueueHistoryPage(c, next))
-        ChainContext::Report(REQ_VISIT_HISTORY);
+    ReadPageRun(c, page);
+}
+
+// Reads the page's next run of visits; the last run asks for the next page.
+void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
+{
+    kiosk::SessionState &s = c.session;
+    if (s.historyStopped || s.historyPaging.Generation() != page->history)
+        return;
+    QElapsedTimer run;
+    run.start();
+    int visitsRead = 0;
+    const auto read = kiosk::ReadHistoryPageVisits(page->answer.document()->root(), s.historyPaging.MemberId(),
+                                                   page->nextVisit, s.visits, [&] {
+                                                       return ++visitsRead >= kVisitsPerRunAtLeast
+                                                              && run.nsecsElapsed() >= kRunNs;
+                                                   });
+    switch (read) {
+    case kiosk::HistoryVisitsRead::Failed:
+        ReportUnreadablePage();
+        return;
+    case kiosk::HistoryVisitsRead::More:
+        QTimer::singleShot(0, c.ctrl.GetWindow(), [c, page] { ReadPageRun(c, page); });
+        return;
+    case kiosk::HistoryVisitsRead::Done:
+        if (page->next.isEmpty() || page->next == QLatin1String("null") || !QueueHistoryPage(c, page->next))
+            ChainContext::Report(REQ_VISIT_HISTORY);
+        return;
+    }
 }
 
 }

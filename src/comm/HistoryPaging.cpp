@@ -5,6 +5,7 @@ namespace kiosk {
 void HistoryPaging::Restart(int memberId)
 {
     m_stale = m_inFlight;
+    ++m_generation;
     m_memberId = memberId;
     m_asked.clear();
 }

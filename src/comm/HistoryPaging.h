@@ -26,8 +26,11 @@ public:
 
     // The member whose history is being read.
     int MemberId() const { return m_memberId; }
+    // Tells a page read in parts whether its history is still the current one.
+    int Generation() const { return m_generation; }
 
 private:
+    int m_generation = 0;
     int m_inFlight = 0;
     int m_stale = 0;
     int m_memberId = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kiosk {
@@ -277,12 +278,25 @@ QString FloatToText(double value, const Regional &regional)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    const Decimal d = ToDecimal(value);
-    if (d.IsZero())
+    if (value == 0)
         return QStringLiteral("0");
+    // Hints print tens of thousands of values. Where the standard general form
+    // writes no exponent its digits are ours, rounded alike; below 0.0001 it
+    // takes an exponent where we still write 0.00001 out in full.
+    char buffer[32];
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                       SignificantDigits);
+    const std::string_view text(buffer, general.ptr - buffer);
+    if (text.find('e') == std::string_view::npos) {
+        QString out = QString::fromLatin1(text.data(), qsizetype(text.size()));
+        if (regional.decimalSeparator != u'.')
+            out.replace(u'.', regional.decimalSeparator);
+        return out;
+    }
+    const Decimal d = ToDecimal(value);
     if (d.point > SignificantDigits || d.point < -4)
         return ExponentText(d, regional.decimalSeparator);
-    return Render(d, 1, 0, SignificantDigits, regional.decimalSeparator);
+    return Render(d, 1, 0, int(d.digits.size()) - d.point, regional.decimalSeparator);
 }
 
 QString FixedText(double value, int decimals)

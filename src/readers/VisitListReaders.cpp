@@ -45,15 +45,39 @@ bool ParseAllVisits(const JsonNode &answer, webPerson *member)
 bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std::unique_ptr<webVisit>> &visits,
                            QString &next)
 {
+    int first = 0;
+    return ReadHistoryPageLink(answer, next)
+           && ReadHistoryPageVisits(answer, memberId, first, visits, [] { return false; }) == HistoryVisitsRead::Done;
+}
+
+bool ReadHistoryPageLink(const JsonNode &answer, QString &next)
+{
     try {
         next = NextPagePath(answer["next"].asString());
+        return true;
     } catch (...) {
         return false;
     }
-    return ReadVisits(answer, "results", Reader::VisitHistory, [&](std::unique_ptr<webVisit> visit) {
-        if (!visit->GetActivities().empty() && visit->GetUser() == memberId)
-            visits.push_back(std::move(visit));
-    });
+}
+
+HistoryVisitsRead ReadHistoryPageVisits(const JsonNode &answer, int memberId, int &nextVisit,
+                                        std::vector<std::unique_ptr<webVisit>> &visits,
+                                        const std::function<bool()> &pause)
+{
+    try {
+        const JsonNode list = answer["results"];
+        while (nextVisit < list.size()) {
+            std::unique_ptr<webVisit> visit = ParseVisitHeader(list[nextVisit], Reader::VisitHistory);
+            ++nextVisit;
+            if (!visit->GetActivities().empty() && visit->GetUser() == memberId)
+                visits.push_back(std::move(visit));
+            if (nextVisit < list.size() && pause())
+                return HistoryVisitsRead::More;
+        }
+        return HistoryVisitsRead::Done;
+    } catch (...) {
+        return HistoryVisitsRead::Failed;
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/JsonNode.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,5 +30,19 @@ bool ParseAllVisits(const JsonNode &answer, webPerson *member);
 // member is skipped: it can only be an answer meant for someone else.
 bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std::unique_ptr<webVisit>> &visits,
                            QString &next);
+
+// The same page read in parts, so that a long page never holds the GUI thread
+// for long: first its link, then its visits a run at a time.
+// The page's "next" link as ParseVisitHistoryPage sets it; false when it cannot be read.
+bool ReadHistoryPageLink(const JsonNode &answer, QString &next);
+
+enum class HistoryVisitsRead { Done, More, Failed };
+
+// Appends the page's visits from `nextVisit` on as ParseVisitHistoryPage does,
+// asking `pause` after each visit whether to stop there; `nextVisit` is left at
+// the first visit not read. Failed when a read fails (those stored stay).
+HistoryVisitsRead ReadHistoryPageVisits(const JsonNode &answer, int memberId, int &nextVisit,
+                                        std::vector<std::unique_ptr<webVisit>> &visits,
+                                        const std::function<bool()> &pause);
 
 }

@@ -4,6 +4,7 @@
 #include "settings/Globals.h"
 
 #include <QDir>
+#include <numeric>
 
 using kiosktest::WorkersTest;
 
@@ -41,6 +42,69 @@ TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
     EXPECT_TRUE(Codes().empty());
     EXPECT_EQ(RequestLines(primary).size(), 1u);
     EXPECT_TRUE(ctrl->TakeVisits().empty());
+}
+
+// A page of `count` one-exercise visits of the member, ids from 1000 on.
+QString LongPage(int count)
+{
+    QString page = QStringLiteral(R"({"next": null, "results": [)");
+    for (int i = 0; i < count; ++i) {
+        page += QStringLiteral(R"(%1{"id": %2, "visit_type": 1, "facility": 1, "user": 42,)"
+                               R"( "login": "2020-06-01T08:00:00Z", "logout": "2020-06-01T09:00:00Z",)"
+                               R"( "training_program": 12, "comments": "", "activities": [{"id": %3,)"
+                               R"( "activity": 201, "activity_name": "Chest press", "status": "N", "settings":)"
+                               R"( {"units": "kg", "prec": 1, "sets": [{"load": 20000, "reps": 10, "HR": 0}]}}]})")
+                    .arg(i == 0 ? "" : ",")
+                    .arg(1000 + i)
+                    .arg(10000 + i);
+    }
+    return page + QStringLiteral("]}");
+}
+
+std::vector<int> VisitIds(CommunicationCtrl &ctrl)
+{
+    std::vector<int> ids;
+    for (const auto &visit : ctrl.TakeVisits())
+        ids.push_back(visit->GetId());
+    return ids;
+}
+
+// A long page is read a run at a time with the event loop let in between, so
+// its report comes after the delivery; every visit lands, in page order. A
+// member who leaves, or a history started anew, between two runs ends the
+// rest of the page unread.
+TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
+{
+    constexpr int kVisits = 5000;
+    const QString page = LongPage(kVisits);
+    std::vector<int> allIds(kVisits);
+    std::iota(allIds.begin(), allIds.end(), 1000);
+    ctrl->RequestVisitHistory(kMemberId); // the fixture's own history: visits 1 to 5
+    WaitForResults(1);
+    EXPECT_EQ(VisitIds(*ctrl), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    mainForm.messages.clear();
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    EXPECT_TRUE(Codes().empty());
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
+    EXPECT_EQ(VisitIds(*ctrl), allIds);
+
+    mainForm.messages.clear();
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    ctrl->RequestVisitHistory(kMemberId);
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
+    EXPECT_EQ(VisitIds(*ctrl), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    mainForm.messages.clear();
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    ctrl->StopVisitHistory();
+    EXPECT_LT(VisitIds(*ctrl).size(), std::size_t{kVisits});
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(VisitIds(*ctrl).empty());
+    EXPECT_TRUE(Codes().empty());
 }
 
 struct PageCase

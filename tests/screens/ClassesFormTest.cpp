@@ -14,6 +14,7 @@
 #include "platform/WindowMessage.h"
 #include "screens/member/TClassesForm.h"
 #include "settings/Globals.h"
+#include "settings/StartupSettings.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TClassesForm.h"
 #include "ui_TErrorFrm.h"
@@ -85,8 +86,10 @@ protected:
     ClassesFormTest()
     {
         // The picture worker takes its folder when the controller starts it,
-        // so the controller starts again once the settings folder is known.
+        // so the controller starts again once the settings folder is known;
+        // the start-up makes the picture folder the worker saves into.
         gSettingsFolder = folders.settingsFolder();
+        kiosk::PrepareSettingsFolder();
         CommunicationCtrl::DestroyInstance();
         CommunicationCtrl::GetInstance();
         LogInJane();
@@ -218,7 +221,6 @@ TEST_F(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
 
 TEST_F(ClassesFormTest, ListLayoutFromTheServerWithPictures)
 {
-    GTEST_SKIP() << "the screen does not fetch a missing class picture yet";
     Load(false);
     EXPECT_EQ(List().Cells(0, 1), QStringLiteral("Spinning"));
     EXPECT_EQ(List().Cells(2, 1), T("_ASSIGNED"));
@@ -269,6 +271,31 @@ TEST_F(ClassesFormTest, SignUpPostsTheBookingAndUpdatesTheClassTakenAtThePress)
     EXPECT_EQ(form->ClassAt(1).GetPersonsSigned(), 4);
     EXPECT_EQ(Ui().lblSignUp->text(), T("_CANCELSIGNUP"));
     EXPECT_EQ(form->FindBookingId(31), 901);
+}
+
+// The image under the label must do what the label says: a tap on a sign-up
+// image left under "cancel" would book the class a second time.
+TEST_F(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
+{
+    server->setControl(R"({"routes": [
+        {"method": "GET", "path": "mach-api/scheduled_activities/", "body": []},
+        {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201,
+         "body": {"id": 901, "user": 42, "available_scheduled_activity": 31}}]})");
+    Load(true);
+    Touch(Week(), 2, 1); // a class closed for sign-up hides both images
+    Touch(Week(), 1, 1);
+    ASSERT_TRUE(Ui().imgCancel->isHidden());
+    QTest::mouseClick(Ui().imgSignUp, Qt::LeftButton);
+    ASSERT_TRUE(OutcomeShown("_ASSIGNTOCLASSOK"));
+    EXPECT_EQ(FrontImage(), Ui().imgCancel);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_CANCELSIGNUP"));
+    EXPECT_EQ(VisibleLegend(), TClassesForm::LegendReserved);
+
+    QTest::mouseClick(Ui().imgCancel, Qt::LeftButton);
+    ASSERT_TRUE(OutcomeShown("_UNASSIGNCLASSOK"));
+    EXPECT_EQ(FrontImage(), Ui().imgSignUp);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_SIGNUP"));
+    EXPECT_EQ(VisibleLegend(), TClassesForm::LegendAvailable);
 }
 
 TEST_F(ClassesFormTest, ARefusedBookingChangesNothing)

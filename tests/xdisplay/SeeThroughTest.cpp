@@ -190,4 +190,25 @@ TEST_F(SeeThroughTest, ModalMessageDimsTheScreenAndBlendsItsBubble)
     message.ShowModalMessage(QStringLiteral("No card reader connected."), QString(), QString(), 1, 0);
 }
 
+// The shared message form is shown again and again; a screen opened since its
+// last showing must not cover it.
+TEST_F(SeeThroughTest, AModalMessageShownAgainComesUpOverScreensOpenedSince)
+{
+    TErrorFrm message;
+    QTimer::singleShot(0, &message, [&] { message.Close(); });
+    message.ShowModalMessage(QStringLiteral("First."), QString(), QString(), 1, 0);
+    BandedScreen openedSince;
+    openedSince.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&openedSince));
+    QTimer::singleShot(0, &message, [&] {
+        const QPoint onPanel(415, 60);
+        const QPoint global = message.mapToGlobal(onPanel);
+        ExpectDisplayed(QStringLiteral("modal-message-again"),
+                        {{QStringLiteral("panel at alpha 200"), global,
+                          Blended(Face(message.ui->imgBack, onPanel), Dimmed(BandedScreen::ColourAt(global)), 200)}});
+        message.Close();
+    });
+    message.ShowModalMessage(QStringLiteral("Second."), QString(), QString(), 1, 0);
+}
+
 }

@@ -47,6 +47,9 @@ int KioskForm::ShowModal(Blocking blocking)
     m_modalLoop = &loop;
     const QPointer<KioskForm> self(this);
     show();
+    // Without a window manager a window shown again keeps its old place in the
+    // stack, beneath every screen raised since it was last up.
+    raise();
     activateWindow();
     const int result = loop.exec(QEventLoop::DialogExec);
     if (self)

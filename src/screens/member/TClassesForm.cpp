@@ -589,8 +589,7 @@ void TClassesForm::ApplySignUp(const PendingRequest &request)
     activity.SetSignUpState(1);
     activity.SetPersonsSigned(activity.GetPersonsSigned() + 1);
     RewriteWeekCell(entry);
-    ui->imgCancel->raise();
-    ui->lblSignUp->setText(Text("_CANCELSIGNUP"));
+    ShowResultAction(request.classIndex, *ui->imgCancel, "_CANCELSIGNUP");
 }
 
 void TClassesForm::ApplyCancel(const PendingRequest &request)
@@ -602,8 +601,23 @@ void TClassesForm::ApplyCancel(const PendingRequest &request)
         ui->StringGridClasses->SetCell(2, request.classIndex + 1, status.key != nullptr ? Text(status.key) : QString());
     }
     RewriteWeekCell(entry);
-    ui->imgSignUp->raise();
-    ui->lblSignUp->setText(Text("_SIGNUP"));
+    ShowResultAction(request.classIndex, *ui->imgSignUp, "_SIGNUP");
+}
+
+// Raising the image of the new action alone can leave the other image showing
+// under a label that names the opposite action, and a tap on it would book the
+// class twice; the class still chosen gets the images of its new state.
+void TClassesForm::ShowResultAction(int classIndex, QLabel &image, const char *label)
+{
+    if (classIndex != SelectedClass) {
+        image.raise();
+        ui->lblSignUp->setText(Text(label));
+        return;
+    }
+    const Action action = ActionFor(Classes[std::size_t(classIndex)].activity);
+    ShowAction(action, true);
+    if (const int legend = LegendFor(action); WeekLayout && legend >= 0)
+        ShowLegend(legend);
 }
 
 void TClassesForm::RemoveBooking(WebScheduledActivity &activity)

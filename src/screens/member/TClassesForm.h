@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class TScroller;
 class webPerson;
 namespace Ui {
@@ -144,6 +145,7 @@ private:
     void ApplySignUp(const PendingRequest &request);
     void ApplyCancel(const PendingRequest &request);
     void RewriteWeekCell(const ClassEntry &entry);
+    void ShowResultAction(int classIndex, QLabel &image, const char *label);
 
     webPerson *Member = nullptr;
     bool WeekLayout = true;

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <functional>
 #include <limits>
@@ -277,7 +278,11 @@ void TProgressForm::ShowHint(QWidget &over, QPoint pos, const QString &text)
     const int lineHeight = std::max(1, QFontMetrics(QToolTip::font()).lineSpacing());
     const int maxLines = std::max(1, (screen != nullptr ? screen->geometry().height() : 1080) / lineHeight - 1);
     ShownHint = Qt::convertFromPlainText(kiosk::HintLinesShown(text, maxLines), Qt::WhiteSpacePre);
-    QToolTip::showText(over.mapToGlobal(pos), ShownHint, &over, QRect(), std::numeric_limits<int>::max());
+    // The tap's release is still on its way up to the parents, and the hint
+    // window closes on every release it sees: it comes up once that is done.
+    QTimer::singleShot(0, &over, [&over, at = over.mapToGlobal(pos), hint = ShownHint] {
+        QToolTip::showText(at, hint, &over, QRect(), std::numeric_limits<int>::max());
+    });
 }
 
 // ---------------------------------------------------------------- close

@@ -66,7 +66,7 @@ QString SampleNumber(double value, const Regional &regional)
 }
 
 // Hours of samples make tens of thousands of lines: the words around the
-// values are put together once per exercise, and each line is built in one go.
+// values are put together once per exercise.
 void AppendSamples(QString &text, const webTrProgActivity &exercise, const webTrprogSettings &settings,
                    const SampleLabels &words, const Regional &regional)
 {
@@ -85,14 +85,33 @@ void AppendSamples(QString &text, const webTrProgActivity &exercise, const webTr
     const QString heartRate = QLatin1Char(' ') + words.heartRate + QLatin1Char(':');
     const QList<resultPOMS> &samples = settings.GetPoms();
     text += QLatin1Char('\n');
+    // A builder appended straight to the long text doubles its room whenever
+    // the text is over half full; a line of its own keeps to the room reserved.
+    QString line;
     int s = 0;
     for (const resultPOMS &sample : samples) {
-        text += QString::number(++s) % time % QString::number(sample.time) % first % number(sample.speed_or_level)
+        line.resize(0);
+        line += QString::number(++s) % time % QString::number(sample.time) % first % number(sample.speed_or_level)
                 % second % number(sample.elevation_or_steps_or_rpm);
         if (!speedMachine)
-            text += third % number(sample.watt);
-        text += heartRate % QString::number(sample.hr) % QLatin1Char('\n');
+            line += third % number(sample.watt);
+        line += heartRate % QString::number(sample.hr) % QLatin1Char('\n');
+        text += line;
     }
+}
+
+// Room for the whole hint at once: growing a text of megabytes step by step
+// copies it into fresh pages each time, and fresh pages are what costs.
+qsizetype EstimatedLength(const kiosk::ActivityList &exercises)
+{
+    constexpr qsizetype kSampleLine = 80;
+    constexpr qsizetype kExercise = 64;
+    qsizetype length = 0;
+    for (const auto &exercise : exercises) {
+        const webTrprogSettings *settings = exercise->GetSettings();
+        length += kExercise + (settings != nullptr ? settings->GetPoms().size() * kSampleLine : 0);
+    }
+    return length;
 }
 
 }
@@ -104,8 +123,10 @@ QString VisitHintText(const webVisit &visit, const Regional &regional)
     if (exercises.empty())
         return text;
     const SampleLabels words;
+    text.reserve(EstimatedLength(exercises));
     for (const auto &exercise : exercises) {
-        text += exercise->GetActivityName() + QLatin1Char(':');
+        text += exercise->GetActivityName();
+        text += QLatin1Char(':');
         const webTrprogSettings *settings = exercise->GetSettings();
         const int kind = exercise->GetExerciseType();
         if (settings != nullptr && kind == kStrength)
