@@ -173,13 +173,13 @@ std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseR
     return activity;
 }
 
-bool MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
+webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
 {
     webTrProgActivity *activity = FindActivityForCardExercise(lastVisit.GetActivities(), card.machineId,
                                                               card.machineMode, card.exerciseTypeId,
                                                               card.manufactureId, card.name);
     if (activity == nullptr || activity->GetSettings() == nullptr)
-        return false;
+        return nullptr;
     webTrprogSettings &settings = *activity->GetSettings();
     const bool performed = card.performedSets > 0;
     switch (card.manufactureId) {
@@ -187,19 +187,19 @@ bool MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisi
         settings.GetResults().clear();
         AddStrengthSets(card, settings, weightUnit);
         activity->SetStatus(StrengthStatus(settings));
-        return true;
+        return activity;
     case kCardioMaker:
         AddSteps(card, settings);
         activity->SetStatus(performed ? AgainstPlan(settings.GetTotalTime(), settings.GetResultDuration())
                                       : QStringLiteral("N"));
-        return true;
+        return activity;
     case kScifitMaker:
         AddCardioSummary(card, settings);
         activity->SetStatus(performed ? AgainstPlan(settings.GetDuration(), settings.GetResultDuration())
                                       : QStringLiteral("N"));
-        return true;
+        return activity;
     default:
-        return false;
+        return nullptr;
     }
 }
 

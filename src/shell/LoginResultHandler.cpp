@@ -68,7 +68,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ForwardToHomeScreen(message);
     } else if (code == REQ_SEND_VISIT_ACTIVITY) {
         if (CardResultUpload *upload = CardResultUpload::Get())
-            upload->ContinueUpload();
+            upload->ContinueUpload(int(message.lParam()));
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
     } else if (Visible(form.registerForm)) {
