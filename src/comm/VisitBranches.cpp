@@ -36,15 +36,18 @@ void OnVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (const auto &release = done.context().cardRelease)
-        c.QueueCardRelease(*release, {0, 0, done.server(), {}});
+        c.QueueCardRelease(*release, {0, 0, done.server(), {}, {}});
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
-// that was to follow is not sent.
+// that was to follow is not sent. A plain assignment is reported, so that the
+// home screen writes a temporary card only once it is the member's.
 void OnCardAssigned(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const bool accepted = kiosk::GoodStatus(done.status())
                           && kiosk::ReadAnswer(done.answer(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
+    if (done.kind() == REQ_ASSIGN_CARD)
+        ChainContext::Report(accepted ? REQ_ASSIGN_CARD : -REQ_ASSIGN_CARD);
     if (!accepted) {
         ChainContext::ShowError(QStringLiteral("_ERROR_ASSIGN_RFID"));
         return;

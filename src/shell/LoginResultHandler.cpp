@@ -73,6 +73,8 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ForwardToHomeScreen(message);
     } else if (Visible(form.registerForm)) {
         sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
+    } else if (code == REQ_ASSIGN_CARD || code == -REQ_ASSIGN_CARD) {
+        ForwardToHomeScreen(message);
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {

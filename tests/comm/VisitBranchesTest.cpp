@@ -57,8 +57,16 @@ TEST_F(WorkersTest, RefusedCardAssignmentShowsItsTextAndStartsNoVisit)
         }
     }
     Settle();
-    EXPECT_TRUE(Codes().empty());
+    // Only the plain assignment reports its failure (to the home screen).
+    EXPECT_EQ(Codes(), std::vector<int>(std::size(answers), -REQ_ASSIGN_CARD));
     EXPECT_TRUE(RequestLines(primary).empty());
+}
+
+TEST_F(WorkersTest, AcceptedPlainAssignmentIsReported)
+{
+    LogIn();
+    Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_ASSIGN_CARD, QStringLiteral("{\"id\": 91}"));
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_ASSIGN_CARD});
 }
 
 // The card is given, then the visit starts on the server, then the stay ends.
