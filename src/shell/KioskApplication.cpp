@@ -1,6 +1,7 @@
 #include "KioskApplication.h"
 
 #include "platform/KioskError.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <clocale>
@@ -13,6 +14,7 @@ KioskApplication::KioskApplication(int &argc, char **argv)
     // The application object takes LC_NUMERIC from the environment; numbers in
     // bodies and files must never follow it.
     std::setlocale(LC_NUMERIC, "C");
+    InstallFontFallbacks();
 }
 
 bool KioskApplication::notify(QObject *receiver, QEvent *event)

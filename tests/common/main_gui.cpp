@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "platform/widgets/FontFallbacks.h"
 
 #include <QApplication>
 #include <clocale>
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     kiosktest::prepareTestEnvironment();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    kiosk::InstallFontFallbacks();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

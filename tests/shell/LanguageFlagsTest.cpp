@@ -1,6 +1,9 @@
 #include "LoginScreenFixture.h"
 
 #include "platform/IniFile.h"
+#include "platform/TextCtrl.h"
+#include "common/LanguageFiles.h"
+#include "shell/LanguageFlags.h"
 #include "platform/KioskError.h"
 #include "platform/widgets/PictureFile.h"
 #include "shell/TKeybForm.h"
@@ -154,7 +157,8 @@ TEST_F(LanguageFlagsTest, TapSwitchesCaptionsKeyboardAndStoredLanguage)
 
 TEST_F(LanguageFlagsTest, LanguageFileThatFailsToLoadChangesNothing)
 {
-    createForm("Finland=1\nEngland=1\nGermany=1\n"); // no German language file
+    QFile::remove(folders.programFolder() + "/Languages/German.xml");
+    createForm("Finland=1\nEngland=1\nGermany=1\n");
     EXPECT_THROW(form->imgFlag1Click(flag(3)), kiosk::KioskError);
     EXPECT_EQ(label("lblPassword")->text(), "Password:");
     EXPECT_EQ(gLanguageFile, "English.xml");
@@ -185,6 +189,86 @@ TEST_F(LanguageFlagsTest, EmptiedSlotIgnoresTaps)
     tap(flag(3));
     EXPECT_EQ(gLanguageFile, "Finnish.xml");
     EXPECT_EQ(onTop(1), pressedFlag(1));
+}
+
+// A tap on each flag of the bar, from another language, as the member sees it.
+struct TapCase
+{
+    std::string name;
+    QByteArray flags;
+    QString startLanguage;
+    int code;
+};
+
+void PrintTo(const TapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<TapCase> TapCases()
+{
+    // The Kiosk.ini switch of each language, in the flag bar's order.
+    const char *const switches[] = {"Finland", "Sweden",  "Norway", "England", "Germany", "France",
+                                    "Russia",  "Japan",   "China",  "Korea",   "Dutch",   "Spain",
+                                    "Italy",   "Portuguese", "Polish", "Thai"};
+    std::vector<TapCase> cases;
+    for (int code = 1; code <= 16; ++code) {
+        const bool finnish = code == 1;
+        cases.push_back({switches[code - 1], QByteArray(switches[code - 1]) + "=1\n" + (finnish ? "England=1\n" : "Finland=1\n"),
+                         finnish ? QStringLiteral("English.xml") : QStringLiteral("Finnish.xml"), code});
+    }
+    return cases;
+}
+
+class FlagTapTest : public LanguageFlagsTest, public testing::WithParamInterface<TapCase>
+{
+protected:
+    int slotOf(int code) const
+    {
+        for (int slot = 1; slot <= 15; ++slot)
+            if (!flag(slot)->pixmap().isNull() && tagOf(slot) == code)
+                return slot;
+        return 0;
+    }
+};
+
+TEST_P(FlagTapTest, LoadsTheLanguageAndReCaptionsTheLoginScreen)
+{
+    const TapCase &c = GetParam();
+    const QString file = kiosk::LanguageFlagByCode(c.code)->languageFile;
+    language = c.startLanguage;
+    createForm(c.flags);
+    const int slot = slotOf(c.code);
+    ASSERT_NE(slot, 0);
+    ASSERT_NO_THROW(form->imgFlag1Click(flag(slot))) << "no error notice";
+    EXPECT_EQ(gLanguageFile, file);
+    EXPECT_EQ(onTop(slot), pressedFlag(slot));
+
+    const QString texts = kiosktest::loadShippedLanguage(file);
+    const QString before = kiosktest::loadShippedLanguage(c.startLanguage);
+    bool changed = false;
+    for (const char *name : {"lblMember", "lblUsername", "lblPassword", "lblLogin", "lblJoin", "lblHelp"}) {
+        QString expected, old;
+        TextCtrl::GetControlText(expected, texts, QStringLiteral("MainClientLoginForm"), QString::fromLatin1(name));
+        TextCtrl::GetControlText(old, before, QStringLiteral("MainClientLoginForm"), QString::fromLatin1(name));
+        EXPECT_EQ(label(QString::fromLatin1(name))->text(), expected) << name;
+        changed = changed || expected != old;
+    }
+    EXPECT_TRUE(changed) << "the login screen reads as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFlag, FlagTapTest, testing::ValuesIn(TapCases()),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(LanguageFlagsTest, StatesFlagStandsForEnglishWhenTheKingdomIsOff)
+{
+    language = QStringLiteral("Finnish.xml");
+    createForm("USA=1\nFinland=1\n");
+    tap(flag(2));
+    EXPECT_EQ(gLanguageFile, "English.xml");
+    EXPECT_EQ(onTop(2), pressedFlag(2));
+    EXPECT_EQ(pressedFlag(2)->pixmap().toImage(),
+              kiosk::loadPicture("BackgroundPics//Flags pressed//United_States_64.png").toImage());
 }
 
 }

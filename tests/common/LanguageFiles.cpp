@@ -1,0 +1,54 @@
+#include "LanguageFiles.h"
+
+#include "platform/TextCtrl.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+
+namespace kiosktest {
+
+namespace {
+
+QString languagesFolder()
+{
+    return QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages");
+}
+
+}
+
+LanguageKeys languageFileKeys(const QString &text, QStringList &problems)
+{
+    LanguageKeys keys;
+    QXmlStreamReader xml(text);
+    QString section;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Control")) {
+            section = xml.attributes().value(QLatin1String("Name")).toString();
+            keys[section];
+        } else if (xml.isStartElement() && !section.isEmpty()) {
+            QStringList &sectionKeys = keys[section];
+            if (!sectionKeys.contains(xml.name()))
+                sectionKeys.append(xml.name().toString());
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("Control")) {
+            section.clear();
+        }
+    }
+    if (xml.hasError())
+        problems << QStringLiteral("not well-formed at line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return keys;
+}
+
+QStringList shippedLanguageFiles()
+{
+    return QDir(languagesFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files);
+}
+
+QString loadShippedLanguage(const QString &fileName)
+{
+    QString text;
+    TextCtrl::LoadTranslationFile(text, languagesFolder() + QLatin1Char('/') + fileName);
+    return text;
+}
+
+}

@@ -1,0 +1,171 @@
+#include "HomeTestSupport.h"
+
+#include "common/LanguageFiles.h"
+#include "platform/TextCtrl.h"
+#include "shell/TDataAnimFrm.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/TShowMessageForm.h"
+
+#include "ui_TDataAnimFrm.h"
+#include "ui_TErrorFrm.h"
+#include "ui_TShowMessageForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QTextLayout>
+#include <gmock/gmock.h>
+
+namespace {
+
+using hometest::LoginFormTest;
+
+// How many characters of the text the label's font and its fallbacks have no
+// glyph for: each would show as the missing-glyph box.
+qsizetype MissingGlyphs(const QLabel &label, const QString &text)
+{
+    QTextLayout layout(text, label.font());
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    qsizetype missing = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        missing += run.glyphIndexes().count(0);
+    return missing;
+}
+
+// A label whose text does not fit its place at its font: "German.xml
+// FormShow_Controller/lblStartVisit: 412 px wide, 380 px room".
+std::optional<std::string> Overflow(const QLabel &label, const QString &where)
+{
+    if (label.text().isEmpty())
+        return std::nullopt;
+    const QRect room = label.contentsRect();
+    if (label.wordWrap()) {
+        const int needed = label.heightForWidth(label.width());
+        if (needed <= label.height())
+            return std::nullopt;
+        return QStringLiteral("%1: %2 px high, %3 px room").arg(where).arg(needed).arg(label.height()).toStdString();
+    }
+    const int needed = label.fontMetrics().horizontalAdvance(label.text());
+    if (needed <= room.width())
+        return std::nullopt;
+    return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
+}
+
+// The labels of a form that show text, checked where the member sees them.
+void CollectOverflows(const QWidget &form, const QString &file, const QString &section,
+                      std::vector<std::string> &overflows)
+{
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        label->ensurePolished();
+        if (!label->isVisibleTo(&form))
+            continue;
+        if (auto overflow = Overflow(*label, file + QLatin1Char(' ') + section + QLatin1Char('/') + label->objectName()))
+            overflows.push_back(*overflow);
+    }
+}
+
+void SaveScreenshot(QWidget &form, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/languages");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(form.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+class LanguageScreensTest : public LoginFormTest
+{
+protected:
+    // Loads a shipped language as a flag tap does, for screens made from now on.
+    void UseLanguage(const QString &file)
+    {
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+        form->ApplyTranslations();
+    }
+
+    // One text of the section in the label, with the place it would need when
+    // it does not fit.
+    static void CheckText(QLabel &label, const QString &file, const QString &section, const QString &key,
+                          std::vector<std::string> &overflows)
+    {
+        label.setText(TextCtrl::Text(section, key));
+        if (auto overflow = Overflow(label, file + QLatin1Char(' ') + section + QLatin1Char('/') + key))
+            overflows.push_back(*overflow);
+    }
+
+    // Every text of a section, one after another in the label.
+    static void CheckTexts(QLabel &label, const QString &file, const QString &section,
+                           std::vector<std::string> &overflows)
+    {
+        QStringList problems;
+        const kiosktest::LanguageKeys keys = kiosktest::languageFileKeys(TextCtrl::GetTranslationText(), problems);
+        for (const QString &key : keys.at(section))
+            CheckText(label, file, section, key, overflows);
+    }
+
+    // The captions a button label takes while its panel is open.
+    static void CheckOpenCaptions(QWidget &form, const QString &file,
+                                  std::initializer_list<std::pair<const char *, const char *>> labelKeys,
+                                  std::vector<std::string> &overflows)
+    {
+        for (const auto &[name, key] : labelKeys)
+            CheckText(*form.findChild<QLabel *>(QString::fromLatin1(name)), file, form.objectName(),
+                      QString::fromLatin1(key), overflows);
+    }
+};
+
+TEST_F(LanguageScreensTest, EveryLanguageFitsTheLoginHomeAndMessageForms)
+{
+    std::vector<std::string> overflows;
+    TDataAnimFrm dataAnim;
+    for (const QString &file : kiosktest::shippedLanguageFiles()) {
+        const QString name = QFileInfo(file).baseName();
+        UseLanguage(file);
+        CollectOverflows(*form, file, form->objectName(), overflows);
+        SaveScreenshot(*form, name + QStringLiteral("-login"));
+        CheckOpenCaptions(*form, file, {{"lblHelp", "_CLOSE_HELP"}}, overflows);
+
+        TFormShow_Controller &home = Make();
+        CollectOverflows(home, file, home.objectName(), overflows);
+        SaveScreenshot(home, name + QStringLiteral("-home"));
+        CheckOpenCaptions(home, file, {{"lblContact", "_CLOSE_CONTACT"}, {"lblHelp", "_CloseHelp"}}, overflows);
+
+        for (const char *section : {"ErrorFrm", "CommunicationCtrl"})
+            CheckTexts(*ErrorFrm->ui->Label1, file, QString::fromLatin1(section), overflows);
+        CheckTexts(*ShowMessageForm->ui->lblUnreadMsg, file, QStringLiteral("ShowMessageForm"), overflows);
+        CheckTexts(*dataAnim.ui->Label3, file, QStringLiteral("DataAnimFrm"), overflows);
+    }
+    EXPECT_THAT(overflows, testing::IsEmpty());
+}
+
+// One text per script the flag bar offers; the shipped files' own texts are
+// checked as well, so a new language's script shows up here.
+const char *const kScriptSamples[] = {
+    "ÅÄÖ åäö ÆØ æø ß É é À à Ç ç Ñ ñ Ł ł Ą ą Ś ś",
+    "УЧАСТНИК, ВОЙДИТЕ В СИСТЕМУ",
+    "会員の方はログインしてください",
+    "会员请登录",
+    "회원님, 로그인해 주세요",
+    "สมาชิก กรุณาเข้าสู่ระบบ",
+};
+
+TEST_F(LanguageScreensTest, EveryScriptHasGlyphsInTheWelcomeLabel)
+{
+    QLabel &welcome = *form->findChild<QLabel *>(QStringLiteral("lblMember"));
+    welcome.ensurePolished();
+    QStringList texts;
+    for (const char *sample : kScriptSamples)
+        texts << QString::fromUtf8(sample);
+    for (const QString &file : kiosktest::shippedLanguageFiles()) {
+        UseLanguage(file);
+        texts << TextCtrl::Text(QStringLiteral("MainClientLoginForm"), QStringLiteral("lblMember"));
+    }
+    for (const QString &text : texts)
+        EXPECT_EQ(MissingGlyphs(welcome, text), 0) << text.toStdString();
+}
+
+}
