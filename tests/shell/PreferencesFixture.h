@@ -10,6 +10,7 @@
 #include "platform/TextCtrl.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -77,6 +78,13 @@ protected:
     {
         for (const QString &name : names)
             folders.writeFile(folders.programFolder() + "/Languages/" + name, "KioskTranslation");
+    }
+
+    // Takes shipped language files out of this kiosk's program folder.
+    void removeLanguageFiles(const QStringList &names) const
+    {
+        for (const QString &name : names)
+            QFile::remove(folders.programFolder() + "/Languages/" + name);
     }
 
     std::unique_ptr<TFrmPreferneces> openDialog()

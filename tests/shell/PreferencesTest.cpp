@@ -158,6 +158,7 @@ TEST_F(PreferencesTest, HiddenFlagsSurviveSaves)
 TEST_F(PreferencesTest, MissingLanguageFileDisablesItsFlag)
 {
     writeIni("[Kiosk]\nAddress=srv\n[Flags]\nFinland=1\nGermany=1\nNorway=1\n");
+    removeLanguageFiles({"German.xml", "Norway.xml"});
     const auto dialog = openDialog();
     for (const char *name : {"chkGermany", "chkNorway"}) {
         EXPECT_FALSE(box(dialog.get(), name)->isEnabled()) << name;
