@@ -37,7 +37,7 @@ void OnVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (const auto &release = done.context().cardRelease)
-        c.QueueCardRelease(*release, {0, 0, done.server(), {}});
+        c.QueueCardRelease(*release, {0, 0, done.server(), {}, {}});
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start

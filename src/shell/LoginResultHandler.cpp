@@ -77,6 +77,8 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         // The sign-up was left before the server answered: nobody is there to
         // finish it, and the next visitor's card must not go to this member.
         CommunicationCtrl::GetInstance()->ClearUser();
+    } else if (code == REQ_ASSIGN_CARD || code == -REQ_ASSIGN_CARD) {
+        ForwardToHomeScreen(message);
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {
