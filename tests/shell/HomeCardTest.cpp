@@ -70,7 +70,7 @@ protected:
     void Insert(const QString &serial, int kind, bool withResults = false)
     {
         readers.smartCard = serial;
-        readers.lastRead = {serial, kind, QString(), 3, 0, QByteArray(), QString()};
+        readers.lastRead = {.serial = serial, .kind = kind, .exerciseCount = 3};
         if (withResults)
             readers.lastRead.image = kiosktest::Bytes(kiosktest::ProgramCard(kind));
     }
