@@ -150,6 +150,9 @@ protected:
     void CompleteLogin() { Result(0); }
 
     bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
+    // The home screen opens while the visit end is still on its way to the
+    // server; the walk is over once both happened.
+    bool WalkEnded() const { return HomeShown() && Logged(QStringLiteral("mach-api/visits/700/")); }
 
     QStringList Puts() const
     {
@@ -192,7 +195,7 @@ TEST_F(CardLoginUploadTest, ResultsGoUpOneByOneThenTheVisitEndsAndTheHomeScreenO
     GiveVisit();
     PresentCard();
     CompleteLogin();
-    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), kSentPaths + QStringList{QStringLiteral("mach-api/visits/700/")});
     EXPECT_EQ(Home()->GetCurrentPage(), 1);
     EXPECT_FALSE(form->busy);
@@ -231,7 +234,7 @@ TEST_F(CardLoginUploadTest, ASecondCardDuringTheUploadStartsNoLogin)
     readers.smartCard = QStringLiteral("1111111111111111");
     hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
     server->setControl("{}");
-    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
     EXPECT_EQ(Puts(), kSentPaths + QStringList{QStringLiteral("mach-api/visits/700/")});
 }
@@ -245,7 +248,7 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
     PresentCard(StrengthCard({{"Chest press", 3, 0, {}}}));
     EXPECT_TRUE(entry.isEmpty());
     CompleteLogin();
-    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits/700/")});
 }
 
@@ -263,7 +266,7 @@ TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
             server->setControl(Fault(kSentPaths[step], fault));
             PresentCard();
             CompleteLogin();
-            ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+            ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
             EXPECT_TRUE(Logged(QStringLiteral("mach-api/visits/700/")));
             const QByteArray failedBody = BodyOf(kSentPaths[step]);
             EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
@@ -296,7 +299,7 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
         for (const QString &file : QDir(outboxFolder.path()).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(outboxFolder.path() + QLatin1Char('/') + file, disk.path() + QLatin1Char('/') + file));
         server->setControl("{}");
-        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
 
         CardResultOutbox restarted(disk.path());
         CardResultLedger::Set(&restarted);
