@@ -12,6 +12,8 @@ void Card::Reset()
     cardSerial.clear();
     exerciseCount = 0;
     performedCount = 0;
+    readImage.clear();
+    outboxEntry.clear();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <mutex>
@@ -20,6 +21,11 @@ public:
     QString cardSerial;        // 16 upper-case hexadecimal digits, or empty
     std::uint8_t exerciseCount = 0;
     std::uint8_t performedCount = 0; // exercise entries carrying results
+    // The card's bytes in use as read, before the clean-up wrote its header
+    // back: the results the screens convert come from here.
+    QByteArray readImage;
+    // The durable outbox entry that holds this read; empty when none does.
+    QString outboxEntry;
 };
 
 // Serialises every access to what the card threads share with the GUI thread.

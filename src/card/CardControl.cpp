@@ -14,7 +14,7 @@ CardControl::CardControl(Setup setup)
     , m_state(CardState::kNotKnown)
     , m_subState(CardSubState::kNone)
 {
-    m_thread = std::make_unique<ConnectionControlThread>(m_setup.readerName, *this, m_setup.reconnectWait);
+    m_thread = std::make_unique<ConnectionControlThread>(m_setup, *this);
     SetCommand(CardCommand::kConnect);
 }
 
@@ -86,10 +86,25 @@ void CardControl::SetState(int state, int subState)
         SetCommand(CardCommand::kRead);
         return;
     }
+    if (state == CardState::kCardIsRead && subState == CardSubState::kNone)
+        TakeSnapshot();
     Notify();
     // Issued after the observers so that it replaces whatever their handlers asked for.
     if (const std::optional<std::uint8_t> command = FollowUpCommand(state, subState))
         SetCommand(*command);
+}
+
+void CardControl::TakeSnapshot()
+{
+    std::lock_guard lock(gMutex);
+    m_lastRead.serial = gCard.cardSerial;
+    m_lastRead.kind = gCard.cardType;
+    m_lastRead.memberIdText = gCard.memberId;
+    m_lastRead.exerciseCount = gCard.exerciseCount;
+    m_lastRead.performedCount = gCard.performedCount;
+    m_lastRead.image = gCard.readImage;
+    m_lastRead.usedLength = int(gCard.readImage.size());
+    m_lastRead.outboxEntry = gCard.outboxEntry;
 }
 
 std::optional<std::uint8_t> CardControl::FollowUpCommand(int state, int subState)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardImage.h"
+#include "CardReaders.h"
 #include "CardOperationControl.h"
 #include "CardReaderThread.h"
 #include "CardWriteTarget.h"
@@ -62,15 +63,23 @@ public:
     // A state the reader thread reports, run on the GUI thread.
     void SetState(int state, int subState);
 
+    // The card as the last "Card Is Read" found it.
+    const ReadCardSnapshot &LastRead() const { return m_lastRead; }
+
     // The command that follows a notified state; none keeps the current one.
     static std::optional<std::uint8_t> FollowUpCommand(int state, int subState);
 
 private:
+    // Copied before the observers hear of the read, so whatever they start
+    // works on this card even when the thread reads another meanwhile.
+    void TakeSnapshot();
+
     Setup m_setup;
     std::unique_ptr<ConnectionControlThread> m_thread;
     std::int8_t m_state;
     std::int8_t m_subState;
     std::unique_ptr<CardImage> m_imageToWrite;
+    ReadCardSnapshot m_lastRead;
 };
 
 }

@@ -17,6 +17,9 @@ struct CardReaderSetup
     // The pause before connecting again when no reader was found, so the
     // retries do not spin a core.
     std::chrono::milliseconds reconnectWait{1000};
+    // Keeps each contact card read durably before the card gives its program
+    // up (see OrvinConn::SetReadImageSink); none keeps nothing.
+    std::function<bool(const QByteArray &image, const QString &serial, const QString &memberId)> keepRead = nullptr;
 };
 
 // A card reader's worker: runs its loop at the lowest priority and reports to

@@ -17,6 +17,7 @@ struct ReadCardSnapshot
     int kind = 0;          // the header's card kind byte
     QString memberIdText;  // the member id the card carries; empty on a blank card
     int exerciseCount = 0;
+    int performedCount = 0; // exercise entries carrying results
     int usedLength = 0;
     QByteArray image;      // bytes 0 .. usedLength - 1
     QString outboxEntry;   // the durable outbox entry holding this read; empty when none

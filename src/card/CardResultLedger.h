@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace kiosk {
 
@@ -9,6 +12,14 @@ namespace kiosk {
 // sending an exercise and tell it every outcome; the outbox installs it.
 // Without one installed every exercise counts as unconfirmed and nothing is
 // remembered.
+// One exercise's upload as it goes to the server.
+struct PlannedUpload
+{
+    int exerciseIndex = 0;
+    QString path;    // below "mach-api/visits_activities/"
+    QByteArray body; // JSON
+};
+
 class CardResultLedger
 {
 public:
@@ -23,6 +34,18 @@ public:
     virtual void MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
     // Every sendable exercise of the read is confirmed (the visit ended).
     virtual void MarkDone(const QString &outboxEntry) = 0;
+    // One exercise's results cannot go anywhere (no matching exercise, one
+    // not performed, one the upload marks sent without a request); the rest
+    // of the read goes on.
+    virtual void MarkExerciseDropped(const QString &, int, const QString &) {}
+    // The request that will carry this exercise, noted before it is sent, so
+    // that it can be sent again after a failure or a restart.
+    virtual void PlanUpload(const QString &, int, const QString &, const QByteArray &) {}
+
+    // Reads still waiting for the server, oldest first.
+    virtual QStringList PendingEntries() { return {}; }
+    // The planned uploads of a read the server has not confirmed.
+    virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
 
     static CardResultLedger *Get();
     static void Set(CardResultLedger *ledger);

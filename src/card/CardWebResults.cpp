@@ -2,6 +2,7 @@
 
 #include "CardResults.h"
 #include "model/ResultRecords.h"
+#include "model/ResultStatus.h"
 #include "model/Units.h"
 #include "model/webVisit.h"
 
@@ -109,38 +110,6 @@ void AddCardioSummary(const CardExerciseResult &card, webTrprogSettings &setting
     settings.SetPoms(samples);
 }
 
-QString AgainstPlan(int planned, int performed)
-{
-    if (planned > performed)
-        return QStringLiteral("U");
-    return planned < performed ? QStringLiteral("O") : QStringLiteral("F");
-}
-
-// Set by set: one set under the plan makes the exercise "U"; one over it
-// makes it "O" unless a later one is under.
-QString StrengthStatus(const webTrprogSettings &settings)
-{
-    QString status = QStringLiteral("N");
-    bool over = false;
-    for (int i = 0; i < int(settings.GetResults().size()); ++i) {
-        switch (settings.CompareSetResult(i)) {
-        case 1:
-            return QStringLiteral("U");
-        case 2:
-            if (!over)
-                status = QStringLiteral("F");
-            break;
-        default:
-            // Above the plan, or a set the plan does not have: more was done
-            // than planned, and the exercise must still be uploaded.
-            status = QStringLiteral("O");
-            over = true;
-            break;
-        }
-    }
-    return status;
-}
-
 }
 
 std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseResult &card,
@@ -173,33 +142,33 @@ std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseR
     return activity;
 }
 
-bool MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
+webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
 {
     webTrProgActivity *activity = FindActivityForCardExercise(lastVisit.GetActivities(), card.machineId,
                                                               card.machineMode, card.exerciseTypeId,
                                                               card.manufactureId, card.name);
     if (activity == nullptr || activity->GetSettings() == nullptr)
-        return false;
+        return nullptr;
     webTrprogSettings &settings = *activity->GetSettings();
     const bool performed = card.performedSets > 0;
     switch (card.manufactureId) {
     case kVekMaker:
         settings.GetResults().clear();
         AddStrengthSets(card, settings, weightUnit);
-        activity->SetStatus(StrengthStatus(settings));
-        return true;
+        activity->SetStatus(StrengthResultStatus(settings));
+        return activity;
     case kCardioMaker:
         AddSteps(card, settings);
-        activity->SetStatus(performed ? AgainstPlan(settings.GetTotalTime(), settings.GetResultDuration())
+        activity->SetStatus(performed ? ResultAgainstPlan(settings.GetTotalTime(), settings.GetResultDuration())
                                       : QStringLiteral("N"));
-        return true;
+        return activity;
     case kScifitMaker:
         AddCardioSummary(card, settings);
-        activity->SetStatus(performed ? AgainstPlan(settings.GetDuration(), settings.GetResultDuration())
+        activity->SetStatus(performed ? ResultAgainstPlan(settings.GetDuration(), settings.GetResultDuration())
                                       : QStringLiteral("N"));
-        return true;
+        return activity;
     default:
-        return false;
+        return nullptr;
     }
 }
 

@@ -25,7 +25,7 @@ std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseR
 
 // Writes the results into the last visit's activity for this exercise and
 // sets its status letter ("F" as planned, "U" under, "O" over, "N" not
-// performed). False when no activity with settings matches.
-bool MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit);
+// performed). The activity written to; null when none with settings matches.
+webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit);
 
 }

@@ -7,13 +7,14 @@
 
 namespace kiosk {
 
-ConnectionControlThread::ConnectionControlThread(const QString &readerName, CardControl &controller,
-                                                 std::chrono::milliseconds reconnectWait)
-    : CardReaderThread(reconnectWait)
+ConnectionControlThread::ConnectionControlThread(const CardReaderSetup &setup, CardControl &controller)
+    : CardReaderThread(setup.reconnectWait)
     , m_connection(std::make_unique<OrvinConn>(gCard, gCardImage))
-    , m_readerName(readerName)
+    , m_readerName(setup.readerName)
     , m_controller(controller)
 {
+    if (setup.keepRead)
+        m_connection->SetReadImageSink(setup.keepRead);
 }
 
 ConnectionControlThread::~ConnectionControlThread()

@@ -19,8 +19,7 @@ class ConnectionControlThread : public CardReaderThread
 {
 public:
     // Created on the GUI thread, not yet running.
-    ConnectionControlThread(const QString &readerName, CardControl &controller,
-                            std::chrono::milliseconds reconnectWait);
+    ConnectionControlThread(const CardReaderSetup &setup, CardControl &controller);
     // Stops the loop (a pending report or reconnect wait is cancelled at once,
     // a reader watch ends within its second) and joins the thread.
     ~ConnectionControlThread() override;

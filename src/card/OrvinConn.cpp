@@ -382,8 +382,8 @@ bool OrvinConn::ReadCard()
     if (m_card.exerciseCount > 0 && !ReadExerciseTable())
         return FailRead(kExercisesError);
 
-    const QByteArray read(reinterpret_cast<const char *>(m_image.bytes.data()), m_image.UsedLength());
-    if (!m_sink || m_sink(read, m_card.cardSerial, m_card.memberId))
+    m_card.readImage = QByteArray(reinterpret_cast<const char *>(m_image.bytes.data()), m_image.UsedLength());
+    if (!m_sink || m_sink(m_card.readImage, m_card.cardSerial, m_card.memberId))
         WriteHeader();
     m_status = CardState::kCardIsRead;
     return EndRead(true);

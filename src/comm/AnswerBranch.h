@@ -50,6 +50,8 @@ AnswerBranches MemberRequestBranches();
 AnswerBranches ClassBranches();
 AnswerBranches LoadChangeBranches();
 AnswerBranches HistoryBranches();
+AnswerBranches CardUserBranches();
+AnswerBranches CardOwnerBranches();
 
 // How reading an answer went: the reader returned true or false, or the text
 // was no JSON or the reader raised an error (each branch says what that means).

@@ -11,7 +11,8 @@ std::vector<kiosk::AnswerBranch> CommunicationCtrl::GetAnswerBranches()
     using Group = kiosk::AnswerBranches (*)();
     const std::initializer_list<Group> groups = {
         &kiosk::LoginChainBranches, &kiosk::CatalogueBranches, &kiosk::VisitBranches,   &kiosk::MemberRequestBranches,
-        &kiosk::ClassBranches,      &kiosk::LoadChangeBranches, &kiosk::HistoryBranches,
+        &kiosk::ClassBranches,      &kiosk::LoadChangeBranches, &kiosk::HistoryBranches,  &kiosk::CardUserBranches,
+        &kiosk::CardOwnerBranches,
     };
     std::vector<kiosk::AnswerBranch> branches;
     for (const Group group : groups) {

@@ -38,6 +38,9 @@ struct ChainContext
     // that holds the visit, starts the uploads and ends the member's stay (-5)
     // (LoadChangeQueue.cpp).
     void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);
+    // Starts the card-user chain on the read, or lets it wait while another
+    // read is under way (CardUserChain.cpp).
+    void QueueCardUserJob(CardUserJob job);
 };
 
 }

@@ -215,17 +215,26 @@ void CommunicationCtrl::RequestProgramVisits()
              QByteArray::number(person->GetLastVisit()->GetTrainingProgram()), m_session->MemberContext());
 }
 
-void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit)
+void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
+                                        std::vector<int> exerciseNumbers,
+                                        std::shared_ptr<kiosk::CardUploadRecord> record)
 {
-    m_session->lookedUpCard = card;
-    m_session->cardVisit = std::move(visit);
-    QueueGet(CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
+    kiosk::CardUserJob job;
+    job.card = card;
+    job.visit = std::move(visit);
+    job.exerciseNumbers = std::move(exerciseNumbers);
+    job.record = std::move(record);
+    Chains().QueueCardUserJob(std::move(job));
 }
 
-void CommunicationCtrl::RequestCardOwner(const QByteArray &card)
+int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
-    m_session->lookedUpCard = card;
-    QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card));
+    const int number = ++m_session->cardOwnerLookups;
+    kiosk::RequestContext context;
+    context.cardLookup = kiosk::CardLookup{card, number};
+    QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card),
+             std::move(context));
+    return number;
 }
 
 // ---- body requests ----
@@ -314,12 +323,13 @@ void CommunicationCtrl::DeleteCard()
         Chains().QueueCardRelease({person->GetCardId(), person->BuildCardReleaseJSON()});
 }
 
-void CommunicationCtrl::DeleteOwnerCard()
+void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)
 {
     if (!m_session->cardOwner)
         return;
     QueueBody(CardOwnerWorker, REQ_DELETE_OWNER_CARD, "mach-api/cards/",
-              QString::number(m_session->cardOwner->GetCardId()) + QLatin1Char('/'), QByteArray(), "DELETE");
+              QString::number(m_session->cardOwner->GetCardId()) + QLatin1Char('/'), QByteArray(), "DELETE",
+              std::move(context));
 }
 
 void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method)

@@ -16,6 +16,7 @@ class webPerson;
 class webVisit;
 
 namespace kiosk {
+class CardUploadRecord;
 class JsonNode;
 class MessageWindow;
 class SessionState;
@@ -103,9 +104,17 @@ public:
     // Reading requests on the other workers.
     void RequestVisitHistory(int userId);
     // The controller keeps the visit read from the smart card for the chain
-    // that merges it into the card user's visit on the server.
-    void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit);
-    void RequestCardOwner(const QByteArray &card);
+    // that merges it into the card user's visit on the server and uploads the
+    // results; one card at a time, the others wait their turn. exerciseNumbers
+    // numbers the visit's exercises among the read's results for the record,
+    // which learns what the server confirmed (may be null).
+    void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
+                         std::vector<int> exerciseNumbers = {},
+                         std::shared_ptr<kiosk::CardUploadRecord> record = nullptr);
+    // Whether the card can be written for the current member: -779 reports a
+    // free card, 779 another member's; a failed look-up reports nothing.
+    // Returns the look-up's number, which the report carries in lParam.
+    int RequestCardOwner(const QByteArray &card);
 
     // Body requests on the main worker: rest of the path, JSON body, method.
     void SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method);
@@ -128,7 +137,7 @@ public:
     void DeleteCard();
     // Releases the card owner's login card on the card-owner worker (needs a
     // card owner).
-    void DeleteOwnerCard();
+    void DeleteOwnerCard(kiosk::RequestContext context = {});
 
     // Body requests on the card-user worker.
     void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);

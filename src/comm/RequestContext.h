@@ -25,17 +25,26 @@ struct CardRelease
     QByteArray body;
 };
 
+// A card owner look-up: the card and the look-up's number, which the answer
+// reports so that an answer for an earlier card changes nothing.
+struct CardLookup
+{
+    QByteArray card;
+    int number = 0;
+};
+
 // What a request needs to complete correctly, whatever the kiosk does while it
 // waits: the login chain and the member stay it belongs to (its completion is
 // dropped once they are over), the server it must reach even if its worker is
-// switched meanwhile, and the card its visit end releases. A worker hands it
-// back with the completion.
+// switched meanwhile, the card its visit end releases and the card it looks
+// up. A worker hands it back with the completion.
 struct RequestContext
 {
     quint64 chain = 0;  // 0: no login chain
     quint64 member = 0; // 0: no member stay
     std::optional<ServerAccount> server;
     std::optional<CardRelease> cardRelease;
+    std::optional<CardLookup> cardLookup;
 };
 
 }

@@ -25,6 +25,9 @@ public:
     int kind() const { return m_kind; }
     bool succeeded() const { return wParam() == 0; }
     int status() const { return static_cast<int>(lParam()); }
+    // The exchange completed and the server answered 2xx. A failed exchange
+    // carries the worker's previous status, which says nothing of this request.
+    bool accepted() const { return succeeded() && status() >= 200 && status() <= 299; }
     // The answer body decoded from UTF-8; empty after a failure and for downloads.
     const QString &response() const { return m_answer.text(); }
     // That body and its JSON document.

@@ -54,6 +54,8 @@ constexpr int REQ_CARD_USER = 776;
 constexpr int REQ_UPLOAD_CARD_ACTIVITY = 777;
 constexpr int REQ_CARD_USER_LAST_VISIT = 778;
 constexpr int REQ_CARD_USER_VARIANT = 780;
+// The card user's visit end of the card-user chain: nothing follows its answer.
+constexpr int REQ_CARD_USER_VISIT_END = 781;
 
 // Picture worker.
 constexpr int REQ_CLASS_PICTURE = 67;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AnswerBody.h"
+#include "CardResultsMerge.h"
+#include "CardUploadRecord.h"
 #include "HistoryPaging.h"
 #include "RequestContext.h"
 #include "cModifyLoad.h"
@@ -13,10 +15,29 @@
 #include <QSet>
 #include <QString>
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
 namespace kiosk {
+
+// A card read on its way through the card-user chain, or waiting for its turn.
+struct CardUserJob
+{
+    QByteArray card;
+    // The visit built from the card's results.
+    std::unique_ptr<webVisit> visit;
+    // The number of each of the visit's exercises among the read's results.
+    std::vector<int> exerciseNumbers;
+    // May be null: then nothing is remembered of the uploads.
+    std::shared_ptr<CardUploadRecord> record;
+    // Filled by the merge: the card user's exercises that took the results.
+    MergedExercises merged;
+    // The card exercise whose upload is on its way; -1 none.
+    int sending = -1;
+    // An upload of this read went wrong: it is not done.
+    bool failed = false;
+};
 
 // What the kiosk's conversation with the server has gathered: the member and
 // the login under way, the card user and owner, the visits, the class
@@ -37,21 +58,22 @@ public:
     // A completion of a login chain or member stay that is over.
     bool IsStale(const RequestContext &context) const;
     // The context of a request for the current member (and login chain, while one runs).
-    RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}}; }
+    RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}, {}}; }
 
     // The login under way.
     QString loginUser;
     QString loginPassword;
     QByteArray loginCard; // empty after a login by name
-    // The card last looked up on the card-user or card-owner worker.
-    QByteArray lookedUpCard;
+    // Card owner look-ups so far; each answer tells which one it answers.
+    int cardOwnerLookups = 0;
     // Percent and star of the rated visit being started.
     std::array<int, 2> ratingValues{};
 
     std::unique_ptr<webPerson> person;
     std::unique_ptr<webPerson> cardUser;
-    // The visit read from the smart card, merged into the card user's visit on the server.
-    std::unique_ptr<webVisit> cardVisit;
+    // Card reads for the card-user chain, one at a time: the first is the one
+    // under way, so that no read's results reach another read's member.
+    std::deque<CardUserJob> cardUserJobs;
     std::unique_ptr<webPerson> cardOwner;
 
     VisitList visits;

@@ -8,7 +8,8 @@
 #include "settings/Globals.h"
 
 // Visit starts and ends, card assignments and the rated visit start on the main
-// worker. A card's deletion (REQ_DELETE_CARD) needs nothing read.
+// worker, and the card results a card login sends on the card-user worker. A
+// card's deletion (REQ_DELETE_CARD) needs nothing read.
 
 namespace {
 
@@ -36,7 +37,7 @@ void OnVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (const auto &release = done.context().cardRelease)
-        c.QueueCardRelease(*release, {0, 0, done.server(), {}});
+        c.QueueCardRelease(*release, {0, 0, done.server(), {}, {}});
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
@@ -88,6 +89,14 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
     c.QueueLoadChanges(started, done.server());
 }
 
+// Every answer moves the login's result upload on, a failed one too; the
+// status goes along (0 when the server did not answer) so that only what the
+// server confirmed counts as delivered.
+void OnVisitActivitySent(ChainContext &, const kiosk::RequestDoneEvent &done)
+{
+    ChainContext::Report(REQ_SEND_VISIT_ACTIVITY, done.answered() ? done.status() : 0);
+}
+
 }
 
 kiosk::AnswerBranches kiosk::VisitBranches()
@@ -99,6 +108,7 @@ kiosk::AnswerBranches kiosk::VisitBranches()
         {WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_START_VISIT, &OnCardAssigned},
         {WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_RATED_VISIT, &OnCardAssigned},
         {WM_KIOSK_REQUEST_DONE, REQ_START_RATED_VISIT, &OnRatedVisitStarted},
+        {WM_KIOSK_CARD_USER_DONE, REQ_SEND_VISIT_ACTIVITY, &OnVisitActivitySent},
     };
     return branches;
 }

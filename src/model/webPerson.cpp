@@ -241,3 +241,10 @@ QByteArray webPerson::BuildProgramJSON(int programId) const
     body["name"] = Utf8(program.GetName());
     return Text(body);
 }
+
+const WebCard *webPerson::FindCard(const QByteArray &rfidNumber) const
+{
+    const auto found = std::find_if(cards.begin(), cards.end(),
+                                    [&](const auto &card) { return card->GetRfidNumber() == rfidNumber; });
+    return found == cards.end() ? nullptr : found->get();
+}

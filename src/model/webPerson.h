@@ -102,6 +102,9 @@ public:
     const kiosk::MailList &GetMails() const { return mails; }
     kiosk::CardList &GetCards() { return cards; }
     const kiosk::CardList &GetCards() const { return cards; }
+    // The member's card record with that card number (exact comparison); null
+    // when the member holds no such card.
+    const WebCard *FindCard(const QByteArray &rfidNumber) const;
     void SetLanguage(const QString &value) { language = value; }
     // Written to the card.
     QString GetGender() const { return gender; }

@@ -1,4 +1,5 @@
 #include "LoginCompletion.h"
+#include "CardLoginUpload.h"
 
 #include "TDataAnimFrm.h"
 #include "TErrorFrm.h"
@@ -214,9 +215,13 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
         return;
     }
     // The next member's screen is built once this one has closed, while
-    // nobody waits.
+    // nobody waits; back at the login screen, card results the server has
+    // not confirmed go again.
     QObject::connect(home, &TFormShow_Controller::Closed, &form, [this] {
-        QTimer::singleShot(0, &form, [this] { PrepareHomeScreen(); });
+        QTimer::singleShot(0, &form, [this] {
+            PrepareHomeScreen();
+            form.cardResults->ResendUnconfirmed();
+        });
     });
     form.homeScreen = home;
     if (ErrorFrm != nullptr)

@@ -20,9 +20,10 @@ public:
     // the first: true when one was sent and the login goes on with the answer
     // 714. Sets visitInProgress when the card carried performed exercises.
     virtual bool TakeCardResults(bool &visitInProgress) = 0;
-    // The answer 714 to one sent result: sends the next one, or closes the
-    // visit and opens the home screen when none is left.
-    virtual void ContinueUpload() = 0;
+    // The answer 714 to one sent result, with the server's HTTP status (0
+    // when it did not answer): sends the next one, or closes the visit and
+    // opens the home screen when none is left.
+    virtual void ContinueUpload(int httpStatus) = 0;
 
     static CardResultUpload *Get();
     static void Set(CardResultUpload *upload);

@@ -68,7 +68,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ForwardToHomeScreen(message);
     } else if (code == REQ_SEND_VISIT_ACTIVITY) {
         if (CardResultUpload *upload = CardResultUpload::Get())
-            upload->ContinueUpload();
+            upload->ContinueUpload(int(message.lParam()));
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
     } else if (Visible(form.registerForm)) {
@@ -77,6 +77,8 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         // The sign-up was left before the server answered: nobody is there to
         // finish it, and the next visitor's card must not go to this member.
         CommunicationCtrl::GetInstance()->ClearUser();
+    } else if (code == REQ_ASSIGN_CARD || code == -REQ_ASSIGN_CARD) {
+        ForwardToHomeScreen(message);
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {

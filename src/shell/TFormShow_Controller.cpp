@@ -196,6 +196,7 @@ void TFormShow_Controller::ConnectControls()
         connect(image, &ClickableLabel::clicked, this, handler);
     };
     onClick(ui->imgTrProgUp, &TFormShow_Controller::imgTrProgUpClick);
+    onClick(ui->imgWriteToCardUp, &TFormShow_Controller::imgWriteToCardUpClick);
     onClick(ui->imgLastWorkUp, &TFormShow_Controller::imgLastWorkUpClick);
     onClick(ui->imgProgressUp, &TFormShow_Controller::imgProgressUpClick);
     for (ClickableLabel *image : {ui->imgClassesUp, ui->imgClassesDown, ui->imgClassesDisabled})
@@ -208,6 +209,7 @@ void TFormShow_Controller::ConnectControls()
     onClick(ui->imgLogoutUp, &TFormShow_Controller::imgLogoutUpClick);
     onClick(ui->imgLogoutDown, &TFormShow_Controller::imgLogoutUpClick);
     connect(ui->Button1, &QPushButton::clicked, this, &TFormShow_Controller::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TFormShow_Controller::imgWriteToCardUpClick);
     connect(ui->Button3, &QPushButton::clicked, this, &TFormShow_Controller::imgClassesUpClick);
 
     tabs = {{
@@ -575,6 +577,12 @@ bool TFormShow_Controller::event(QEvent *event)
     case WM_KIOSK_READER_INFO:
         CMInfoFromReader(message);
         return true;
+    case WM_KIOSK_CARD:
+        HandleCardMessage(message);
+        return true;
+    case WM_KIOSK_RFID:
+        HandleRfidMessage(message);
+        return true;
     default:
         return kiosk::KioskForm::event(event);
     }
@@ -602,6 +610,14 @@ void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &me
     case -REQ_CANCEL_BOOKING:
         if (classesForm != nullptr && !classesForm->isHidden())
             kiosk::sendMessage(classesForm.get(), message.msg(), message.wParam(), message.lParam());
+        break;
+    case REQ_CARD_OWNER:
+    case -REQ_CARD_OWNER:
+        HandleCardOwnerAnswer(message);
+        break;
+    case REQ_ASSIGN_CARD:
+    case -REQ_ASSIGN_CARD:
+        HandleCardAssigned(message.wParam() == REQ_ASSIGN_CARD);
         break;
     default:
         break;

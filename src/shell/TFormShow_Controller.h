@@ -10,12 +10,14 @@
 
 class webPerson;
 class QLabel;
+class TSCAccessForm;
 namespace Ui {
 class FormShow_Controller;
 }
 namespace kiosk {
 class ApplicationEvents;
 class HelpOverlay;
+struct ReadCardSnapshot;
 }
 
 // Reader information from other programs on the desktop (wParam not 0: the
@@ -54,6 +56,13 @@ public:
 
     void HandleWebResponse(const kiosk::WindowMessageEvent &message);
     void CMInfoFromReader(const kiosk::WindowMessageEvent &message);
+    // The contact reader's states while the member is here (HomeScreenCard.cpp).
+    void HandleCardMessage(const kiosk::WindowMessageEvent &message);
+    // An RFID card shown while the card assignment dialog is open.
+    void HandleRfidMessage(const kiosk::WindowMessageEvent &message);
+    // The results the machines left on the card go to its user's last visit
+    // on the server, in the background.
+    void UploadCardResults(const kiosk::ReadCardSnapshot &card);
 
     // Menu and buttons.
     void imgTrProgUpClick();
@@ -67,6 +76,9 @@ public:
     void imgLogoutUpClick();
     void Button1Click();
     void HelpClosed(int code);
+    // Writes the member's current program to the smart card; on an RFID
+    // kiosk opens the card assignment dialog.
+    void imgWriteToCardUpClick();
 
 signals:
     // The screen has closed (logout, time-out, card pulled out).
@@ -116,6 +128,16 @@ private:
     int HelpPage() const;
     void ShowHelpButton();
 
+    // The card button and the card owner check (HomeScreenCard.cpp).
+    void EnableCardButton();
+    void DisableCardButton();
+    void AskForCardOwner(const QString &serial);
+    void EvaluateReadCard(const kiosk::ReadCardSnapshot &card);
+    void HandleCardOwnerAnswer(const kiosk::WindowMessageEvent &message);
+    void HandleCardAssigned(bool assigned);
+    void WriteCurrentProgram(int cardType);
+    void OpenCardAccessForm();
+
     void ApplicationEvents1Idle();
     void ApplicationEvents1Message();
     void ApplicationEvents1Activate();
@@ -138,4 +160,17 @@ private:
     bool visitInProgress = false;
     bool loggedInByCard = false;
     std::unique_ptr<kiosk::ApplicationEvents> ApplicationEvents1;
+    // The RFID card assignment dialog while it is open.
+    TSCAccessForm *cardAccessForm = nullptr;
+    bool cardOwnerRequested = false;
+    // The latest card owner look-up: its number and card; earlier answers
+    // change nothing.
+    int ownerLookup = 0;
+    QString ownerLookupCard;
+    // The card the server confirmed nobody else holds; only such a card (or
+    // one of the member's own) is written.
+    QString freeCard;
+    // The card that is written as a temporary card once the server has
+    // assigned it to the member; empty when no write waits.
+    QString cardAwaitingAssignment;
 };

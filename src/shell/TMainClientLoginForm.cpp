@@ -1,5 +1,6 @@
 #include "TMainClientLoginForm.h"
 
+#include "CardLoginUpload.h"
 #include "KeyboardEditing.h"
 #include "LanguageFlags.h"
 #include "LoginResultHandler.h"
@@ -114,6 +115,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     CreateKeyboard();
     LayoutFlags();
     loginResults = std::make_unique<kiosk::LoginResultHandler>(*this);
+    cardResults = std::make_unique<kiosk::CardLoginUpload>(*this, loginResults->Completion());
     dataAnimFrm = new TDataAnimFrm(this);
     dataAnimFrm->SetOnTimeout([this] { ClearBusy(); });
 }
@@ -234,11 +236,11 @@ bool TMainClientLoginForm::StaffPasswordTyped() const
     return gStaffPassword.isEmpty() || kiosk::PasswordHash::Verify(ui->PasswordEdit->text(), gStaffPassword);
 }
 
-void TMainClientLoginForm::ShowPleaseWait()
+void TMainClientLoginForm::ShowPleaseWait(const char *key)
 {
     if (dataAnimFrm == nullptr)
         return;
-    dataAnimFrm->ShowWithText(TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), true);
+    dataAnimFrm->ShowWithText(TextCtrl::Text(QStringLiteral("DataAnimFrm"), QLatin1String(key)), true);
     dataAnimFrm->repaint();
     dataAnimFrm->raise();
 }
@@ -541,6 +543,8 @@ void TMainClientLoginForm::HandleCardMessage(const kiosk::WindowMessageEvent &me
     if (ForwardToVisibleForm(message))
         return;
     if (status == QLatin1String("Card Is Read") || status == QLatin1String("Card In Reader")) {
+        // A card at the login screen also sends what earlier cards could not.
+        cardResults->ResendUnconfirmed();
         try {
             kiosk::CardReaders *readers = kiosk::CardReaders::Get();
             const QString cardNumber = readers != nullptr ? readers->SmartCardNumber() : QString();
@@ -601,7 +605,9 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
 
 void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
 {
-    if (busy)
+    // The overlay's countdown clears busy; a card's results still going up
+    // keep the next card out all the same.
+    if (busy || cardResults->UploadUnderWay())
         return;
     try {
         // A card presented while a login by name runs is refused like one
@@ -610,6 +616,7 @@ void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
             return;
         busy = true;
         loggedInByCard = true;
+        cardResults->CardLoginStarted(cardNumber);
         ShowPleaseWait();
         loginResults->LoginStarted();
     } catch (const std::exception &) {
@@ -632,6 +639,7 @@ void TMainClientLoginForm::showEvent(QShowEvent *event)
 void TMainClientLoginForm::FormShow()
 {
     CommunicationCtrl::GetInstance()->RequestEquipmentsAsLogged();
+    cardResults->ResendUnconfirmed();
 }
 
 void TMainClientLoginForm::TimerReconnectToServerTimer()

@@ -14,6 +14,7 @@ class MainClientLoginForm;
 }
 namespace kiosk {
 class HelpOverlay;
+class CardLoginUpload;
 class LoginResultHandler;
 class WindowMessageEvent;
 }
@@ -46,6 +47,8 @@ public:
     void HighlightEdit(int which);
     void ApplyTranslations();
     void ClearBusy();
+    // The please-wait overlay with a text of section "DataAnimFrm".
+    void ShowPleaseWait(const char *key = "_PLEASE_WAIT");
     void HelpFormClosed(int code);
 
     // The language flags: one slot per switched-on language; a tap loads the
@@ -77,6 +80,9 @@ public:
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
     // What the server's results do on this screen; it opens the home screen.
     std::unique_ptr<kiosk::LoginResultHandler> loginResults;
+    // The results a smart card brings to its login, and the resends of
+    // earlier ones the server has not confirmed.
+    std::unique_ptr<kiosk::CardLoginUpload> cardResults;
 
     bool loginEditActive = true;
     bool loggedInByCard = false;
@@ -120,7 +126,6 @@ private:
     bool ExitConfirmed();
     void CloseConfirmed();
     bool ForwardToVisibleForm(const kiosk::WindowMessageEvent &message);
-    void ShowPleaseWait();
 };
 
 extern TMainClientLoginForm *MainClientLoginForm;

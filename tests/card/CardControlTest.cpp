@@ -1,6 +1,7 @@
 #include "CardControlSupport.h"
 #include "common/FakePcsc.h"
 
+#include "card/Card.h"
 #include "card/CardLog.h"
 #include "card/CardStatus.h"
 #include "card/MainFormNotify.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
 
 using namespace kiosk;
@@ -247,4 +249,50 @@ TEST_F(CardControlStates, MainFormGetsEachStateSignExtended)
     control->SetState(-1, -2);
     setMainForm(nullptr);
     EXPECT_EQ(form.received, (QList<MessageRecorder::Message>{{WM_KIOSK_CARD, {4, 0}}, {WM_KIOSK_CARD, {-1, -2}}}));
+}
+
+// The observers of "Card Is Read" see the card of that read, and a later read
+// that fails or a state with a substate leaves it as it was.
+TEST_F(CardControlStates, CardIsReadKeepsASnapshotOfThatCard)
+{
+    ReadCardSnapshot seen;
+    struct Probe : CardOperationObserver
+    {
+        Probe(CardControl &subject, ReadCardSnapshot &seen) : subject(subject), seen(seen) { subject.Attach(this); }
+        void Update(CardOperationControl &) override { seen = subject.LastRead(); }
+        CardControl &subject;
+        ReadCardSnapshot &seen;
+    };
+    new Probe(*control, seen);
+    auto fillCard = [](const QString &serial, const QByteArray &image) {
+        std::lock_guard lock(gMutex);
+        gCard.Reset();
+        gCard.cardType = 0;
+        gCard.cardSerial = serial;
+        gCard.memberId = QStringLiteral("42");
+        gCard.exerciseCount = 3;
+        gCard.performedCount = 2;
+        gCard.readImage = image;
+        gCard.outboxEntry = QStringLiteral("entry-") + serial;
+    };
+    fillCard(QStringLiteral("0A1B2C3D4E5F6071"), QByteArray(300, '\x07'));
+    control->SetState(CardState::kCardIsRead, 0);
+    EXPECT_EQ(seen.serial, QStringLiteral("0A1B2C3D4E5F6071"));
+    EXPECT_EQ(seen.kind, 0);
+    EXPECT_EQ(seen.memberIdText, QStringLiteral("42"));
+    EXPECT_EQ(seen.exerciseCount, 3);
+    EXPECT_EQ(seen.performedCount, 2);
+    EXPECT_EQ(seen.usedLength, 300);
+    EXPECT_EQ(seen.image, QByteArray(300, '\x07'));
+    EXPECT_EQ(seen.outboxEntry, QStringLiteral("entry-0A1B2C3D4E5F6071"));
+
+    fillCard(QStringLiteral("1111111111111111"), QByteArray(61, '\x01'));
+    control->SetState(CardState::kReadFailed, 0);
+    control->SetState(CardState::kCardIsRead, 3);
+    EXPECT_EQ(control->LastRead().serial, QStringLiteral("0A1B2C3D4E5F6071"));
+    control->SetState(CardState::kCardIsRead, 0);
+    EXPECT_EQ(control->LastRead().serial, QStringLiteral("1111111111111111"));
+    EXPECT_EQ(control->LastRead().usedLength, 61);
+    std::lock_guard lock(gMutex);
+    gCard.Reset();
 }

@@ -25,7 +25,6 @@ struct kiosktest::ControllerAccess
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
     static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->cardOwner = std::move(p); }
     static void AddHistoryVisit(CommunicationCtrl &c) { c.m_session->visits.push_back(std::make_unique<webVisit>()); }
-    static const webVisit *CardVisit(const CommunicationCtrl &c) { return c.m_session->cardVisit.get(); }
     // What the dispatcher does at the end of a login chain, which these tests hold back.
     static void EndLoginChain(CommunicationCtrl &c) { c.m_session->EndLoginChain(); }
     static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
@@ -253,19 +252,6 @@ TEST_F(ControllerTest, HistoryRequestDropsTheVisitsOfAnEarlierOne)
     ctrl->StopVisitHistory();
     ctrl->RequestVisitHistory(42);
     EXPECT_TRUE(ctrl->TakeVisits().empty());
-}
-
-TEST_F(ControllerTest, SecondCardUserRequestReplacesTheCardVisit)
-{
-    auto first = std::make_unique<webVisit>();
-    first->SetId(1);
-    auto second = std::make_unique<webVisit>();
-    second->SetId(2);
-    ctrl->RequestCardUser("01", std::move(first));
-    ctrl->RequestCardUser("02", std::move(second));
-    ASSERT_NE(ControllerAccess::CardVisit(*ctrl), nullptr);
-    EXPECT_EQ(ControllerAccess::CardVisit(*ctrl)->GetId(), 2);
-    Complete(2);
 }
 
 TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)

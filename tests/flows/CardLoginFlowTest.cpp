@@ -4,6 +4,7 @@
 #include "common/CardRig.h"
 #include "common/Waits.h"
 
+#include "card/CardResultOutbox.h"
 #include "card/RFIDCardControl.h"
 #include "card/forms/KioskCardReaders.h"
 #include "settings/Globals.h"
@@ -11,6 +12,10 @@
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormShow_Controller.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 using kiosktest::CardRig;
@@ -75,6 +80,80 @@ TEST_F(CardRigLoginFlow, RfidCardPresentedAtTheLoginScreenLogsItsMemberIn)
         kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("04A1B2C3"));
+}
+
+// Anna's last visit left open, its two strength exercises planned; the
+// card holds what the machines wrote for both.
+QByteArray OpenVisitControl()
+{
+    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/server/login/anna_last_visit.json"));
+    file.open(QIODevice::ReadOnly);
+    QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
+    QJsonObject visit = visits[0].toObject();
+    visit[QStringLiteral("logout")] = QJsonValue::Null;
+    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+    for (int i = 0; i < activities.size(); ++i) {
+        QJsonObject activity = activities[i].toObject();
+        activity[QStringLiteral("status")] = QStringLiteral("N");
+        activity.remove(QStringLiteral("results"));
+        activities[i] = activity;
+    }
+    visit[QStringLiteral("activities")] = activities;
+    const QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
+                            {QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
+                            {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("42")},
+                                                                  {QStringLiteral("last"), QStringLiteral("1")}}},
+                            {QStringLiteral("body"), QJsonArray{visit}}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("routes"), QJsonArray{route}}}).toJson(QJsonDocument::Compact);
+}
+
+kiosk::CardImage CardWithResults()
+{
+    using namespace kiosk;
+    CardImage image;
+    const int tableEnd = CardLayout::kHeaderSize + 2 * CardLayout::kEntrySize;
+    kiosktest::SetHeader(image, 0, tableEnd + 64, 2);
+    const struct
+    {
+        const char *name;
+        int machine;
+        std::uint32_t load;
+    } exercises[] = {{"Chest press", 3, 20}, {"Leg press", 4, 60}};
+    for (int i = 0; i < 2; ++i) {
+        const int entry = kiosktest::SetEntry(image, i, {.name = exercises[i].name, .machine = exercises[i].machine,
+                                                         .sets = 1, .performed = 1, .status = 1});
+        image.Set(entry + ExerciseEntry::kExerciseTypeID, 1, 1);
+        kiosktest::SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
+        image.Set(tableEnd + 32 * i, 2, exercises[i].load);
+        image.Set(tableEnd + 32 * i + 2, 1, 10);
+    }
+    return image;
+}
+
+TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
+{
+    server->setControl(OpenVisitControl());
+    Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
+                             /*inserted=*/false});
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, kReaderTimeoutMs));
+    rig->insert();
+    ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
+
+    QStringList puts;
+    for (const auto &request : server->requests()) {
+        if (request.method == QLatin1String("PUT"))
+            puts << request.path;
+    }
+    EXPECT_EQ(puts, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
+                                 QStringLiteral("mach-api/visits_activities/5002/"),
+                                 QStringLiteral("mach-api/visits/500/")}));
+
+    kiosk::CardResultOutbox outbox(gSettingsFolder + QStringLiteral("/CardResults"));
+    const QStringList entries = QDir(gSettingsFolder + QStringLiteral("/CardResults")).entryList(QDir::Files);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(outbox.State(entries[0].chopped(5)), QStringLiteral("done"));
+    // The card gave its results up once they were kept.
+    EXPECT_EQ(kiosktest::ImageOf(rig->image()).UsedLength(), 61);
 }
 
 }

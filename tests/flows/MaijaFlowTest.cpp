@@ -39,12 +39,13 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
 
     QTest::mouseClick(screen->ui->imgListUp, Qt::LeftButton, {}, screen->ui->imgListUp->rect().center());
     EXPECT_FALSE(screen->IsGraphPanelVisible());
-    EXPECT_TRUE(screen->ui->StringGrid1->Cells(0, 0).endsWith(QStringLiteral("(30)")));
+    EXPECT_TRUE(screen->ui->StringGrid1->Cells(0, 0).endsWith(QStringLiteral("(31)")));
     EXPECT_EQ(screen->ui->lblTrProgType->text(), QStringLiteral("Full body"));
-    EXPECT_EQ(screen->ui->lblDurationValue->text(), QStringLiteral("01:20"));
+    // Her last visit is still open, so it has no duration yet.
+    EXPECT_EQ(screen->ui->lblDurationValue->text(), QStringLiteral("-"));
 
     const kiosk::ActivityList &exercises = Home()->GetMember()->GetLastVisit()->GetActivities();
-    ASSERT_EQ(exercises.size(), 30u);
+    ASSERT_EQ(exercises.size(), 31u);
     // Cells (column, row, text) of the set grid and the flag of its first data
     // row, as her visit's answer gives them.
     struct GridCheck
@@ -65,7 +66,7 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
     };
     kiosktest::ScopedRegional english{kiosk::Regional{}};
     QSet<int> kindsSaved;
-    for (int row = 1; row <= 30; ++row) {
+    for (int row = 1; row <= 31; ++row) {
         const webTrProgActivity &exercise = *exercises[std::size_t(row - 1)];
         screen->ScrollExerciseList(row);
         ASSERT_EQ(screen->ui->StringGrid1->Row(), row);

@@ -229,7 +229,7 @@ TEST_F(LoginCompletionTest, SmartCardResultsGoFirstAndTheLoginWaitsForThem)
             visitInProgress = true;
             return sends;
         }
-        void ContinueUpload() override {}
+        void ContinueUpload(int) override {}
         bool sends = true;
     } upload;
     kiosk::CardResultUpload::Set(&upload);

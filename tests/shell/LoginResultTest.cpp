@@ -47,7 +47,7 @@ public:
         ++takes;
         return sends;
     }
-    void ContinueUpload() override { ++continued; }
+    void ContinueUpload(int) override { ++continued; }
 
     bool carriesResults = false;
     bool sends = false;

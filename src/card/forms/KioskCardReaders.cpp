@@ -8,6 +8,7 @@
 #include "card/MainFormNotify.h"
 #include "card/RFIDCardControl.h"
 #include "card/publicCardOperations.h"
+#include "settings/Globals.h"
 
 #include <QGuiApplication>
 #include <mutex>
@@ -24,6 +25,16 @@ KioskCardReaders::KioskCardReaders()
     // Asked of the window system, not of the last key event: the kiosk may
     // not have had a key event since the Ctrl key went down.
     setup.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+    m_outbox = std::make_unique<CardResultOutbox>(gSettingsFolder + QStringLiteral("/CardResults"));
+    // Runs inside the read, under the card lock, before the clean-up.
+    setup.keepRead = [outbox = m_outbox.get()](const QByteArray &image, const QString &serial,
+                                                const QString &memberId) {
+        const std::optional<QString> entry = outbox->Keep(image, serial, memberId);
+        if (entry)
+            gCard.outboxEntry = *entry;
+        return entry.has_value();
+    };
+    CardResultLedger::Set(m_outbox.get());
     CardControl::Configure(setup);
     RFIDCardControl::Configure(setup);
     CardReaders::Set(this);
@@ -34,6 +45,7 @@ KioskCardReaders::~KioskCardReaders()
     CardReaders::Set(nullptr);
     CardControl::DestroyInstance();
     RFIDCardControl::DestroyInstance();
+    CardResultLedger::Set(nullptr);
 }
 
 QString KioskCardReaders::SmartCardNumber()
@@ -74,8 +86,8 @@ void KioskCardReaders::MarkSmartCardPublic()
 
 ReadCardSnapshot KioskCardReaders::LastReadCard()
 {
-    // Filled when the outbox takes each read card.
-    return {};
+    const CardControl *control = CardControl::Existing();
+    return control ? control->LastRead() : ReadCardSnapshot();
 }
 
 void KioskCardReaders::StartRfidReader()

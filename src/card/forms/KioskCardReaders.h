@@ -1,6 +1,9 @@
 #pragma once
 
 #include "card/CardReaders.h"
+#include "card/CardResultOutbox.h"
+
+#include <memory>
 
 namespace kiosk {
 
@@ -12,7 +15,8 @@ namespace kiosk {
 class KioskCardReaders : public CardReaders
 {
 public:
-    // Installs itself; the Ctrl key held down keeps an inserted card unread.
+    // Installs itself and the outbox of card results (in the settings
+    // folder); the Ctrl key held down keeps an inserted card unread.
     KioskCardReaders();
     // Removes itself and destroys the controllers: their threads are joined
     // and the observers (and the progress form) deleted while the main form
@@ -32,6 +36,10 @@ public:
     void AttachCardObservers() override;
     void ResumeSmartCardReader() override;
     void WriteProgramToCard(webPerson &member, const webTrProg &program, int cardType) override;
+
+private:
+    // Installed as the card result ledger for as long as the readers run.
+    std::unique_ptr<CardResultOutbox> m_outbox;
 };
 
 }

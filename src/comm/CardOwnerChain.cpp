@@ -1,0 +1,85 @@
+#include "ChainContext.h"
+
+#include "CommunicationCtrl.h"
+#include "CommunicationThread.h"
+#include "MemberRecordReader.h"
+#include "RequestDoneEvent.h"
+#include "RequestKinds.h"
+#include "UrlEncoding.h"
+#include "settings/Globals.h"
+
+// Before a card is written for the member, the home screen asks who owns it:
+// -779 when the card is free for the member (nobody's, the member's own, or
+// another member's temporary card, released first), 779 when it is another
+// member's. Each report carries the look-up's number in lParam, so that an
+// answer for an earlier card changes nothing.
+//
+// Only a confirmed answer frees a card: a look-up that failed reports nothing,
+// so the home screen never writes another member's card on a guess.
+
+namespace {
+
+using kiosk::ChainContext;
+
+void ReportOwner(const kiosk::RequestDoneEvent &done, int code)
+{
+    ChainContext::Report(code, done.context().cardLookup ? done.context().cardLookup->number : 0);
+}
+
+bool HoldsCard(const webPerson *person, const QByteArray &card)
+{
+    return person != nullptr && person->FindCard(card) != nullptr;
+}
+
+bool HoldsAsTemporaryCard(const webPerson &person, const QByteArray &card)
+{
+    constexpr int kTemporarySmartCard = 3;
+    const WebCard *record = person.FindCard(card);
+    return record != nullptr && record->GetCardType() == kTemporarySmartCard;
+}
+
+void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    if (!done.accepted() || !done.context().cardLookup)
+        return;
+    const QByteArray card = done.context().cardLookup->card;
+    const auto read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
+        return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
+    });
+    if (read == kiosk::AnswerRead::Raised)
+        return;
+    if (read == kiosk::AnswerRead::Rejected) {
+        if (!gCardOwnerWorkerOnAlternative && gAlternativeServerUsable) {
+            c.ctrl.SwitchCardOwnerWorkerToAlternative();
+            c.workers.QueueGet(kiosk::CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=",
+                               kiosk::UrlEncoded(card), done.context());
+        } else {
+            ReportOwner(done, -REQ_CARD_OWNER);
+        }
+        return;
+    }
+    if (HoldsCard(c.session.person.get(), card))
+        ReportOwner(done, -REQ_CARD_OWNER);
+    else if (HoldsAsTemporaryCard(*c.session.cardOwner, card))
+        c.ctrl.DeleteOwnerCard(done.context());
+    else
+        ReportOwner(done, REQ_CARD_OWNER);
+}
+
+// The temporary card is free only once the server has let it go.
+void OnOwnerCardDeleted(ChainContext &, const kiosk::RequestDoneEvent &done)
+{
+    if (done.accepted())
+        ReportOwner(done, -REQ_CARD_OWNER);
+}
+
+}
+
+kiosk::AnswerBranches kiosk::CardOwnerBranches()
+{
+    static const AnswerBranch branches[] = {
+        {WM_KIOSK_CARD_OWNER_DONE, REQ_CARD_OWNER, &OnCardOwner},
+        {WM_KIOSK_CARD_OWNER_DONE, REQ_DELETE_OWNER_CARD, &OnOwnerCardDeleted},
+    };
+    return branches;
+}

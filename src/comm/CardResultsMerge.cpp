@@ -1,0 +1,126 @@
+#include "CardResultsMerge.h"
+
+#include "model/ResultStatus.h"
+#include "model/webVisit.h"
+
+namespace kiosk {
+
+namespace {
+
+constexpr bool IsStepProgram(int type)
+{
+    return type >= 13 && type <= 17;
+}
+
+constexpr bool IsMachineProgram(int type)
+{
+    return type >= 26 && type <= 37;
+}
+
+void AppendCopies(const SetList &from, SetList &to)
+{
+    for (const auto &set : from)
+        to.push_back(std::make_unique<webTrprogSet>(*set));
+}
+
+void MergeStrength(const webTrprogSettings &card, webTrprogSettings &server)
+{
+    AppendCopies(card.GetResults(), server.GetResults());
+}
+
+QString JudgeStrength(const webTrprogSettings &server)
+{
+    return StrengthResultStatus(server);
+}
+
+void MergeMachineProgram(const webTrprogSettings &card, webTrprogSettings &server)
+{
+    server.SetResultDuration(card.GetResultDuration());
+    server.SetMaxHR(card.GetMaxHR());
+    server.SetAvgHR(card.GetAvgHR());
+    server.SetCalories(card.GetCalories());
+    server.SetPoms(card.GetPoms());
+    server.SetLinearDistance(card.GetLinearDistance());
+    server.SetVerticalDistance(card.GetVerticalDistance());
+    server.SetCardParameter(card.GetCardParameter());
+    server.SetMaxWatt(card.GetMaxWatt());
+    server.SetAvgWatt(card.GetAvgWatt());
+}
+
+QString JudgeMachineProgram(const webTrprogSettings &server)
+{
+    if (server.GetPoms().isEmpty())
+        return QStringLiteral("N");
+    return ResultAgainstPlan(server.GetDuration(), server.GetResultDuration());
+}
+
+void MergeStepProgram(const webTrprogSettings &card, webTrprogSettings &server)
+{
+    AppendCopies(card.GetResults(), server.GetResults());
+    server.SetResultDuration(card.GetResultDuration());
+    server.SetMaxHR(card.GetMaxHR());
+    server.SetAvgHR(0);
+    server.SetTotalCalories(card.GetTotalCalories());
+    server.SetTotalDistance(card.GetTotalDistance());
+}
+
+QString JudgeStepProgram(const webTrprogSettings &server)
+{
+    return ResultAgainstPlan(server.GetTotalTime(), server.GetResultDuration());
+}
+
+// The card's results go into the server exercise, whose type decides what
+// they mean; an exercise type that takes no card results is judged "N".
+void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
+{
+    const int type = server.GetExerciseType();
+    webTrprogSettings *settings = server.GetSettings();
+    const webTrprogSettings *results = card.GetSettings();
+    if (settings == nullptr || results == nullptr) {
+        server.SetStatus(QStringLiteral("N"));
+        return;
+    }
+    if (type == 1) {
+        MergeStrength(*results, *settings);
+        server.SetStatus(JudgeStrength(*settings));
+    } else if (IsMachineProgram(type)) {
+        MergeMachineProgram(*results, *settings);
+        server.SetStatus(JudgeMachineProgram(*settings));
+    } else if (IsStepProgram(type)) {
+        MergeStepProgram(*results, *settings);
+        server.SetStatus(JudgeStepProgram(*settings));
+    } else {
+        server.SetStatus(QStringLiteral("N"));
+    }
+}
+
+}
+
+bool TakesCardResults(int exerciseType)
+{
+    return exerciseType == 1 || IsStepProgram(exerciseType) || IsMachineProgram(exerciseType)
+           || exerciseType == 45 || exerciseType == 46;
+}
+
+// The server's exercises carry the manufacturer of their machine, and so does
+// each card exercise: a card exercise finds the server exercise of the very
+// machine that wrote it.
+MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
+                                 const std::vector<int> &exerciseNumbers)
+{
+    MergedExercises merged;
+    const auto &cardExercises = cardVisit.GetActivities();
+    for (size_t i = 0; i < cardExercises.size(); ++i) {
+        const webTrProgActivity &card = *cardExercises[i];
+        webTrProgActivity *server = FindActivityForCardExercise(
+            lastVisit.GetActivities(), card.GetMachineId(), card.GetMachineMode(), card.GetExerciseTypeId(),
+            card.GetManufacturerId(), card.GetActivityName());
+        if (server == nullptr)
+            continue;
+        MergeInto(card, *server);
+        merged[server] = i < exerciseNumbers.size() ? exerciseNumbers[i] : int(i);
+    }
+    return merged;
+}
+
+}

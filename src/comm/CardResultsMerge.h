@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+class webTrProgActivity;
+class webVisit;
+
+namespace kiosk {
+
+// The server exercise each merged card exercise went into, with that card
+// exercise's number among the read's results.
+using MergedExercises = std::map<const webTrProgActivity *, int>;
+
+// Merges the exercises of a visit built from a card into the matching
+// exercises of the card user's last visit on the server and judges each
+// against its plan. `exerciseNumbers` gives the number of each card visit
+// exercise in order (missing ones count by position).
+MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
+                                 const std::vector<int> &exerciseNumbers);
+
+// Whether the server takes results for exercises of this type.
+bool TakesCardResults(int exerciseType);
+
+}

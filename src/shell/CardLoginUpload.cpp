@@ -1,0 +1,279 @@
+#include "CardLoginUpload.h"
+
+#include "TDataAnimFrm.h"
+#include "TMainClientLoginForm.h"
+#include "card/CardImage.h"
+#include "card/CardResultLedger.h"
+#include "card/CardResults.h"
+#include "card/CardWebResults.h"
+#include "comm/AnswerBranch.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "settings/Globals.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace kiosk {
+
+namespace {
+
+enum class ResultBody { None, Strength, Steps, Cardio };
+
+ResultBody BodyFor(int exerciseType)
+{
+    if (exerciseType == 1)
+        return ResultBody::Strength;
+    if (exerciseType >= 13 && exerciseType <= 17)
+        return ResultBody::Steps;
+    if ((exerciseType >= 26 && exerciseType <= 37) || exerciseType == 45 || exerciseType == 46)
+        return ResultBody::Cardio;
+    return ResultBody::None;
+}
+
+bool IsSendable(const webTrProgActivity &activity)
+{
+    return BodyFor(activity.GetExerciseType()) != ResultBody::None && activity.GetStatus() != QLatin1String("N")
+        && !activity.IsUploaded();
+}
+
+// The request that carries an activity's results.
+PlannedUpload UploadOf(const webTrProgActivity &activity, int exercise, int visitId)
+{
+    PlannedUpload upload{exercise, QString::number(activity.GetId()) + QLatin1Char('/'), {}};
+    switch (BodyFor(activity.GetExerciseType())) {
+    case ResultBody::Strength: upload.body = activity.BuildStrengthResultJSON(visitId); break;
+    case ResultBody::Steps: upload.body = activity.BuildStepResultJSON(visitId); break;
+    case ResultBody::Cardio: upload.body = activity.BuildCardioResultJSON(visitId); break;
+    case ResultBody::None: break;
+    }
+    return upload;
+}
+
+bool IsOpen(const webVisit &visit)
+{
+    return !(visit.GetLogout() > DateTime());
+}
+
+// Nothing is left to send of an entry: it is done.
+void SettleIfComplete(CardResultLedger &ledger, const QString &entry)
+{
+    if (!entry.isEmpty() && ledger.UnconfirmedUploads(entry).empty())
+        ledger.MarkDone(entry);
+}
+
+}
+
+CardLoginUpload::CardLoginUpload(TMainClientLoginForm &form, LoginCompletion &completion)
+    : form(form), completion(completion)
+{
+    CardResultUpload::Set(this);
+}
+
+CardLoginUpload::~CardLoginUpload()
+{
+    if (CardResultUpload::Get() == this)
+        CardResultUpload::Set(nullptr);
+}
+
+void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
+{
+    CardReaders *readers = CardReaders::Get();
+    loginCard = {};
+    if (gReaderType != kSmartCardReader || readers == nullptr)
+        return;
+    // A card presented with Ctrl held is not read: the snapshot is then
+    // another card's and its results are not this member's.
+    ReadCardSnapshot card = readers->LastReadCard();
+    if (!card.serial.isEmpty() && card.serial == cardNumber)
+        loginCard = std::move(card);
+}
+
+bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
+{
+    const ReadCardSnapshot card = std::exchange(loginCard, {});
+    webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
+    if (card.serial.isEmpty() || card.performedCount <= 0 || member == nullptr)
+        return false;
+    visitInProgress = true;
+    CardResultLedger *ledger = CardResultLedger::Get();
+    webVisit *last = member->GetLastVisit();
+    walkEntry = card.outboxEntry;
+    if (last != nullptr)
+        MergeResults(card, *last);
+    if (last == nullptr || !IsOpen(*last)) {
+        // The results have no visit to go to; the outbox keeps them.
+        if (ledger != nullptr && !walkEntry.isEmpty())
+            ledger->MarkDropped(walkEntry, last == nullptr ? QStringLiteral("no last visit")
+                                                          : QStringLiteral("closed last visit"));
+        EndWalk();
+        CloseOverlay();
+        return false;
+    }
+    walkMember = member;
+    PlanUploads(*last);
+    if (WalkOn(true)) {
+        // A second card must not start a login while this one's results go up.
+        form.busy = true;
+        return true;
+    }
+    if (ledger != nullptr)
+        SettleIfComplete(*ledger, walkEntry);
+    EndWalk();
+    return false;
+}
+
+void CardLoginUpload::ContinueUpload(int httpStatus)
+{
+    if (awaited.empty())
+        return;
+    const Awaited answered = awaited.front();
+    awaited.pop_front();
+    CardResultLedger *ledger = CardResultLedger::Get();
+    if (ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0 && GoodStatus(httpStatus))
+        ledger->Confirm(answered.entry, answered.exercise);
+    if (!answered.walk) {
+        const bool moreComing = std::any_of(awaited.begin(), awaited.end(),
+                                            [&](const Awaited &a) { return a.entry == answered.entry; });
+        if (ledger != nullptr && !moreComing)
+            SettleIfComplete(*ledger, answered.entry);
+        return;
+    }
+    if (walkMember == nullptr)
+        return;
+    if (CommunicationCtrl::GetInstance()->GetPerson() != walkMember) {
+        // The member left meanwhile: what is not confirmed is resent later.
+        EndWalk();
+        return;
+    }
+    try {
+        if (WalkOn(false)) {
+            form.busy = true;
+            return;
+        }
+    } catch (const std::exception &) {
+        // The rest stays in the outbox; the member still gets in.
+    }
+    FinishWalk();
+}
+
+void CardLoginUpload::ResendUnconfirmed()
+{
+    CardResultLedger *ledger = CardResultLedger::Get();
+    if (ledger == nullptr)
+        return;
+    for (const QString &entry : ledger->PendingEntries()) {
+        if (walkMember != nullptr && entry == walkEntry)
+            continue;
+        for (const PlannedUpload &upload : ledger->UnconfirmedUploads(entry)) {
+            const bool underWay = std::any_of(awaited.begin(), awaited.end(), [&](const Awaited &a) {
+                return a.entry == entry && a.exercise == upload.exerciseIndex;
+            });
+            if (!underWay)
+                Send(upload.path, upload.body, {entry, upload.exerciseIndex, false});
+        }
+    }
+}
+
+void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
+{
+    CardResultLedger *ledger = CardResultLedger::Get();
+    const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
+                                 std::size_t(card.image.size()));
+    exerciseOf.clear();
+    for (int i = 0; i < card.exerciseCount; ++i) {
+        const std::optional<CardExerciseResult> result =
+            ReadExerciseResult(image, CardLayout::kHeaderSize + CardLayout::kEntrySize * i);
+        if (!result)
+            continue;
+        if (webTrProgActivity *activity = MergeCardResultIntoVisit(*result, last, gWeightUnit))
+            exerciseOf[activity] = i;
+        else if (ledger != nullptr && !card.outboxEntry.isEmpty())
+            ledger->MarkExerciseDropped(card.outboxEntry, i, QStringLiteral("no matching exercise"));
+    }
+}
+
+// Every upload is noted before the first goes, so that a kiosk stopped
+// half-way still knows what remains.
+void CardLoginUpload::PlanUploads(const webVisit &last)
+{
+    CardResultLedger *ledger = CardResultLedger::Get();
+    if (ledger == nullptr || walkEntry.isEmpty())
+        return;
+    for (const auto &activity : last.GetActivities()) {
+        const int exercise = ExerciseOf(*activity);
+        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsConfirmed(walkEntry, exercise)) {
+            const PlannedUpload upload = UploadOf(*activity, exercise, last.GetId());
+            ledger->PlanUpload(walkEntry, exercise, upload.path, upload.body);
+        }
+    }
+}
+
+bool CardLoginUpload::WalkOn(bool savingText)
+{
+    webVisit *last = walkMember->GetLastVisit();
+    if (last == nullptr)
+        return false;
+    CardResultLedger *ledger = CardResultLedger::Get();
+    const bool noted = ledger != nullptr && !walkEntry.isEmpty();
+    for (const auto &activity : last->GetActivities()) {
+        const int exercise = ExerciseOf(*activity);
+        // What the server confirmed of this read is never booked twice.
+        const bool confirmed = noted && exercise >= 0 && ledger->IsConfirmed(walkEntry, exercise);
+        if (IsSendable(*activity) && !confirmed) {
+            const PlannedUpload upload = UploadOf(*activity, exercise, last->GetId());
+            Send(upload.path, upload.body, {walkEntry, exercise, true});
+            if (savingText)
+                form.ShowPleaseWait("_PLEASE_WAIT_SAVING");
+            activity->SetUploaded(true);
+            return true;
+        }
+        if (noted && exercise >= 0 && !confirmed && !activity->IsUploaded())
+            ledger->MarkExerciseDropped(walkEntry, exercise,
+                                        activity->GetStatus() == QLatin1String("N")
+                                            ? QStringLiteral("not performed")
+                                            : QStringLiteral("marked sent without an upload"));
+        activity->SetUploaded(true);
+    }
+    return false;
+}
+
+void CardLoginUpload::FinishWalk()
+{
+    webPerson &member = *walkMember;
+    if (CardResultLedger *ledger = CardResultLedger::Get())
+        SettleIfComplete(*ledger, walkEntry);
+    EndWalk();
+    bool visitInProgress = true;
+    completion.SmartCardClosingRule(member, visitInProgress);
+    completion.OpenHomeScreen(member, true);
+}
+
+void CardLoginUpload::EndWalk()
+{
+    walkMember = nullptr;
+    walkEntry.clear();
+    exerciseOf.clear();
+}
+
+void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited awaiting)
+{
+    awaited.push_back(std::move(awaiting));
+    CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT");
+}
+
+int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const
+{
+    const auto found = exerciseOf.find(&activity);
+    return found != exerciseOf.end() ? found->second : -1;
+}
+
+void CardLoginUpload::CloseOverlay()
+{
+    if (form.dataAnimFrm != nullptr)
+        form.dataAnimFrm->Close();
+}
+
+}

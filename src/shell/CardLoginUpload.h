@@ -1,0 +1,77 @@
+#pragma once
+
+#include "LoginCompletion.h"
+#include "card/CardReaders.h"
+
+#include <QString>
+#include <deque>
+#include <map>
+
+class TMainClientLoginForm;
+class webPerson;
+class webTrProgActivity;
+class webVisit;
+
+namespace kiosk {
+
+// The results a smart card brings to its login: written into the member's
+// last visit and sent one exercise per answer before the home screen opens.
+// The same answers carry the resends of earlier reads whose uploads the
+// server has not confirmed (a failed answer, a kiosk stopped half-way), so it
+// keeps one queue of what each answer it waits for belongs to.
+class CardLoginUpload : public CardResultUpload
+{
+public:
+    // Installs itself; the completion opens the home screen after the walk.
+    CardLoginUpload(TMainClientLoginForm &form, LoginCompletion &completion);
+    ~CardLoginUpload() override;
+    CardLoginUpload(const CardLoginUpload &) = delete;
+    CardLoginUpload &operator=(const CardLoginUpload &) = delete;
+
+    // A card login has been asked for with this card number: the card read
+    // last is taken for it when it is that card.
+    void CardLoginStarted(const QString &cardNumber);
+
+    // A login's results are going up: no other card login may start.
+    bool UploadUnderWay() const { return walkMember != nullptr; }
+
+    bool TakeCardResults(bool &visitInProgress) override;
+    void ContinueUpload(int httpStatus) override;
+
+    // Sends again every planned upload of earlier reads that the server has
+    // not confirmed, once each, except those of the read a walk is on.
+    void ResendUnconfirmed();
+
+private:
+    // What an awaited answer belongs to.
+    struct Awaited
+    {
+        QString entry;     // outbox entry; empty when none
+        int exercise = -1; // the card exercise; -1 for an activity without card results
+        bool walk = false; // the login's walk, not a resend
+    };
+
+    // Writes the card's results into the last visit; the exercise behind each
+    // activity written to.
+    void MergeResults(const ReadCardSnapshot &card, webVisit &last);
+    void PlanUploads(const webVisit &last);
+    // One step of the walk: true when a result was sent.
+    bool WalkOn(bool savingText);
+    void FinishWalk();
+    void EndWalk();
+    void Send(const QString &path, const QByteArray &body, Awaited awaited);
+    int ExerciseOf(const webTrProgActivity &activity) const;
+    void CloseOverlay();
+
+    TMainClientLoginForm &form;
+    LoginCompletion &completion;
+    ReadCardSnapshot loginCard;
+    std::deque<Awaited> awaited;
+    // The walk under way: its member, its outbox entry and which card
+    // exercise each activity of the last visit carries.
+    webPerson *walkMember = nullptr;
+    QString walkEntry;
+    std::map<const webTrProgActivity *, int> exerciseOf;
+};
+
+}

@@ -1,0 +1,274 @@
+#include "TFormShow_Controller.h"
+
+#include "TErrorFrm.h"
+#include "card/CardReaders.h"
+#include "card/CardResults.h"
+#include "card/CardStatus.h"
+#include "card/CardWebResults.h"
+#include "card/LedgerUploadRecord.h"
+#include "card/forms/TSCAccessForm.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webPerson.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
+#include "ui_TFormShow_Controller.h"
+
+#include <climits>
+
+// The home screen owns the contact reader while a member is logged in: it
+// writes the member's program to the card, starts the visit once the card
+// holds it, sends the results a card brings back, and checks that a card it
+// is asked to write is not another member's.
+
+namespace {
+
+using namespace kiosk::CardState;
+
+constexpr int kOwnCard = 2;
+constexpr int kTemporaryCard = 3;
+constexpr int kPrivateCardKind = 0;
+constexpr int kPublicCardKind = 1;
+constexpr int kBlankCardKind = 3;
+
+// The state of the last contact-card message handled, kept across home
+// screens: a card pulled right after a failed write on one screen must not
+// close the next.
+int lastCardState = INT_MIN;
+
+QString ErrorText(const char *key)
+{
+    return TextCtrl::Text(QStringLiteral("ErrorFrm"), QString::fromLatin1(key));
+}
+
+void ShowPrivateCardError()
+{
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowModalMessage(ErrorText("_CARD_PRIVATE_ERROR"), ErrorText("_ERROR"), ErrorText("_OK"), 0, 0);
+}
+
+// The card in the reader: the card read last when it is that card; else only
+// its number is known, and it counts as blank.
+kiosk::ReadCardSnapshot CardInReader()
+{
+    kiosk::CardReaders *readers = kiosk::CardReaders::Get();
+    if (readers == nullptr)
+        return {};
+    kiosk::ReadCardSnapshot card = readers->LastReadCard();
+    const QString serial = readers->SmartCardNumber();
+    if (card.serial != serial) {
+        card = {};
+        card.serial = serial;
+        card.kind = kBlankCardKind;
+    }
+    return card;
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray &image)
+{
+    return {reinterpret_cast<const std::uint8_t *>(image.constData()), size_t(image.size())};
+}
+
+const webTrProg *CurrentProgram(const webPerson &member)
+{
+    for (const auto &program : member.GetTrainingPrograms()) {
+        if (program->IsCurrent())
+            return program.get();
+    }
+    return nullptr;
+}
+
+}
+
+void TFormShow_Controller::EnableCardButton()
+{
+    ui->imgWriteToCardUp->show();
+    ui->imgWriteToCardUp->raise();
+}
+
+void TFormShow_Controller::DisableCardButton()
+{
+    ui->imgWriteToCardDissabled->show();
+    ui->imgWriteToCardDissabled->raise();
+}
+
+void TFormShow_Controller::AskForCardOwner(const QString &serial)
+{
+    ownerLookupCard = serial;
+    ownerLookup = CommunicationCtrl::GetInstance()->RequestCardOwner(serial.toLatin1());
+    cardOwnerRequested = true;
+}
+
+// ---------------------------------------------------------------- writing
+
+void TFormShow_Controller::imgWriteToCardUpClick()
+{
+    if (member == nullptr)
+        return;
+    if (gReaderType == kRfidReader) {
+        OpenCardAccessForm();
+        return;
+    }
+    DisableCardButton();
+    ui->imgWriteToCardDissabled->repaint();
+    const kiosk::ReadCardSnapshot card = CardInReader();
+    if (card.serial.isEmpty()) {
+        EnableCardButton();
+        return;
+    }
+    const bool own = member->FindCard(card.serial.toLatin1()) != nullptr;
+    if (own) {
+        WriteCurrentProgram(kOwnCard);
+        return;
+    }
+    // Another member's card is never written on a guess: only once the
+    // server has said that nobody else holds it.
+    if (freeCard != card.serial) {
+        if (card.kind == kPrivateCardKind)
+            ShowPrivateCardError();
+        else if (ownerLookupCard != card.serial)
+            AskForCardOwner(card.serial);
+        return;
+    }
+    if (CurrentProgram(*member) == nullptr)
+        return;
+    cardAwaitingAssignment = card.serial;
+    CommunicationCtrl::GetInstance()->AssignCard(
+        QString::number(member->GetId()), WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kTemporaryCard),
+        "POST");
+}
+
+// Nothing is written without a current program; the button stays disabled.
+void TFormShow_Controller::WriteCurrentProgram(int cardType)
+{
+    kiosk::CardReaders *readers = kiosk::CardReaders::Get();
+    const webTrProg *program = CurrentProgram(*member);
+    if (readers != nullptr && program != nullptr)
+        readers->WriteProgramToCard(*member, *program, cardType);
+}
+
+// A temporary card is written only once it is the member's on the server,
+// and only while it is still the card in the reader.
+void TFormShow_Controller::HandleCardAssigned(bool assigned)
+{
+    const QString card = std::exchange(cardAwaitingAssignment, QString());
+    if (card.isEmpty())
+        return;
+    if (assigned && CardInReader().serial == card)
+        WriteCurrentProgram(kTemporaryCard);
+    else
+        EnableCardButton();
+}
+
+void TFormShow_Controller::OpenCardAccessForm()
+{
+    TSCAccessForm form(this, member->GetId(), 1, member, loggedInByCard);
+    cardAccessForm = &form;
+    form.ShowModal();
+    cardAccessForm = nullptr;
+}
+
+// ---------------------------------------------------------------- reader messages
+
+void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &message)
+{
+    const int state = int(message.lParam());
+    if (member == nullptr || message.wParam() != kiosk::CardSubState::kNone) {
+        lastCardState = state;
+        return;
+    }
+    switch (state) {
+    case kWritten:
+        if (lastCardState != kWritten)
+            CommunicationCtrl::GetInstance()->SendVisitStart(QString(), member->BuildVisitStartJSON(), "POST");
+        EnableCardButton();
+        break;
+    case kWriteFailed:
+        if (ErrorFrm != nullptr)
+            ErrorFrm->ShowMessageWithOk(ErrorText("_FAILED_TO_WRITE"), true);
+        EnableCardButton();
+        break;
+    case kCardIsRead:
+        EvaluateReadCard(CardInReader());
+        break;
+    case kCardInReader:
+        if (const QString serial = CardInReader().serial;
+            !cardOwnerRequested && !serial.isEmpty() && member->FindCard(serial.toLatin1()) == nullptr)
+            AskForCardOwner(serial);
+        break;
+    case kNoCard:
+        if (lastCardState != kWriting && lastCardState != kWriteFailed) {
+            lastCardState = state;
+            Close();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    lastCardState = state;
+}
+
+// The member's own card without results is ready to be written at once; any
+// other card's owner is asked for.
+void TFormShow_Controller::EvaluateReadCard(const kiosk::ReadCardSnapshot &card)
+{
+    if (card.serial.isEmpty())
+        return;
+    if (card.kind == kPrivateCardKind || card.kind == kPublicCardKind) {
+        if (!kiosk::ReadCardResults(Bytes(card.image)).empty()) {
+            UploadCardResults(card);
+        } else if (member->FindCard(card.serial.toLatin1()) != nullptr) {
+            lastCardState = kCardIsRead;
+            EnableCardButton();
+        } else if (!cardOwnerRequested) {
+            AskForCardOwner(card.serial);
+        }
+    } else if (card.kind == kBlankCardKind) {
+        AskForCardOwner(card.serial);
+    }
+}
+
+void TFormShow_Controller::HandleRfidMessage(const kiosk::WindowMessageEvent &)
+{
+    if (cardAccessForm != nullptr && cardAccessForm->isVisible())
+        cardAccessForm->UpdateRfidNumber();
+}
+
+void TFormShow_Controller::HandleCardOwnerAnswer(const kiosk::WindowMessageEvent &message)
+{
+    if (message.lParam() != ownerLookup)
+        return;
+    if (message.wParam() == REQ_CARD_OWNER) {
+        freeCard.clear();
+        ShowPrivateCardError();
+        DisableCardButton();
+        return;
+    }
+    freeCard = ownerLookupCard;
+    kiosk::CardReaders *readers = kiosk::CardReaders::Get();
+    if (readers != nullptr && readers->SmartCardNumber() == freeCard)
+        readers->MarkSmartCardPublic();
+    EnableCardButton();
+}
+
+// ---------------------------------------------------------------- results
+
+void TFormShow_Controller::UploadCardResults(const kiosk::ReadCardSnapshot &card)
+{
+    const std::vector<kiosk::CardExerciseResult> results = kiosk::ReadCardResults(Bytes(card.image));
+    auto visit = std::make_unique<webVisit>();
+    std::vector<int> exerciseNumbers;
+    for (int i = 0; i < int(results.size()); ++i) {
+        if (auto activity = kiosk::NewActivityFromCardResult(results[size_t(i)], gWeightUnit)) {
+            visit->GetActivities().push_back(std::move(activity));
+            exerciseNumbers.push_back(i);
+        }
+    }
+    auto record = std::make_shared<kiosk::LedgerUploadRecord>(card.outboxEntry);
+    if (visit->GetActivities().empty()) {
+        record->MarkDropped(QStringLiteral("no performed exercise"));
+        return;
+    }
+    CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),
+                                                      std::move(exerciseNumbers), std::move(record));
+}

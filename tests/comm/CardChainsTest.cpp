@@ -1,0 +1,268 @@
+#include "WorkersFixture.h"
+
+#include "catalogue/Catalogues.h"
+#include "settings/Globals.h"
+
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+using kiosktest::WorkersTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// The fixture's card 04A1B2C3 is anna's (42); her last visit 500 holds
+// "Chest press" (5001, results from the server, status "F") and "Leg press"
+// (5002, "N").
+constexpr char kAnnasCard[] = "04A1B2C3";
+constexpr int kChestPressMachine = 300;
+
+// What the durable outbox would keep of one card read.
+class RecordingUploads : public kiosk::CardUploadRecord
+{
+public:
+    bool IsConfirmed(int exercise) override { return confirmed.count(exercise) != 0; }
+    void Confirm(int exercise) override { confirmed.insert(exercise); }
+    void MarkDropped(const QString &reason) override { dropped.append(reason); }
+    void MarkDone() override { ++done; }
+
+    std::set<int> confirmed;
+    QStringList dropped;
+    int done = 0;
+};
+
+// A request logged twice in a row counts once: the client sends a request
+// once more when its connection dropped.
+Lines WithoutResends(Lines lines)
+{
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+class CardUserChainTest : public WorkersTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkersTest::SetUp();
+        // The card-user worker's catalogue knows both strength machines.
+        for (const auto &[activityId, machine, machineId] : {std::tuple{101, 1, kChestPressMachine}, {102, 2, 7}}) {
+            webAvailable_Activity entry;
+            entry.SetId(activityId);
+            entry.SetActivityType(1);
+            entry.SetMachine(machine);
+            entry.SetFacility(1);
+            entry.SetExerciseTypeId(4);
+            gAvailableActivitiesCardUser[activityId] = entry;
+            WebMachine equipment;
+            equipment.SetMachine(machine);
+            equipment.SetFacility(1);
+            equipment.SetMachineId(machineId);
+            equipment.SetManufacturerId(1);
+            gEquipmentCardUser.push_back(equipment);
+        }
+    }
+
+    void TearDown() override
+    {
+        gAvailableActivitiesCardUser.clear();
+        gEquipmentCardUser.clear();
+        WorkersTest::TearDown();
+    }
+
+    // The visit the home screen builds of a card with results for the chest press.
+    static std::unique_ptr<webVisit> ChestPressFromCard()
+    {
+        auto visit = std::make_unique<webVisit>();
+        auto activity = std::make_unique<webTrProgActivity>();
+        activity->SetActivityName(QStringLiteral("Chest press"));
+        activity->SetMachine(kChestPressMachine, 0, 4);
+        activity->SetManufacturerId(1);
+        auto settings = std::make_unique<webTrprogSettings>();
+        auto set = std::make_unique<webTrprogSet>();
+        set->SetLoad(30000);
+        set->SetReps(12);
+        settings->GetResults().push_back(std::move(set));
+        activity->SetSettings(std::move(settings));
+        visit->GetActivities().push_back(std::move(activity));
+        return visit;
+    }
+
+    // Waits until the primary server has logged the lines and the card-user
+    // worker is idle.
+    Lines Logged(size_t count)
+    {
+        EXPECT_TRUE(WaitForRequests(primary, count));
+        Settle(CommunicationCtrl::CardUserWorker);
+        return WithoutResends(RequestLines(primary));
+    }
+
+    const Lines chain = {"GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
+                         "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"};
+};
+
+// The card's chest press goes into anna's visit, which is ended; only the
+// exercise with results goes up, and the read is done once the server took it.
+TEST_F(CardUserChainTest, ResultsGoIntoTheCardUsersVisitAndUp)
+{
+    auto uploads = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
+    EXPECT_EQ(Logged(4), chain);
+    const QByteArray sent = primary.requests()[3].body;
+    EXPECT_TRUE(sent.contains("\"reps\":12")) << sent.constData();
+    EXPECT_EQ(uploads->confirmed, std::set<int>{3});
+    EXPECT_EQ(uploads->done, 1);
+    EXPECT_TRUE(uploads->dropped.isEmpty());
+    EXPECT_TRUE(Codes().empty()); // nothing is reported to the screens
+}
+
+// What the server confirmed once is not booked again; what it refused or
+// never answered is not done, so the read is tried again later.
+TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
+{
+    auto uploads = std::make_shared<RecordingUploads>();
+    uploads->confirmed = {0};
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
+    EXPECT_EQ(Logged(3), (Lines{chain.begin(), chain.begin() + 3}));
+    EXPECT_EQ(uploads->done, 1);
+
+    for (const QByteArray fault : {R"("status": 500)", R"("drop": true)"}) {
+        SCOPED_TRACE(fault.constData());
+        primary.clearRequests();
+        primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/*", )" + fault + "}]}");
+        auto failing = std::make_shared<RecordingUploads>();
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, failing);
+        EXPECT_EQ(Logged(4), chain);
+        EXPECT_TRUE(failing->confirmed.empty());
+        EXPECT_EQ(failing->done, 0);
+        EXPECT_TRUE(failing->dropped.isEmpty());
+    }
+}
+
+// Results that can go nowhere are marked so; a look-up that failed leaves
+// the read as it was.
+TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray control;
+        const char *card;
+        size_t requests;
+        QStringList dropped;
+    } cases[] = {
+        {"no card user", "{}", "0BADCAFE", 1, {"no card user"}},
+        {"no last visit", R"({"routes": [{"path": "mach-api/visits/", "body": []}]})", kAnnasCard, 2,
+         {"no last visit"}},
+        {"no matching exercise", "{}", kAnnasCard, 3, {"no matching exercise"}},
+        {"users answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", kAnnasCard, 1, {}},
+        {"visit dropped", R"({"faults": [{"path": "mach-api/visits/", "drop": true}]})", kAnnasCard, 2, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        primary.setControl(c.control);
+        auto uploads = std::make_shared<RecordingUploads>();
+        auto visit = ChestPressFromCard();
+        if (QByteArray(c.name) == "no matching exercise")
+            visit->GetActivities().front()->SetMachine(kChestPressMachine + 1, 0, 4);
+        ctrl->RequestCardUser(c.card, std::move(visit), {0}, uploads);
+        const Lines logged = Logged(c.requests);
+        EXPECT_EQ(logged.size(), c.requests);
+        EXPECT_EQ(uploads->dropped, c.dropped);
+        EXPECT_EQ(uploads->done, 0);
+    }
+}
+
+// A second card read while the first is under way waits with its own card
+// number, and its results go to its own user.
+TEST_F(CardUserChainTest, ASecondCardWaitsForTheFirst)
+{
+    primary.setControl(R"({"faults": [{"path": "mach-api/visits/", "query": {"userid": "42"}, "hold": true}]})");
+    auto first = std::make_shared<RecordingUploads>();
+    auto second = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, first);
+    ASSERT_TRUE(WaitForRequests(primary, 2));
+    ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, second);
+    Settle(CommunicationCtrl::CardOwnerWorker); // gives the second read time to go wrong
+    primary.setControl("{}");
+    Lines expected = chain;
+    expected.push_back("GET mach-api/users/?cardrfid=0BADCAFE");
+    EXPECT_EQ(Logged(5), expected);
+    EXPECT_EQ(first->done, 1);
+    EXPECT_EQ(second->dropped, QStringList{"no card user"});
+}
+
+// The card owner look-up, answered in each way. Each report names its look-up.
+class CardOwnerChainTest : public WorkersTest
+{
+protected:
+    // The server's faults, and a user holding the card 0C0FFEE0 as a card of
+    // that type (card id 88) unless the type is 0.
+    static QByteArray Control(int ownerCardType, const char *faults)
+    {
+        QByteArray routes = "[]";
+        if (ownerCardType != 0)
+            routes = R"([{"path": "mach-api/users/", "query": {"cardrfid": "0C0FFEE0"},
+                "body": [{"id": 50, "first_name": "Olli", "last_name": "Omistaja", "is_active": true,
+                          "membership": {"personal_trainer": 7, "end_date": "2030-12-31T00:00:00Z", "on_hold": false,
+                                         "start_time": "null", "end_time": "null", "visits_left": null},
+                          "card": [{"id": 88, "expiry_date": "null", "card_type": )"
+                     + QByteArray::number(ownerCardType) + R"(, "rfid_number": "0C0FFEE0"}]}]}])";
+        return QByteArray(R"({"faults": )") + faults + R"(, "routes": )" + routes + "}";
+    }
+
+    std::vector<std::pair<int, int>> Reports() const
+    {
+        std::vector<std::pair<int, int>> reports;
+        for (const auto &m : mainForm.messages)
+            reports.emplace_back(int(m.wParam), int(m.lParam));
+        return reports;
+    }
+};
+
+TEST_F(CardOwnerChainTest, OwnerAnswers)
+{
+    const Lines lookUp = {"GET mach-api/users/?cardrfid=0C0FFEE0"};
+    const Lines release = {lookUp[0], "DELETE mach-api/cards/88/"};
+    const struct
+    {
+        const char *name;
+        int ownerCardType; // 0: nobody holds the card
+        const char *faults;
+        bool ownCard;
+        Lines requests;
+        int code; // 0: nothing reported
+    } cases[] = {
+        {"nobody's card", 0, "[]", false, lookUp, -REQ_CARD_OWNER},
+        {"the member's own card", 2, "[]", true, lookUp, -REQ_CARD_OWNER},
+        {"another member's private card", 2, "[]", false, lookUp, REQ_CARD_OWNER},
+        {"another member's temporary card", 3, "[]", false, release, -REQ_CARD_OWNER},
+        {"look-up answered 500", 0, R"([{"path": "mach-api/users/", "status": 500}])", false, lookUp, 0},
+        {"look-up dropped", 0, R"([{"path": "mach-api/users/", "drop": true}])", false, lookUp, 0},
+        {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        webPerson &member = LogIn();
+        if (c.ownCard) {
+            auto card = std::make_unique<WebCard>();
+            card->SetRfidNumber("0C0FFEE0");
+            member.GetCards().push_back(std::move(card));
+        }
+        primary.clearRequests();
+        primary.setControl(Control(c.ownerCardType, c.faults));
+        mainForm.messages.clear();
+        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+        ASSERT_TRUE(WaitForRequests(primary, c.requests.size()));
+        Settle(CommunicationCtrl::CardOwnerWorker);
+        EXPECT_EQ(WithoutResends(RequestLines(primary)), c.requests);
+        if (c.code == 0)
+            EXPECT_TRUE(Reports().empty());
+        else
+            EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+    }
+}
+
+}

@@ -1,0 +1,311 @@
+#include "HomeTestSupport.h"
+
+#include "card/CardImages.h"
+#include "common/Waits.h"
+
+#include "card/CardResultOutbox.h"
+#include "card/CardResults.h"
+#include "card/CardStatus.h"
+#include "comm/RequestKinds.h"
+#include "model/webPerson.h"
+#include "settings/Globals.h"
+#include "shell/CardLoginUpload.h"
+#include "shell/LoginResultHandler.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kiosk;
+using namespace kiosktest;
+using hometest::RunUntil;
+
+namespace {
+
+constexpr int kVisitId = 700;
+const QString kSerial = QStringLiteral("0A1B2C3D4E5F6071");
+
+using Plan = std::vector<std::pair<int, int>>; // load (kg on the card, g planned) and reps
+
+// An exercise on the card as a Vek machine leaves it.
+struct CardEntry
+{
+    const char *name;
+    int machine;
+    int status;
+    Plan performed;
+};
+
+CardImage StrengthCard(const std::vector<CardEntry> &entries)
+{
+    CardImage image;
+    const int count = int(entries.size());
+    const int tableEnd = CardLayout::kHeaderSize + CardLayout::kEntrySize * count;
+    SetHeader(image, 0, tableEnd + 32 * count, count);
+    for (int i = 0; i < count; ++i) {
+        const CardEntry &e = entries[std::size_t(i)];
+        const int entry = SetEntry(image, i, {.name = e.name, .manufacture = kVekMaker, .machine = e.machine, .sets = 3,
+                                              .performed = int(e.performed.size()), .status = e.status});
+        const int area = tableEnd + 32 * i;
+        SetArea(image, entry, CardArea::Results, area, 32);
+        for (std::size_t k = 0; k < e.performed.size(); ++k) {
+            image.Set(area + 8 * int(k), 2, std::uint32_t(e.performed[k].first));
+            image.Set(area + 8 * int(k) + 2, 1, std::uint32_t(e.performed[k].second));
+        }
+    }
+    return image;
+}
+
+// An activity of the member's last visit.
+struct ActivitySpec
+{
+    int id;
+    int type;
+    const char *name;
+    int machine;
+    const char *status;
+};
+
+const Plan kPlan = {{40, 10}, {45, 10}, {50, 8}};
+
+// Five strength exercises, two of them not performed (one by the card, one
+// by the server's letter), and two of types the login never sends.
+const std::vector<ActivitySpec> kVisit = {
+    {7001, 1, "Chest press", 3, ""}, {7002, 1, "Leg press", 4, ""},   {7003, 1, "Seated row", 5, ""},
+    {7004, 1, "Shoulder press", 7, ""}, {7005, 1, "Rotary torso", 19, "N"}, {7006, 47, "Balance", 60, "F"},
+    {7007, 2, "Stretch", 61, "F"},
+};
+const std::vector<CardEntry> kCard = {
+    {"Chest press", 3, 1, kPlan},
+    {"Leg press", 4, 1, kPlan},
+    {"Seated row", 5, 1, {}},
+    {"Shoulder press", 7, 1, {{40, 10}, {45, 12}, {50, 8}}},
+};
+const QStringList kSentPaths = {QStringLiteral("mach-api/visits_activities/7001/"),
+                                QStringLiteral("mach-api/visits_activities/7002/"),
+                                QStringLiteral("mach-api/visits_activities/7004/")};
+
+class CardLoginUploadTest : public hometest::LoginFormTest
+{
+protected:
+    // The home screen puts the last workout in front only for a visit
+    // under way.
+    CardLoginUploadTest() : LoginFormTest("ShowTrInfoWhenLogged=1\n", kSmartCardReader)
+    {
+        gWeightUnit = QStringLiteral("kg");
+        CardResultLedger::Set(&outbox);
+    }
+    ~CardLoginUploadTest() override { CardResultLedger::Set(nullptr); }
+
+    void GiveVisit(bool open = true)
+    {
+        auto visit = std::make_unique<webVisit>();
+        visit->SetId(kVisitId);
+        if (!open)
+            visit->SetLogout(QStringLiteral("2024-05-14T10:00:00Z"));
+        for (const ActivitySpec &spec : kVisit) {
+            auto activity = std::make_unique<webTrProgActivity>();
+            activity->SetId(spec.id);
+            activity->SetExerciseType(spec.type);
+            activity->SetActivityName(QLatin1String(spec.name));
+            activity->SetMachine(spec.machine, 1, 0);
+            activity->SetManufacturerId(kVekMaker);
+            activity->SetStatus(QLatin1String(spec.status));
+            auto settings = std::make_unique<webTrprogSettings>();
+            for (const auto &[load, reps] : kPlan) {
+                auto set = std::make_unique<webTrprogSet>();
+                set->SetLoad(load * 1000);
+                set->SetReps(reps);
+                settings->GetSets().push_back(std::move(set));
+            }
+            activity->SetSettings(std::move(settings));
+            visit->GetActivities().push_back(std::move(activity));
+        }
+        Member().SetLastVisit(std::move(visit));
+    }
+
+    // The card was read at the login screen (kept in the outbox first) and
+    // its login asked for; the chain has found the member.
+    void PresentCard(const CardImage &image = StrengthCard(kCard))
+    {
+        const QByteArray used = Bytes(image).left(image.UsedLength());
+        ReadCardSnapshot card;
+        card.serial = kSerial;
+        card.kind = image.CardType();
+        card.exerciseCount = image.ExerciseCount();
+        card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
+        card.image = used;
+        card.usedLength = int(used.size());
+        card.outboxEntry = outbox.Keep(used, kSerial, QStringLiteral("42")).value_or(QString());
+        entry = card.outboxEntry;
+        readers.smartCard = kSerial;
+        readers.lastRead = card;
+        SetCardLogin(kSerial.toLatin1());
+        form->loggedInByCard = true;
+        form->cardResults->CardLoginStarted(kSerial);
+    }
+
+    void CompleteLogin() { Result(0); }
+
+    bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
+
+    QStringList Puts() const
+    {
+        QStringList paths;
+        for (const auto &request : server->requests()) {
+            if (request.method == QLatin1String("PUT"))
+                paths << request.path;
+        }
+        return paths;
+    }
+
+    QByteArray BodyOf(const QString &path) const
+    {
+        QByteArray body;
+        for (const auto &request : server->requests()) {
+            if (request.method == QLatin1String("PUT") && request.path == path)
+                body = request.body;
+        }
+        return body;
+    }
+
+    bool Logged(const QString &path) const { return Puts().contains(path); }
+
+    QTemporaryDir outboxFolder;
+    CardResultOutbox outbox{outboxFolder.path()};
+    QString entry;
+};
+
+QByteArray Fault(const QString &path, const char *fault)
+{
+    return QStringLiteral(R"({"faults": [{"method": "PUT", "path": "%1", %2}]})")
+        .arg(path, QLatin1String(fault))
+        .toUtf8();
+}
+
+}
+
+TEST_F(CardLoginUploadTest, ResultsGoUpOneByOneThenTheVisitEndsAndTheHomeScreenOpens)
+{
+    GiveVisit();
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths + QStringList{QStringLiteral("mach-api/visits/700/")});
+    EXPECT_EQ(Home()->GetCurrentPage(), 1);
+    EXPECT_FALSE(form->busy);
+
+    // The card's sets are in the bodies, in grams; the over-performed one is "O".
+    EXPECT_TRUE(BodyOf(kSentPaths[0]).contains("40000")) << BodyOf(kSentPaths[0]).toStdString();
+    EXPECT_TRUE(BodyOf(kSentPaths[2]).contains("\"O\"")) << BodyOf(kSentPaths[2]).toStdString();
+    const webVisit &last = *Member().GetLastVisit();
+    for (const auto &activity : last.GetActivities())
+        EXPECT_TRUE(activity->IsUploaded()) << activity->GetId();
+    EXPECT_EQ(last.GetActivities()[2]->GetStatus(), QStringLiteral("N"));
+
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    EXPECT_TRUE(outbox.DropNotes(entry).contains(QStringLiteral("exercise 2: not performed")));
+}
+
+TEST_F(CardLoginUploadTest, AClosedLastVisitGetsNothingAndTheOutboxKeepsTheResults)
+{
+    GiveVisit(/*open=*/false);
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    EXPECT_TRUE(Puts().isEmpty()) << Puts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("dropped"));
+    EXPECT_EQ(outbox.DropNotes(entry), QStringList{QStringLiteral("closed last visit")});
+    EXPECT_TRUE(outbox.Read(entry).has_value());
+}
+
+TEST_F(CardLoginUploadTest, ASecondCardDuringTheUploadStartsNoLogin)
+{
+    GiveVisit();
+    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    readers.smartCard = QStringLiteral("1111111111111111");
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
+    EXPECT_EQ(Puts(), kSentPaths + QStringList{QStringLiteral("mach-api/visits/700/")});
+}
+
+TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
+{
+    GiveVisit();
+    Result(REQ_SEND_VISIT_ACTIVITY, 200);
+    EXPECT_EQ(Home(), nullptr);
+    // A card with nothing performed sends nothing either.
+    PresentCard(StrengthCard({{"Chest press", 3, 0, {}}}));
+    EXPECT_TRUE(entry.isEmpty());
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits/700/")});
+}
+
+// A failed upload does not hold the member up; the next resend carries that
+// exercise alone, and what the server confirmed is never sent again.
+TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
+{
+    for (const char *fault : {R"("status": 500)", R"("drop": true)"}) {
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(std::string(fault) + " at step " + std::to_string(step));
+            form->loginResults->Completion().DisposeHomeScreen();
+            LogInJane();
+            GiveVisit();
+            server->clearRequests();
+            server->setControl(Fault(kSentPaths[step], fault));
+            PresentCard();
+            CompleteLogin();
+            ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+            EXPECT_TRUE(Logged(QStringLiteral("mach-api/visits/700/")));
+            const QByteArray failedBody = BodyOf(kSentPaths[step]);
+            EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+            server->setControl("{}");
+            server->clearRequests();
+            form->cardResults->ResendUnconfirmed();
+            ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+            EXPECT_EQ(Puts(), QStringList{kSentPaths[step]});
+            EXPECT_EQ(BodyOf(kSentPaths[step]), failedBody);
+        }
+    }
+}
+
+// What the outbox held when the kiosk stopped between two uploads: after the
+// restart only the exercises the server had not confirmed go again.
+TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
+{
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("stopped while step " + std::to_string(step) + " was under way");
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->clearRequests();
+        server->setControl(Fault(kSentPaths[step], R"("hold": true)"));
+        PresentCard();
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([&] { return Logged(kSentPaths[step]); }, kEventTimeoutMs));
+        QTemporaryDir disk;
+        for (const QString &file : QDir(outboxFolder.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(outboxFolder.path() + QLatin1Char('/') + file, disk.path() + QLatin1Char('/') + file));
+        server->setControl("{}");
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+
+        CardResultOutbox restarted(disk.path());
+        CardResultLedger::Set(&restarted);
+        server->clearRequests();
+        CardLoginUpload afterRestart(*form, form->loginResults->Completion());
+        afterRestart.ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+        EXPECT_EQ(Puts(), kSentPaths.mid(step));
+        CardResultLedger::Set(&outbox);
+        CardResultUpload::Set(form->cardResults.get());
+    }
+}

@@ -1,0 +1,339 @@
+#include "HomeTestSupport.h"
+
+#include "card/CardImages.h"
+#include "card/CardStatus.h"
+#include "card/forms/TSCAccessForm.h"
+#include "catalogue/Catalogues.h"
+#include "comm/CommunicationCtrl.h"
+#include "common/CompletionRecorder.h"
+#include "common/Waits.h"
+#include "common/WorkerMarker.h"
+#include "model/webPerson.h"
+#include "platform/MainForm.h"
+#include "platform/TextCtrl.h"
+#include "settings/Globals.h"
+#include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
+#include "ui_TErrorFrm.h"
+#include "ui_TFormShow_Controller.h"
+#include "ui_TSCAccessForm.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using namespace kiosk::CardState;
+using hometest::Send;
+using Lines = std::vector<QString>;
+
+constexpr char kOwnCard[] = "0A0A0A0A";
+constexpr char kOtherCard[] = "0C0FFEE0";
+
+// Jane on a smart-card kiosk, with a current program and her own card; the
+// fake readers hold the card in the reader, a recorder stands in for the
+// login form and passes the controller's card results on to the home screen.
+class HomeCardTest : public hometest::HomeTest
+{
+protected:
+    HomeCardTest()
+    {
+        kiosk::CardReaders::Set(&readers);
+        kiosk::setMainForm(&loginForm);
+        auto program = std::make_unique<webTrProg>();
+        program->SetId(12);
+        program->SetCurrent(true);
+        Member().GetTrainingPrograms().push_back(std::move(program));
+        auto card = std::make_unique<WebCard>();
+        card->SetRfidNumber(kOwnCard);
+        card->SetCardType(2);
+        Member().GetCards().push_back(std::move(card));
+        Member().SetCardId(17);
+        Make().show();
+        // The last card state outlives home screens: start from a neutral one.
+        Card(kReadingHeader);
+    }
+
+    ~HomeCardTest() override
+    {
+        server->setControl("{}");
+        home.reset();
+        kiosk::setMainForm(nullptr);
+        kiosk::CardReaders::Set(nullptr);
+    }
+
+    void Card(int state, int subState = 0) { Send(home.get(), WM_KIOSK_CARD, subState, state); }
+
+    // The card in the reader as read: its kind byte and an image with results
+    // on its second exercise, or none.
+    void Insert(const QString &serial, int kind, bool withResults = false)
+    {
+        readers.smartCard = serial;
+        readers.lastRead = {serial, kind, QString(), 3, 0, QByteArray(), QString()};
+        if (withResults)
+            readers.lastRead.image = kiosktest::Bytes(kiosktest::ProgramCard(kind));
+    }
+
+    // Waits for the controller's reports of the requests so far and hands
+    // them to the home screen as the login form does.
+    void PassReportsOn(size_t count)
+    {
+        ASSERT_TRUE(loginForm.waitFor(count));
+        for (const auto &report : std::exchange(loginForm.messages, {}))
+            Send(home.get(), report.msg, long(report.wParam), long(report.lParam));
+    }
+
+    // The requests the server received (method and path with its query).
+    Lines Requests(CommunicationCtrl::Worker worker = CommunicationCtrl::MainWorker)
+    {
+        kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), worker);
+        Lines lines;
+        for (const auto &r : kiosktest::RequestsBesidesMarkers(*server))
+            lines.push_back(r.method + QLatin1Char(' ') + r.rawPath
+                            + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery));
+        return lines;
+    }
+
+    bool ButtonEnabled() const { return FrontAt(home->ui->imgWriteToCardUp) == home->ui->imgWriteToCardUp; }
+
+    kiosktest::FakeCardReaders readers;
+    kiosktest::CompletionRecorder loginForm;
+};
+
+TEST_F(HomeCardTest, RepeatedWriteSuccessStartsOneVisit)
+{
+    Card(kWriting);
+    Card(kWritten);
+    Card(kWritten);
+    EXPECT_EQ(Requests(), Lines{"POST mach-api/visits/"});
+    EXPECT_TRUE(ButtonEnabled());
+}
+
+// The card pulled out closes the screen, except while a write is under way or
+// after it failed; a message with a substate only becomes the last state.
+TEST_F(HomeCardTest, PullingTheCardClosesTheScreenUnlessAWriteIsPending)
+{
+    const struct
+    {
+        int lastState;
+        int subState;
+        bool staysOpen;
+    } cases[] = {
+        {kWriting, 0, true}, {kWriteFailed, 0, true}, {kWriteFailed, 6, true},
+        {kWritten, 6, false}, {kCardIsRead, 0, false}, {kCardInReader, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lastState << "/" << c.subState);
+        Make().show();
+        Card(c.lastState, c.subState);
+        Card(kNoCard);
+        EXPECT_EQ(home->isVisible(), c.staysOpen);
+    }
+    EXPECT_TRUE(Requests().empty()); // the written state with a substate starts no visit
+}
+
+TEST_F(HomeCardTest, FailedWriteShowsItsTextAndEnablesTheButton)
+{
+    Card(kWriteFailed);
+    EXPECT_EQ(ErrorFrm->ui->Label1->text(),
+              TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE")));
+    EXPECT_TRUE(ButtonEnabled());
+}
+
+// A public card without results is looked up once per home screen, a blank
+// card at every read, the member's own card never.
+TEST_F(HomeCardTest, OwnerLookUpsFollowTheCardsKind)
+{
+    const QString lookUp = QStringLiteral("GET mach-api/users/?cardrfid=") + kOtherCard;
+    const struct
+    {
+        const char *name;
+        const char *serial;
+        int kind;
+        Lines requests;
+    } cases[] = {
+        {"public card", kOtherCard, 1, {lookUp}},
+        {"blank card", kOtherCard, 3, {lookUp, lookUp, lookUp}},
+        {"own card", kOwnCard, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Make().show();
+        ClearRequests();
+        Insert(QString::fromLatin1(c.serial), c.kind);
+        Card(kCardInReader);
+        Card(kCardIsRead);
+        Card(kCardIsRead);
+        EXPECT_EQ(Requests(CommunicationCtrl::CardOwnerWorker), c.requests);
+    }
+    EXPECT_TRUE(ButtonEnabled()); // the own card is ready to be written
+}
+
+struct OwnerCase
+{
+    const char *name;
+    QByteArray control;
+    Lines requests;
+    size_t reports;
+    bool enabled;
+    bool privateError;
+};
+
+// Only a card the server confirms as free for the member enables the button.
+TEST_F(HomeCardTest, OwnerAnswersDecideTheButton)
+{
+    const QString lookUp = QStringLiteral("GET mach-api/users/?cardrfid=") + kOtherCard;
+    const auto owner = [](int cardType) {
+        return QByteArray(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "0C0FFEE0"},
+            "body": [{"id": 50, "first_name": "Olli", "last_name": "O", "is_active": true,
+                      "membership": {"personal_trainer": 7, "end_date": "2030-12-31T00:00:00Z", "on_hold": false,
+                                     "start_time": "null", "end_time": "null", "visits_left": null},
+                      "card": [{"id": 88, "expiry_date": "null", "card_type": )") + QByteArray::number(cardType)
+               + R"(, "rfid_number": "0C0FFEE0"}]}]}]})";
+    };
+    const OwnerCase cases[] = {
+        {"another member's temporary card", owner(3), {lookUp, "DELETE mach-api/cards/88/"}, 1, true, false},
+        {"another member's private card", owner(2), {lookUp}, 1, false, true},
+        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", {lookUp}, 0, false,
+         false},
+        {"look-up cut off", R"({"faults": [{"path": "mach-api/users/", "truncate": true}]})", {lookUp}, 0, false,
+         false},
+    };
+    for (const OwnerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Make().show();
+        server->setControl(c.control);
+        ClearRequests();
+        ErrorFrm->ui->Label1->clear();
+        Insert(QString::fromLatin1(kOtherCard), 3);
+        Card(kCardIsRead);
+        EXPECT_EQ(Requests(CommunicationCtrl::CardOwnerWorker), c.requests);
+        PassReportsOn(c.reports);
+        EXPECT_EQ(ButtonEnabled(), c.enabled);
+        EXPECT_EQ(readers.commands.contains(QStringLiteral("public")), c.enabled);
+        EXPECT_EQ(ErrorFrm->ui->Label1->text().isEmpty(), !c.privateError);
+        readers.commands.clear();
+    }
+}
+
+// An answer about a card read earlier changes nothing for the card now in the reader.
+TEST_F(HomeCardTest, AnOwnerAnswerForAnEarlierCardChangesNothing)
+{
+    Insert(QString::fromLatin1(kOtherCard), 3);
+    Card(kCardIsRead);
+    Insert(QStringLiteral("0D0D0D0D"), 3);
+    Card(kCardIsRead);
+    ASSERT_TRUE(loginForm.waitFor(2));
+    Send(home.get(), WM_KIOSK_WEB_RESULT, -REQ_CARD_OWNER, long(loginForm.messages.front().lParam));
+    EXPECT_FALSE(ButtonEnabled());
+    home->imgWriteToCardUpClick();
+    EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
+}
+
+TEST_F(HomeCardTest, OwnCardIsWrittenAsTheMembersCardWithoutALookUp)
+{
+    Insert(QString::fromLatin1(kOwnCard), 0);
+    home->imgWriteToCardUpClick();
+    EXPECT_EQ(readers.commands, QStringList{"write 2"});
+    EXPECT_FALSE(ButtonEnabled()); // until the write's outcome arrives
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(HomeCardTest, AnotherMembersPrivateCardIsRefusedBeforeAnythingIsSent)
+{
+    Insert(QString::fromLatin1(kOtherCard), 0);
+    home->imgWriteToCardUpClick();
+    EXPECT_TRUE(readers.commands.isEmpty());
+    EXPECT_EQ(ErrorFrm->ui->Label1->text(),
+              TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_CARD_PRIVATE_ERROR")));
+    EXPECT_FALSE(ButtonEnabled());
+    EXPECT_TRUE(Requests(CommunicationCtrl::CardOwnerWorker).empty());
+}
+
+// A free card becomes the member's temporary card on the server first; it is
+// written only once the server took the assignment.
+TEST_F(HomeCardTest, FreeCardIsAssignedThenWritten)
+{
+    Member().GetCards().clear();
+    const struct
+    {
+        const char *name;
+        QByteArray control;
+        QStringList written;
+    } cases[] = {
+        {"assigned", R"({"routes": [{"method": "POST", "path": "mach-api/cards/", "status": 201, "body": {"id": 91}}]})",
+         {"write 3"}},
+        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Make().show();
+        Insert(QString::fromLatin1(kOtherCard), 1);
+        Card(kCardIsRead);
+        PassReportsOn(1); // nobody holds the card
+        readers.commands.clear();
+        server->setControl(c.control);
+        ClearRequests();
+        home->imgWriteToCardUpClick();
+        EXPECT_TRUE(readers.commands.isEmpty());
+        const Lines sent = Requests();
+        ASSERT_EQ(sent, Lines{"POST mach-api/cards/?userid=42"});
+        EXPECT_EQ(kiosktest::RequestsBesidesMarkers(*server).back().body,
+                  R"({"user":42,"rfid_number":"0C0FFEE0","card_type":3})");
+        PassReportsOn(1);
+        EXPECT_EQ(readers.commands, c.written);
+        EXPECT_EQ(ButtonEnabled(), c.written.isEmpty());
+    }
+}
+
+// A card read with results on the home screen: they go to its user's last
+// visit in the background.
+TEST_F(HomeCardTest, ResultsOfACardReadHereGoToItsUsersVisit)
+{
+    webAvailable_Activity legPress;
+    legPress.SetId(102);
+    legPress.SetActivityType(1);
+    legPress.SetMachine(2);
+    legPress.SetFacility(1);
+    gAvailableActivitiesCardUser[102] = legPress;
+    WebMachine machine;
+    machine.SetMachine(2);
+    machine.SetFacility(1);
+    machine.SetMachineId(1);
+    machine.SetManufacturerId(1);
+    gEquipmentCardUser.push_back(machine);
+    gWeightUnit = QStringLiteral("kg");
+    Insert(QStringLiteral("04A1B2C3"), 1, true);
+    Card(kCardIsRead);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requests().size() >= 4; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(Requests(CommunicationCtrl::CardUserWorker),
+              (Lines{"GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
+                     "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5002/"}));
+    gAvailableActivitiesCardUser.clear();
+    gEquipmentCardUser.clear();
+}
+
+// On an RFID kiosk the button opens the card assignment dialog, which shows
+// each card the reader reads meanwhile.
+TEST_F(HomeCardTest, RfidKioskOpensTheAssignmentDialogThatCardReadsRefresh)
+{
+    gReaderType = 0;
+    readers.rfid = QStringLiteral("04A1B2C3");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        TSCAccessForm *dialog = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            dialog = dialog != nullptr ? dialog : qobject_cast<TSCAccessForm *>(widget);
+        ASSERT_NE(dialog, nullptr);
+        Send(home.get(), WM_KIOSK_RFID, 0, kNumberRead);
+        shown = dialog->ui->Edit1->text();
+        dialog->Close();
+    });
+    home->imgWriteToCardUpClick();
+    EXPECT_EQ(shown, QStringLiteral("04A1B2C3"));
+    Send(home.get(), WM_KIOSK_RFID, 0, kNumberRead); // no dialog: nothing happens
+    gReaderType = 1;
+}
+
+}
