@@ -5,6 +5,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
+#include "common/LanguageFiles.h"
 #include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -567,6 +569,31 @@ TEST_F(SignUpTest, LateSignUpAnswerLogsTheMemberOut)
         Result(code);
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << code;
     }
+}
+
+
+// German, Finnish and Russian run longer than English: every shipped language's
+// sign-up texts and help tiles must fit where the member sees them.
+TEST_F(SignUpTest, EveryLanguageFitsTheSignUpFormAndItsHelp)
+{
+    const QString shownLanguage = TextCtrl::GetTranslationText();
+    std::vector<std::string> overflows;
+    for (const QString &file : kiosktest::shippedLanguageFiles()) {
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+        Tregister_Form screen(form.get());
+        hometest::CollectOverflows(screen, file, QStringLiteral("register_Form"), overflows);
+        TFormHelp help(form.get());
+        help.TranslateTexts();
+        for (const TFormHelp::Topic &topic : help.Topics()) {
+            for (QLabel *label : {static_cast<QLabel *>(topic.title), static_cast<QLabel *>(topic.text)}) {
+                label->ensurePolished();
+                if (auto overflow = hometest::Overflow(*label, file + QStringLiteral(" FormHelp/") + label->objectName()))
+                    overflows.push_back(*overflow);
+            }
+        }
+    }
+    TextCtrl::GetTranslationText() = shownLanguage;
+    EXPECT_THAT(overflows, testing::IsEmpty());
 }
 
 }

@@ -20,6 +20,7 @@
 #include "ui_TMainClientLoginForm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
@@ -279,6 +280,35 @@ int LoginFormTest::OwnMessageForms() const
         if (auto *message = qobject_cast<TErrorFrm *>(window); message != nullptr && message != ErrorFrm)
             ++forms;
     return forms;
+}
+
+std::optional<std::string> Overflow(const QLabel &label, const QString &where)
+{
+    if (label.text().isEmpty())
+        return std::nullopt;
+    const QRect room = label.contentsRect();
+    if (label.wordWrap()) {
+        const int needed = label.heightForWidth(label.width());
+        if (needed <= label.height())
+            return std::nullopt;
+        return QStringLiteral("%1: %2 px high, %3 px room").arg(where).arg(needed).arg(label.height()).toStdString();
+    }
+    const int needed = label.fontMetrics().horizontalAdvance(label.text());
+    if (needed <= room.width())
+        return std::nullopt;
+    return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
+}
+
+void CollectOverflows(const QWidget &form, const QString &file, const QString &section,
+                      std::vector<std::string> &overflows)
+{
+    for (QLabel *label : form.findChildren<QLabel *>()) {
+        label->ensurePolished();
+        if (!label->isVisibleTo(&form))
+            continue;
+        if (auto overflow = Overflow(*label, file + QLatin1Char(' ') + section + QLatin1Char('/') + label->objectName()))
+            overflows.push_back(*overflow);
+    }
 }
 
 }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class TFormShow_Controller;
@@ -20,6 +22,7 @@ class TMainClientLoginForm;
 class TShowMessageForm;
 class TErrorFrm;
 class webPerson;
+class QLabel;
 class QWidget;
 namespace kiosk {
 class WindowMessageEvent;
@@ -133,4 +136,13 @@ void Send(QObject *receiver, unsigned msg, long wParam, long lParam = 0);
 // the time-out passes; every 10 ms it calls tick when one is given.
 bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &tick = {});
 
+// A label whose text does not fit its place at its font: "German.xml
+// FormShow_Controller/lblStartVisit: 412 px wide, 380 px room".
+std::optional<std::string> Overflow(const QLabel &label, const QString &where);
+
+// The labels of a form that show text, checked where the member sees them.
+void CollectOverflows(const QWidget &form, const QString &file, const QString &section,
+                      std::vector<std::string> &overflows);
+
 }
+

@@ -21,7 +21,9 @@
 
 namespace {
 
+using hometest::CollectOverflows;
 using hometest::LoginFormTest;
+using hometest::Overflow;
 
 // How many characters of the text the label's font and its fallbacks have no
 // glyph for: each would show as the missing-glyph box.
@@ -36,38 +38,6 @@ qsizetype MissingGlyphs(const QLabel &label, const QString &text)
     for (const QGlyphRun &run : layout.glyphRuns())
         missing += run.glyphIndexes().count(0);
     return missing;
-}
-
-// A label whose text does not fit its place at its font: "German.xml
-// FormShow_Controller/lblStartVisit: 412 px wide, 380 px room".
-std::optional<std::string> Overflow(const QLabel &label, const QString &where)
-{
-    if (label.text().isEmpty())
-        return std::nullopt;
-    const QRect room = label.contentsRect();
-    if (label.wordWrap()) {
-        const int needed = label.heightForWidth(label.width());
-        if (needed <= label.height())
-            return std::nullopt;
-        return QStringLiteral("%1: %2 px high, %3 px room").arg(where).arg(needed).arg(label.height()).toStdString();
-    }
-    const int needed = label.fontMetrics().horizontalAdvance(label.text());
-    if (needed <= room.width())
-        return std::nullopt;
-    return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
-}
-
-// The labels of a form that show text, checked where the member sees them.
-void CollectOverflows(const QWidget &form, const QString &file, const QString &section,
-                      std::vector<std::string> &overflows)
-{
-    for (QLabel *label : form.findChildren<QLabel *>()) {
-        label->ensurePolished();
-        if (!label->isVisibleTo(&form))
-            continue;
-        if (auto overflow = Overflow(*label, file + QLatin1Char(' ') + section + QLatin1Char('/') + label->objectName()))
-            overflows.push_back(*overflow);
-    }
 }
 
 void SaveScreenshot(QWidget &form, const QString &name)
