@@ -339,13 +339,15 @@ void ChartView::Rebuild()
                     course.append(QPointF(p.x, p.y));
             }
             auto *line = new QLineSeries;
+            line->replace(ThinToColumns(course, columns));
             const QPen pen = SeriesPen(*series);
-            if (series->Kind() == SeriesKind::Line && !series->Marks() && !series->PointCircles()
-                && CourseLayer::TakesOver(pen))
-                layered.push_back({line, ThinToColumns(course, columns), pen});
-            else
-                line->replace(ThinToColumns(course, columns));
             line->setPen(pen);
+            // The layer draws plain lines, in the model's order; Qt Charts keeps
+            // them, unpainted, for the legend, the axes and clicks.
+            if (series->Kind() == SeriesKind::Line && !series->Marks() && !series->PointCircles()) {
+                layered.push_back({line, line->points(), pen});
+                line->setOpacity(0);
+            }
             line->setPointLabelsVisible(series->Marks());
             if (const std::optional<int> circles = series->PointCircles()) {
                 QColor fill = ToQColor(series->Colour());

@@ -46,11 +46,6 @@ CourseLayer::CourseLayer(QChart &chart) : QGraphicsItem(&chart), chart(chart)
     setAcceptedMouseButtons(Qt::NoButton);
 }
 
-bool CourseLayer::TakesOver(const QPen &pen)
-{
-    return pen.style() != Qt::SolidLine || pen.color().alpha() < 255;
-}
-
 void CourseLayer::SetCourses(std::vector<Course> drawn)
 {
     courses = std::move(drawn);

@@ -12,15 +12,15 @@ class QChart;
 
 namespace kiosk {
 
-// Draws the line courses that the raster engine strokes slowly: translucent
-// and patterned lines of many points. Qt Charts blends a translucent line one
-// segment at a time, each blend handed to a thread pool, and strokes a dotted
-// line as one path whose cost grows faster than its length; an hour of samples
-// then takes most of a second. Here a translucent line is drawn opaque into a
-// layer that is laid on at the line's opacity (one shade where the line
-// crosses itself), and a patterned line is stroked in runs that carry the
-// pattern on. Each course keeps its series, empty, in the chart for the axes
-// it is mapped through, its legend key and its visibility.
+// Draws a chart's plain line courses over its plot area. Qt Charts blends a
+// translucent line one segment at a time, each blend handed to a thread pool,
+// and strokes a dotted line as one path whose cost grows faster than its
+// length; an hour of samples then takes most of a second. Here a translucent
+// line is drawn opaque into a layer that is laid on at the line's opacity (one
+// shade where the line crosses itself), and a patterned line is stroked in
+// runs that carry the pattern on. Each course keeps its series in the chart,
+// unpainted, for the axes it is mapped through, its legend key, its clicks and
+// its visibility.
 class CourseLayer : public QGraphicsItem
 {
 public:
@@ -32,9 +32,6 @@ public:
     };
 
     explicit CourseLayer(QChart &chart);
-
-    // Whether Qt Charts would draw a line in this pen slowly.
-    static bool TakesOver(const QPen &pen);
 
     void SetCourses(std::vector<Course> drawn);
     void PlotAreaChanged();
