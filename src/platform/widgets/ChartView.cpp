@@ -122,7 +122,11 @@ int NearestIndex(const QList<ChartPoint> &points, double x)
 
 }
 
-ChartView::ChartView(QWidget *parent) : QChartView(parent), courses(new CourseLayer(*chart()))
+ChartView::ChartView(QWidget *parent)
+    : QChartView(parent), courses(new CourseLayer(*chart(), [this](const QAbstractSeries &series, QPointF value) {
+          if (const ChartSeries *s = model.Series(series.objectName()))
+              emit seriesClicked(s->Name(), NearestIndex(s->Points(), value.x()));
+      }))
 {
     setRenderHint(QPainter::Antialiasing);
     chart()->setMargins(QMargins(2, 2, 2, 2));
@@ -342,8 +346,8 @@ void ChartView::Rebuild()
             line->replace(ThinToColumns(course, columns));
             const QPen pen = SeriesPen(*series);
             line->setPen(pen);
-            // The layer draws plain lines, in the model's order; Qt Charts keeps
-            // them, unpainted, for the legend, the axes and clicks.
+            // The layer draws plain lines, in the model's order, and takes their
+            // clicks; Qt Charts keeps them, unpainted, for the legend and the axes.
             if (series->Kind() == SeriesKind::Line && !series->Marks() && !series->PointCircles()) {
                 layered.push_back({line, line->points(), pen});
                 line->setOpacity(0);

@@ -2,9 +2,11 @@
 
 #include <QAbstractSeries>
 #include <QChart>
+#include <QGraphicsSceneMouseEvent>
 #include <QLineF>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace kiosk {
 
@@ -41,14 +43,16 @@ void DrawPolylineInRuns(QPainter &painter, const QPolygonF &line, QPen pen)
     }
 }
 
-CourseLayer::CourseLayer(QChart &chart) : QGraphicsItem(&chart), chart(chart)
+CourseLayer::CourseLayer(QChart &chart, ClickReport reportClick)
+    : QGraphicsItem(&chart), chart(chart), reportClick(std::move(reportClick))
 {
-    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptedMouseButtons(Qt::LeftButton);
 }
 
 void CourseLayer::SetCourses(std::vector<Course> drawn)
 {
     courses = std::move(drawn);
+    pressed = nullptr;
     PlotAreaChanged();
 }
 
@@ -72,16 +76,60 @@ void CourseLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     for (const Course &course : courses) {
         if (course.series == nullptr || !course.series->isVisible() || course.points.size() < 2)
             continue;
-        QPolygonF line;
-        line.reserve(course.points.size());
-        for (const QPointF &value : course.points)
-            line.append(chart.mapToPosition(value, const_cast<QAbstractSeries *>(course.series)));
+        const QPolygonF line = Drawn(course);
         if (course.pen.color().alpha() < 255)
             DrawTranslucent(*painter, line, course.pen);
         else
             DrawPolylineInRuns(*painter, line, course.pen);
     }
     painter->restore();
+}
+
+QPolygonF CourseLayer::Drawn(const Course &course) const
+{
+    QPolygonF line;
+    line.reserve(course.points.size());
+    for (const QPointF &value : course.points)
+        line.append(chart.mapToPosition(value, const_cast<QAbstractSeries *>(course.series)));
+    return line;
+}
+
+// The topmost visible course within a finger's reach of the position.
+const CourseLayer::Course *CourseLayer::CourseAt(QPointF position) const
+{
+    constexpr qreal kReach = 4;
+    for (auto course = courses.rbegin(); course != courses.rend(); ++course) {
+        if (course->series == nullptr || !course->series->isVisible())
+            continue;
+        const QPolygonF line = Drawn(*course);
+        const qreal reach = course->pen.widthF() / 2 + kReach;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QLineF segment(line[i], line[std::min(i + 1, line.size() - 1)]);
+            const QPointF along = segment.p2() - segment.p1();
+            const qreal lengthSquared = QPointF::dotProduct(along, along);
+            const qreal t = lengthSquared > 0
+                                ? std::clamp(QPointF::dotProduct(position - segment.p1(), along) / lengthSquared, 0.0, 1.0)
+                                : 0.0;
+            if (QLineF(position, segment.p1() + t * along).length() <= reach)
+                return &*course;
+        }
+    }
+    return nullptr;
+}
+
+void CourseLayer::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    pressed = CourseAt(event->pos());
+    if (pressed == nullptr)
+        event->ignore();
+}
+
+void CourseLayer::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    const Course *released = std::exchange(pressed, nullptr);
+    if (released != nullptr && released == CourseAt(event->pos()) && reportClick)
+        reportClick(*released->series,
+                    chart.mapToValue(event->pos(), const_cast<QAbstractSeries *>(released->series)));
 }
 
 void CourseLayer::DrawTranslucent(QPainter &painter, const QPolygonF &line, const QPen &pen)

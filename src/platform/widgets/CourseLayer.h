@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPen>
 #include <QPointF>
+#include <functional>
 #include <vector>
 
 class QAbstractSeries;
@@ -19,8 +20,8 @@ namespace kiosk {
 // line is drawn opaque into a layer that is laid on at the line's opacity (one
 // shade where the line crosses itself), and a patterned line is stroked in
 // runs that carry the pattern on. Each course keeps its series in the chart,
-// unpainted, for the axes it is mapped through, its legend key, its clicks and
-// its visibility.
+// unpainted, for the axes it is mapped through, its legend key and its
+// visibility; its clicks come here, as the unpainted series takes none.
 class CourseLayer : public QGraphicsItem
 {
 public:
@@ -31,7 +32,10 @@ public:
         QPen pen;
     };
 
-    explicit CourseLayer(QChart &chart);
+    // Told of a touch on a drawn course, with the value under the finger.
+    using ClickReport = std::function<void(const QAbstractSeries &series, QPointF value)>;
+
+    CourseLayer(QChart &chart, ClickReport reportClick);
 
     void SetCourses(std::vector<Course> drawn);
     void PlotAreaChanged();
@@ -39,11 +43,19 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
 private:
+    QPolygonF Drawn(const Course &course) const;
+    const Course *CourseAt(QPointF position) const;
     void DrawTranslucent(QPainter &painter, const QPolygonF &line, const QPen &pen);
 
     QChart &chart;
+    ClickReport reportClick;
     std::vector<Course> courses;
+    const Course *pressed = nullptr;
     QImage layer;
 };
 

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,24 @@ TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
     for (int x = 0; x < whole.width(); ++x)
         differing += Near(inRuns.pixel(x, 10), whole.pixel(x, 10), 40) ? 0 : 1;
     EXPECT_LE(differing, 4);
+}
+
+}
+
+namespace {
+
+TEST(CourseLayerTest, ALineDrawnByTheLayerStillTakesClicks)
+{
+    TenByTen chart;
+    chart.Line(QStringLiteral("Dense"), {{0, 6}, {5, 6}, {10, 6}});
+    chart.At(0, 0);
+    QSignalSpy clicks(&chart.view, &ChartView::seriesClicked);
+    const QPointF inChart = chart.view.chart()->mapToPosition(QPointF(4.8, 6));
+    const QPoint at = chart.view.mapFromScene(chart.view.chart()->mapToScene(inChart));
+    QTest::mouseClick(chart.view.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.front().at(0).toString(), QStringLiteral("Dense"));
+    EXPECT_EQ(clicks.front().at(1).toInt(), 1);
 }
 
 }
