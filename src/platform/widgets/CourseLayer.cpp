@@ -16,8 +16,8 @@ namespace {
 // its length; runs this short keep an hour of samples near linear.
 constexpr qsizetype kRunPoints = 16;
 
-// Room for the widest pen and its joins around the plot area.
-constexpr qreal kPenRoom = 8;
+// Lines are clipped half a pixel outside the plot area, as Qt Charts clips them.
+constexpr qreal kPenRoom = 1;
 
 }
 
@@ -58,13 +58,15 @@ void CourseLayer::SetCourses(std::vector<Course> drawn)
 
 void CourseLayer::PlotAreaChanged()
 {
+    // The scene indexes items by the rectangle they had before this call.
     prepareGeometryChange();
+    area = chart.plotArea().adjusted(-kPenRoom, -kPenRoom, kPenRoom, kPenRoom);
     update();
 }
 
 QRectF CourseLayer::boundingRect() const
 {
-    return chart.plotArea().adjusted(-kPenRoom, -kPenRoom, kPenRoom, kPenRoom);
+    return area;
 }
 
 void CourseLayer::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -141,14 +143,14 @@ void CourseLayer::DrawTranslucent(QPainter &painter, const QPolygonF &line, cons
         DrawPolylineInRuns(painter, line, pen);
         return;
     }
-    const QRect area = toDevice.mapRect(boundingRect()).toAlignedRect();
-    if (layer.size() != area.size())
-        layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRect onDevice = toDevice.mapRect(boundingRect()).toAlignedRect();
+    if (layer.size() != onDevice.size())
+        layer = QImage(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter onLayer(&layer);
         onLayer.setRenderHint(QPainter::Antialiasing);
-        onLayer.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+        onLayer.setTransform(toDevice * QTransform::fromTranslate(-onDevice.left(), -onDevice.top()));
         onLayer.setClipRect(chart.plotArea().adjusted(-0.5, -0.5, 0.5, 0.5));
         QPen opaque = pen;
         QColor colour = pen.color();
@@ -158,7 +160,7 @@ void CourseLayer::DrawTranslucent(QPainter &painter, const QPolygonF &line, cons
     }
     const qreal opacity = painter.opacity();
     painter.setOpacity(opacity * pen.color().alphaF());
-    painter.drawImage(toDevice.inverted().map(QPointF(area.topLeft())), layer);
+    painter.drawImage(toDevice.inverted().map(QPointF(onDevice.topLeft())), layer);
     painter.setOpacity(opacity);
 }
 

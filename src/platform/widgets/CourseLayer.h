@@ -56,6 +56,7 @@ private:
     ClickReport reportClick;
     std::vector<Course> courses;
     const Course *pressed = nullptr;
+    QRectF area;
     QImage layer;
 };
 
