@@ -1,5 +1,6 @@
 #include "ChartView.h"
 
+#include "CourseLayer.h"
 #include "StringGrid.h"
 
 #include <QAreaSeries>
@@ -121,11 +122,18 @@ int NearestIndex(const QList<ChartPoint> &points, double x)
 
 }
 
-ChartView::ChartView(QWidget *parent) : QChartView(parent)
+ChartView::ChartView(QWidget *parent)
+    : QChartView(parent), courses(new CourseLayer(*chart(), [this](const QAbstractSeries &series, QPointF value) {
+          if (const ChartSeries *s = model.Series(series.objectName()))
+              emit seriesClicked(s->Name(), NearestIndex(s->Points(), value.x()));
+      }))
 {
     setRenderHint(QPainter::Antialiasing);
     chart()->setMargins(QMargins(2, 2, 2, 2));
     chart()->setBackgroundRoundness(0);
+    // Over the series Qt Charts draws, under the legend.
+    courses->setZValue(chart()->legend()->zValue() - 0.5);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { courses->PlotAreaChanged(); });
     connect(&model, &ChartModel::changed, this, &ChartView::ScheduleRefresh);
 }
 
@@ -209,6 +217,7 @@ void ChartView::Rebuild()
     refreshPending = false;
     model.TakeChanges();
     QChart &drawn = *chart();
+    courses->SetCourses({});
     drawn.removeAllSeries();
     for (QAbstractAxis *axis : drawn.axes()) {
         drawn.removeAxis(axis);
@@ -292,6 +301,7 @@ void ChartView::Rebuild()
     }
 
     const int columns = std::max(1, int(drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width()));
+    std::vector<CourseLayer::Course> layered;
     for (const ChartSeries *series : shown) {
         const QString name = series->Name();
         QAbstractSeries *added = nullptr;
@@ -334,7 +344,14 @@ void ChartView::Rebuild()
             }
             auto *line = new QLineSeries;
             line->replace(ThinToColumns(course, columns));
-            line->setPen(SeriesPen(*series));
+            const QPen pen = SeriesPen(*series);
+            line->setPen(pen);
+            // The layer draws plain lines, in the model's order, and takes their
+            // clicks; Qt Charts keeps them, unpainted, for the legend and the axes.
+            if (series->Kind() == SeriesKind::Line && !series->Marks() && !series->PointCircles()) {
+                layered.push_back({line, line->points(), pen});
+                line->setOpacity(0);
+            }
             line->setPointLabelsVisible(series->Marks());
             if (const std::optional<int> circles = series->PointCircles()) {
                 QColor fill = ToQColor(series->Colour());
@@ -369,6 +386,7 @@ void ChartView::Rebuild()
                                                                                       : left);
         added->setVisible(series->Active());
     }
+    courses->SetCourses(std::move(layered));
 
     for (QLegendMarker *marker : drawn.legend()->markers()) {
         const QString name = marker->series()->objectName();

@@ -8,6 +8,8 @@
 
 namespace kiosk {
 
+class CourseLayer;
+
 // Draws a ChartModel with Qt Charts. The view rebuilds its scene once per
 // batch of model changes, when the event loop next runs (or at once through
 // Refresh); what it draws is derived from the model and never written back,
@@ -45,6 +47,7 @@ private:
     void Rebuild();
 
     ChartModel model;
+    CourseLayer *courses;
     bool refreshPending = false;
 };
 

@@ -1,0 +1,123 @@
+#include "platform/widgets/ChartView.h"
+#include "platform/widgets/CourseLayer.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kiosk::ChartView;
+using kiosk::SeriesKind;
+
+bool Near(QRgb a, QRgb b, int tolerance = 3)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// A chart of fixed 0..10 axes whose grid lines stand at multiples of 2.5.
+struct TenByTen
+{
+    TenByTen()
+    {
+        view.resize(600, 400);
+        const auto zeroToTen = [](kiosk::ChartAxis &axis) {
+            axis.automaticMinimum = axis.automaticMaximum = false;
+            axis.minimum = 0;
+            axis.maximum = 10;
+        };
+        view.Model().EditBottomAxis(zeroToTen);
+        view.Model().EditLeftAxis(zeroToTen);
+    }
+
+    kiosk::ChartSeries &Line(const QString &name, std::initializer_list<QPointF> points)
+    {
+        kiosk::ChartSeries &series = view.Model().AddSeries(name, SeriesKind::Line);
+        series.SetColour(kiosk::TColorFromRgb(40, 60, 220));
+        series.SetTransparency(40);
+        series.SetWidth(3);
+        for (const QPointF &p : points)
+            series.Add(p.x(), p.y());
+        return series;
+    }
+
+    // The colour drawn at a value of the chart.
+    QRgb At(double x, double y)
+    {
+        view.Refresh();
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage shot = view.grab().toImage();
+        const QPointF inChart = view.chart()->mapToPosition(QPointF(x, y));
+        return shot.pixel(view.mapFromScene(view.chart()->mapToScene(inChart)));
+    }
+
+    ChartView view;
+};
+
+TEST(CourseLayerTest, ATranslucentLineKeepsOneShadeWhereItRunsOverItself)
+{
+    TenByTen chart;
+    // Points every tenth: the segments overlap at every joint.
+    kiosk::ChartSeries &dense = chart.Line(QStringLiteral("Dense"), {});
+    for (int i = 0; i <= 100; ++i)
+        dense.Add(i / 10.0, 6);
+    chart.Line(QStringLiteral("Once"), {{0, 4}, {10, 4}});
+    const QRgb background = chart.At(3.7, 8.6);
+    const QRgb once = chart.At(3.7, 4);
+    EXPECT_FALSE(Near(once, background));
+    EXPECT_TRUE(Near(chart.At(3.7, 6), once)) << std::hex << chart.At(3.7, 6) << " " << once;
+
+    dense.SetActive(false);
+    EXPECT_TRUE(Near(chart.At(3.7, 6), background));
+}
+
+TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
+{
+    // A dotted line of 200 points along one row, stroked in runs and in one
+    // path: the same dots.
+    QPolygonF line;
+    for (int i = 0; i < 200; ++i)
+        line.append(QPointF(5 + i * 2.5, 10.5));
+    QPen pen(Qt::black, 3, Qt::DotLine);
+    QImage inRuns(520, 20, QImage::Format_ARGB32_Premultiplied);
+    QImage whole = inRuns;
+    inRuns.fill(Qt::white);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&inRuns);
+        kiosk::DrawPolylineInRuns(painter, line, pen);
+    }
+    {
+        QPainter painter(&whole);
+        painter.setPen(pen);
+        painter.drawPolyline(line);
+    }
+    int differing = 0;
+    for (int x = 0; x < whole.width(); ++x)
+        differing += Near(inRuns.pixel(x, 10), whole.pixel(x, 10), 40) ? 0 : 1;
+    EXPECT_LE(differing, 4);
+}
+
+}
+
+namespace {
+
+TEST(CourseLayerTest, ALineDrawnByTheLayerStillTakesClicks)
+{
+    TenByTen chart;
+    chart.Line(QStringLiteral("Dense"), {{0, 6}, {5, 6}, {10, 6}});
+    chart.At(0, 0);
+    QSignalSpy clicks(&chart.view, &ChartView::seriesClicked);
+    const QPointF inChart = chart.view.chart()->mapToPosition(QPointF(4.8, 6));
+    const QPoint at = chart.view.mapFromScene(chart.view.chart()->mapToScene(inChart));
+    QTest::mouseClick(chart.view.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.front().at(0).toString(), QStringLiteral("Dense"));
+    EXPECT_EQ(clicks.front().at(1).toInt(), 1);
+}
+
+}
