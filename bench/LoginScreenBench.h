@@ -3,6 +3,7 @@
 // The kiosk's login screen on the offscreen platform against a fixture server,
 // shared by the benchmarks that log members in by the login button.
 
+#include "SlowEvents.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
@@ -107,7 +108,7 @@ inline void LogOut()
 inline int RunLoginScreenBenchmarks(int argc, char **argv, const QString &dataFolder, void (*beforeRun)() = nullptr)
 {
     kiosktest::prepareTestEnvironment();
-    QApplication app(argc, argv);
+    SlowEventsApplication app(argc, argv);
     kiosk::InstallScreens();
     std::setlocale(LC_NUMERIC, "C");
     kiosktest::KioskFolders folders;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -109,10 +110,16 @@ public:
     void Tick()
     {
         const qint64 now = clock.nsecsElapsed();
+        // Beside the slow events, the stalls they made.
+        if (now - lastTick > kFrameNs && reportGaps)
+            std::fprintf(stderr, "gap %.1f ms ending at %.1f\n", double(now - lastTick) / 1e6,
+                         double(clock.msecsSinceReference()) + double(now) / 1e6);
         longestGapNs = std::max(longestGapNs, now - lastTick);
         lastTick = now;
     }
 
+    static constexpr qint64 kFrameNs = 16'666'667;
+    const bool reportGaps = SlowEventThresholdNs() > 0;
     QTimer ticker;
     QElapsedTimer clock;
     qint64 lastTick = 0;

@@ -82,6 +82,20 @@ void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
     ReadPageRun(c, page);
 }
 
+// A timer, not a queued call: queued calls run one after another before any
+// due timer (a repaint, a countdown) gets its turn, so runs posted back to back
+// would hold the screen as long as a whole page did.
+void ReadNextRunSoon(const ChainContext &c, const std::shared_ptr<PageRead> &page)
+{
+    auto *next = new QTimer(c.ctrl.GetWindow());
+    next->setSingleShot(true);
+    QObject::connect(next, &QTimer::timeout, next, [c, page, next] {
+        next->deleteLater();
+        ReadPageRun(c, page);
+    });
+    next->start(0);
+}
+
 // Reads the page's next run of visits; the last run asks for the next page.
 void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
 {
@@ -101,7 +115,7 @@ void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
         ReportUnreadablePage();
         return;
     case kiosk::HistoryVisitsRead::More:
-        QTimer::singleShot(0, c.ctrl.GetWindow(), [c, page] { ReadPageRun(c, page); });
+        ReadNextRunSoon(c, page);
         return;
     case kiosk::HistoryVisitsRead::Done:
         if (page->next.isEmpty() || page->next == QLatin1String("null") || !QueueHistoryPage(c, page->next))
