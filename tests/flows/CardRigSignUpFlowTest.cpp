@@ -17,6 +17,7 @@
 #include "ui_Tregister_Form.h"
 
 #include <QTest>
+#include <stdexcept>
 
 using kiosktest::CardRig;
 
@@ -55,11 +56,22 @@ protected:
             << "the reader never watches";
     }
 
-    Tregister_Form &Join()
+    // The visitor fills in the form and registers; the kiosk asks for the card.
+    Tregister_Form &SignUpUntilCardWanted()
     {
         QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("lblJoin")), Qt::LeftButton);
         auto *screen = qobject_cast<Tregister_Form *>(form->registerForm.data());
         EXPECT_NE(screen, nullptr);
+        if (screen == nullptr)
+            throw std::runtime_error("no sign-up screen");
+        Type(*screen, screen->ui->txtFirstName, QStringLiteral("Liisa"));
+        Type(*screen, screen->ui->txtLastName, QStringLiteral("Uusi"));
+        Type(*screen, screen->ui->txtAge, QStringLiteral("30"));
+        Type(*screen, screen->ui->txtUserName, QStringLiteral("liisa.u"));
+        Type(*screen, screen->ui->txtPassword, QStringLiteral("Abc123"));
+        QTest::mouseClick(screen->ui->imgRegisterUp, Qt::LeftButton, {}, screen->ui->imgRegisterUp->rect().center());
+        const QString cardWanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
+        EXPECT_TRUE(hometest::RunUntil([&] { return Shown(cardWanted); }, kReaderTimeoutMs));
         return *screen;
     }
 
@@ -68,6 +80,31 @@ protected:
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
         for (const QChar c : text)
             screen.OnKeyboardKey(QString(c));
+    }
+
+    bool WaitForCardState(int state) const
+    {
+        return hometest::RunUntil([&] { return cardReaders->SmartCardState() == state; }, kReaderTimeoutMs);
+    }
+
+    bool WaitUntilClosed(const Tregister_Form &screen)
+    {
+        const bool closed = hometest::RunUntil([&] { return !screen.isVisible(); }, kReaderTimeoutMs);
+        EXPECT_TRUE(closed) << "the sign-up never ends: " << Requests("POST", "mach-api/cards/").size()
+                            << " assignments, " << Requests("POST", "mach-api/visits/").size()
+                            << " visits, card state " << cardReaders->SmartCardState()
+                            << ", shown: " << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+        return closed;
+    }
+
+    // What reached the card is the program the server created, as the
+    // parser laid it out.
+    void ExpectTheProgramOnTheCard()
+    {
+        const kiosk::CardImage &parsed = kiosk::ParsedCardImage();
+        ASSERT_EQ(parsed.ExerciseCount(), 2);
+        const int used = parsed.UsedLength();
+        EXPECT_EQ(rig->image().left(used), QByteArray(reinterpret_cast<const char *>(parsed.bytes.data()), used));
     }
 
     std::vector<kiosktest::LoggedRequest> Requests(const char *method, const char *path) const
@@ -88,7 +125,7 @@ protected:
 };
 
 // The program the server makes of the template: two strength exercises.
-const char kFirstProgram[] = R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
+const char kFirstProgram[] = R"([{"method": "POST", "path": "mach-api/trainings/", "status": 201,
     "body": {"id": 13, "name": "First program", "training_category": 1, "active": true, "current": true,
              "facility": 1, "fast_mode": 1, "activities": [
         {"active": true, "activity_name": "Chest press", "activity": 101, "instruction": null, "comments": "",
@@ -96,36 +133,24 @@ const char kFirstProgram[] = R"({"routes": [{"method": "POST", "path": "mach-api
                                   "sets": [{"load": 30000, "reps": 12, "HR": 0}, {"load": 35000, "reps": 10, "HR": 0}]}},
         {"active": true, "activity_name": "Leg press", "activity": 102, "instruction": null, "comments": "",
          "id": 1302, "settings": {"units": "kg", "prec": 1, "rest": 60,
-                                  "sets": [{"load": 30000, "reps": 12, "HR": 0}]}}]}}]})";
+                                  "sets": [{"load": 30000, "reps": 12, "HR": 0}]}}]}}])";
 
 TEST_F(CardRigSignUpFlow, BlankCardIsAssignedToTheNewMemberAndGetsHerProgram)
 {
-    server->setControl(kFirstProgram);
+    server->setControl(QByteArray(R"({"routes": )") + kFirstProgram + "}");
     ASSERT_NO_FATAL_FAILURE(Start());
-    Tregister_Form &screen = Join();
     // A card read before there is a member to give it to changes nothing.
     rig->insert();
-    ASSERT_TRUE(hometest::RunUntil([this] { return cardReaders->SmartCardState() == 17; }, kReaderTimeoutMs));
+    ASSERT_TRUE(WaitForCardState(17));
     rig->remove();
-    ASSERT_TRUE(hometest::RunUntil([this] { return cardReaders->SmartCardState() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(WaitForCardState(1));
+    Tregister_Form &screen = SignUpUntilCardWanted();
     EXPECT_TRUE(Requests("POST", "mach-api/cards/").empty());
-
-    Type(screen, screen.ui->txtFirstName, QStringLiteral("Liisa"));
-    Type(screen, screen.ui->txtLastName, QStringLiteral("Uusi"));
-    Type(screen, screen.ui->txtAge, QStringLiteral("30"));
-    Type(screen, screen.ui->txtUserName, QStringLiteral("liisa.u"));
-    Type(screen, screen.ui->txtPassword, QStringLiteral("Abc123"));
-    QTest::mouseClick(screen.ui->imgRegisterUp, Qt::LeftButton, {}, screen.ui->imgRegisterUp->rect().center());
-    const QString cardWanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
-    ASSERT_TRUE(hometest::RunUntil([&] { return Shown(cardWanted); }, kReaderTimeoutMs));
 
     // The server's notices from here on: the written card's, and no failure.
     kiosktest::NoticeRecorder notice;
     rig->insert();
-    ASSERT_TRUE(hometest::RunUntil([&] { return !screen.isVisible(); }, kReaderTimeoutMs))
-        << "the sign-up never ends: " << Requests("POST", "mach-api/cards/").size() << " assignments, "
-        << Requests("POST", "mach-api/visits/").size() << " visits, card state " << cardReaders->SmartCardState()
-        << ", shown: " << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(WaitUntilClosed(screen));
 
     const auto cards = Requests("POST", "mach-api/cards/");
     ASSERT_EQ(cards.size(), 1u);
@@ -135,13 +160,31 @@ TEST_F(CardRigSignUpFlow, BlankCardIsAssignedToTheNewMemberAndGetsHerProgram)
     EXPECT_EQ(notice.shown, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_TR_WRITTEN_TO_CARD"))});
     EXPECT_TRUE(notice.modal.isEmpty()) << notice.modal.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    ExpectTheProgramOnTheCard();
+}
 
-    // What reached the card is the program the server created, as the
-    // parser laid it out.
-    const kiosk::CardImage &parsed = kiosk::ParsedCardImage();
-    ASSERT_EQ(parsed.ExerciseCount(), 2);
-    const int used = parsed.UsedLength();
-    EXPECT_EQ(rig->image().left(used), QByteArray(reinterpret_cast<const char *>(parsed.bytes.data()), used));
+// A card the server refuses is left as it was; taken out and inserted again
+// once the server agrees, it is assigned and written.
+TEST_F(CardRigSignUpFlow, RefusedCardStaysBlankAndIsTakenWhenInsertedAgain)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/cards/", "status": 400}], "routes": )")
+                       + kFirstProgram + "}");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Tregister_Form &screen = SignUpUntilCardWanted();
+    rig->insert();
+    ASSERT_TRUE(hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs));
+    MainWorkerRequests(); // the refusal has been handled
+    EXPECT_EQ(cardReaders->SmartCardState(), 17);
+    EXPECT_EQ(rig->image(), kiosktest::Bytes(kiosktest::BlankCard()));
+    EXPECT_TRUE(screen.isVisible());
+
+    server->setControl(QByteArray(R"({"routes": )") + kFirstProgram + "}");
+    rig->remove();
+    ASSERT_TRUE(WaitForCardState(1));
+    rig->insert();
+    ASSERT_TRUE(WaitUntilClosed(screen));
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 2u);
+    ExpectTheProgramOnTheCard();
 }
 
 }
