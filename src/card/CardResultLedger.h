@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CardReaders.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kiosk {
@@ -46,6 +49,11 @@ public:
     virtual QStringList PendingEntries() { return {}; }
     // The planned uploads of a read the server has not confirmed.
     virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
+    // Whether the read's uploads were planned; a read cut short before that
+    // has to be merged again.
+    virtual bool IsPlanned(const QString &) { return false; }
+    // The read an entry holds, as the reader's snapshot gave it.
+    virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
 
     static CardResultLedger *Get();
     static void Set(CardResultLedger *ledger);

@@ -198,6 +198,13 @@ QStringList CardResultOutbox::PendingEntries()
     return pending;
 }
 
+bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
+{
+    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
+    const Json uploads = entry ? entry->value("uploads", Json()) : Json();
+    return uploads.is_array() && !uploads.empty();
+}
+
 std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntry) const
 {
     const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));

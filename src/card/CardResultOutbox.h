@@ -43,7 +43,8 @@ public:
     QStringList PendingEntries() override;
     std::vector<PlannedUpload> UnconfirmedUploads(const QString &outboxEntry) override;
     // The read an entry holds, as the reader's snapshot gave it.
-    std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const;
+    bool IsPlanned(const QString &outboxEntry) override;
+    std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
     // What became of an entry: "pending", "done" or "dropped"; empty when
     // there is no such entry.
     QString State(const QString &outboxEntry) const;

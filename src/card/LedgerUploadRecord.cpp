@@ -28,4 +28,10 @@ void LedgerUploadRecord::MarkDone()
         ledger->MarkDone(m_entry);
 }
 
+void LedgerUploadRecord::PlanUpload(int exercise, const QString &path, const QByteArray &body)
+{
+    if (CardResultLedger *ledger = CardResultLedger::Get())
+        ledger->PlanUpload(m_entry, exercise, path, body);
+}
+
 }

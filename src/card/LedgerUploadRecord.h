@@ -17,6 +17,8 @@ public:
     void Confirm(int exercise) override;
     void MarkDropped(const QString &reason) override;
     void MarkDone() override;
+    void PlanUpload(int exercise, const QString &path, const QByteArray &body) override;
+    QString ReadId() const override { return m_entry; }
 
 private:
     QString m_entry;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace kiosk {
@@ -21,6 +22,11 @@ public:
     virtual void MarkDropped(const QString &reason) = 0;
     // Everything the read had to send is confirmed.
     virtual void MarkDone() = 0;
+    // The request that will carry this exercise, noted before it is sent, so
+    // that a read cut short goes on from its requests instead of a new merge.
+    virtual void PlanUpload(int, const QString &, const QByteArray &) {}
+    // Names the read durably; two records with one non-empty id are one read.
+    virtual QString ReadId() const { return {}; }
 };
 
 }

@@ -71,18 +71,37 @@ QByteArray ResultBody(const webTrProgActivity &activity, int visitId)
     return activity.BuildCardioResultJSON(visitId);
 }
 
+bool CarriesResults(const webTrProgActivity &activity)
+{
+    return kiosk::TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QStringLiteral("N");
+}
+
 // Whether the exercise has results to send that the server has not confirmed
 // yet; one that has none is marked as sent.
 bool NeedsUpload(const CardUserJob &job, webTrProgActivity &activity)
 {
     if (activity.IsUploaded())
         return false;
-    if (!kiosk::TakesCardResults(activity.GetExerciseType()) || activity.GetStatus() == QStringLiteral("N")
-        || Confirmed(job, CardExerciseOf(job, activity))) {
+    if (!CarriesResults(activity) || Confirmed(job, CardExerciseOf(job, activity))) {
         activity.SetUploaded(true);
         return false;
     }
     return true;
+}
+
+// Every upload of the card's exercises is noted before the first goes: a
+// read cut short (a refused answer, a kiosk stopped) goes on from these
+// requests later, not from a new merge into whatever visit is last by then.
+void PlanUploads(const CardUserJob &job, const webVisit &visit)
+{
+    if (!job.record)
+        return;
+    for (const auto &activity : visit.GetActivities()) {
+        const int exercise = CardExerciseOf(job, *activity);
+        if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !Confirmed(job, exercise))
+            job.record->PlanUpload(exercise, QString::number(activity->GetId()) + QLatin1Char('/'),
+                                   ResultBody(*activity, visit.GetId()));
+    }
 }
 
 // Sends the next exercise of the card user's visit with results to send; once
@@ -171,6 +190,7 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         DropJob(c, *job, QStringLiteral("no matching exercise"));
         return;
     }
+    PlanUploads(*job, *visit);
     UploadNextCardActivity(c, *job);
 }
 
@@ -192,6 +212,9 @@ void OnCardActivityUploaded(ChainContext &c, const kiosk::RequestDoneEvent &done
 
 void kiosk::ChainContext::QueueCardUserJob(CardUserJob job)
 {
+    // A read taken up again from the outbox while it is still here is one read.
+    if (job.record && ctrl.HoldsCardRead(job.record->ReadId()))
+        return;
     session.cardUserJobs.push_back(std::move(job));
     if (session.cardUserJobs.size() == 1)
         AskForCardUser(*this, session.cardUserJobs.front());

@@ -67,6 +67,18 @@ void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
     c.workers.QueueGet(kiosk::MainWorker, REQ_EQUIPMENTS, "mach-api/equipments/", QByteArray());
 }
 
+// The card-user worker reads card users' visits against a catalogue copy of
+// its own, as it may stay on one server while the main group moves. A
+// catalogue just read for the server it talks to is its catalogue too, or
+// card results would be matched against the empty one of start-up.
+void ShareWithCardUserWorker()
+{
+    if (gCardUserWorkerOnAlternative != gMainGroupOnAlternative)
+        return;
+    gAvailableActivitiesCardUser = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
+    gEquipmentCardUser = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
+}
+
 void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
@@ -82,6 +94,7 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(kiosk::WebResult::LoginRefused);
         return;
     }
+    ShareWithCardUserWorker();
     c.workers.QueueGet(kiosk::MainWorker, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/", QByteArray());
 }
 

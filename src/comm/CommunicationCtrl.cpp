@@ -9,6 +9,7 @@
 #include "settings/Globals.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -225,6 +226,14 @@ void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<
     job.exerciseNumbers = std::move(exerciseNumbers);
     job.record = std::move(record);
     Chains().QueueCardUserJob(std::move(job));
+}
+
+bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
+{
+    const auto &jobs = m_session->cardUserJobs;
+    return !readId.isEmpty() && std::any_of(jobs.begin(), jobs.end(), [&](const kiosk::CardUserJob &job) {
+               return job.record && job.record->ReadId() == readId;
+           });
 }
 
 int CommunicationCtrl::RequestCardOwner(const QByteArray &card)

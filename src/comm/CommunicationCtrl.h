@@ -106,11 +106,14 @@ public:
     // The controller keeps the visit read from the smart card for the chain
     // that merges it into the card user's visit on the server and uploads the
     // results; one card at a time, the others wait their turn. exerciseNumbers
-    // numbers the visit's exercises among the read's results for the record,
-    // which learns what the server confirmed (may be null).
+    // numbers the visit's exercises for the record, which learns what the
+    // server confirmed (may be null). A read the chain holds already is not
+    // queued again.
     void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
                          std::vector<int> exerciseNumbers = {},
                          std::shared_ptr<kiosk::CardUploadRecord> record = nullptr);
+    // Whether the card-user chain holds the read of that record id.
+    bool HoldsCardRead(const QString &readId) const;
     // Whether the card can be written for the current member: -779 reports a
     // free card, 779 another member's; a failed look-up reports nothing.
     // Returns the look-up's number, which the report carries in lParam.

@@ -5,7 +5,9 @@
 #include "card/CardImage.h"
 #include "card/CardResultLedger.h"
 #include "card/CardResults.h"
+#include "card/CardUserUpload.h"
 #include "card/CardWebResults.h"
+#include "catalogue/Catalogues.h"
 #include "comm/AnswerBranch.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
@@ -165,8 +167,12 @@ void CardLoginUpload::ResendUnconfirmed()
     if (ledger == nullptr)
         return;
     for (const QString &entry : ledger->PendingEntries()) {
-        if (walkMember != nullptr && entry == walkEntry)
+        if (IsTaken(entry))
             continue;
+        if (!ledger->IsPlanned(entry)) {
+            MergeAgain(*ledger, entry);
+            continue;
+        }
         for (const PlannedUpload &upload : ledger->UnconfirmedUploads(entry)) {
             const bool underWay = std::any_of(awaited.begin(), awaited.end(), [&](const Awaited &a) {
                 return a.entry == entry && a.exercise == upload.exerciseIndex;
@@ -174,7 +180,28 @@ void CardLoginUpload::ResendUnconfirmed()
             if (!underWay)
                 Send(upload.path, upload.body, {entry, upload.exerciseIndex, false});
         }
+        if (std::none_of(awaited.begin(), awaited.end(), [&](const Awaited &a) { return a.entry == entry; }))
+            SettleIfComplete(*ledger, entry);
     }
+}
+
+bool CardLoginUpload::IsTaken(const QString &entry) const
+{
+    return (walkMember != nullptr && entry == walkEntry) || entry == loginCard.outboxEntry
+        || CommunicationCtrl::GetInstance()->HoldsCardRead(entry);
+}
+
+// A read cut short before its uploads were planned (the kiosk stopped, a
+// look-up failed, its card login never came) goes to its card's user as a
+// read on the home screen does. Not before the card-user worker has its
+// catalogue: against an empty one no exercise matches and the read would be
+// dropped.
+void CardLoginUpload::MergeAgain(CardResultLedger &ledger, const QString &entry)
+{
+    if (gAvailableActivitiesCardUser.empty() || gEquipmentCardUser.empty())
+        return;
+    if (const std::optional<ReadCardSnapshot> read = ledger.Read(entry); read && !read->serial.isEmpty())
+        SendToCardUser(*read);
 }
 
 void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)

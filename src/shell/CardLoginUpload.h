@@ -2,6 +2,7 @@
 
 #include "LoginCompletion.h"
 #include "card/CardReaders.h"
+#include "card/CardResultLedger.h"
 
 #include <QString>
 #include <deque>
@@ -39,7 +40,9 @@ public:
     void ContinueUpload(int httpStatus) override;
 
     // Sends again every planned upload of earlier reads that the server has
-    // not confirmed, once each, except those of the read a walk is on.
+    // not confirmed, once each, and hands reads cut short before their
+    // uploads were planned to the card-user chain; a read a login, a walk or
+    // that chain holds is left to it.
     void ResendUnconfirmed();
 
 private:
@@ -61,6 +64,8 @@ private:
     void EndWalk();
     void Send(const QString &path, const QByteArray &body, Awaited awaited);
     int ExerciseOf(const webTrProgActivity &activity) const;
+    bool IsTaken(const QString &entry) const;
+    void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
 
     TMainClientLoginForm &form;

@@ -4,8 +4,7 @@
 #include "card/CardReaders.h"
 #include "card/CardResults.h"
 #include "card/CardStatus.h"
-#include "card/CardWebResults.h"
-#include "card/LedgerUploadRecord.h"
+#include "card/CardUserUpload.h"
 #include "card/forms/TSCAccessForm.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
@@ -255,20 +254,5 @@ void TFormShow_Controller::HandleCardOwnerAnswer(const kiosk::WindowMessageEvent
 
 void TFormShow_Controller::UploadCardResults(const kiosk::ReadCardSnapshot &card)
 {
-    const std::vector<kiosk::CardExerciseResult> results = kiosk::ReadCardResults(Bytes(card.image));
-    auto visit = std::make_unique<webVisit>();
-    std::vector<int> exerciseNumbers;
-    for (int i = 0; i < int(results.size()); ++i) {
-        if (auto activity = kiosk::NewActivityFromCardResult(results[size_t(i)], gWeightUnit)) {
-            visit->GetActivities().push_back(std::move(activity));
-            exerciseNumbers.push_back(i);
-        }
-    }
-    auto record = std::make_shared<kiosk::LedgerUploadRecord>(card.outboxEntry);
-    if (visit->GetActivities().empty()) {
-        record->MarkDropped(QStringLiteral("no performed exercise"));
-        return;
-    }
-    CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),
-                                                      std::move(exerciseNumbers), std::move(record));
+    kiosk::SendToCardUser(card);
 }

@@ -1,5 +1,6 @@
 #include "LoginResultHandler.h"
 
+#include "CardLoginUpload.h"
 #include "TDataAnimFrm.h"
 #include "TErrorFrm.h"
 #include "TFormShow_Controller.h"
@@ -119,6 +120,8 @@ void LoginResultHandler::CatalogueChainEnd()
     }
     controller->RestoreServers();
     SetUpCardReader();
+    // Reads cut short before their merge need the catalogue that is in now.
+    form.cardResults->ResendUnconfirmed();
     if (gWeightUnit.isEmpty())
         gWeightUnit = QStringLiteral("hg");
     // The kiosk is ready for members; a login under way is not held up.

@@ -545,18 +545,19 @@ void TMainClientLoginForm::HandleCardMessage(const kiosk::WindowMessageEvent &me
     if (ForwardToVisibleForm(message))
         return;
     if (status == QLatin1String("Card Is Read") || status == QLatin1String("Card In Reader")) {
-        // A card at the login screen also sends what earlier cards could not.
-        cardResults->ResendUnconfirmed();
         try {
             kiosk::CardReaders *readers = kiosk::CardReaders::Get();
             const QString cardNumber = readers != nullptr ? readers->SmartCardNumber() : QString();
-            if (cardNumber.isEmpty())
-                return;
-            LoginBySmartCard(cardNumber);
-            ResetEditsAfterCardLogin();
+            if (!cardNumber.isEmpty()) {
+                LoginBySmartCard(cardNumber);
+                ResetEditsAfterCardLogin();
+            }
         } catch (const std::exception &) {
             // A card that cannot be read now is read again on its next state.
         }
+        // A card at the login screen also sends what earlier cards could not;
+        // only now, so that its own results are left to its login.
+        cardResults->ResendUnconfirmed();
         return;
     }
     if (status == QLatin1String("No Card in Reader") && ErrorFrm != nullptr)

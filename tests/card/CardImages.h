@@ -51,6 +51,18 @@ inline void SetArea(kiosk::CardImage &image, int entry, kiosk::CardArea area, in
     image.Set(entry + kiosk::AreaDescriptor(area) + 2, 2, std::uint32_t(length));
 }
 
+// A card as the kiosk hands it out blank: a header of the current version,
+// the blank card kind and nothing else in use.
+inline kiosk::CardImage BlankCard()
+{
+    kiosk::CardImage image;
+    image.Set(kiosk::CardHeader::kVersionMajor, 1, 1);
+    image.Set(kiosk::CardHeader::kVersionMinor, 1, 17);
+    image.Set(kiosk::CardHeader::kCardType, 1, 3);
+    image.SetUsedLength(kiosk::CardLayout::kHeaderSize);
+    return image;
+}
+
 // A card of `count` Vek exercises, each with a 32-byte results area behind
 // the table; the second carries results.
 inline kiosk::CardImage ProgramCard(int cardType, int count = 3)

@@ -26,7 +26,9 @@ public:
     void Confirm(int exercise) override { confirmed.insert(exercise); }
     void MarkDropped(const QString &reason) override { dropped.append(reason); }
     void MarkDone() override { ++done; }
+    QString ReadId() const override { return id; }
 
+    QString id;
     std::set<int> confirmed;
     QStringList dropped;
     int done = 0;
@@ -176,14 +178,19 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
 }
 
 // A second card read while the first is under way waits with its own card
-// number, and its results go to its own user.
+// number, and its results go to its own user; the first read handed over
+// again meanwhile is not sent twice.
 TEST_F(CardUserChainTest, ASecondCardWaitsForTheFirst)
 {
     primary.setControl(R"({"faults": [{"path": "mach-api/visits/", "query": {"userid": "42"}, "hold": true}]})");
     auto first = std::make_shared<RecordingUploads>();
     auto second = std::make_shared<RecordingUploads>();
+    first->id = QStringLiteral("first");
+    second->id = QStringLiteral("second");
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, first);
     ASSERT_TRUE(WaitForRequests(primary, 2));
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, first);
+    EXPECT_TRUE(ctrl->HoldsCardRead(QStringLiteral("first")));
     ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, second);
     Settle(CommunicationCtrl::CardOwnerWorker); // gives the second read time to go wrong
     primary.setControl("{}");

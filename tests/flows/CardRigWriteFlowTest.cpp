@@ -1,5 +1,7 @@
 #include "HomeTestSupport.h"
 
+#include "card/CardImages.h"
+
 #include "card/CardControl.h"
 #include "card/CardImage.h"
 #include "card/CardOperationObserver.h"
@@ -47,15 +49,6 @@ private:
     QList<Report> &m_reports;
 };
 
-QByteArray EmptyCard()
-{
-    CardImage image;
-    image.Set(CardHeader::kVersionMajor, 1, 1);
-    image.Set(CardHeader::kVersionMinor, 1, 17);
-    image.SetUsedLength(CardLayout::kHeaderSize);
-    return QByteArray(reinterpret_cast<const char *>(image.bytes.data()), CardLayout::kImageSize);
-}
-
 // Anna logs in by name at a kiosk with a contact card reader, her empty card
 // in it, and has her current program written to the card through pcscd and
 // the emulated card.
@@ -75,7 +68,7 @@ protected:
     bool WaitFor(const std::function<bool()> &done) { return hometest::RunUntil(done, 30000); }
 
     // The controller goes in the destructor's body, before pcscd.
-    kiosktest::CardRig rig{kiosktest::CardRig::Options{EmptyCard()}};
+    kiosktest::CardRig rig{kiosktest::CardRig::Options{kiosktest::Bytes(kiosktest::BlankCard())}};
     QList<Report> reports;
 };
 

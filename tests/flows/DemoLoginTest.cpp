@@ -56,6 +56,10 @@ TEST_F(DemoLogin, MembersOfTheReadmeLogIn)
     ASSERT_NE(maija.GetFirstVisit(), nullptr);
     EXPECT_LT(maija.GetFirstVisit()->GetLogin().Days(), maija.GetLastVisit()->GetLogin().Days());
     EXPECT_EQ(maija.GetMails().size(), 2u);
+    // Both of her demo cards are hers, the contact card scripts/demo puts in
+    // the reader too: her program is written to it without an owner look-up.
+    for (const char *card : {"04A1B2C3", "1A2B3C4D5E6F7081"})
+        EXPECT_NE(maija.FindCard(card), nullptr) << card;
 
     LogIn("jukka");
     const webPerson &jukka = *ctrl->GetPerson();

@@ -6,6 +6,8 @@
 #include "card/CardResultOutbox.h"
 #include "card/CardResults.h"
 #include "card/CardStatus.h"
+#include "catalogue/Catalogues.h"
+#include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
@@ -311,4 +313,80 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
         CardResultLedger::Set(&outbox);
         CardResultUpload::Set(form->cardResults.get());
     }
+}
+
+// A card read on the home screen whose chain was cut short before it planned
+// its uploads (the kiosk stopped, or a look-up failed): after the restart it
+// goes through the card-user chain, each exercise once, however often the
+// outbox is gone through meanwhile; one cut short after planning resends
+// only what the server did not confirm.
+TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAfterARestart)
+{
+    const QString annasCard = QStringLiteral("04A1B2C3");
+    // The card-user chain matches the server's exercise by the card's
+    // exercise type too: a Vek strength machine writes 1.
+    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}});
+    image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+    const QByteArray card = Bytes(image).left(image.UsedLength());
+    const auto requests = [this] {
+        std::vector<std::string> lines;
+        for (const auto &r : server->requests())
+            lines.push_back((r.method + QLatin1Char(' ') + r.rawPath
+                             + (r.rawQuery.isEmpty() ? QString() : QLatin1Char('?') + r.rawQuery))
+                                .toStdString());
+        return lines;
+    };
+    // Anna's chest press has results from the server and goes up with them.
+    const std::vector<std::string> chain = {
+        "GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
+        "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/", "PUT mach-api/visits_activities/5002/"};
+    const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
+
+    // The kiosk starts: the card-user worker gets the catalogue it matches
+    // card results against.
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    ASSERT_FALSE(gEquipmentCardUser.empty());
+    entry = outbox.Keep(card, annasCard, QStringLiteral("42")).value_or(QString());
+    ASSERT_FALSE(entry.isEmpty());
+    server->clearRequests();
+    {
+        CardLoginUpload afterRestart(*form, form->loginResults->Completion());
+        // The login screen shows before the catalogues are in: nothing goes.
+        const kiosk::Equipment catalogue = std::exchange(gEquipmentCardUser, {});
+        afterRestart.ResendUnconfirmed();
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        gEquipmentCardUser = catalogue;
+        afterRestart.ResendUnconfirmed();
+        afterRestart.ResendUnconfirmed(); // a card at the login screen while the chain runs
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(requests(), chain);
+        server->clearRequests();
+        afterRestart.ResendUnconfirmed();
+        EXPECT_TRUE(requests().empty());
+    }
+
+    entry = outbox.Keep(card, annasCard, QStringLiteral("42")).value_or(QString());
+    server->setControl(Fault(legPress, R"("status": 500)"));
+    server->clearRequests();
+    {
+        CardLoginUpload beforeRestart(*form, form->loginResults->Completion());
+        beforeRestart.ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] {
+            return requests().size() == chain.size() && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry);
+        }, kEventTimeoutMs));
+    }
+    server->setControl("{}");
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    const QByteArray refusedBody = BodyOf(legPress);
+    server->clearRequests();
+    {
+        CardLoginUpload afterRestart(*form, form->loginResults->Completion());
+        afterRestart.ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    }
+    EXPECT_EQ(requests(), std::vector<std::string>{"PUT " + legPress.toStdString()});
+    EXPECT_EQ(BodyOf(legPress), refusedBody);
+    CardResultUpload::Set(form->cardResults.get());
 }

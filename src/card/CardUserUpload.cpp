@@ -1,0 +1,41 @@
+#include "CardUserUpload.h"
+
+#include "CardImage.h"
+#include "CardResults.h"
+#include "CardWebResults.h"
+#include "LedgerUploadRecord.h"
+#include "comm/CommunicationCtrl.h"
+#include "model/webTrProgActivity.h"
+#include "model/webVisit.h"
+#include "settings/Globals.h"
+
+#include <span>
+
+namespace kiosk {
+
+void SendToCardUser(const ReadCardSnapshot &card)
+{
+    const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
+                                 std::size_t(card.image.size()));
+    auto visit = std::make_unique<webVisit>();
+    std::vector<int> exerciseNumbers;
+    for (int i = 0; i < card.exerciseCount; ++i) {
+        const std::optional<CardExerciseResult> result =
+            ReadExerciseResult(image, CardLayout::kHeaderSize + CardLayout::kEntrySize * i);
+        if (!result)
+            continue;
+        if (auto activity = NewActivityFromCardResult(*result, gWeightUnit)) {
+            visit->GetActivities().push_back(std::move(activity));
+            exerciseNumbers.push_back(i);
+        }
+    }
+    auto record = std::make_shared<LedgerUploadRecord>(card.outboxEntry);
+    if (visit->GetActivities().empty()) {
+        record->MarkDropped(QStringLiteral("no performed exercise"));
+        return;
+    }
+    CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),
+                                                      std::move(exerciseNumbers), std::move(record));
+}
+
+}
