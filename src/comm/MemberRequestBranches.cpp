@@ -3,7 +3,9 @@
 #include "ChainContext.h"
 #include "CommunicationThread.h"
 #include "MemberRecordReader.h"
+#include "Notice.h"
 #include "RequestDoneEvent.h"
+#include "platform/TextCtrl.h"
 #include "readers/CreatedProgramReader.h"
 
 // Messages, the registration of a new member, saved and created programs and
@@ -15,13 +17,13 @@ namespace {
 using kiosk::ChainContext;
 
 // A refused message shows the server's reason, never the confirmation.
+// The outcome is the messages screen's: it goes when the member leaves that screen.
 void OnMessageSent(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (!kiosk::GoodStatus(done.status())) {
-        c.ShowMainAnswer();
-        return;
-    }
-    ChainContext::ShowText(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"));
+    const QString outcome = kiosk::GoodStatus(done.status())
+                                ? TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"))
+                                : c.session.mainAnswer.text();
+    kiosk::Notice::Get().ShowRequestOutcome(REQ_SEND_MESSAGE, outcome);
 }
 
 // The new member becomes the controller's member. A refusal, or an answer

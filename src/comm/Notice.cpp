@@ -9,6 +9,8 @@ class SilentNotice : public Notice
 public:
     void ShowMessageText(const QString &) override {}
     void Close() override {}
+    void ShowRequestOutcome(int, const QString &) override {}
+    void CloseRequestOutcome(int) override {}
     void ShowModalMessage(const QString &) override {}
 };
 

@@ -18,6 +18,12 @@ public:
     virtual void ShowMessageText(const QString &text) = 0;
     // Hides the form at once (takes down a please-wait text).
     virtual void Close() = 0;
+    // The answer to one kind of request, shown as ShowMessageText. It is about
+    // the screen that sent the request, which takes it down with
+    // CloseRequestOutcome when the member leaves that screen; a notice shown
+    // since stays.
+    virtual void ShowRequestOutcome(int requestKind, const QString &text) = 0;
+    virtual void CloseRequestOutcome(int requestKind) = 0;
     // Shows the text modally over the dimmed backdrop and returns when the
     // form has closed (by itself after 10 seconds).
     virtual void ShowModalMessage(const QString &text) = 0;

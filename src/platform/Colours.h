@@ -33,6 +33,7 @@ constexpr TColor SystemColour(int index)
 constexpr TColor clBlack = TColorFromRgb(0, 0, 0);
 constexpr TColor clWhite = TColorFromRgb(255, 255, 255);
 constexpr TColor clSilver = TColorFromRgb(192, 192, 192);
+constexpr TColor clSkyBlue = TColorFromRgb(166, 202, 240);
 // The light blue of even data rows in the shared grid look.
 constexpr TColor clLightRow = 0xFFECD1;
 constexpr TColor clWindow = SystemColour(5);

@@ -16,6 +16,19 @@ void ErrorFrmNotice::Close()
         ErrorFrm->Close();
 }
 
+void ErrorFrmNotice::ShowRequestOutcome(int requestKind, const QString &text)
+{
+    ShowMessageText(text);
+    outcomeKind = requestKind;
+    outcomeText = text;
+}
+
+void ErrorFrmNotice::CloseRequestOutcome(int requestKind)
+{
+    if (ErrorFrm != nullptr && requestKind == outcomeKind && ErrorFrm->IsShowing(outcomeText))
+        ErrorFrm->Close();
+}
+
 void ErrorFrmNotice::ShowModalMessage(const QString &text)
 {
     // The form shows neither a title nor a button text, so none is looked up.

@@ -2,6 +2,8 @@
 
 #include "comm/Notice.h"
 
+#include <QString>
+
 namespace kiosk {
 
 // The notices of the core code, shown on the shared message form `ErrorFrm`
@@ -11,7 +13,13 @@ class ErrorFrmNotice : public Notice
 public:
     void ShowMessageText(const QString &text) override;
     void Close() override;
+    void ShowRequestOutcome(int requestKind, const QString &text) override;
+    void CloseRequestOutcome(int requestKind) override;
     void ShowModalMessage(const QString &text) override;
+
+private:
+    int outcomeKind = 0;
+    QString outcomeText;
 };
 
 }

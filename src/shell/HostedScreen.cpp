@@ -25,6 +25,8 @@ bool HostedScreen::IsGraphPanelVisible() const
     return false;
 }
 
+void HostedScreen::Covered() {}
+
 namespace HostedScreens {
 
 namespace {

@@ -26,6 +26,8 @@ public:
     // and whether it shows its graphs (the home screen's help page depends on it).
     virtual QString GetVisitProgressText() const;
     virtual bool IsGraphPanelVisible() const;
+    // Another screen now lies over this one in the content area.
+    virtual void Covered();
 };
 
 enum class HostedScreenKind {

@@ -122,6 +122,11 @@ void TErrorFrm::ShowLockedMessage(const QString &text, bool, bool modal)
     ShowText(text);
 }
 
+bool TErrorFrm::IsShowing(const QString &text) const
+{
+    return isVisible() && ui->Label1->text() == text;
+}
+
 void TErrorFrm::Prepare(const Variant &variant)
 {
     // A new length restarts a running countdown; the same length keeps it going.

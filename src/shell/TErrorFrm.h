@@ -40,6 +40,8 @@ public:
     // on a visible form only the lock, pictures and countdown change.
     void ShowLockedMessageKeepImage1(const QString &text, bool flag, bool modal);
     void ShowLockedMessage(const QString &text, bool flag, bool modal);
+    // Whether the form is up with this text.
+    bool IsShowing(const QString &text) const;
 
     // The form's controls under their design names.
     const std::unique_ptr<Ui::ErrorFrm> ui;

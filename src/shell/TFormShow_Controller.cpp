@@ -381,6 +381,9 @@ void TFormShow_Controller::PlaceInContentArea(kiosk::HostedScreen &screen)
         screen.setParent(ui->pnlForm);
     screen.setGeometry(ui->pnlForm->rect());
     screen.raise();
+    for (kiosk::HostedScreen *other : ui->pnlForm->findChildren<kiosk::HostedScreen *>(Qt::FindDirectChildrenOnly))
+        if (other != &screen)
+            other->Covered();
 }
 
 // Press feedback of the tabs: the pressed tab looks selected, the others

@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PasswordMask.h"
 #include "ui_TFrmPreferneces.h"
 
 #include <QFileDialog>
@@ -261,6 +262,7 @@ TFrmPreferneces::TFrmPreferneces(QWidget *owner)
     , ui(std::make_unique<Form>())
 {
     ui->setupUi(this);
+    kiosk::MaskPasswordFields(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());

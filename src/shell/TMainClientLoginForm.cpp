@@ -21,6 +21,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/PictureFile.h"
 #include "shell/MemberScreens.h"
 #include "ui_TMainClientLoginForm.h"
@@ -96,6 +97,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     , TimerReconnectToServer(this, kReconnectInterval, false)
 {
     ui->setupUi(this);
+    kiosk::MaskPasswordFields(*this);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     QFont formFont(QStringLiteral("Liberation Sans"));
     formFont.setPixelSize(23);

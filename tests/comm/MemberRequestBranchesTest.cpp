@@ -95,10 +95,13 @@ TEST_F(WorkersTest, SentMessageIsConfirmedOnlyWhenTheServerTookIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control);
         notice.shown.clear();
+        notice.outcomeKinds.clear();
         primary.setControl(c.control);
         ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kiosktest::kEventTimeoutMs));
         EXPECT_EQ(notice.shown, QStringList{c.shown});
+        // The messages screen takes it down when the member leaves.
+        EXPECT_EQ(notice.outcomeKinds, QList<int>{REQ_SEND_MESSAGE});
         EXPECT_FALSE(notice.shown[0].isEmpty());
         EXPECT_TRUE(Codes().empty());
     }

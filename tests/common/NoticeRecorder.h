@@ -15,11 +15,19 @@ public:
 
     void ShowMessageText(const QString &text) override { shown.append(text); }
     void Close() override { ++closed; }
+    void ShowRequestOutcome(int requestKind, const QString &text) override
+    {
+        shown.append(text);
+        outcomeKinds.append(requestKind);
+    }
+    void CloseRequestOutcome(int requestKind) override { closedOutcomes.append(requestKind); }
     void ShowModalMessage(const QString &text) override { modal.append(text); }
 
     QStringList shown;
     QStringList modal;
     int closed = 0;
+    QList<int> outcomeKinds;
+    QList<int> closedOutcomes;
 };
 
 }

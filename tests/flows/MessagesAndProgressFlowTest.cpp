@@ -9,9 +9,12 @@
 #include "model/webPerson.h"
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/KioskForm.h"
 #include "screens/InstallScreens.h"
 #include "screens/member/TContactForm.h"
 #include "screens/member/TProgressForm.h"
+#include "shell/ErrorFrmNotice.h"
+#include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TContactForm.h"
@@ -201,6 +204,58 @@ TEST_F(MessagesAndProgressFlowTest, TheProgressScreenListsTheHistory)
     const kiosk::VisitList &visits = Anna().GetVisits();
     EXPECT_GT(visits.back()->GetLogin(), visits.front()->GetLogin());
     EXPECT_EQ(grid.Cells(0, 1), kiosk::FormatDateTime(u"ddddd", visits.back()->GetLogin()));
+}
+
+// The answer to a sent message is about the messages screen: it goes with that
+// screen, whichever way the member leaves it, and not later over the next one.
+TEST_F(MessagesAndProgressFlowTest, TheSentNoticeGoesWhenTheMemberLeavesTheMessages)
+{
+    TContactForm &screen = LogInAnna();
+    ASSERT_TRUE(hometest::RunUntil([this] { return Home()->ui->imgProgressDisabled->isHidden(); },
+                                   kiosktest::kEventTimeoutMs));
+    // The notices on the real message form, for their full 30 seconds.
+    struct OnScreenNotices
+    {
+        explicit OnScreenNotices(kiosk::Notice &recorder) : recorder(recorder)
+        {
+            kiosk::Notice::Set(&notice);
+            kiosk::KioskForm::SetCountdownScale(1.0);
+        }
+        ~OnScreenNotices()
+        {
+            kiosk::Notice::Set(&recorder);
+            kiosk::KioskForm::SetCountdownScale(0.001);
+            ErrorFrm->Close();
+        }
+        kiosk::ErrorFrmNotice notice;
+        kiosk::Notice &recorder;
+    } onScreen(notices);
+    const QString confirmation = TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_MSG_SENT"));
+    const auto sendAndWait = [&] {
+        Home()->imgContactUpClick();
+        Tap(*screen.ui->imgSendUp);
+        return hometest::RunUntil([&] { return ErrorFrm->IsShowing(confirmation); }, kiosktest::kEventTimeoutMs);
+    };
+    const std::pair<const char *, std::function<void()>> leaves[] = {
+        {"close button", [this] { Home()->imgCloseContactClick(); }},
+        {"progress tab", [this] { Home()->imgProgressUpClick(); }},
+    };
+    for (const auto &[how, leave] : leaves) {
+        ASSERT_TRUE(sendAndWait()) << how;
+        leave();
+        EXPECT_FALSE(ErrorFrm->isVisible()) << how;
+    }
+
+    // A notice shown since the confirmation is not the screen's to take down.
+    ASSERT_TRUE(sendAndWait());
+    const QString other = QStringLiteral("The card could not be read.");
+    ErrorFrm->ShowMessageText(other);
+    Home()->imgCloseContactClick();
+    EXPECT_TRUE(ErrorFrm->IsShowing(other));
+
+    ASSERT_TRUE(sendAndWait());
+    Home()->imgLogoutUpClick();
+    EXPECT_FALSE(ErrorFrm->isVisible()) << "logout";
 }
 
 }

@@ -1,4 +1,7 @@
+#include "HomeTestSupport.h"
+
 #include "common/KioskFolders.h"
+#include "common/LanguageFiles.h"
 #include "common/ScopedRegional.h"
 #include "common/ScopedTimeZone.h"
 #include "model/webPerson.h"
@@ -7,14 +10,66 @@
 #include "ScrollerNub.h"
 #include "ui_TContactForm.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 
 namespace {
+
+// A paint device that keeps the texts drawn on it, in order, and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    QStringList Texts() const { return engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+
+        QStringList texts;
+    };
+    mutable Engine engine;
+};
 
 // The messages screen of one member, without a server: what the member sees
 // and touches that sends nothing.
@@ -92,6 +147,47 @@ TEST_F(ContactFormTest, RowsShowSubjectSenderAndWhenReceived)
     EXPECT_EQ(form->ui->Memo1->toPlainText(), QStringLiteral("Body 1"));
 }
 
+// Subjects and senders are the server's: a long one ends in an ellipsis at its
+// column's edge, so the member sees there is more of it.
+TEST_F(ContactFormTest, TextsLongerThanTheirColumnEndInAnEllipsis)
+{
+    const QString longSubject = QStringLiteral("Your new training program for the spring season is ready");
+    const QString longSender = QStringLiteral("Personal trainer Tina-Maria Virtanen-Lindqvist");
+    AddMail(1, "2024-03-04T10:00:00Z").SetSubject(longSubject);
+    AddMail(2, "2024-03-04T10:00:00Z").SetSenderFullname(longSender);
+    Form();
+    const QFontMetrics metrics(Grid().font());
+    const struct
+    {
+        int col;
+        int row;
+        QString full;
+        int textLeft;
+    } cases[] = {
+        {0, 1, longSubject, 32},
+        {1, 2, longSender, 5},
+        {0, 2, QStringLiteral("Subject 2"), 32},
+        {1, 1, QStringLiteral("Trainer Tina"), 5},
+    };
+    for (const auto &c : cases) {
+        TextRecorder recorder;
+        QPainter painter(&recorder);
+        painter.setFont(Grid().font());
+        const QRect cell = Grid().CellRect(c.col, c.row);
+        form->StringGridMessagesDrawCell(Grid(), painter, c.col, c.row, cell, 0);
+        painter.end();
+        ASSERT_EQ(recorder.Texts().size(), 1) << c.col << "," << c.row;
+        const QString shown = recorder.Texts()[0];
+        EXPECT_LE(metrics.horizontalAdvance(shown), cell.width() - c.textLeft) << shown.toStdString();
+        if (metrics.horizontalAdvance(c.full) <= cell.width() - c.textLeft) {
+            EXPECT_EQ(shown, c.full);
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(c.full.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+    }
+}
+
 TEST_F(ContactFormTest, TouchingAReadMessageShowsItsBodyAndSendsNothing)
 {
     AddMail(1, "2024-03-04T10:00:00Z", "2024-03-04T11:00:00Z");
@@ -150,6 +246,47 @@ TEST_F(ContactFormTest, ATouchedTopicIsTheOnlySelectedOne)
     EXPECT_TRUE(form->IsTopicSelected(2));
     EXPECT_FALSE(form->GetTopicLabel(1)->font().bold());
     EXPECT_TRUE(form->GetTopicLabel(2)->font().underline());
+}
+
+// A topic too long for one line in the bold face of a selected tile takes two
+// lines, broken the same way in both faces, inside its tile.
+TEST_F(ContactFormTest, ALongTopicKeepsItsLinesWhenSelected)
+{
+    Form();
+    const QString booking = QStringLiteral("Booking a personal training session");
+    ASSERT_EQ(TextCtrl::Text(QStringLiteral("ContactForm"), QStringLiteral("_TEMPMSG2")), booking);
+    QLabel &label = *form->GetTopicLabel(1);
+    const QString lines = label.text();
+    EXPECT_EQ(lines.count(QLatin1Char('\n')), 1) << lines.toStdString();
+    EXPECT_EQ(QString(lines).replace(QLatin1Char('\n'), QLatin1Char(' ')), booking);
+    EXPECT_TRUE(label.parentWidget()->rect().contains(label.geometry()));
+    form->TopicClick(1);
+    EXPECT_TRUE(label.font().bold());
+    EXPECT_EQ(label.text(), lines);
+    EXPECT_EQ(hometest::Overflow(label, QStringLiteral("_TEMPMSG2")), std::nullopt);
+    EXPECT_EQ(form->GetSelectedTopic(), booking) << "the trainer gets the topic as written";
+}
+
+// Every shipped language's topics fit their tiles in the bold face of a
+// selected tile, the widest they get.
+TEST_F(ContactFormTest, EveryLanguageFitsTheTopicTilesWhenSelected)
+{
+    const QString shownLanguage = TextCtrl::GetTranslationText();
+    std::vector<std::string> overflows;
+    for (const QString &file : kiosktest::shippedLanguageFiles()) {
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+        Form();
+        for (int i = 0; i < form->TopicCount(); ++i) {
+            form->TopicClick(i);
+            QLabel &label = *form->GetTopicLabel(i);
+            label.ensurePolished();
+            const QString where = QFileInfo(file).fileName() + QStringLiteral(" ContactForm/_TEMPMSG%1").arg(i + 1);
+            if (auto overflow = hometest::Overflow(label, where))
+                overflows.push_back(*overflow);
+        }
+    }
+    TextCtrl::GetTranslationText() = shownLanguage;
+    EXPECT_THAT(overflows, testing::IsEmpty());
 }
 
 TEST_F(ContactFormTest, WithoutATrainerTheDisabledPictureTakesTheSendTap)

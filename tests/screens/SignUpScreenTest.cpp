@@ -14,8 +14,10 @@
 #include "screens/member/Tregister_Form.h"
 #include "settings/Globals.h"
 #include "shell/MemberScreens.h"
+#include "shell/TMyHintWindow.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormHelp.h"
+#include "ui_TMainClientLoginForm.h"
 #include "ui_TSCAccessForm.h"
 #include "ui_Tregister_Form.h"
 
@@ -208,6 +210,9 @@ TEST_F(SignUpTest, RfidSignUpFromTagsToTheFirstVisit)
 
     Tap(screen.ui->btnTags);
     EXPECT_TRUE(screen.ui->pnlTags->isVisible());
+    const QWidget *overRegister = FrontAt(screen.ui->imgRegisterUp);
+    EXPECT_TRUE(overRegister == screen.ui->pnlTags || screen.ui->pnlTags->isAncestorOf(overRegister))
+        << "the panel covers the register picture";
     EXPECT_EQ(screen.ui->StringGrid1->Cells(0, 0), "Morning");
     Tap(screen.ui->imgSelectTag);
     SaveScreenshot(*form, QStringLiteral("signup_tags"));
@@ -230,6 +235,21 @@ TEST_F(SignUpTest, RfidSignUpFromTagsToTheFirstVisit)
     EXPECT_FALSE(Requests("POST", "mach-api/visits/").empty());
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
     EXPECT_TRUE(screen.ui->txtPassword->text().isEmpty()) << "the password leaves with the screen";
+}
+
+// Once a member has opened the progress screen, the application has a style
+// sheet of its own (the hint window's); passwords still show as "#".
+TEST_F(SignUpTest, PasswordsShowAsHashes)
+{
+    const QString appSheet = qApp->styleSheet();
+    TMyHintWindow::Install();
+    StartKiosk();
+    form->ui->PasswordEdit->setText(QStringLiteral("anna-pw"));
+    Tregister_Form &screen = Join();
+    Type(screen, screen.ui->txtPassword, QStringLiteral("Abc123"));
+    EXPECT_EQ(screen.ui->txtPassword->displayText(), QStringLiteral("######"));
+    EXPECT_EQ(form->ui->PasswordEdit->displayText(), QStringLiteral("#######"));
+    qApp->setStyleSheet(appSheet);
 }
 
 TEST_F(SignUpTest, CardDialogGetsTheTemporaryCardType)

@@ -286,17 +286,31 @@ std::optional<std::string> Overflow(const QLabel &label, const QString &where)
 {
     if (label.text().isEmpty())
         return std::nullopt;
-    const QRect room = label.contentsRect();
+    const auto tooHigh = [&](int needed, int room) {
+        return QStringLiteral("%1: %2 px high, %3 px room").arg(where).arg(needed).arg(room).toStdString();
+    };
     if (label.wordWrap()) {
         const int needed = label.heightForWidth(label.width());
         if (needed <= label.height())
             return std::nullopt;
-        return QStringLiteral("%1: %2 px high, %3 px room").arg(where).arg(needed).arg(label.height()).toStdString();
+        return tooHigh(needed, label.height());
     }
-    const int needed = label.fontMetrics().horizontalAdvance(label.text());
-    if (needed <= room.width())
-        return std::nullopt;
-    return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
+    // What the parent shows of the label: a label reaching past its parent's
+    // edge is cut there.
+    QRect room = label.contentsRect();
+    if (const QWidget *parent = label.parentWidget())
+        room &= parent->rect().translated(-label.pos());
+    const QFontMetrics metrics = label.fontMetrics();
+    const QStringList lines = label.text().split(QLatin1Char('\n'));
+    int needed = 0;
+    for (const QString &line : lines)
+        needed = std::max(needed, metrics.horizontalAdvance(line));
+    if (needed > room.width())
+        return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
+    const int height = int(lines.size()) * metrics.lineSpacing();
+    if (lines.size() > 1 && height > room.height())
+        return tooHigh(height, room.height());
+    return std::nullopt;
 }
 
 void CollectOverflows(const QWidget &form, const QString &file, const QString &section,

@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include <QFontMetrics>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -267,6 +268,13 @@ void StringGrid::SetFixedColor(TColor value)
     update();
 }
 
+void StringGrid::SetDrawingStyle(DrawingStyle style, TColor end)
+{
+    drawingStyle = style;
+    gradientEnd = end;
+    update();
+}
+
 int StringGrid::TextExtentWidth(const QString &text) const
 {
     return QFontMetrics(font()).boundingRect(QRect(), Qt::TextSingleLine, text).width();
@@ -293,6 +301,15 @@ void StringGrid::PaintSelectedBackground(QPainter &painter, const QRect &rect) c
 {
     painter.fillRect(rect, ToQColor(clHighlight));
     painter.setPen(ToQColor(clHighlightText));
+}
+
+void StringGrid::PaintGradientBackground(QPainter &painter, const QRect &rect) const
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, ToQColor(gradientEnd));
+    painter.fillRect(rect, gradient);
+    painter.setPen(palette().color(QPalette::WindowText));
 }
 
 void StringGrid::PaintRowBackground(QPainter &painter, const QRect &rect, int r) const
@@ -332,6 +349,12 @@ void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint o
     painter.restore();
 }
 
+void StringGrid::PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)
+{
+    const QFontMetrics metrics(painter.font());
+    PaintClippedText(painter, cell, offset, metrics.elidedText(text, Qt::ElideRight, cell.width() - offset.x()));
+}
+
 void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QString &text)
 {
     painter.save();
@@ -343,7 +366,9 @@ void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QS
 void StringGrid::DefaultDrawCell(QPainter &painter, int c, int r, const QRect &rect, DrawState state)
 {
     QRect textRect = rect;
-    if (state & Fixed) {
+    if (drawingStyle == DrawingStyle::Gradient && (state & (Fixed | Selected))) {
+        PaintGradientBackground(painter, rect);
+    } else if (state & Fixed) {
         textRect = PaintFixedBackground(painter, rect);
         painter.setPen(Qt::white);
     } else if (state & Selected) {

@@ -27,6 +27,10 @@ public:
     enum DrawStateFlag { Selected = 1, Focused = 2, Fixed = 4 };
     using DrawState = int;
     enum Option { DrawFocusSelected = 1, RowSelect = 2 };
+    // Gradient: fixed cells and the selection run from white at the top to
+    // the gradient's end colour at the bottom, in the text colour of the
+    // other cells.
+    enum class DrawingStyle { Plain, Gradient };
 
     using DrawCellHandler = std::function<void(StringGrid &grid, QPainter &painter, int col, int row,
                                                const QRect &rect, DrawState state)>;
@@ -83,6 +87,7 @@ public:
     void SetColor(TColor value);
     TColor FixedColor() const { return fixedColor; }
     void SetFixedColor(TColor value);
+    void SetDrawingStyle(DrawingStyle style, TColor gradientEnd = clSkyBlue);
 
     void SetOnDrawCell(DrawCellHandler handler) { onDrawCell = std::move(handler); }
     void SetOnSelectCell(SelectCellHandler handler) { onSelectCell = std::move(handler); }
@@ -99,6 +104,8 @@ public:
     QRect PaintFixedBackground(QPainter &painter, const QRect &rect) const;
     // A selected cell in the highlight colour.
     void PaintSelectedBackground(QPainter &painter, const QRect &rect) const;
+    // A fixed or selected cell of the gradient drawing style.
+    void PaintGradientBackground(QPainter &painter, const QRect &rect) const;
     // A data row: odd rows white, even rows light blue; row 1 in the grid's
     // colour. A heading row left alone in the grid, no longer fixed, in the
     // fixed colour with white text.
@@ -109,6 +116,8 @@ public:
     QRect PaintCellBackground(QPainter &painter, const QRect &rect, int row, DrawState state) const;
     // Text clipped to the cell, its top-left corner at the offset.
     static void PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
+    // The same, ending in an ellipsis where the text is longer than the cell.
+    static void PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
     static void PaintCentredText(QPainter &painter, const QRect &cell, const QString &text);
 
     // The last row whose whole height shows below the fixed rows.
@@ -150,6 +159,8 @@ private:
     int options = DrawFocusSelected | RowSelect;
     TColor color = clWindow;
     TColor fixedColor = clBtnFace;
+    DrawingStyle drawingStyle = DrawingStyle::Plain;
+    TColor gradientEnd = clSkyBlue;
     DrawCellHandler onDrawCell;
     SelectCellHandler onSelectCell;
     MouseDownHandler onMouseDown;

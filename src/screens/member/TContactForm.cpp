@@ -1,6 +1,8 @@
 #include "TContactForm.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/Notice.h"
+#include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "platform/Format.h"
 #include "platform/widgets/ClickableLabel.h"
@@ -14,6 +16,8 @@
 #include <QHideEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <QStringList>
+#include <QTextLayout>
 #include <functional>
 
 namespace {
@@ -22,6 +26,9 @@ constexpr int kTopics = 9;
 constexpr int kTileWidth = 460;
 constexpr int kTileHeight = 65;
 constexpr int kTileImageWidth = 60;
+// The topic text stops short of the next tile's picture.
+constexpr int kTileTextMargin = 8;
+constexpr int kTopicFontPixels = 27;
 constexpr int kUnreadIcon = 0;
 constexpr int kReadIcon = 1;
 const QColor kFlowColour(247, 247, 247);
@@ -54,7 +61,10 @@ TContactForm::TContactForm(QWidget *owner, webPerson *member, int)
     TranslateCaptions();
 }
 
-TContactForm::~TContactForm() = default;
+TContactForm::~TContactForm()
+{
+    CloseSendOutcome();
+}
 
 void TContactForm::SetUpResource()
 {
@@ -145,10 +155,10 @@ void TContactForm::StringGridMessagesDrawCell(kiosk::StringGrid &grid, QPainter 
         const bool unread = Member->GetMails()[std::size_t(row - 1)]->GetReadAt().Days() < 1;
         const QPixmap &icon = ImageList2[unread ? kUnreadIcon : kReadIcon];
         painter.drawPixmap(rect.topLeft() + QPoint(5, 6), icon);
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(icon.width() + 10, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(icon.width() + 10, 2), text);
         return;
     }
-    kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(5, 2), text);
+    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(5, 2), text);
 }
 
 void TContactForm::StringGridMessagesMouseDown(Qt::MouseButton, QPoint pos)
@@ -204,25 +214,47 @@ void TContactForm::AddTopicTile(const QString &text, bool selected)
     kiosk::PaintPanelColour(*panel, kTileColour);
     auto *image = new kiosk::ClickableLabel(panel);
     image->setGeometry(0, 0, kTileImageWidth, kTileHeight);
-    auto *label = new kiosk::ClickableLabel(text, panel);
+    const int textWidth = kTileWidth - kTileImageWidth - kTileTextMargin;
+    auto *label = new kiosk::ClickableLabel(BreakAsSelected(text, textWidth), panel);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(kTileImageWidth, 15, kTileWidth, 36);
+    label->setGeometry(kTileImageWidth, 0, textWidth, kTileHeight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (kiosk::ClickableLabel *part : {image, label})
         connect(part, &kiosk::ClickableLabel::clicked, this, [this, index] { TopicClick(index); });
     panel->show();
-    Topics.push_back({image, label, false});
+    Topics.push_back({text, image, label, false});
     SetTopicLook(Topics.back(), selected);
+}
+
+QFont TContactForm::TopicFont(bool selected)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(kTopicFontPixels);
+    font.setBold(selected);
+    font.setUnderline(selected);
+    return font;
+}
+
+// A long topic takes two lines. They break where the bold font of a selected
+// tile breaks them, so that the text does not reflow when it is touched.
+QString TContactForm::BreakAsSelected(const QString &text, int width)
+{
+    QTextLayout layout(text, TopicFont(true));
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TContactForm::SetTopicLook(Topic &topic, bool selected)
 {
     topic.selected = selected;
     topic.image->setPixmap(selected ? SelectedTopicPicture : TopicPicture);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(27);
-    font.setBold(selected);
-    font.setUnderline(selected);
-    topic.label->setFont(font);
+    topic.label->setFont(TopicFont(selected));
     topic.label->setStyleSheet(QStringLiteral("color: #000000;"));
 }
 
@@ -231,7 +263,7 @@ void TContactForm::TopicClick(int index)
 {
     for (int i = 0; i < int(Topics.size()); ++i)
         SetTopicLook(Topics[std::size_t(i)], i == index);
-    SelectedTopic = Topics.at(std::size_t(index)).label->text();
+    SelectedTopic = Topics.at(std::size_t(index)).text;
 }
 
 // ---------------------------------------------------------------- send
@@ -276,6 +308,18 @@ void TContactForm::FormClose()
     delete std::exchange(MessageScroller, nullptr);
 }
 
+// The answer to a sent message is this screen's news: it must not stay over
+// the screen the member goes on to.
+void TContactForm::CloseSendOutcome()
+{
+    kiosk::Notice::Get().CloseRequestOutcome(REQ_SEND_MESSAGE);
+}
+
+void TContactForm::Covered()
+{
+    CloseSendOutcome();
+}
+
 void TContactForm::showEvent(QShowEvent *event)
 {
     kiosk::HostedScreen::showEvent(event);
@@ -286,6 +330,8 @@ void TContactForm::showEvent(QShowEvent *event)
 void TContactForm::hideEvent(QHideEvent *event)
 {
     kiosk::HostedScreen::hideEvent(event);
-    if (!event->spontaneous())
-        FormClose();
+    if (event->spontaneous())
+        return;
+    FormClose();
+    CloseSendOutcome();
 }

@@ -3,6 +3,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "shell/HostedScreen.h"
 
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     QString GetSelectedTopic() const { return SelectedTopic; }
     TScroller *GetScroller() const { return MessageScroller; }
 
+    void Covered() override;
+
     // The form's controls under their design names.
     const std::unique_ptr<Ui::ContactForm> ui;
     // The read-state icons of the list: unread, read.
@@ -60,6 +63,7 @@ protected:
 private:
     struct Topic
     {
+        QString text;
         QLabel *image = nullptr;
         QLabel *label = nullptr;
         bool selected = false;
@@ -71,7 +75,10 @@ private:
     void BuildTopicTiles();
     void AddTopicTile(const QString &text, bool selected);
     void SetTopicLook(Topic &topic, bool selected);
+    static QFont TopicFont(bool selected);
+    static QString BreakAsSelected(const QString &text, int width);
     void ShowScroller();
+    void CloseSendOutcome();
 
     webPerson *Member = nullptr;
     TScroller *MessageScroller = nullptr;

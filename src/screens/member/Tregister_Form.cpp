@@ -15,6 +15,7 @@
 #include "platform/TextCtrl.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/ClickableLabel.h"
+#include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/PictureFile.h"
 #include "screens/ScreenControls.h"
 #include "settings/Globals.h"
@@ -139,6 +140,7 @@ Tregister_Form::Tregister_Form(QWidget *owner)
       idleTimer(this, gIdleTimeoutMs, false)
 {
     ui->setupUi(this);
+    kiosk::MaskPasswordFields(*this);
     // Taps on the screen's bare places must not reach the login screen beneath.
     setAttribute(Qt::WA_NoMousePropagation);
     if (owner != nullptr)

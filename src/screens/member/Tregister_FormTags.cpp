@@ -23,11 +23,13 @@ constexpr int kScrollerGap = 2;
 void SetUpTagGrid(kiosk::StringGrid &grid, kiosk::TColor fixedColour)
 {
     grid.SetColCount(1);
+    grid.SetRowCount(1);
     grid.SetFixedRows(0);
     grid.SetDefaultColWidth(kTagColumnWidth);
     grid.SetDefaultRowHeight(kTagRowHeight);
     grid.SetOptions(kiosk::StringGrid::RowSelect);
     grid.SetFixedColor(fixedColour);
+    grid.SetDrawingStyle(kiosk::StringGrid::DrawingStyle::Gradient, kiosk::clSkyBlue);
 }
 
 // Rows from the names; a grid keeps one row, empty when there is no name.
@@ -108,6 +110,8 @@ void Tregister_Form::FillSelectedTagGrid()
 
 void Tregister_Form::ShowTagsPanel(bool shown)
 {
+    // The panel covers the register picture, which was raised over the rest of the form.
+    ui->pnlTags->raise();
     ui->pnlTags->setVisible(shown);
     ui->btnTags->setVisible(!shown);
 }

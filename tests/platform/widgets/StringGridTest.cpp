@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -109,6 +110,44 @@ TEST_F(StringGridTest, AHeadingRowLeftAloneStillShowsAsAHeading)
         grid.PaintRowBackground(painter, cell.rect(), 0);
         EXPECT_EQ(cell.pixelColor(10, 5), kiosk::ToQColor(c.background)) << c.fixedRows;
         EXPECT_EQ(painter.pen().color(), QColor(Qt::white)) << c.fixedRows;
+    }
+}
+
+// The interest-tag lists: the selection and the headings are drawn as a
+// white-to-sky-blue gradient; other rows keep the grid's colour.
+TEST_F(StringGridTest, GradientStyleShadesTheSelectionAndTheHeadings)
+{
+    grid.SetColor(kiosk::clWindow);
+    grid.SetFixedColor(kiosk::clHotLight);
+    grid.SetRow(2);
+    const QColor white(Qt::white);
+    const QColor skyBlue = kiosk::ToQColor(kiosk::clSkyBlue);
+    const QColor window = kiosk::ToQColor(kiosk::clWindow);
+    const struct
+    {
+        StringGrid::DrawingStyle style;
+        int row;
+        QColor top;
+        QColor bottom;
+    } cases[] = {
+        {StringGrid::DrawingStyle::Gradient, 0, white, skyBlue},
+        {StringGrid::DrawingStyle::Gradient, 2, white, skyBlue},
+        {StringGrid::DrawingStyle::Gradient, 3, window, window},
+        {StringGrid::DrawingStyle::Plain, 2, kiosk::ToQColor(kiosk::clHighlight), kiosk::ToQColor(kiosk::clHighlight)},
+    };
+    for (const auto &c : cases) {
+        grid.SetDrawingStyle(c.style, kiosk::clSkyBlue);
+        QImage image(grid.size(), QImage::Format_RGB32);
+        grid.render(&image);
+        const QRect cell = grid.CellRect(0, c.row);
+        // Left of any text, one pixel inside the top and bottom edges.
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+        };
+        const QColor top = image.pixelColor(cell.left() + 1, cell.top() + 1);
+        const QColor bottom = image.pixelColor(cell.left() + 1, cell.bottom() - 1);
+        EXPECT_TRUE(near(top, c.top)) << c.row << " top " << top.name().toStdString();
+        EXPECT_TRUE(near(bottom, c.bottom)) << c.row << " bottom " << bottom.name().toStdString();
     }
 }
 
