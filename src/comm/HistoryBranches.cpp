@@ -2,6 +2,7 @@
 
 #include "ChainContext.h"
 #include "CommunicationThread.h"
+#include "HistoryRuns.h"
 #include "RequestDoneEvent.h"
 #include "readers/VisitListReaders.h"
 #include "settings/Globals.h"
@@ -21,11 +22,8 @@ using kiosk::ChainContext;
 // Anything shorter is no page: an empty body, or "[]" after an error.
 constexpr int kShortestPage = 10;
 
-// A long page is read in runs of about this long, with the event loop let in
-// between, so that touches and paints are never held up by a whole page. Short
-// pages, with no more visits than the first run always reads, go in one go.
-constexpr qint64 kRunNs = 4'000'000;
 constexpr int kVisitsPerRunAtLeast = 16;
+std::chrono::nanoseconds gRunLength = kiosk::kHistoryRunLength;
 
 struct PageRead
 {
@@ -108,7 +106,7 @@ void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
     const auto read = kiosk::ReadHistoryPageVisits(page->answer.document()->root(), s.historyPaging.MemberId(),
                                                    page->nextVisit, s.visits, [&] {
                                                        return ++visitsRead >= kVisitsPerRunAtLeast
-                                                              && run.nsecsElapsed() >= kRunNs;
+                                                              && run.nsecsElapsed() >= gRunLength.count();
                                                    });
     switch (read) {
     case kiosk::HistoryVisitsRead::Failed:
@@ -124,6 +122,11 @@ void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
     }
 }
 
+}
+
+void kiosk::SetHistoryRunLength(std::chrono::nanoseconds length)
+{
+    gRunLength = length;
 }
 
 kiosk::AnswerBranches kiosk::HistoryBranches()

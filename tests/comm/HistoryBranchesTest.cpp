@@ -1,9 +1,11 @@
 #include "WorkersFixture.h"
 
+#include "comm/HistoryRuns.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <numeric>
 
 using kiosktest::WorkersTest;
@@ -72,9 +74,12 @@ std::vector<int> VisitIds(CommunicationCtrl &ctrl)
 // A long page is read a run at a time with the event loop let in between, so
 // its report comes after the delivery; every visit lands, in page order. A
 // member who leaves, or a history started anew, between two runs ends the
-// rest of the page unread.
+// rest of the page unread. Runs of the fewest visits make the page take many
+// runs however fast the machine reads.
 TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
 {
+    kiosk::SetHistoryRunLength(std::chrono::nanoseconds::zero());
+    const auto restore = qScopeGuard([] { kiosk::SetHistoryRunLength(kiosk::kHistoryRunLength); });
     constexpr int kVisits = 5000;
     const QString page = LongPage(kVisits);
     std::vector<int> allIds(kVisits);

@@ -1,0 +1,31 @@
+#include "common/ChildProcess.h"
+#include "common/FixtureServer.h"
+#include "common/Waits.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kiosktest;
+
+// A test that crashes or runs into CTest's time-out must not leave its server
+// behind: the server would hold its port, the output pipe CTest waits on until
+// its own time-out, and any lock the test process inherited.
+TEST(FixtureServerProcess, EndsWhenThePipeFromItsStarterCloses)
+{
+    const QTemporaryDir state;
+    QProcess server;
+    StartPythonHelper(server, {QStringLiteral(KIOSK_TEST_FIXTURES "/kiosk_server.py"),
+                               QStringLiteral("--state"), state.path(),
+                               QStringLiteral("--tls-dir"), QFileInfo(FixtureServer::caFile()).absolutePath()});
+    ASSERT_TRUE(ReadStartLine(server).startsWith("PORT "));
+
+    // What the starter's death does to the pipe.
+    server.closeWriteChannel();
+    EXPECT_TRUE(server.waitForFinished(kEventTimeoutMs));
+    StopChild(server);
+}
+
+}
