@@ -7,74 +7,161 @@ namespace kiosk {
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
+namespace ondemand = simdjson::ondemand;
+using simdjson::error_code;
+
+static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+
+// Deeper texts go to the library, which reads any depth; this also bounds the
+// recursion below.
+constexpr int kDeepest = 1024;
 
 // Keeps its buffers from one parse to the next on the same thread: a worker
-// reads answers of much the same size again and again.
-simdjson::dom::parser &ThreadParser()
+// reads answers of much the same size again and again, and memory touched for
+// the first time costs far more than the parse itself (a parser of its own for
+// each 6.5 MB page made the parse ten times slower).
+ondemand::parser &ThreadParser()
 {
-    thread_local simdjson::dom::parser parser;
+    thread_local ondemand::parser parser;
     return parser;
 }
 
-template<class T>
-T Get(element value)
+error_code ReplayNumber(ondemand::number number, JsonStoreBuilder &builder)
 {
-    T result{};
-    [[maybe_unused]] const auto error = value.get(result);
-    return result;
+    switch (number.get_number_type()) {
+    case ondemand::number_type::signed_integer: builder.addInteger(number.get_int64()); break;
+    case ondemand::number_type::unsigned_integer: builder.addUnsigned(number.get_uint64()); break;
+    case ondemand::number_type::floating_point_number: builder.addFloat(number.get_double()); break;
+    }
+    return simdjson::SUCCESS;
 }
 
-// The parser refused nesting deeper than its limit, so the recursion is bounded.
-void Replay(element value, JsonStoreBuilder &builder)
+// A name without escapes is read where it lies in the text (the parser has
+// found its closing quote): copying every name of a page out would touch as
+// much memory again as the names take.
+error_code ReadName(ondemand::field &member, std::string_view &name)
 {
-    // Each get below asks for the type the switch just read, so none fails.
-    switch (value.type()) {
-    case element_type::ARRAY: {
-        simdjson::dom::array array;
-        [[maybe_unused]] const auto error = value.get(array);
-        builder.open(JsonKind::Array);
-        for (const element child : array)
-            Replay(child, builder);
-        builder.close();
-        break;
+    const char *start = member.key().raw();
+    const char *end = start;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '"') {
+        name = std::string_view(start, static_cast<std::size_t>(end - start));
+        return simdjson::SUCCESS;
     }
-    case element_type::OBJECT: {
-        simdjson::dom::object object;
-        [[maybe_unused]] const auto error = value.get(object);
-        builder.open(JsonKind::Object);
-        for (const simdjson::dom::key_value_pair member : object) {
-            builder.key(member.key);
-            Replay(member.value, builder);
+    return member.unescaped_key().get(name);
+}
+
+// The text is read as it is walked, and only values walked are checked: every
+// value of the text goes through here, so all of it is checked. Value is a
+// document for the root and a value inside it; both answer the same calls.
+template<class Value>
+error_code Replay(Value &value, JsonStoreBuilder &builder, int depth)
+{
+    ondemand::json_type type;
+    if (const error_code error = value.type().get(type))
+        return error;
+    switch (type) {
+    case ondemand::json_type::array: {
+        ondemand::array array;
+        if (depth == kDeepest)
+            return simdjson::DEPTH_ERROR;
+        if (const error_code error = value.get_array().get(array))
+            return error;
+        builder.open(JsonKind::Array);
+        for (auto element : array) {
+            ondemand::value child;
+            if (const error_code error = std::move(element).get(child))
+                return error;
+            if (const error_code error = Replay(child, builder, depth + 1))
+                return error;
         }
         builder.close();
-        break;
+        return simdjson::SUCCESS;
     }
-    case element_type::INT64: builder.addInteger(Get<std::int64_t>(value)); break;
-    case element_type::UINT64: builder.addUnsigned(Get<std::uint64_t>(value)); break;
-    case element_type::DOUBLE: builder.addFloat(Get<double>(value)); break;
-    case element_type::STRING: builder.addString(Get<std::string_view>(value)); break;
-    case element_type::BOOL: builder.addBoolean(Get<bool>(value)); break;
-    case element_type::NULL_VALUE: builder.addNull(); break;
+    case ondemand::json_type::object: {
+        ondemand::object object;
+        if (depth == kDeepest)
+            return simdjson::DEPTH_ERROR;
+        if (const error_code error = value.get_object().get(object))
+            return error;
+        builder.open(JsonKind::Object);
+        for (auto field : object) {
+            ondemand::field member;
+            std::string_view name;
+            if (const error_code error = std::move(field).get(member))
+                return error;
+            if (const error_code error = ReadName(member, name))
+                return error;
+            builder.key(name);
+            if (const error_code error = Replay(member.value(), builder, depth + 1))
+                return error;
+        }
+        builder.close();
+        return simdjson::SUCCESS;
     }
+    case ondemand::json_type::number: {
+        ondemand::number number;
+        if (const error_code error = value.get_number().get(number))
+            return error;
+        return ReplayNumber(number, builder);
+    }
+    case ondemand::json_type::string: {
+        std::string_view text;
+        if (const error_code error = value.get_string().get(text))
+            return error;
+        builder.addString(text);
+        return simdjson::SUCCESS;
+    }
+    case ondemand::json_type::boolean: {
+        bool truth;
+        if (const error_code error = value.get_bool().get(truth))
+            return error;
+        builder.addBoolean(truth);
+        return simdjson::SUCCESS;
+    }
+    case ondemand::json_type::null: {
+        bool null;
+        if (const error_code error = value.is_null().get(null))
+            return error;
+        if (!null)
+            return simdjson::N_ATOM_ERROR;
+        builder.addNull();
+        return simdjson::SUCCESS;
+    }
+    }
+    return simdjson::INCORRECT_TYPE;
 }
 
-}
-
-std::unique_ptr<JsonStore> ParseJsonWithSimd(std::string_view utf8)
+std::unique_ptr<JsonStore> Parse(simdjson::padded_string_view text)
 {
-    // No text is no JSON; the library says so in its words. (The parser would
-    // also copy from the null pointer of an empty view.)
+    ondemand::document document;
+    if (ThreadParser().iterate(text).get(document) != simdjson::SUCCESS)
+        return nullptr;
+    auto store = MakeStoreFor(text);
+    JsonStoreBuilder builder(*store);
+    if (Replay(document, builder, 0) != simdjson::SUCCESS)
+        return nullptr;
+    // Only a text read to its end is one value; anything after it is no JSON.
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+        return nullptr;
+    return store;
+}
+
+}
+
+std::unique_ptr<JsonStore> ParseJsonWithSimd(std::string_view utf8, std::size_t readable)
+{
+    // No text is no JSON; the library says so in its words.
     if (utf8.empty())
         return nullptr;
-    element root;
-    if (ThreadParser().parse(utf8.data(), utf8.size()).get(root) != simdjson::SUCCESS)
-        return nullptr;
-    auto store = MakeStoreFor(utf8);
-    JsonStoreBuilder builder(*store);
-    Replay(root, builder);
-    return store;
+    simdjson::padded_string copy;
+    simdjson::padded_string_view text(utf8, readable);
+    if (readable < utf8.size() + kJsonPadding) {
+        copy = simdjson::padded_string(utf8);
+        text = simdjson::padded_string_view(copy);
+    }
+    return Parse(text);
 }
 
 }
