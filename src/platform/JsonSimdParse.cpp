@@ -26,14 +26,13 @@ ondemand::parser &ThreadParser()
     return parser;
 }
 
-error_code ReplayNumber(ondemand::number number, JsonStoreBuilder &builder)
+void ReplayNumber(ondemand::number number, JsonStoreBuilder &builder)
 {
     switch (number.get_number_type()) {
     case ondemand::number_type::signed_integer: builder.addInteger(number.get_int64()); break;
     case ondemand::number_type::unsigned_integer: builder.addUnsigned(number.get_uint64()); break;
     case ondemand::number_type::floating_point_number: builder.addFloat(number.get_double()); break;
     }
-    return simdjson::SUCCESS;
 }
 
 // A name without escapes is read where it lies in the text (the parser has
@@ -52,6 +51,41 @@ error_code ReadName(ondemand::field &member, std::string_view &name)
     return member.unescaped_key().get(name);
 }
 
+template<class Value>
+error_code Replay(Value &value, JsonStoreBuilder &builder, int depth);
+
+error_code ReplayArray(ondemand::array array, JsonStoreBuilder &builder, int depth)
+{
+    builder.open(JsonKind::Array);
+    for (auto element : array) {
+        ondemand::value child;
+        if (const error_code error = std::move(element).get(child))
+            return error;
+        if (const error_code error = Replay(child, builder, depth + 1))
+            return error;
+    }
+    builder.close();
+    return simdjson::SUCCESS;
+}
+
+error_code ReplayObject(ondemand::object object, JsonStoreBuilder &builder, int depth)
+{
+    builder.open(JsonKind::Object);
+    for (auto field : object) {
+        ondemand::field member;
+        std::string_view name;
+        if (const error_code error = std::move(field).get(member))
+            return error;
+        if (const error_code error = ReadName(member, name))
+            return error;
+        builder.key(name);
+        if (const error_code error = Replay(member.value(), builder, depth + 1))
+            return error;
+    }
+    builder.close();
+    return simdjson::SUCCESS;
+}
+
 // The text is read as it is walked, and only values walked are checked: every
 // value of the text goes through here, so all of it is checked. Value is a
 // document for the root and a value inside it; both answer the same calls.
@@ -61,76 +95,50 @@ error_code Replay(Value &value, JsonStoreBuilder &builder, int depth)
     ondemand::json_type type;
     if (const error_code error = value.type().get(type))
         return error;
+    if ((type == ondemand::json_type::array || type == ondemand::json_type::object) && depth == kDeepest)
+        return simdjson::DEPTH_ERROR;
+    error_code error = simdjson::INCORRECT_TYPE; // each kind below sets it
     switch (type) {
     case ondemand::json_type::array: {
         ondemand::array array;
-        if (depth == kDeepest)
-            return simdjson::DEPTH_ERROR;
-        if (const error_code error = value.get_array().get(array))
-            return error;
-        builder.open(JsonKind::Array);
-        for (auto element : array) {
-            ondemand::value child;
-            if (const error_code error = std::move(element).get(child))
-                return error;
-            if (const error_code error = Replay(child, builder, depth + 1))
-                return error;
-        }
-        builder.close();
-        return simdjson::SUCCESS;
+        if (!(error = value.get_array().get(array)))
+            error = ReplayArray(array, builder, depth);
+        break;
     }
     case ondemand::json_type::object: {
         ondemand::object object;
-        if (depth == kDeepest)
-            return simdjson::DEPTH_ERROR;
-        if (const error_code error = value.get_object().get(object))
-            return error;
-        builder.open(JsonKind::Object);
-        for (auto field : object) {
-            ondemand::field member;
-            std::string_view name;
-            if (const error_code error = std::move(field).get(member))
-                return error;
-            if (const error_code error = ReadName(member, name))
-                return error;
-            builder.key(name);
-            if (const error_code error = Replay(member.value(), builder, depth + 1))
-                return error;
-        }
-        builder.close();
-        return simdjson::SUCCESS;
+        if (!(error = value.get_object().get(object)))
+            error = ReplayObject(object, builder, depth);
+        break;
     }
     case ondemand::json_type::number: {
         ondemand::number number;
-        if (const error_code error = value.get_number().get(number))
-            return error;
-        return ReplayNumber(number, builder);
+        if (!(error = value.get_number().get(number)))
+            ReplayNumber(number, builder);
+        break;
     }
     case ondemand::json_type::string: {
         std::string_view text;
-        if (const error_code error = value.get_string().get(text))
-            return error;
-        builder.addString(text);
-        return simdjson::SUCCESS;
+        if (!(error = value.get_string().get(text)))
+            builder.addString(text);
+        break;
     }
     case ondemand::json_type::boolean: {
-        bool truth;
-        if (const error_code error = value.get_bool().get(truth))
-            return error;
-        builder.addBoolean(truth);
-        return simdjson::SUCCESS;
+        bool truth = false;
+        if (!(error = value.get_bool().get(truth)))
+            builder.addBoolean(truth);
+        break;
     }
     case ondemand::json_type::null: {
-        bool null;
-        if (const error_code error = value.is_null().get(null))
-            return error;
-        if (!null)
-            return simdjson::N_ATOM_ERROR;
-        builder.addNull();
-        return simdjson::SUCCESS;
+        bool null = false;
+        if (!(error = value.is_null().get(null)) && !null)
+            error = simdjson::N_ATOM_ERROR;
+        if (!error)
+            builder.addNull();
+        break;
     }
     }
-    return simdjson::INCORRECT_TYPE;
+    return error;
 }
 
 std::unique_ptr<JsonStore> Parse(simdjson::padded_string_view text)
