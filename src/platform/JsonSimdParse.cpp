@@ -26,13 +26,34 @@ ondemand::parser &ThreadParser()
     return parser;
 }
 
-void ReplayNumber(ondemand::number number, JsonStoreBuilder &builder)
+// Takes the value out of a read and hands it on, or passes the read's error on.
+template<class T, class Read, class Take>
+error_code Pass(Read read, Take take)
 {
-    switch (number.get_number_type()) {
-    case ondemand::number_type::signed_integer: builder.addInteger(number.get_int64()); break;
-    case ondemand::number_type::unsigned_integer: builder.addUnsigned(number.get_uint64()); break;
-    case ondemand::number_type::floating_point_number: builder.addFloat(number.get_double()); break;
+    T value{};
+    const error_code error = std::move(read).get(value);
+    if (!error)
+        take(value);
+    return error;
+}
+
+// The number's kind first, then that kind's read: the parser's one-call number
+// read gives 0 for a fraction of more than 19 digits.
+template<class Value>
+error_code ReplayNumber(Value &value, JsonStoreBuilder &builder)
+{
+    ondemand::number_type kind;
+    if (const error_code error = value.get_number_type().get(kind))
+        return error;
+    switch (kind) {
+    case ondemand::number_type::signed_integer:
+        return Pass<std::int64_t>(value.get_int64(), [&](std::int64_t n) { builder.addInteger(n); });
+    case ondemand::number_type::unsigned_integer:
+        return Pass<std::uint64_t>(value.get_uint64(), [&](std::uint64_t n) { builder.addUnsigned(n); });
+    case ondemand::number_type::floating_point_number:
+        return Pass<double>(value.get_double(), [&](double n) { builder.addFloat(n); });
     }
+    return simdjson::INCORRECT_TYPE;
 }
 
 // A name without escapes is read where it lies in the text (the parser has
@@ -97,48 +118,35 @@ error_code Replay(Value &value, JsonStoreBuilder &builder, int depth)
         return error;
     if ((type == ondemand::json_type::array || type == ondemand::json_type::object) && depth == kDeepest)
         return simdjson::DEPTH_ERROR;
-    error_code error = simdjson::INCORRECT_TYPE; // each kind below sets it
     switch (type) {
     case ondemand::json_type::array: {
         ondemand::array array;
-        if (!(error = value.get_array().get(array)))
-            error = ReplayArray(array, builder, depth);
-        break;
+        if (const error_code error = value.get_array().get(array))
+            return error;
+        return ReplayArray(array, builder, depth);
     }
     case ondemand::json_type::object: {
         ondemand::object object;
-        if (!(error = value.get_object().get(object)))
-            error = ReplayObject(object, builder, depth);
-        break;
+        if (const error_code error = value.get_object().get(object))
+            return error;
+        return ReplayObject(object, builder, depth);
     }
-    case ondemand::json_type::number: {
-        ondemand::number number;
-        if (!(error = value.get_number().get(number)))
-            ReplayNumber(number, builder);
-        break;
-    }
-    case ondemand::json_type::string: {
-        std::string_view text;
-        if (!(error = value.get_string().get(text)))
-            builder.addString(text);
-        break;
-    }
-    case ondemand::json_type::boolean: {
-        bool truth = false;
-        if (!(error = value.get_bool().get(truth)))
-            builder.addBoolean(truth);
-        break;
-    }
+    case ondemand::json_type::number: return ReplayNumber(value, builder);
+    case ondemand::json_type::string:
+        return Pass<std::string_view>(value.get_string(), [&](std::string_view text) { builder.addString(text); });
+    case ondemand::json_type::boolean:
+        return Pass<bool>(value.get_bool(), [&](bool truth) { builder.addBoolean(truth); });
     case ondemand::json_type::null: {
         bool null = false;
-        if (!(error = value.is_null().get(null)) && !null)
-            error = simdjson::N_ATOM_ERROR;
-        if (!error)
-            builder.addNull();
-        break;
+        if (const error_code error = value.is_null().get(null))
+            return error;
+        if (!null)
+            return simdjson::N_ATOM_ERROR;
+        builder.addNull();
+        return simdjson::SUCCESS;
     }
     }
-    return error;
+    return simdjson::INCORRECT_TYPE;
 }
 
 std::unique_ptr<JsonStore> Parse(simdjson::padded_string_view text)

@@ -189,3 +189,15 @@ TEST(JsonDocument, TextReadInPlaceEndsAtItsSize)
         }
     }
 }
+
+// Fractions of more than 19 digits take the parser's slow road, where a
+// one-call number read once gave 0.
+TEST(JsonDocument, FractionsOfManyDigitsKeepTheirValue)
+{
+    const JsonDocument doc = JsonDocument::parse(
+        std::string_view("[2.2250738585072010000000002, 1.00000000000000000000000001, 123456789012345678901.5, "
+                         "-0.000000000000000000001234567890123]"));
+    const double expected[] = {2.225073858507201, 1.0, 123456789012345678901.5, -1.234567890123e-21};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(doc.root()[i].asDouble(), expected[i]) << i;
+}
