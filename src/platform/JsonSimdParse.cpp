@@ -3,6 +3,8 @@
 
 #include <simdjson.h>
 
+#include <charconv>
+
 namespace kiosk {
 
 namespace {
@@ -37,6 +39,21 @@ error_code Pass(Read read, Take take)
     return error;
 }
 
+// The parser checks a fraction's form, but its value can be far off once the
+// digits pass 19 (0.0844674233720368589012 read as 1.66e-4); the standard
+// library's reading rounds as the JSON library's does.
+template<class Value>
+error_code ReadFraction(Value &value, double &number)
+{
+    std::string_view token;
+    if (const error_code error = simdjson::simdjson_result<std::string_view>(value.raw_json_token()).get(token))
+        return error;
+    if (const error_code error = value.get_double().get(number))
+        return error;
+    const auto read = std::from_chars(token.data(), token.data() + token.size(), number);
+    return read.ec == std::errc() ? simdjson::SUCCESS : simdjson::NUMBER_ERROR;
+}
+
 // The number's kind first, then that kind's read: the parser's one-call number
 // read gives 0 for a fraction of more than 19 digits.
 template<class Value>
@@ -50,8 +67,13 @@ error_code ReplayNumber(Value &value, JsonStoreBuilder &builder)
         return Pass<std::int64_t>(value.get_int64(), [&](std::int64_t n) { builder.addInteger(n); });
     case ondemand::number_type::unsigned_integer:
         return Pass<std::uint64_t>(value.get_uint64(), [&](std::uint64_t n) { builder.addUnsigned(n); });
-    case ondemand::number_type::floating_point_number:
-        return Pass<double>(value.get_double(), [&](double n) { builder.addFloat(n); });
+    case ondemand::number_type::floating_point_number: {
+        double number = 0;
+        const error_code error = ReadFraction(value, number);
+        if (!error)
+            builder.addFloat(number);
+        return error;
+    }
     }
     return simdjson::INCORRECT_TYPE;
 }

@@ -190,14 +190,15 @@ TEST(JsonDocument, TextReadInPlaceEndsAtItsSize)
     }
 }
 
-// Fractions of more than 19 digits take the parser's slow road, where a
-// one-call number read once gave 0.
+// Fractions of more than 19 digits take the parser's slow road, where its
+// readings once gave 0 or a value far off.
 TEST(JsonDocument, FractionsOfManyDigitsKeepTheirValue)
 {
     const JsonDocument doc = JsonDocument::parse(
         std::string_view("[2.2250738585072010000000002, 1.00000000000000000000000001, 123456789012345678901.5, "
-                         "-0.000000000000000000001234567890123]"));
-    const double expected[] = {2.225073858507201, 1.0, 123456789012345678901.5, -1.234567890123e-21};
-    for (int i = 0; i < 4; ++i)
+                         "-0.000000000000000000001234567890123, 0.0844674233720368589012345668901234567890]"));
+    const double expected[] = {2.225073858507201, 1.0, 123456789012345678901.5, -1.234567890123e-21,
+                               0.084467423372036859};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(doc.root()[i].asDouble(), expected[i]) << i;
 }
