@@ -15,8 +15,9 @@ using simdjson::error_code;
 static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
 
 // Deeper texts go to the library, which reads any depth; this also bounds the
-// recursion below.
-constexpr int kDeepest = 1024;
+// recursion below. It stays well inside the parser's own limit, which the
+// parser only enforces, by aborting, in unoptimised builds.
+constexpr int kDeepest = static_cast<int>(simdjson::DEFAULT_MAX_DEPTH / 2);
 
 // Keeps its buffers from one parse to the next on the same thread: a worker
 // reads answers of much the same size again and again, and memory touched for
