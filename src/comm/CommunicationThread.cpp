@@ -4,7 +4,6 @@
 #include "platform/SafeFileName.h"
 #include "settings/Globals.h"
 
-#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace {
@@ -58,6 +57,10 @@ CommunicationThread::~CommunicationThread()
 {
     Stop();
     wait();
+    // The worker let go of the queue lock last. Taking it once more orders all it
+    // did before the members go, also for a race checker that cannot see the
+    // ordering inside QThread::wait (Qt's library is not built for it).
+    std::lock_guard lock(m_queueLock);
 }
 
 void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
@@ -151,7 +154,7 @@ void CommunicationThread::run()
         if (m_window) {
             // Parsed here, off the GUI thread, which then only walks the document.
             kiosk::AnswerBody answer = ok ? kiosk::AnswerBody(std::move(response)) : kiosk::AnswerBody();
-            QCoreApplication::postEvent(
+            kiosk::postEvent(
                 m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1, m_status, request.kind,
                                                       std::move(answer), answered, std::move(request.context),
                                                       std::move(used)));
