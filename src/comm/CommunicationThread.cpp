@@ -2,6 +2,7 @@
 
 #include "RequestDoneEvent.h"
 #include "platform/SafeFileName.h"
+#include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
 
 #include <QSaveFile>
@@ -57,10 +58,7 @@ CommunicationThread::~CommunicationThread()
 {
     Stop();
     wait();
-    // The worker let go of the queue lock last. Taking it once more orders all it
-    // did before the members go, also for a race checker that cannot see the
-    // ordering inside QThread::wait (Qt's library is not built for it).
-    std::lock_guard lock(m_queueLock);
+    kiosk::MarkTakenOver(this);
 }
 
 void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
@@ -132,6 +130,7 @@ void CommunicationThread::Stop()
 
 void CommunicationThread::run()
 {
+    const kiosk::HandOverOnExit handOver(this);
     for (;;) {
         Request request;
         {

@@ -1,25 +1,20 @@
 #include "WindowMessage.h"
 
-#include <QCoreApplication>
+#include "ThreadHandOver.h"
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
+#include <QCoreApplication>
 
 namespace kiosk {
 
 #if defined(__SANITIZE_THREAD__)
 namespace {
 
-// Qt passes a posted event to the receiver's thread under a lock inside its own
-// library, which the race checker cannot see unless Qt itself was built for it.
 // Without this, the receiving thread's first look at an event made by a worker
-// (and at the answer document it carries) is reported as a race. The poster
-// marks the event when it lets go of it and every delivery takes the mark over,
-// which is exactly the ordering Qt's lock gives.
+// (and at the answer document it carries) is reported as a race: the poster
+// marks the event when it lets go of it and every delivery takes the mark over.
 bool TakeOverEvent(void **notifyData)
 {
-    __tsan_acquire(notifyData[1]);
+    MarkTakenOver(notifyData[1]);
     return false; // deliver as usual
 }
 
@@ -47,9 +42,7 @@ QEvent::Type WindowMessageEvent::eventType()
 
 void postEvent(QObject *receiver, QEvent *event)
 {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(event);
-#endif
+    MarkHandedOver(event);
     QCoreApplication::postEvent(receiver, event);
 }
 
