@@ -14,12 +14,12 @@ function(kiosk_share_pch target)
 endfunction()
 
 # One test binary per area: every .cpp of the calling folder.
-#   kiosk_add_test(<area> [GUI | XCB] [LIBS ...] [LOCK resource [LOCKED filter]])
+#   kiosk_add_test(<area> [GUI | XCB] [LIBS ...] [LOCK resource [LOCKED filter]] [SKIP filter])
 # GUI tests link the widget library; the shared main sets up the test environment
 # (offscreen platform at 1920 x 1080, time zone, locale). XCB tests run on an X
 # display of their own Xvfb server.
 function(kiosk_add_test area)
-  cmake_parse_arguments(T "GUI;XCB" "LOCK;LOCKED" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;XCB" "LOCK;LOCKED;SKIP" "LIBS" ${ARGN})
   kiosk_glob(sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target tests_${area})
   add_executable(${target} ${sources})
@@ -38,13 +38,23 @@ function(kiosk_add_test area)
     target_link_libraries(${target} PRIVATE kiosk_test_main_core kiosk_core ${T_LIBS})
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(KIOSK_TSAN)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tsan/ChildProcessClone.cpp)
+  endif()
   set(props TIMEOUT 120)
+  if(KIOSK_TSAN)
+    # The race checker slows a test down five to fifteen times.
+    set(props TIMEOUT 300)
+  endif()
   set(discover ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   if(T_LOCK AND T_LOCKED)
     # Only the tests matching the filter (a GoogleTest filter) hold the lock;
     # the others of the area run in parallel.
     gtest_discover_tests(${discover} TEST_FILTER "${T_LOCKED}" PROPERTIES ${props} RESOURCE_LOCK ${T_LOCK})
     gtest_discover_tests(${discover} TEST_FILTER "-${T_LOCKED}" PROPERTIES ${props})
+  elseif(T_SKIP)
+    # Tests matching the filter are not run in this build.
+    gtest_discover_tests(${discover} TEST_FILTER "-${T_SKIP}" PROPERTIES ${props})
   elseif(T_LOCK)
     gtest_discover_tests(${discover} PROPERTIES ${props} RESOURCE_LOCK ${T_LOCK})
   else()

@@ -1,6 +1,7 @@
 #include "CardReaderThread.h"
 
 #include "ReaderControllerInstance.h"
+#include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
 
 #include <memory>
@@ -40,6 +41,7 @@ void CardReaderThread::Stop()
     }
     m_wake.notify_all();
     wait();
+    MarkTakenOver(this);
 }
 
 bool CardReaderThread::Stopping()

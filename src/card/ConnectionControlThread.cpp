@@ -4,6 +4,7 @@
 #include "CardControl.h"
 #include "CardStatus.h"
 #include "OrvinConn.h"
+#include "platform/ThreadHandOver.h"
 
 namespace kiosk {
 
@@ -24,6 +25,7 @@ ConnectionControlThread::~ConnectionControlThread()
 
 void ConnectionControlThread::run()
 {
+    const HandOverOnExit handOver(this); // taken over when Stop() has waited
     while (!Stopping())
         Execute(m_controller.GetCommand());
     m_connection.reset();

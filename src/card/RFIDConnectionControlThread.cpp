@@ -3,6 +3,7 @@
 #include "CardStatus.h"
 #include "RFIDCardControl.h"
 #include "RfidReader.h"
+#include "platform/ThreadHandOver.h"
 
 namespace kiosk {
 
@@ -23,6 +24,7 @@ RFIDConnectionControlThread::~RFIDConnectionControlThread()
 
 void RFIDConnectionControlThread::run()
 {
+    const HandOverOnExit handOver(this); // taken over when Stop() has waited
     while (!Stopping())
         Execute(m_controller.GetCommand());
 }

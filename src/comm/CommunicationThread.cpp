@@ -2,9 +2,9 @@
 
 #include "RequestDoneEvent.h"
 #include "platform/SafeFileName.h"
+#include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
 
-#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace {
@@ -58,6 +58,7 @@ CommunicationThread::~CommunicationThread()
 {
     Stop();
     wait();
+    kiosk::MarkTakenOver(this);
 }
 
 void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
@@ -129,6 +130,7 @@ void CommunicationThread::Stop()
 
 void CommunicationThread::run()
 {
+    const kiosk::HandOverOnExit handOver(this);
     for (;;) {
         Request request;
         {
@@ -151,7 +153,7 @@ void CommunicationThread::run()
         if (m_window) {
             // Parsed here, off the GUI thread, which then only walks the document.
             kiosk::AnswerBody answer = ok ? kiosk::AnswerBody(std::move(response)) : kiosk::AnswerBody();
-            QCoreApplication::postEvent(
+            kiosk::postEvent(
                 m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1, m_status, request.kind,
                                                       std::move(answer), answered, std::move(request.context),
                                                       std::move(used)));

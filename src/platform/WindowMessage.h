@@ -29,6 +29,9 @@ private:
     LPARAM m_lParam;
 };
 
+// Queues an event made on this thread for the receiver's thread, which takes
+// it over with everything it carries (safe from any thread).
+void postEvent(QObject *receiver, QEvent *event);
 // Queues the message for the receiver's thread (safe from any thread).
 void postMessage(QObject *receiver, unsigned msg, WPARAM wParam, LPARAM lParam);
 // Delivers the message at once on the calling thread (the GUI thread only).
