@@ -8,6 +8,8 @@
 #include "platform/TextCtrl.h"
 #include "readers/CreatedProgramReader.h"
 
+#include <utility>
+
 // Messages, the registration of a new member, saved and created programs and
 // the server test. A message marked read (REQ_UPDATE_MESSAGE) and the e-mailed
 // visit comparison (REQ_EMAIL_VISIT_COMPARISON) need nothing read or reported.
@@ -15,6 +17,19 @@
 namespace {
 
 using kiosk::ChainContext;
+
+// An answer the reader takes reports the request done. Any other shows the
+// server's text and reports the failure: the sign-up screen waits for either.
+template <class Reader>
+void ReportAnswerRead(ChainContext &c, const kiosk::RequestDoneEvent &done, int kind, Reader &&reader)
+{
+    if (kiosk::ReadAnswer(done.answer(), std::forward<Reader>(reader)) == kiosk::AnswerRead::Read) {
+        ChainContext::Report(kind);
+        return;
+    }
+    c.ShowMainAnswer();
+    ChainContext::Report(-kind);
+}
 
 // A refused message shows the server's reason, never the confirmation.
 // The outcome is the messages screen's: it goes when the member leaves that screen.
@@ -36,18 +51,9 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_REGISTER_USER);
         return;
     }
-    switch (kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
+    ReportAnswerRead(c, done, REQ_REGISTER_USER, [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseRegisteredUser(answer, c.session.person);
-    })) {
-    case kiosk::AnswerRead::Read:
-        ChainContext::Report(REQ_REGISTER_USER);
-        break;
-    case kiosk::AnswerRead::Rejected:
-    case kiosk::AnswerRead::Raised:
-        c.ShowMainAnswer();
-        ChainContext::Report(-REQ_REGISTER_USER);
-        break;
-    }
+    });
 }
 
 // The saved program comes back; only that it is JSON matters.
@@ -68,21 +74,12 @@ void OnProgramCreated(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_CREATE_TRAINING_PROGRAM);
         return;
     }
-    switch (kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
+    ReportAnswerRead(c, done, REQ_CREATE_TRAINING_PROGRAM, [&](const kiosk::JsonNode &answer) {
         if (!c.session.person)
             return false;
         kiosk::ParseCreatedProgram(answer, *c.session.person);
         return true;
-    })) {
-    case kiosk::AnswerRead::Read:
-        ChainContext::Report(REQ_CREATE_TRAINING_PROGRAM);
-        break;
-    case kiosk::AnswerRead::Rejected:
-    case kiosk::AnswerRead::Raised:
-        c.ShowMainAnswer();
-        ChainContext::Report(-REQ_CREATE_TRAINING_PROGRAM);
-        break;
-    }
+    });
 }
 
 void OnVersion(ChainContext &, const kiosk::RequestDoneEvent &done)

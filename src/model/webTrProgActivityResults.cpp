@@ -125,6 +125,18 @@ Json Sample(const resultPOMS &sample, int machineId, int typeCode)
     return object;
 }
 
+// The server names a planned set's heart rate "HR" and a performed set's "max_hr".
+Json StrengthSets(const kiosk::SetList &sets, const char *heartRateKey)
+{
+    Json list = Json::array();
+    for (const auto &set : sets)
+        list.push_back({{"load", set->GetLoad()},
+                        {"reps", set->GetReps()},
+                        {heartRateKey, set->GetHR()},
+                        {"update", set->GetUpdate()}});
+    return list;
+}
+
 Json StepObject(const webTrprogSet &step, const webTrprogSet *planned, int typeCode)
 {
     const int update = planned ? planned->GetUpdate() : 0;
@@ -155,20 +167,9 @@ QByteArray webTrProgActivity::BuildStrengthResultJSON(int visitId) const
     settings["units"] = s.GetUnits().toStdString();
     settings["rest"] = s.GetRest();
     settings["prec"] = s.GetPrec();
-    settings["sets"] = Json::array();
-    for (const auto &set : s.GetSets())
-        settings["sets"].push_back({{"load", set->GetLoad()},
-                                    {"reps", set->GetReps()},
-                                    {"HR", set->GetHR()},
-                                    {"update", set->GetUpdate()}});
-
+    settings["sets"] = StrengthSets(s.GetSets(), "HR");
     Json results;
-    results["sets"] = Json::array();
-    for (const auto &set : s.GetResults())
-        results["sets"].push_back({{"load", set->GetLoad()},
-                                   {"reps", set->GetReps()},
-                                   {"max_hr", set->GetHR()},
-                                   {"update", set->GetUpdate()}});
+    results["sets"] = StrengthSets(s.GetResults(), "max_hr");
     return WithResults(Head(*this, visitId, std::move(settings)), std::move(results));
 }
 

@@ -4,34 +4,9 @@
 
 namespace kiosk {
 
-QString LastWorkOutText(const QString &key)
+QString SectionTexts::operator()(const QString &key) const
 {
-    return TextCtrl::Text(QStringLiteral("LastWorkOutForm"), key);
-}
-
-QString TrainingInfoText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("trainingInfoForm"), key);
-}
-
-QString LoggedUserText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
-}
-
-QString ContactText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("ContactForm"), key);
-}
-
-QString ProgressText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("ProgressForm"), key);
-}
-
-QString ClassesText(const QString &key)
-{
-    return TextCtrl::Text(QStringLiteral("ClassesForm"), key);
+    return TextCtrl::Text(QString::fromRawData(m_section.data(), m_section.size()), key);
 }
 
 }

@@ -40,11 +40,7 @@ QString Caption(const QString &key)
 }
 
 // The pictures the form resource carries.
-const struct
-{
-    const char *control;
-    const char *picture;
-} kDesignPictures[] = {
+const kiosk::FormPicture kDesignPictures[] = {
     {"Image2", "BackgroundPics//screen_background.png"},
     {"Image1", "BackgroundPics//login_banner_865x83.png"},
     {"imgBoxBack", "BackgroundPics//home_box_1800x930.png"},
@@ -109,7 +105,7 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner)
     formFont.setPixelSize(23);
     setFont(formFont);
     ui->lblMsgNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
-    LoadDesignPictures();
+    kiosk::showPictures(*this, kDesignPictures);
     ConnectControls();
     TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
     // Styling every control now spares the showing of the screen.
@@ -182,12 +178,6 @@ kiosk::HostedScreen *TFormShow_Controller::GetScreen(kiosk::HostedScreenKind kin
 }
 
 // ---------------------------------------------------------------- construction
-
-void TFormShow_Controller::LoadDesignPictures()
-{
-    for (const auto &design : kDesignPictures)
-        kiosk::showPicture(*findChild<QLabel *>(QLatin1String(design.control)), QString::fromLatin1(design.picture));
-}
 
 void TFormShow_Controller::ConnectControls()
 {

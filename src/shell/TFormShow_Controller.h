@@ -105,7 +105,6 @@ private:
         QLabel *disabled;
     };
 
-    void LoadDesignPictures();
     void ConnectControls();
     void ApplyTranslations();
     void ApplyFeatureSwitches();

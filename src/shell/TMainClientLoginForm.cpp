@@ -46,11 +46,7 @@ const QString kTextBox = QStringLiteral("BackgroundPics//textBox.png");
 const QString kTextBoxLighted = QStringLiteral("BackgroundPics//textBox_lighted2.png");
 
 // The pictures of the form's design, which no handler changes.
-const struct
-{
-    const char *control;
-    const char *picture;
-} kDesignPictures[] = {
+const kiosk::FormPicture kDesignPictures[] = {
     {"BckImage", "BackgroundPics//screen_background.png"},
     {"imgMemberPanel", "BackgroundPics//login_member_panel.png"},
     {"imgLoginUp", "BackgroundPics//login_up.png"},
@@ -102,9 +98,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     QFont formFont(QStringLiteral("Liberation Sans"));
     formFont.setPixelSize(23);
     setFont(formFont);
-    for (const auto &design : kDesignPictures)
-        findChild<QLabel *>(QLatin1String(design.control))
-            ->setPixmap(kiosk::loadPicture(QString::fromLatin1(design.picture)));
+    kiosk::showPictures(*this, kDesignPictures);
     kiosk::LimitTypedLength(*ui->LoginEdit, kMaxTypedLength);
     kiosk::LimitTypedLength(*ui->PasswordEdit, kMaxTypedLength);
     ConnectControls();

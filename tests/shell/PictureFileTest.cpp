@@ -64,4 +64,32 @@ TEST_F(PictureFileTest, AMissingPictureIsNamedAndLeavesTheLabelAlone)
     EXPECT_EQ(label.text(), QStringLiteral("before"));
 }
 
+// A form's design table names its labels: a name the form lacks is an error
+// that names it, not a crash on the pictures after it.
+TEST_F(PictureFileTest, FormPicturesGoToTheirLabelsByNameAndAMissingLabelIsNamed)
+{
+    QWidget form;
+    auto *first = new QLabel(&form);
+    first->setObjectName(QStringLiteral("first"));
+    auto *second = new QLabel(&form);
+    second->setObjectName(QStringLiteral("second"));
+    const kiosk::FormPicture pictures[] = {
+        {"first", "BackgroundPics//help_up_80.png"},
+        {"second", "BackgroundPics//close_help_80.png"},
+    };
+    kiosk::showPictures(form, pictures);
+    EXPECT_EQ(first->pixmap().toImage(), kiosk::loadPicture(QStringLiteral("BackgroundPics//help_up_80.png")).toImage());
+    EXPECT_EQ(second->pixmap().toImage(),
+              kiosk::loadPicture(QStringLiteral("BackgroundPics//close_help_80.png")).toImage());
+
+    const kiosk::FormPicture missing[] = {{"third", "BackgroundPics//help_up_80.png"}};
+    try {
+        kiosk::showPictures(form, missing);
+        FAIL() << "no error";
+    } catch (const kiosk::KioskError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("third")));
+    }
 }
+
+}
+

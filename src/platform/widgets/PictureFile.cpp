@@ -61,4 +61,14 @@ void showPicture(QLabel &label, const QString &relativePath)
     label.setPixmap(picture);
 }
 
+void showPictures(QWidget &form, std::span<const FormPicture> pictures)
+{
+    for (const FormPicture &design : pictures) {
+        auto *label = form.findChild<QLabel *>(QLatin1String(design.label));
+        if (!label)
+            throw KioskError(QStringLiteral("The form has no picture label \"%1\"").arg(QLatin1String(design.label)));
+        showPicture(*label, QString::fromLatin1(design.picture));
+    }
+}
+
 }

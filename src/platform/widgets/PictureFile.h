@@ -2,8 +2,10 @@
 
 #include <QPixmap>
 #include <QString>
+#include <span>
 
 class QLabel;
+class QWidget;
 
 namespace kiosk {
 
@@ -21,5 +23,16 @@ QPixmap loadPicture(const QString &relativePath);
 // copy is kept for the run, so a screen built anew does not stretch a
 // full-screen picture again at its first paint. Throws as loadPicture.
 void showPicture(QLabel &label, const QString &relativePath);
+
+// A picture of a form's design: the label, by its object name, and its file.
+struct FormPicture
+{
+    const char *label;
+    const char *picture;
+};
+
+// Shows each picture on its label of the form, as showPicture. Throws
+// kiosk::KioskError when the form has no such label or a picture cannot be read.
+void showPictures(QWidget &form, std::span<const FormPicture> pictures);
 
 }

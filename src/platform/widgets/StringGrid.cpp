@@ -13,6 +13,23 @@ namespace {
 // Grid lines of a plain (unthemed) grid.
 constexpr TColor kLineColour = clSilver;
 
+// The last of the rows or columns from first on, laid out from start with a
+// grid line after each, that ends within limit; first itself when none does.
+template <class Extent>
+int LastEndingWithin(int first, int count, int start, int limit, Extent extent)
+{
+    int last = first;
+    int end = start;
+    for (int i = first; i < count; ++i) {
+        end += extent(i);
+        if (end > limit)
+            break;
+        last = i;
+        end += 1;
+    }
+    return last;
+}
+
 }
 
 QColor ToQColor(TColor colour)
@@ -182,30 +199,12 @@ int StringGrid::ColLeft(int c) const
 
 int StringGrid::LastFullyVisibleRow() const
 {
-    int last = topRow;
-    int y = RowTop(topRow);
-    for (int r = topRow; r < rowCount; ++r) {
-        y += RowHeights(r);
-        if (y > height())
-            break;
-        last = r;
-        y += 1;
-    }
-    return last;
+    return LastEndingWithin(topRow, rowCount, RowTop(topRow), height(), [this](int r) { return RowHeights(r); });
 }
 
 int StringGrid::LastFullyVisibleCol() const
 {
-    int last = leftCol;
-    int x = 0;
-    for (int c = leftCol; c < colCount; ++c) {
-        x += ColWidths(c);
-        if (x > width())
-            break;
-        last = c;
-        x += 1;
-    }
-    return last;
+    return LastEndingWithin(leftCol, colCount, 0, width(), [this](int c) { return ColWidths(c); });
 }
 
 void StringGrid::ScrollIntoView(int c, int r)

@@ -43,11 +43,7 @@ int gIdleTimeoutMs = 120000;
 const QString kUserNameCharacters =
     QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-.");
 
-const struct
-{
-    const char *control;
-    const char *picture;
-} kDesignPictures[] = {
+const kiosk::FormPicture kDesignPictures[] = {
     {"imgBack", "BackgroundPics//screen_background.png"},
     {"Image1", "BackgroundPics//home_box_1800x930.png"},
     {"Image4", "BackgroundPics//login_banner_865x83.png"},
@@ -148,7 +144,7 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     QFont formFont(QStringLiteral("Liberation Sans"));
     formFont.setPixelSize(23);
     setFont(formFont);
-    LoadPictures();
+    kiosk::showPictures(*this, kDesignPictures);
     // The keyboard's own background must not cover the field frame's rim.
     ui->pnlKeyb->stackUnder(ui->Image1);
     kiosk::PaintPanelColour(*ui->pnlPassHelp, QColor(255, 255, 225));
@@ -169,12 +165,6 @@ Tregister_Form::~Tregister_Form()
 {
     qApp->removeEventFilter(this);
     delete cardDialog.data();
-}
-
-void Tregister_Form::LoadPictures()
-{
-    for (const auto &design : kDesignPictures)
-        kiosk::showPicture(*findChild<QLabel *>(QLatin1String(design.control)), QString::fromLatin1(design.picture));
 }
 
 void Tregister_Form::TranslateTexts()

@@ -74,7 +74,6 @@ private:
     enum class Stage { Entering, CreatingMember, CreatingProgram, HandingOutCard };
 
     void TranslateTexts();
-    void LoadPictures();
     void ConnectControls();
     void CreateKeyboard();
     void SetupPasswordRules();

@@ -3,7 +3,6 @@
 #include "OneRowTable.h"
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
-#include "platform/TextCtrl.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QStringList>
@@ -39,7 +38,7 @@ QString Title(Column column)
                                        "_VERTICALDISTANCE", "_MAXWATT", "_AVGWATT", "_MAXMETS"};
     const QString key = QString::fromLatin1(keys[int(column)]);
     if (column == Column::Time || column == Column::Calories)
-        return TextCtrl::Text(QStringLiteral("LoggedUserForm"), key);
+        return kiosk::LoggedUserText(key);
     return kiosk::TrainingInfoText(key);
 }
 

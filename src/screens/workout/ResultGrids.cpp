@@ -27,7 +27,7 @@ QString Training(const char *key)
 
 QString LoggedUser(const char *key)
 {
-    return TextCtrl::Text(QStringLiteral("LoggedUserForm"), QString::fromLatin1(key));
+    return kiosk::LoggedUserText(QString::fromLatin1(key));
 }
 
 int FlagOfStatus(const webTrProgActivity &activity)

@@ -2,7 +2,6 @@
 
 #include "CardioChart.h"
 #include "model/webPerson.h"
-#include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
 #include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
@@ -181,7 +180,7 @@ void TLastWorkOutForm::TranslateCaptions()
     const QString seconds = LastWorkOutText(QStringLiteral("_SECONDS"));
     for (kiosk::ChartView *chart : {ui->chartCardio, ui->HPCExerciseChart})
         chart->Model().EditBottomAxis([&](kiosk::ChartAxis &axis) { axis.title = seconds; });
-    ui->lblCardioProgressWorkouts->setText(TextCtrl::Text(QStringLiteral("ProgressForm"), QStringLiteral("lblTrTypes")));
+    ui->lblCardioProgressWorkouts->setText(kiosk::ProgressText(QStringLiteral("lblTrTypes")));
     ui->lblCardioProgressLast->setText(LastWorkOutText(QStringLiteral("lblLast")));
     ui->lblCardioProgressFirst->setText(LastWorkOutText(QStringLiteral("lblFirst")));
 }

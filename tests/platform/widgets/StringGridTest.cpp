@@ -93,6 +93,22 @@ TEST_F(StringGridTest, DefaultHeightResetsRowsAndSelectedRowScrollsIntoView)
     EXPECT_EQ(grid.TopRow(), 12);
 }
 
+// Columns scroll as rows do, without fixed ones: a column that ends on the
+// grid's edge is fully visible, one pixel more and it is not.
+TEST_F(StringGridTest, SelectedColumnScrollsIntoViewAndOneEndingOnTheEdgeCounts)
+{
+    grid.SetColCount(5);
+    for (int c = 0; c < 5; ++c)
+        grid.SetColWidth(c, 100);
+    grid.SetColWidth(2, 155); // 100 + 1 + 100 + 1 + 155 = 357, the grid's width
+    EXPECT_EQ(grid.LastFullyVisibleCol(), 2);
+    grid.SetColWidth(2, 156);
+    EXPECT_EQ(grid.LastFullyVisibleCol(), 1);
+    grid.SetCol(4);
+    EXPECT_EQ(grid.LeftCol(), 3);
+    EXPECT_EQ(grid.LastFullyVisibleCol(), 4);
+}
+
 TEST_F(StringGridTest, AHeadingRowLeftAloneStillShowsAsAHeading)
 {
     grid.SetColor(kiosk::clBtnHighlight);
