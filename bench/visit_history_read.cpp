@@ -18,10 +18,23 @@ constexpr int kMember = 42;
 constexpr int kStrength = 1; // activity id and kind
 constexpr int kBike = 13;
 
-const std::string &Page()
+// The page as a worker holds it: received into a buffer with room past its
+// end, so that the parse reads it in place.
+const QByteArray &ReceivedPage()
 {
-    static const std::string page = HistoryPage();
+    static const QByteArray page = [] {
+        const std::string text = HistoryPage();
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(text.size() + kiosk::kJsonPadding));
+        bytes.append(text.data(), static_cast<qsizetype>(text.size()));
+        return bytes;
+    }();
     return page;
+}
+
+std::string_view Page()
+{
+    return std::string_view(ReceivedPage().constData(), static_cast<std::size_t>(ReceivedPage().size()));
 }
 
 void SetCounters(benchmark::State &state)
@@ -34,7 +47,7 @@ void SetCounters(benchmark::State &state)
 void BM_ParseOnly(benchmark::State &state)
 {
     for (auto _ : state) {
-        const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(std::string_view(Page()));
+        const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(ReceivedPage());
         benchmark::DoNotOptimize(answer.root().size());
     }
     SetCounters(state);
@@ -53,7 +66,7 @@ void BM_LibraryParse(benchmark::State &state)
 // What is left for the GUI thread once a worker has parsed the page.
 void BM_ModelFromParsedPage(benchmark::State &state)
 {
-    const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(std::string_view(Page()));
+    const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(ReceivedPage());
     for (auto _ : state) {
         kiosk::VisitList visits;
         QString next;
@@ -69,7 +82,7 @@ void BM_ReadHistoryPage(benchmark::State &state)
     for (auto _ : state) {
         kiosk::VisitList visits;
         QString next;
-        const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(std::string_view(Page()));
+        const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(ReceivedPage());
         if (!kiosk::ParseVisitHistoryPage(answer.root(), kMember, visits, next) || visits.size() != 200)
             state.SkipWithError("the page was not read");
         benchmark::DoNotOptimize(visits.data());
@@ -98,7 +111,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     LoadCatalogue();
-    Page();
+    ReceivedPage();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

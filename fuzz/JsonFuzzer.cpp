@@ -3,7 +3,8 @@
 //
 // A text the fast parse accepts must be one the library accepts, into the same
 // store: the same values of the same kinds (every bit of a float), the same
-// names, in the same order. The fast parse may refuse valid texts (numbers
+// names, in the same order. Read in place, with stray JSON in the room past
+// its end, the text must give what its padded copy gives. The fast parse may refuse valid texts (numbers
 // past 64 bits, deep nesting); the document then comes from the library, so
 // JsonDocument::parse accepts and refuses exactly what the library does.
 
@@ -55,6 +56,17 @@ std::string Events(const kiosk::JsonStore &store)
     return events.str();
 }
 
+// Bytes that would carry a text on if the parse read past its end.
+constexpr char kStrayJson[] = "1\"]}:,x\\ e";
+
+std::unique_ptr<kiosk::JsonStore> ParseInPlace(std::string_view text)
+{
+    std::string buffer(text);
+    for (std::size_t i = 0; i < kiosk::kJsonPadding; ++i)
+        buffer += kStrayJson[i % (sizeof kStrayJson - 1)];
+    return kiosk::ParseJsonWithSimd(std::string_view(buffer.data(), text.size()), buffer.size());
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -65,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reference = kiosk::ParseJsonWithLibrary(text);
     } catch (const kiosk::JsonError &) {
     }
-    if (const auto fast = kiosk::ParseJsonWithSimd(text)) {
-        if (!reference || Events(*fast) != Events(*reference))
-            std::abort();
-    }
+    const auto fast = kiosk::ParseJsonWithSimd(text);
+    if (fast && (!reference || Events(*fast) != Events(*reference)))
+        std::abort();
+    const auto inPlace = ParseInPlace(text);
+    if ((inPlace != nullptr) != (fast != nullptr) || (fast && Events(*inPlace) != Events(*fast)))
+        std::abort();
     bool accepted = true;
     try {
         kiosk::JsonDocument::parse(text);

@@ -21,6 +21,9 @@ public:
     const QString &text() const { return m_text; }
     // The parsed answer; null when the text was empty or no JSON.
     const JsonDocument *document() const { return m_document.get(); }
+    // The same document, for a reader that outlives the answer: the text, twice
+    // the size of what arrived, then goes with the answer.
+    std::shared_ptr<const JsonDocument> sharedDocument() const { return m_document; }
     // Why the text is no JSON; empty when it is, or when there was no text.
     const QString &parseError() const { return m_parseError; }
 

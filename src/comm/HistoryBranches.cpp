@@ -29,7 +29,7 @@ std::chrono::nanoseconds gRunLength = kiosk::kHistoryRunLength;
 
 struct PageRead
 {
-    kiosk::AnswerBody answer; // keeps the document while its runs wait
+    std::shared_ptr<const kiosk::JsonDocument> document; // kept while its runs wait, without the page's text
     QString next;
     int nextVisit = 0;
     int history = 0; // the paging generation the page belongs to
@@ -70,7 +70,8 @@ void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(-REQ_VISIT_HISTORY);
         return;
     }
-    auto page = std::make_shared<PageRead>(PageRead{done.answer(), QString(), 0, s.historyPaging.Generation()});
+    auto page = std::make_shared<PageRead>(
+        PageRead{done.answer().sharedDocument(), QString(), 0, s.historyPaging.Generation()});
     const bool linkRead = done.response().size() >= kShortestPage
                           && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
                                  return kiosk::ReadHistoryPageLink(answer, page->next);
@@ -105,7 +106,7 @@ void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
     QElapsedTimer run;
     run.start();
     int visitsRead = 0;
-    const auto read = kiosk::ReadHistoryPageVisits(page->answer.document()->root(), s.historyPaging.MemberId(),
+    const auto read = kiosk::ReadHistoryPageVisits(page->document->root(), s.historyPaging.MemberId(),
                                                    page->nextVisit, s.visits, [&] {
                                                        return ++visitsRead >= kVisitsPerRunAtLeast
                                                               && run.nsecsElapsed() >= gRunLength.count();

@@ -98,18 +98,30 @@ JsonDocument &JsonDocument::operator=(JsonDocument &&other) noexcept = default;
 
 JsonDocument::~JsonDocument() = default;
 
-JsonDocument JsonDocument::parse(std::string_view utf8)
+JsonDocument JsonDocument::parse(std::string_view utf8, std::size_t readable)
 {
-    std::unique_ptr<JsonStore> store = ParseJsonWithSimd(utf8);
+    std::unique_ptr<JsonStore> store = ParseJsonWithSimd(utf8, readable);
     if (!store)
         store = ParseJsonWithLibrary(utf8); // the library's word on what the fast parse refused
     return JsonDocument(std::move(store));
 }
 
+JsonDocument JsonDocument::parse(std::string_view utf8)
+{
+    return parse(utf8, 0);
+}
+
+JsonDocument JsonDocument::parse(const QByteArray &utf8)
+{
+    const auto size = static_cast<std::size_t>(utf8.size());
+    // data_ptr() has no const form; it only reads the buffer's room here.
+    return parse(std::string_view(utf8.constData(), size),
+                 size + static_cast<std::size_t>(const_cast<QByteArray &>(utf8).data_ptr().freeSpaceAtEnd()));
+}
+
 JsonDocument JsonDocument::parse(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return parse(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    return parse(text.toUtf8());
 }
 
 JsonDocument JsonDocument::emptyObject()

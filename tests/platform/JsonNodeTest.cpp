@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 using kiosk::JsonDocument;
 using kiosk::JsonError;
@@ -155,4 +156,49 @@ TEST(JsonDocument, CopyOfANodeOutlivesItsSource)
     EXPECT_EQ(JsonDocument::emptyObject().toJson(), QByteArray("{}"));
 }
 
+}
+
+// A text read where it lies ends where its buffer's size says, whatever the
+// room past it holds: a number, name or word cut there must not run on.
+TEST(JsonDocument, TextReadInPlaceEndsAtItsSize)
+{
+    const char *const texts[] = {"12", "-1.5", "true", "\"ab\"", "[1,2]", R"({"ab":1})", "[1", "{\"a\"", "tru", "\"ab"};
+    const char *const strayRooms[] = {"3", "e5", "\"]}", "e\":2}", ",3]"};
+    for (const char *text : texts) {
+        QString expected;
+        try {
+            expected = QString::fromUtf8(JsonDocument::parse(std::string_view(text)).toJson());
+        } catch (const JsonError &) {
+            expected = QStringLiteral("refused");
+        }
+        for (const char *stray : strayRooms) {
+            QByteArray buffer;
+            buffer.reserve(static_cast<qsizetype>(std::strlen(text) + kiosk::kJsonPadding));
+            buffer.append(text);
+            // Written into the reserved room, over the text's terminating NUL too.
+            char *room = buffer.data() + buffer.size();
+            for (std::size_t i = 0; i < kiosk::kJsonPadding; ++i)
+                room[i] = stray[i % std::strlen(stray)];
+            QString read;
+            try {
+                read = QString::fromUtf8(JsonDocument::parse(buffer).toJson());
+            } catch (const JsonError &) {
+                read = QStringLiteral("refused");
+            }
+            EXPECT_EQ(read, expected) << text << " followed by " << stray;
+        }
+    }
+}
+
+// Fractions of more than 19 digits take the parser's slow road, where its
+// readings once gave 0 or a value far off.
+TEST(JsonDocument, FractionsOfManyDigitsKeepTheirValue)
+{
+    const JsonDocument doc = JsonDocument::parse(
+        std::string_view("[2.2250738585072010000000002, 1.00000000000000000000000001, 123456789012345678901.5, "
+                         "-0.000000000000000000001234567890123, 0.0844674233720368589012345668901234567890]"));
+    const double expected[] = {2.225073858507201, 1.0, 123456789012345678901.5, -1.234567890123e-21,
+                               0.084467423372036859};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(doc.root()[i].asDouble(), expected[i]) << i;
 }
