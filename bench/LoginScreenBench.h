@@ -44,11 +44,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (qobject_cast<TFormShow_Controller *>(watched) == nullptr)
+        if (!watched->isWidgetType())
             return false;
-        if (!painted && event->type() == QEvent::Show)
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (qobject_cast<const TFormShow_Controller *>(widget->window()) == nullptr)
+            return false;
+        if (!painted && event->type() == QEvent::Show && widget->isWindow())
             Stop();
-        // The screen's controls paint in the same pass, before a queued call runs.
+        // The whole window paints in one pass, before a queued call runs; the
+        // form itself need not get a paint of its own when opaque controls cover it.
         if (painted && event->type() == QEvent::Paint)
             QMetaObject::invokeMethod(this, &HomeShown::Stop, Qt::QueuedConnection);
         return false;

@@ -22,7 +22,9 @@ using kiosk::ChainContext;
 // Anything shorter is no page: an empty body, or "[]" after an error.
 constexpr int kShortestPage = 10;
 
-constexpr int kVisitsPerRunAtLeast = 16;
+// A visit with long machine samples takes a millisecond or more: a few make
+// sure a run gets on without going past a frame.
+constexpr int kVisitsPerRunAtLeast = 4;
 std::chrono::nanoseconds gRunLength = kiosk::kHistoryRunLength;
 
 struct PageRead

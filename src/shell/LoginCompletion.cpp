@@ -11,6 +11,7 @@
 #include "settings/Globals.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/WindowBuffer.h"
 #include "ui_TMainClientLoginForm.h"
 
 #include <QLineEdit>
@@ -253,6 +254,7 @@ void LoginCompletion::PrepareHomeScreen()
     // failure shown, at the login, as without this head start.
     try {
         preparedHome = new TFormShow_Controller(&form);
+        kiosk::PrepareWindowBuffer(*preparedHome);
     } catch (const std::exception &) {
     }
 }

@@ -108,6 +108,12 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner)
     kiosk::showPictures(*this, kDesignPictures);
     ConnectControls();
     TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
+    // A timer rather than a queued call: queued calls run before the window
+    // system's expose, so the notice would hold the screen's first paint.
+    unreadNoticeTimer = new QTimer(this);
+    unreadNoticeTimer->setSingleShot(true);
+    unreadNoticeTimer->setInterval(0);
+    connect(unreadNoticeTimer, &QTimer::timeout, this, &TFormShow_Controller::ShowUnreadNotice);
     // Styling every control now spares the showing of the screen.
     ensurePolished();
 }
@@ -497,7 +503,7 @@ void TFormShow_Controller::FormShow()
 {
     // The notice runs its own event loop: opened inside the show, a logout or
     // a new login meanwhile would hide or delete a screen still being shown.
-    QTimer::singleShot(0, this, [this] { ShowUnreadNotice(); });
+    unreadNoticeTimer->start();
 }
 
 void TFormShow_Controller::ShowUnreadNotice()

@@ -10,6 +10,7 @@
 
 class webPerson;
 class QLabel;
+class QTimer;
 class TSCAccessForm;
 namespace Ui {
 class FormShow_Controller;
@@ -142,6 +143,8 @@ private:
     void ApplicationEvents1Activate();
     void TimerLogOutTimer();
 
+    // Opens the unread-messages notice once the screen's first paint is out.
+    QTimer *unreadNoticeTimer = nullptr;
     std::array<Tab, 4> tabs{};
     webPerson *member = nullptr;
     std::unique_ptr<kiosk::HostedScreen> trainingInfoForm;

@@ -50,6 +50,31 @@ TEST_F(PictureFileTest, AStretchedPictureLooksAsTheLabelWouldStretchItAndIsStret
     }
 }
 
+// Only a label that an opaque picture covers whole hides what lies beneath it;
+// marked opaque otherwise, it would leave stale pixels where it lets them show.
+TEST_F(PictureFileTest, OnlyAnOpaquePictureFillingItsLabelMarksTheLabelOpaque)
+{
+    const struct
+    {
+        const char *picture;
+        bool stretching;
+        QSize size;
+        bool opaque;
+    } cases[] = {
+        {"BackgroundPics//screen_background.png", true, QSize(1920, 1082), true},
+        {"BackgroundPics//screen_background.png", false, QSize(1920, 1082), false},
+        {"BackgroundPics//home_box_1800x930.png", true, QSize(1800, 930), false},
+    };
+    for (const auto &c : cases) {
+        QLabel label;
+        label.setAttribute(Qt::WA_OpaquePaintEvent, !c.opaque);
+        label.setScaledContents(c.stretching);
+        label.resize(c.size);
+        kiosk::showPicture(label, QLatin1String(c.picture));
+        EXPECT_EQ(label.testAttribute(Qt::WA_OpaquePaintEvent), c.opaque) << c.picture << " " << c.stretching;
+    }
+}
+
 TEST_F(PictureFileTest, AMissingPictureIsNamedAndLeavesTheLabelAlone)
 {
     QLabel label;

@@ -5,6 +5,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
@@ -110,6 +111,16 @@ void KioskForm::EndModal(int result)
 {
     if (m_modalLoop != nullptr)
         std::exchange(m_modalLoop, nullptr)->exit(result);
+}
+
+void KioskForm::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Every control shown with the form asks for a repaint of itself later;
+    // asked now, before the window system's first expose, they make the first
+    // paint, and the whole form does not paint again right after it.
+    if (visible && isVisible())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void KioskForm::showEvent(QShowEvent *event)

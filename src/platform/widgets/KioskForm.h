@@ -41,6 +41,8 @@ public:
     // The form's alpha over the windows beneath it; 255 when opaque.
     int AlphaBlend() const;
 
+    void setVisible(bool visible) override;
+
     // Scales every countdown of the forms (tests: 0.001 turns 10 s into 10 ms).
     static void SetCountdownScale(double scale);
     // A countdown of the given milliseconds, scaled.

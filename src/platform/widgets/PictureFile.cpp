@@ -59,6 +59,10 @@ void showPicture(QLabel &label, const QString &relativePath)
         picture = stretched;
     }
     label.setPixmap(picture);
+    // Nothing beneath an opaque picture that fills the label shows, so nothing
+    // beneath is painted: a full-screen background is then one plain copy.
+    label.setAttribute(Qt::WA_OpaquePaintEvent, label.hasScaledContents() && !picture.hasAlphaChannel()
+                                                    && label.contentsRect() == label.rect());
 }
 
 void showPictures(QWidget &form, std::span<const FormPicture> pictures)
