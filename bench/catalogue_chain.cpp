@@ -6,6 +6,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
+#include "common/TestPaths.h"
 #include "platform/MainForm.h"
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
     gCAFile = kiosktest::FixtureServer::caFile();
     // The chain shows the please-wait text.
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
-                                  QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages/English.xml"));
+                                  kiosktest::builtProgramPath("Languages/English.xml"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 // within a few per cent of the first.
 #include "LoginScreenBench.h"
 #include "ProcessMemory.h"
+#include "common/TestPaths.h"
 
 namespace {
 
@@ -42,5 +43,5 @@ BENCHMARK(BM_LoginsAndLogouts)->ArgName("logins")->Arg(1000)->Iterations(1)->Uni
 
 int main(int argc, char **argv)
 {
-    return RunLoginScreenBenchmarks(argc, argv, QStringLiteral(KIOSK_TEST_FIXTURES "/demo"));
+    return RunLoginScreenBenchmarks(argc, argv, kiosktest::fixturePath("demo"));
 }

@@ -7,6 +7,7 @@
 #include "WorkerCompletion.h"
 #include "comm/CommunicationThread.h"
 #include "comm/RequestKinds.h"
+#include "common/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -226,5 +227,5 @@ void RecordChainRequests()
 
 int main(int argc, char **argv)
 {
-    return RunLoginScreenBenchmarks(argc, argv, QStringLiteral(KIOSK_TEST_FIXTURES "/server"), RecordChainRequests);
+    return RunLoginScreenBenchmarks(argc, argv, kiosktest::fixturePath("server"), RecordChainRequests);
 }

@@ -3,6 +3,7 @@
 
 #include "card/CardXmlParser.h"
 #include "card/CardXmlWriter.h"
+#include "common/TestPaths.h"
 #include "platform/KioskError.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ std::string Element(const std::string &name, int value)
 
 TEST(CardXmlWriter, LegPressExampleIsTheFixtureByteForByte)
 {
-    QFile fixture(QStringLiteral(KIOSK_TEST_FIXTURES "/card_xml/leg_press.xml"));
+    QFile fixture(kiosktest::fixturePath("card_xml/leg_press.xml"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     webTrProg program;
     AddLegPress(program);

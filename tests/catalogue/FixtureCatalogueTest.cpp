@@ -1,5 +1,6 @@
 #include "comm/AvailableActivitiesReader.h"
 #include "comm/EquipmentReader.h"
+#include "common/TestPaths.h"
 #include "platform/JsonDocument.h"
 #include "readers/TemplateReader.h"
 #include "catalogue/Catalogues.h"
@@ -20,7 +21,7 @@ class FixtureCatalogue : public ::testing::TestWithParam<const char *>
 {
 protected:
     void TearDown() override { ClearCatalogues(); }
-    QString Folder() const { return QStringLiteral(KIOSK_TEST_FIXTURES "/") + QLatin1String(GetParam()); }
+    QString Folder() const { return kiosktest::fixturePath(GetParam()); }
 };
 
 // What the demo and test servers send is read whole, and every activity's

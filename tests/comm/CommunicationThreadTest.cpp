@@ -2,6 +2,7 @@
 
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
 
@@ -318,7 +319,7 @@ TEST_F(WorkerTest, DownloadWritesTheLastSegmentIntoThePictureFolder)
     EXPECT_EQ(recorder.messages[0].wParam, 0);
     EXPECT_EQ(recorder.messages[0].lParam, 200);
     EXPECT_TRUE(recorder.messages[0].response.isEmpty());
-    EXPECT_EQ(ReadAll(Picture(QStringLiteral("a.png"))), ReadAll(KIOSK_TEST_FIXTURES "/server/media/pics/a.png"));
+    EXPECT_EQ(ReadAll(Picture(QStringLiteral("a.png"))), ReadAll(kiosktest::fixturePath("server/media/pics/a.png")));
     EXPECT_EQ(server.requests().at(0).accept, "*/*");
 }
 

@@ -1,5 +1,6 @@
 #include "common/ChildProcess.h"
 #include "common/FixtureServer.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 
 #include <QFileInfo>
@@ -17,7 +18,7 @@ TEST(FixtureServerProcess, EndsWhenThePipeFromItsStarterCloses)
 {
     const QTemporaryDir state;
     QProcess server;
-    StartPythonHelper(server, {QStringLiteral(KIOSK_TEST_FIXTURES "/kiosk_server.py"),
+    StartPythonHelper(server, {kiosktest::fixturePath("kiosk_server.py"),
                                QStringLiteral("--state"), state.path(),
                                QStringLiteral("--tls-dir"), QFileInfo(FixtureServer::caFile()).absolutePath()});
     ASSERT_TRUE(ReadStartLine(server).startsWith("PORT "));

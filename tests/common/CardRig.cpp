@@ -1,6 +1,7 @@
 #include "CardRig.h"
 
 #include "ChildProcess.h"
+#include "TestPaths.h"
 #include "Waits.h"
 
 #include "card/PcscLite.h"
@@ -133,7 +134,7 @@ bool CardRig::startEmulator(const Options &options)
 {
     // vpcd serves its second reader on the next port.
     const int port = options.rfid ? kVpcdPort + 1 : kVpcdPort;
-    QStringList arguments{QStringLiteral(KIOSK_TEST_FIXTURES "/card_emulator.py"),
+    QStringList arguments{fixturePath("card_emulator.py"),
                           QStringLiteral("--port"), QString::number(port),
                           QStringLiteral("--state"), m_folder.path(),
                           QStringLiteral("--serial"), QString::fromLatin1(options.serial.toHex())};

@@ -1,5 +1,6 @@
 #include "common/DispatchFixture.h"
 
+#include "TestPaths.h"
 #include "platform/MainForm.h"
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
@@ -28,7 +29,7 @@ void ControllerFixture::SetUp()
     gSettingsFolder = m_settings.path();
     m_savedTranslation = TextCtrl::GetTranslationText();
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
-                                  QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages/English.xml"));
+                                  builtProgramPath("Languages/English.xml"));
     CommunicationThread::SetTimeout(5s);
     ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetServerAccount(primary.address(), kUser, kPassword);

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 
+#include "TestPaths.h"
 #include "platform/JsonDocument.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ FixtureServer::FixtureServer() : FixtureServer(Options()) {}
 
 FixtureServer::FixtureServer(const Options &options) : m_options(options)
 {
-    StartPythonHelper(m_process, {QStringLiteral(KIOSK_TEST_FIXTURES "/kiosk_server.py"),
+    StartPythonHelper(m_process, {fixturePath("kiosk_server.py"),
                                   QStringLiteral("--data"), options.dataFolder,
                                   QStringLiteral("--state"), m_state.path(),
                                   QStringLiteral("--tls-dir"), TlsFolder(),

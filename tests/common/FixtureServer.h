@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPaths.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QProcess>
@@ -37,7 +39,7 @@ class FixtureServer
 public:
     struct Options
     {
-        QString dataFolder = QStringLiteral(KIOSK_TEST_FIXTURES "/server");
+        QString dataFolder = fixturePath("server");
         QString certHost = QStringLiteral("localhost");
         QString user = QStringLiteral("kiosk");
         QString password = QStringLiteral("kiosk-secret");

@@ -1,5 +1,6 @@
 #include "KioskFolders.h"
 
+#include "TestPaths.h"
 #include "platform/Folders.h"
 #include "settings/Globals.h"
 #include "platform/TextCtrl.h"
@@ -16,10 +17,10 @@ KioskFolders::KioskFolders()
 {
     QDir().mkpath(commonDocuments());
     QDir().mkpath(programFolder() + "/Languages");
-    const QDir languages(QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages"));
+    const QDir languages(builtProgramPath("Languages"));
     for (const QString &name : languages.entryList(QDir::Files))
         QFile::copy(languages.filePath(name), programFolder() + "/Languages/" + name);
-    QFile::link(QStringLiteral(KIOSK_PROGRAM_FOLDER "/BackgroundPics"), programFolder() + "/BackgroundPics");
+    QFile::link(builtProgramPath("BackgroundPics"), programFolder() + "/BackgroundPics");
     setenv("KIOSK_COMMON_DOCUMENTS", commonDocuments().toLocal8Bit().constData(), 1);
     // The instance lock lives here too, so parallel test processes never meet.
     m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");

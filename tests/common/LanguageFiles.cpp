@@ -1,5 +1,6 @@
 #include "LanguageFiles.h"
 
+#include "TestPaths.h"
 #include "platform/TextCtrl.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace {
 
 QString languagesFolder()
 {
-    return QStringLiteral(KIOSK_PROGRAM_FOLDER "/Languages");
+    return builtProgramPath("Languages");
 }
 
 }

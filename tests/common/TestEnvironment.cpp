@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include "TestPaths.h"
+
 #include <QByteArray>
 #include <clocale>
 #include <cstdlib>
@@ -8,8 +10,7 @@ namespace kiosktest {
 
 void prepareTestEnvironment()
 {
-    const QByteArray platform =
-        QByteArray("offscreen:configfile=" KIOSK_OFFSCREEN_CONFIG);
+    const QByteArray platform = "offscreen:configfile=" + offscreenConfigPath();
     setenv("QT_QPA_PLATFORM", platform.constData(), 0);
     setenv("TZ", "Europe/Helsinki", 0);
     setenv("QT_QPA_FONTDIR", "/usr/share/fonts/truetype/liberation2", 0);

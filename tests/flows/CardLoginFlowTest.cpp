@@ -2,6 +2,7 @@
 
 #include "card/CardImages.h"
 #include "common/CardRig.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 
 #include "card/CardResultOutbox.h"
@@ -86,7 +87,7 @@ TEST_F(CardRigLoginFlow, RfidCardPresentedAtTheLoginScreenLogsItsMemberIn)
 // card holds what the machines wrote for both.
 QByteArray OpenVisitControl()
 {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/server/login/anna_last_visit.json"));
+    QFile file(kiosktest::fixturePath("server/login/anna_last_visit.json"));
     file.open(QIODevice::ReadOnly);
     QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
     QJsonObject visit = visits[0].toObject();

@@ -2,6 +2,7 @@
 
 #include "comm/AvailableActivitiesReader.h"
 #include "comm/EquipmentReader.h"
+#include "common/TestPaths.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "catalogue/Catalogues.h"
@@ -14,7 +15,7 @@ namespace {
 
 kiosk::JsonDocument DemoFile(const char *relative)
 {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/demo/") + QString::fromLatin1(relative));
+    QFile file(kiosktest::fixturePath(QByteArray("demo/") + relative));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative;
     return kiosk::JsonDocument::parse(QString::fromUtf8(file.readAll()));
 }
@@ -43,7 +44,7 @@ protected:
         EXPECT_TRUE(notice.shown.isEmpty()) << notice.shown.join(QLatin1Char('|')).toStdString();
     }
 
-    FixtureServer demo{FixtureServer::Options{QStringLiteral(KIOSK_TEST_FIXTURES "/demo")}};
+    FixtureServer demo{FixtureServer::Options{kiosktest::fixturePath("demo")}};
 };
 
 TEST_F(DemoLogin, MembersOfTheReadmeLogIn)

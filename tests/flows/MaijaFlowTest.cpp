@@ -1,6 +1,7 @@
 #include "MemberFlowTest.h"
 
 #include "common/ScopedRegional.h"
+#include "common/TestPaths.h"
 #include "model/webPerson.h"
 #include "screens/workout/TLastWorkOutForm.h"
 #include "shell/TFormShow_Controller.h"
@@ -18,7 +19,7 @@ namespace {
 class MaijaFlowTest : public flowtest::MemberFlowTest
 {
 protected:
-    static void SetUpTestSuite() { StartServer(QStringLiteral(KIOSK_TEST_FIXTURES "/demo")); }
+    static void SetUpTestSuite() { StartServer(kiosktest::fixturePath("demo")); }
     static void TearDownTestSuite() { StopServer(); }
 };
 

@@ -4,6 +4,7 @@
 #include "common/NoticeRecorder.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedTimeZone.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -155,7 +156,7 @@ TEST_F(MessagesAndProgressFlowTest, TheFirstTopicGoesToTheTrainer)
 TEST_F(MessagesAndProgressFlowTest, WithoutATrainerTheSendButtonSendsNothing)
 {
     // Anna as the server would send her without a trainer and without unread messages.
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/server/login/anna.json"));
+    QFile file(kiosktest::fixturePath("server/login/anna.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QJsonArray users = QJsonDocument::fromJson(file.readAll()).array();
     QJsonObject anna = users[0].toObject();

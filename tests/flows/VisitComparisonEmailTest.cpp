@@ -1,6 +1,7 @@
 #include "MemberFlowTest.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "common/TestPaths.h"
 #include "common/WorkerMarker.h"
 #include "screens/workout/TLastWorkOutForm.h"
 #include "shell/TErrorFrm.h"
@@ -19,7 +20,7 @@ const QString kEmailPath = QStringLiteral("mach-api/visit_comparison/email/");
 class VisitComparisonEmailTest : public flowtest::MemberFlowTest
 {
 protected:
-    static void SetUpTestSuite() { StartServer(QStringLiteral(KIOSK_TEST_FIXTURES "/server")); }
+    static void SetUpTestSuite() { StartServer(kiosktest::fixturePath("server")); }
     static void TearDownTestSuite() { StopServer(); }
 
     VisitComparisonEmailTest()

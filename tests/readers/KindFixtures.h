@@ -7,6 +7,7 @@
 
 #include "comm/AvailableActivitiesReader.h"
 #include "comm/EquipmentReader.h"
+#include "common/TestPaths.h"
 #include "model/webPerson.h"
 #include "model/webTrProg.h"
 #include "model/webVisit.h"
@@ -25,7 +26,7 @@ namespace readertest {
 // around today, become one fixed day.
 inline kiosk::JsonDocument Answer(const char *relative)
 {
-    QFile file(QStringLiteral(KIOSK_TEST_FIXTURES "/") + QString::fromLatin1(relative));
+    QFile file(kiosktest::fixturePath(relative));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative;
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QRegularExpression(QStringLiteral("\\{\\{day[+-]?\\d*\\}\\}")), QStringLiteral("2026-03-02"));

@@ -1,5 +1,6 @@
 #include "WorkoutTestSupport.h"
 
+#include "common/TestPaths.h"
 #include "platform/IniFile.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
@@ -19,7 +20,7 @@ class ResultViewScreenshotsTest : public WorkoutTest
 protected:
     ResultViewScreenshotsTest()
     {
-        const kiosk::IniFile shipped(QStringLiteral(KIOSK_PROGRAM_FOLDER "/Kiosk.ini"));
+        const kiosk::IniFile shipped(kiosktest::builtProgramPath("Kiosk.ini"));
         const auto colour = [&](const char *key) {
             return shipped.readInteger(QStringLiteral("Settings"), QString::fromLatin1(key), 0);
         };

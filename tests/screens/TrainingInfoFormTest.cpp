@@ -5,6 +5,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "common/CompletionRecorder.h"
+#include "common/TestPaths.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
@@ -264,7 +265,7 @@ TEST_F(TrainingInfoFormTest, TheFadeCountsUpToFullAndStops)
 TEST_F(TrainingInfoFormTest, Screenshots)
 {
     QDir().mkpath(gSettingsFolder + QStringLiteral("/activity_images"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KIOSK_TEST_FIXTURES "/demo/media/activities/bench_press.png"),
+    ASSERT_TRUE(QFile::copy(kiosktest::fixturePath("demo/media/activities/bench_press.png"),
                             gSettingsFolder + QStringLiteral("/activity_images/bench_press.png")));
     webAvailable_Activity &entry = gAvailableActivities[101];
     entry.SetId(101);
