@@ -13,6 +13,13 @@ function(kiosk_share_pch target)
   target_precompile_headers(${target} REUSE_FROM kiosk_platform)
 endfunction()
 
+# Sources left out of their target's unity batches, for file-local names (helpers in
+# an anonymous namespace, constants) that clash with those of another file of the same
+# target. A clash shows as a redefinition naming both files; list one of them here.
+function(kiosk_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # One test binary per area: every .cpp of the calling folder.
 #   kiosk_add_test(<area> [GUI | XCB] [LIBS ...] [LOCK resource [LOCKED filter]] [SKIP filter])
 # GUI tests link the widget library; the shared main sets up the test environment
