@@ -11,8 +11,25 @@
 #include <QMetaEnum>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace kioskbench {
+
+// CPU time of the calling thread so far, in ms.
+inline double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The monotonic clock in ms, the clock of the times reported here and of `perf record -k CLOCK_MONOTONIC`.
+inline double MonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The threshold in ns; 0 when not asked for.
 inline qint64 SlowEventThresholdNs()
@@ -36,15 +53,18 @@ public:
         const QString objectName = receiver->objectName();
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtStart = ThreadCpuMs();
         ++m_depth;
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
         const qint64 spent = clock.nsecsElapsed();
         if (spent >= m_thresholdNs) {
             const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
-            std::fprintf(stderr, "slow event at %lld %*s%.1f ms %s %s \"%s\"\n", clock.msecsSinceReference(),
-                         m_depth * 2, "", double(spent) / 1e6, name != nullptr ? name : "user",
-                         className, qPrintable(objectName));
+            // Wall time beside CPU time: the rest is waiting (the display server, page faults served slowly).
+            std::fprintf(stderr, "slow event at %.1f %*s%.1f ms (cpu %.1f) %s %s \"%s\"\n",
+                         MonotonicMs() - double(spent) / 1e6, m_depth * 2, "", double(spent) / 1e6,
+                         ThreadCpuMs() - cpuAtStart, name != nullptr ? name : "user", className,
+                         qPrintable(objectName));
         }
         return handled;
     }

@@ -60,14 +60,6 @@ void BM_BareChainExchanges(benchmark::State &state)
     state.counters["requests"] = double(gChainRequests.size());
 }
 
-// CPU time of the calling thread so far, in ms.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Watches the GUI thread from the home screen's Show until the history's last
 // page has been read (its result reaches the main form): the longest gap
 // between the ticks of a 1 ms timer, which is the longest time the member's
@@ -114,7 +106,7 @@ public:
         // Beside the slow events, the stalls they made.
         if (now - lastTick > kFrameNs && reportGaps)
             std::fprintf(stderr, "gap %.1f ms ending at %.1f\n", double(now - lastTick) / 1e6,
-                         double(clock.msecsSinceReference()) + double(now) / 1e6);
+                         MonotonicMs());
         longestGapNs = std::max(longestGapNs, now - lastTick);
         lastTick = now;
     }
@@ -178,6 +170,7 @@ void BM_LongHistoryAfterHome(benchmark::State &state)
     double cpuFromLogin = 0;
     for (auto _ : state) {
         const double cpuAtLogin = ThreadCpuMs();
+        const double loginAt = MonotonicMs();
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &stalls.loop, [&stalls] { stalls.loop.exit(1); });
@@ -188,6 +181,9 @@ void BM_LongHistoryAfterHome(benchmark::State &state)
             break;
         }
         cpuFromLogin += ThreadCpuMs() - cpuAtLogin;
+        // The span a profile of the GUI thread is cut to.
+        if (stalls.reportGaps)
+            std::fprintf(stderr, "span from login at %.1f to last page at %.1f\n", loginAt, MonotonicMs());
         state.SetIterationTime(stalls.seconds);
         longest = std::max(longest, double(stalls.longestGapNs) / 1e6);
         cpu += stalls.cpuMs;

@@ -176,11 +176,14 @@ TEST_F(WorkerTest, TransportFailuresFailAndKeepThePreviousStatus)
                           "faults":[{"path":"drop/","drop":true},
                                     {"path":"cut/","truncate":true},
                                     {"path":"slow/","delay":1.5}]})");
-    CommunicationThread::SetTimeout(200ms);
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "drop/", QString(), false);    // before any status: the first value, 200
     w.QueueGet(2, "created/", QString(), false); // 201
-    w.QueueGet(3, "slow/", QString(), false);    // time-out
+    ASSERT_TRUE(recorder.waitFor(2));
+    // Shortened only now: a busy machine can take longer than this for the
+    // answered exchange, never for one the server holds 1.5 s.
+    CommunicationThread::SetTimeout(200ms);
+    w.QueueGet(3, "slow/", QString(), false); // time-out
     w.QueueGet(4, "drop/", QString(), false);
     ASSERT_TRUE(recorder.waitFor(4));
     const std::pair<int, int> expected[] = {{-1, 200}, {0, 201}, {-1, 201}, {-1, 201}};

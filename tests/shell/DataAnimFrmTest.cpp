@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Closing{"Owner", [](TDataAnimFrm &f) { f.Close(); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(DataAnimFrmTest, TapOnTheBackdropDoesNothing)
+// The countdown at its full 30 s: a shortened one could close the form while a
+// busy machine delivers the tap, and the test would blame the tap.
+class DataAnimFrmTap : public DataAnimFrmTest
+{
+protected:
+    DataAnimFrmTap() : DataAnimFrmTest(1.0) {}
+};
+
+TEST_F(DataAnimFrmTap, TapOnTheBackdropDoesNothing)
 {
     owner->setGeometry(0, 0, 1920, 1080);
     auto *under = new QPushButton(owner.get());

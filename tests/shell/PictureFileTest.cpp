@@ -75,6 +75,32 @@ TEST_F(PictureFileTest, OnlyAnOpaquePictureFillingItsLabelMarksTheLabelOpaque)
     }
 }
 
+// The mark follows the label's shape after the picture is set: a label laid
+// out later, or given margins, must not keep the first decision.
+TEST_F(PictureFileTest, TheOpaqueMarkFollowsTheLabelsLaterSizeAndMargins)
+{
+    QLabel label;
+    label.setScaledContents(true);
+    kiosk::showPicture(label, kBackground);
+    const struct
+    {
+        const char *step;
+        QSize size;
+        int margin;
+        bool opaque;
+    } steps[] = {
+        {"laid out", QSize(1920, 1080), 0, true},
+        {"given margins", QSize(1920, 1080), 8, false},
+        {"resized with margins", QSize(1000, 600), 8, false},
+        {"margins removed", QSize(1000, 600), 0, true},
+    };
+    for (const auto &step : steps) {
+        label.resize(step.size);
+        label.setContentsMargins(step.margin, step.margin, step.margin, step.margin);
+        EXPECT_EQ(label.testAttribute(Qt::WA_OpaquePaintEvent), step.opaque) << step.step;
+    }
+}
+
 TEST_F(PictureFileTest, AMissingPictureIsNamedAndLeavesTheLabelAlone)
 {
     QLabel label;

@@ -4,6 +4,7 @@
 #include "platform/KioskError.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmapCache>
@@ -14,6 +15,45 @@ namespace kiosk {
 namespace {
 
 constexpr int kPictureCacheKiB = 64 * 1024;
+
+// Nothing beneath an opaque picture that fills the label shows, so nothing
+// beneath is painted: a full-screen background is then one plain copy.
+void MarkOpaqueWhenFilled(QLabel &label)
+{
+    const QPixmap picture = label.pixmap();
+    label.setAttribute(Qt::WA_OpaquePaintEvent, label.hasScaledContents() && !picture.isNull()
+                                                    && !picture.hasAlphaChannel() && label.contentsRect() == label.rect());
+}
+
+// Keeps the mark true to the label's shape: a label laid out or given margins
+// after its picture was set would otherwise keep a stale decision, and leave
+// stale pixels where it lets what lies beneath show.
+class OpaqueMarkFollower : public QObject
+{
+public:
+    static void Follow(QLabel &label)
+    {
+        if (label.findChild<QObject *>(kName, Qt::FindDirectChildrenOnly) == nullptr)
+            new OpaqueMarkFollower(label);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange)
+            MarkOpaqueWhenFilled(*static_cast<QLabel *>(watched));
+        return false;
+    }
+
+private:
+    static constexpr QLatin1String kName{"opaque mark follower"};
+
+    explicit OpaqueMarkFollower(QLabel &label) : QObject(&label)
+    {
+        setObjectName(kName);
+        label.installEventFilter(this);
+    }
+};
 
 }
 
@@ -59,10 +99,8 @@ void showPicture(QLabel &label, const QString &relativePath)
         picture = stretched;
     }
     label.setPixmap(picture);
-    // Nothing beneath an opaque picture that fills the label shows, so nothing
-    // beneath is painted: a full-screen background is then one plain copy.
-    label.setAttribute(Qt::WA_OpaquePaintEvent, label.hasScaledContents() && !picture.hasAlphaChannel()
-                                                    && label.contentsRect() == label.rect());
+    MarkOpaqueWhenFilled(label);
+    OpaqueMarkFollower::Follow(label);
 }
 
 void showPictures(QWidget &form, std::span<const FormPicture> pictures)

@@ -22,7 +22,8 @@ QPixmap loadPicture(const QString &relativePath);
 // already stretched to its size, smoothly as the label would: the stretched
 // copy is kept for the run, so a screen built anew does not stretch a
 // full-screen picture again at its first paint. A label whose picture is
-// opaque and fills it paints as opaque. Throws as loadPicture.
+// opaque and fills it paints as opaque, also after a later resize or change of
+// margins. Throws as loadPicture.
 void showPicture(QLabel &label, const QString &relativePath);
 
 // A picture of a form's design: the label, by its object name, and its file.

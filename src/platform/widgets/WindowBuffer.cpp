@@ -6,9 +6,21 @@
 
 namespace kiosk {
 
+namespace {
+
+// QWidget::create() makes this window alone native. winId() would mark it a
+// native window, and Qt then turns every control of its owner into a native
+// window of its own: each exposed, painted and flushed to the display apart.
+struct NativeWindowCreation : QWidget
+{
+    using QWidget::create;
+};
+
+}
+
 void PrepareWindowBuffer(QWidget &window)
 {
-    window.winId();
+    (window.*&NativeWindowCreation::create)(0, true, true);
     QBackingStore *store = window.backingStore();
     if (store == nullptr || window.size().isEmpty())
         return;
