@@ -9,12 +9,12 @@
 
 namespace {
 
-std::optional<kiosk::HttpsClient::Account> MakeAccount(const kiosk::ServerAccount &account)
+std::optional<kiosk::HttpsClient::Account> MakeAccount(const kiosk::ServerAccount &account, const QString &caFile)
 {
     const auto address = kiosk::ServerAddress::parse(account.host);
     if (!address)
         return std::nullopt;
-    return kiosk::HttpsClient::Account{*address, account.user, account.password, gCAFile};
+    return kiosk::HttpsClient::Account{*address, account.user, account.password, caFile};
 }
 
 // The local name of a downloaded file: the last segment of the server's name
@@ -51,7 +51,7 @@ CommunicationThread::CommunicationThread(QObject *window, const QString &host, c
       m_imageFolder(gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/activity_images/")),
       m_account{host, user, password}
 {
-    m_client.setAccount(MakeAccount(m_account));
+    m_client.setAccount(MakeAccount(m_account, gCAFile));
 }
 
 CommunicationThread::~CommunicationThread()
@@ -84,11 +84,15 @@ void CommunicationThread::QueueRequest(int kind, const QByteArray &prefix, const
                                        const QByteArray &body, const QByteArray &method,
                                        kiosk::RequestContext context)
 {
-    Queue(Request{kind, method, prefix + rest, body, false, QString(), std::move(context)});
+    Queue(Request{kind, method, prefix + rest, body, false, QString(), std::move(context), QString()});
 }
 
 void CommunicationThread::Queue(Request request)
 {
+    // The settings belong to the GUI thread, which may rewrite them while the
+    // request waits: it goes with its own copy.
+    if (request.context.server)
+        request.caFile = gCAFile;
     {
         std::lock_guard lock(m_queueLock);
         m_queue.push_back(std::move(request));
@@ -99,7 +103,7 @@ void CommunicationThread::Queue(Request request)
 bool CommunicationThread::Reconnect(const QString &host, const QString &user, const QString &password)
 {
     const kiosk::ServerAccount named{host, user, password};
-    auto account = MakeAccount(named);
+    auto account = MakeAccount(named, gCAFile);
     const bool ok = account.has_value();
     {
         // Holds back waiting requests until the new server is in place.
@@ -178,9 +182,10 @@ kiosk::HttpsClient &CommunicationThread::ClientFor(const Request &request, kiosk
         return m_client;
     }
     used = *request.context.server;
-    if (m_pinnedAccount != used) {
-        m_pinnedClient.setAccount(MakeAccount(used));
-        m_pinnedAccount = used;
+    PinnedServer pinned{used, request.caFile};
+    if (m_pinned != pinned) {
+        m_pinnedClient.setAccount(MakeAccount(used, request.caFile));
+        m_pinned = std::move(pinned);
     }
     return m_pinnedClient;
 }

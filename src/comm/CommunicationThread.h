@@ -70,6 +70,15 @@ private:
         bool download = false;
         QString fileName;
         kiosk::RequestContext context;
+        QString caFile; // of the settings when queued; for a request with its own server
+    };
+
+    struct PinnedServer
+    {
+        kiosk::ServerAccount account;
+        QString caFile;
+
+        bool operator==(const PinnedServer &) const = default;
     };
 
     void Queue(Request request);
@@ -98,7 +107,7 @@ private:
     kiosk::ServerAccount m_account;
     // For requests that name their own server, so the worker's connection stays.
     kiosk::HttpsClient m_pinnedClient;
-    std::optional<kiosk::ServerAccount> m_pinnedAccount;
+    std::optional<PinnedServer> m_pinned;
 
     int m_status = 200; // the worker thread's status value, lParam of every completion
 

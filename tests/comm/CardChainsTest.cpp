@@ -142,8 +142,8 @@ TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
     }
 }
 
-// Results that can go nowhere are marked so; a look-up that failed leaves
-// the read as it was.
+// Results that can go nowhere are marked so; a look-up that failed, or whose
+// answer was no JSON, leaves the read as it was.
 TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
 {
     const struct
@@ -160,6 +160,12 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         {"no matching exercise", "{}", kAnnasCard, 3, {"no matching exercise"}},
         {"users answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", kAnnasCard, 1, {}},
         {"visit dropped", R"({"faults": [{"path": "mach-api/visits/", "drop": true}]})", kAnnasCard, 2, {}},
+        {"users answered no JSON",
+         R"({"faults": [{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}]})",
+         kAnnasCard, 1, {}},
+        {"visit answered no JSON",
+         R"({"faults": [{"path": "mach-api/visits/", "status": 200, "body": "{\"id\": 500, \"activities\": ["}]})",
+         kAnnasCard, 2, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +254,9 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
         {"another member's temporary card", 3, "[]", false, release, -REQ_CARD_OWNER},
         {"look-up answered 500", 0, R"([{"path": "mach-api/users/", "status": 500}])", false, lookUp, 0},
         {"look-up dropped", 0, R"([{"path": "mach-api/users/", "drop": true}])", false, lookUp, 0},
+        // Never a free card on a guess.
+        {"look-up answered no JSON", 0,
+         R"([{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}])", false, lookUp, 0},
         {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, 0},
     };
     for (const auto &c : cases) {

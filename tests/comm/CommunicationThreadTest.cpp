@@ -289,6 +289,29 @@ TEST_F(WorkerTest, TlsIsVerifiedAgainstTheConfiguredCaAndHostName)
     EXPECT_TRUE(wrongHost.requests().empty());
 }
 
+// The settings dialog may change the CA file while a request waits on a worker:
+// a request pinned to its own server keeps the CA file of the moment it was
+// queued, and the next one is sent with the new file. Under ThreadSanitizer
+// this also shows that the worker never reads the setting itself.
+TEST_F(WorkerTest, APinnedRequestTrustsTheCaFileSetWhenItWasQueued)
+{
+    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
+    CommunicationThread &w = Start(server.address());
+    w.QueueGet(1, "slow/", QString(), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    kiosk::RequestContext pinned;
+    pinned.server = kiosk::ServerAccount{server.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")};
+    w.QueueGet(2, "mach-api/version/", QString(), false, pinned);
+    gCAFile.clear(); // the system's CAs, which do not know the test CA
+    server.setControl("{}");
+    ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.messages[1].wParam, 0);
+
+    w.QueueGet(3, "mach-api/version/", QString(), false, pinned);
+    ASSERT_TRUE(recorder.waitFor(3));
+    EXPECT_EQ(recorder.messages[2].wParam, -1);
+}
+
 TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheNewServer)
 {
     FixtureServer second;

@@ -5,6 +5,9 @@
 #include "settings/Globals.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <numeric>
 
@@ -91,7 +94,9 @@ TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
     mainForm.messages.clear();
     Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
     EXPECT_TRUE(Codes().empty());
-    WaitForResults(1);
+    // Over a thousand runs: far more than one event's wait under a race
+    // checker on a loaded machine.
+    ASSERT_TRUE(mainForm.waitFor(1, std::chrono::minutes(2)));
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
     EXPECT_EQ(VisitIds(*ctrl), allIds);
 
@@ -110,6 +115,43 @@ TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
         QCoreApplication::processEvents();
     EXPECT_TRUE(VisitIds(*ctrl).empty());
     EXPECT_TRUE(Codes().empty());
+}
+
+// A page still on its way when the history is asked for anew belongs to the
+// earlier history: it is dropped before anything looks into its document,
+// whatever the document holds, and the new history is read on its own.
+TEST_F(WorkersTest, APageOfAnEarlierHistoryIsDroppedUnread)
+{
+    const struct
+    {
+        const char *name;
+        QString body;
+    } cases[] = {
+        {"no JSON", QStringLiteral("<html>Bad gateway</html>")}, // read, it would report -7
+        {"a visit of the member", LongPage(1)},                  // read, visit 1000 would be in the history
+    };
+    const auto control = [](const QJsonObject &fault) {
+        QJsonObject earlier = fault;
+        earlier.insert(QStringLiteral("path"), QStringLiteral("mach-api/v1/visits/"));
+        earlier.insert(QStringLiteral("query"), QJsonObject{{QStringLiteral("user__id"), QStringLiteral("43")}});
+        return QJsonDocument(QJsonObject{{QStringLiteral("faults"), QJsonArray{earlier}}}).toJson(QJsonDocument::Compact);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        notice.shown.clear();
+        primary.setControl(control({{QStringLiteral("hold"), true}}));
+        ctrl->RequestVisitHistory(43);
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        ctrl->RequestVisitHistory(kMemberId);
+        primary.setControl(control({{QStringLiteral("status"), 200}, {QStringLiteral("body"), c.body}}));
+        WaitForResults(1);
+        Settle(CommunicationCtrl::HistoryWorker);
+        EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
+        EXPECT_TRUE(notice.shown.isEmpty());
+        EXPECT_EQ(VisitIds(*ctrl), (std::vector<int>{1, 2, 3, 4, 5}));
+    }
 }
 
 struct PageCase
