@@ -94,9 +94,7 @@ TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
     mainForm.messages.clear();
     Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
     EXPECT_TRUE(Codes().empty());
-    // Over a thousand runs: far more than one event's wait under a race
-    // checker on a loaded machine.
-    ASSERT_TRUE(mainForm.waitFor(1, std::chrono::minutes(2)));
+    WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
     EXPECT_EQ(VisitIds(*ctrl), allIds);
 
