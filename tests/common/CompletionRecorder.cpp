@@ -1,6 +1,6 @@
 #include "CompletionRecorder.h"
 
-#include <QTest>
+#include <QTimer>
 
 namespace kiosktest {
 
@@ -15,6 +15,8 @@ bool CompletionRecorder::record(QEvent *event)
         r.response = done->response();
     }
     messages.push_back(r);
+    if (m_waiting && messages.size() >= m_awaited)
+        m_waiting->quit();
     return true;
 }
 
@@ -28,9 +30,23 @@ bool CompletionRecorder::eventFilter(QObject *, QEvent *event)
     return record(event) && holdBack;
 }
 
+// Woken by the message itself rather than polling: a poll sleeps between its
+// passes, and a long history read in hundreds of zero-timer runs paid that
+// sleep once per run, seconds in all on a busy machine.
 bool CompletionRecorder::waitFor(size_t count, std::chrono::milliseconds timeout)
 {
-    return QTest::qWaitFor([&] { return messages.size() >= count; }, static_cast<int>(timeout.count()));
+    if (messages.size() >= count)
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeout);
+    m_waiting = &loop;
+    m_awaited = count;
+    loop.exec();
+    m_waiting = nullptr;
+    return messages.size() >= count;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "comm/RequestDoneEvent.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -37,6 +38,9 @@ public:
 
 private:
     bool record(QEvent *event);
+
+    QEventLoop *m_waiting = nullptr;
+    size_t m_awaited = 0;
 };
 
 }
