@@ -52,7 +52,7 @@ private:
 std::string Events(const kiosk::JsonStore &store)
 {
     EventText events;
-    kiosk::WalkJson(store, store.root, events);
+    kiosk::WalkJson(store, 0, events);
     return events.str();
 }
 

@@ -46,9 +46,11 @@ std::unique_ptr<JsonStore> MakeStoreFor(std::string_view utf8)
 {
     auto store = std::make_unique<JsonStore>();
     // Answers hold a value per seven to ten bytes. Room for one per five spares
-    // the copying while the nodes grow; pages never written cost no memory.
-    // Past a few million values the nodes just grow, as a huge answer asks.
-    store->nodes.reserve(std::min<std::size_t>(utf8.size() / 5 + 1, std::size_t{1} << 22));
+    // the copying while the arrays grow; pages never written cost no memory.
+    // Past a few million values the arrays just grow, as a huge answer asks.
+    const std::size_t values = std::min<std::size_t>(utf8.size() / 5 + 1, std::size_t{1} << 22);
+    store->nodes.reserve(values);
+    store->childList.reserve(values);
     return store;
 }
 
@@ -133,7 +135,7 @@ JsonDocument JsonDocument::emptyObject()
 
 JsonNode JsonDocument::root() const
 {
-    return m_store ? JsonNode(m_store.get(), m_store->root) : JsonNode();
+    return m_store ? JsonNode(m_store.get(), 0) : JsonNode();
 }
 
 }

@@ -12,9 +12,6 @@ namespace kiosk {
 
 namespace {
 
-// No node has this index: a store holds fewer nodes.
-constexpr std::uint32_t kNoMember = UINT32_MAX;
-
 // The number a text spells, when the whole text is one finite number.
 std::optional<double> NumberInText(std::string_view text)
 {
@@ -54,7 +51,7 @@ QString Utf8Text(std::string_view key)
 QString JsonNode::name() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    return node.key() == JsonStore::kNoKey ? QString() : Utf8Text(m_store->keyOf(node));
+    return node.key == JsonStore::kNoKey ? QString() : Utf8Text(m_store->keyOf(node));
 }
 
 int JsonNode::size() const
@@ -66,18 +63,18 @@ int JsonNode::size() const
 std::optional<JsonNode> JsonNode::find(std::string_view key) const
 {
     const std::uint32_t member = memberIndex(key);
-    return member == kNoMember ? std::nullopt : std::optional(JsonNode(m_store, member));
+    return member == JsonStore::kNoKey ? std::nullopt : std::optional(JsonNode(m_store, member));
 }
 
 bool JsonNode::has(std::string_view key) const
 {
-    return memberIndex(key) != kNoMember;
+    return memberIndex(key) != JsonStore::kNoKey;
 }
 
 JsonNode JsonNode::operator[](std::string_view key) const
 {
     const std::uint32_t member = memberIndex(key);
-    if (member != kNoMember)
+    if (member != JsonStore::kNoKey)
         return JsonNode(m_store, member);
     if (!isObject())
         throw JsonError(QStringLiteral("JSON: \"%1\" looked up in a value that is not an object").arg(Utf8Text(key)));
@@ -94,32 +91,32 @@ JsonNode JsonNode::operator[](int index) const
 std::uint32_t JsonNode::memberIndex(std::string_view key) const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    if (node.kind() != JsonKind::Object)
-        return kNoMember;
+    if (node.kind != JsonKind::Object)
+        return JsonStore::kNoKey;
     for (std::uint32_t i = 0; i < node.children.count; ++i) {
         const std::uint32_t member = m_store->childIndex(node, i);
         if (JsonStore::sameName(m_store->keyOf(m_store->nodes[member]), key))
             return member;
     }
-    return kNoMember;
+    return JsonStore::kNoKey;
 }
 
-bool JsonNode::isNull() const { return NodeOf(m_store, m_index).kind() == JsonKind::Null; }
-bool JsonNode::isBool() const { return NodeOf(m_store, m_index).kind() == JsonKind::Boolean; }
-bool JsonNode::isString() const { return NodeOf(m_store, m_index).kind() == JsonKind::String; }
-bool JsonNode::isArray() const { return NodeOf(m_store, m_index).kind() == JsonKind::Array; }
-bool JsonNode::isObject() const { return NodeOf(m_store, m_index).kind() == JsonKind::Object; }
+bool JsonNode::isNull() const { return NodeOf(m_store, m_index).kind == JsonKind::Null; }
+bool JsonNode::isBool() const { return NodeOf(m_store, m_index).kind == JsonKind::Boolean; }
+bool JsonNode::isString() const { return NodeOf(m_store, m_index).kind == JsonKind::String; }
+bool JsonNode::isArray() const { return NodeOf(m_store, m_index).kind == JsonKind::Array; }
+bool JsonNode::isObject() const { return NodeOf(m_store, m_index).kind == JsonKind::Object; }
 
 bool JsonNode::isNumber() const
 {
-    const JsonKind kind = NodeOf(m_store, m_index).kind();
+    const JsonKind kind = NodeOf(m_store, m_index).kind;
     return kind == JsonKind::Integer || kind == JsonKind::Unsigned || kind == JsonKind::Float;
 }
 
 int JsonNode::asInt() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    switch (node.kind()) {
+    switch (node.kind) {
     case JsonKind::Integer:
         return node.integer > INT_MAX ? INT_MAX : node.integer < INT_MIN ? INT_MIN : static_cast<int>(node.integer);
     case JsonKind::Unsigned:
@@ -133,7 +130,7 @@ int JsonNode::asInt() const
 double JsonNode::asDouble() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    switch (node.kind()) {
+    switch (node.kind) {
     case JsonKind::Boolean:
     case JsonKind::Integer:
         return static_cast<double>(node.integer);
@@ -151,13 +148,13 @@ double JsonNode::asDouble() const
 bool JsonNode::asBool() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    return node.kind() == JsonKind::Boolean ? node.integer != 0 : asDouble() != 0;
+    return node.kind == JsonKind::Boolean ? node.integer != 0 : asDouble() != 0;
 }
 
 QString JsonNode::asString() const
 {
     const JsonStore::Node &node = NodeOf(m_store, m_index);
-    switch (node.kind()) {
+    switch (node.kind) {
     case JsonKind::Null:
         return QStringLiteral("null");
     case JsonKind::Boolean:

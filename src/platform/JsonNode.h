@@ -73,7 +73,7 @@ private:
     friend class JsonDocument;
     friend struct JsonBridge;
     JsonNode(const JsonStore *store, std::uint32_t index) : m_store(store), m_index(index) {}
-    // The member's node index, or one no node has when this is not an object holding the key.
+    // The member's node index, or none when this is not an object holding the key.
     std::uint32_t memberIndex(std::string_view key) const;
 
     const JsonStore *m_store = nullptr; // null for the null value

@@ -34,7 +34,8 @@ JsonStoreBuilder::JsonStoreBuilder(JsonStore &store) : m_store(store)
 
 void JsonStoreBuilder::addBoolean(bool value)
 {
-    JsonStore::Node node(JsonKind::Boolean);
+    JsonStore::Node node;
+    node.kind = JsonKind::Boolean;
     node.integer = value ? 1 : 0;
     add(node);
 }
@@ -43,38 +44,44 @@ void JsonStoreBuilder::addInteger(std::int64_t value)
 {
     if (value >= 0)
         return addUnsigned(static_cast<std::uint64_t>(value));
-    JsonStore::Node node(JsonKind::Integer);
+    JsonStore::Node node;
+    node.kind = JsonKind::Integer;
     node.integer = value;
     add(node);
 }
 
 void JsonStoreBuilder::addUnsigned(std::uint64_t value)
 {
-    JsonStore::Node node(JsonKind::Unsigned);
+    JsonStore::Node node;
+    node.kind = JsonKind::Unsigned;
     node.unsignedInteger = value;
     add(node);
 }
 
 void JsonStoreBuilder::addFloat(double value)
 {
-    JsonStore::Node node(JsonKind::Float);
+    JsonStore::Node node;
+    node.kind = JsonKind::Float;
     node.number = value;
     add(node);
 }
 
 void JsonStoreBuilder::addString(std::string_view value)
 {
-    JsonStore::Node node(JsonKind::String);
+    JsonStore::Node node;
+    node.kind = JsonKind::String;
     node.text = Append(m_store.text, value);
     add(node);
 }
 
 void JsonStoreBuilder::open(JsonKind kind)
 {
-    JsonStore::Node node(kind);
+    JsonStore::Node node;
+    node.kind = kind;
     node.children = JsonStore::Span{0, 0};
-    const std::uint32_t self = add(node);
-    m_open.push_back(OpenContainer{self, static_cast<std::uint32_t>(m_pending.size()), 0});
+    const auto index = static_cast<std::uint32_t>(m_store.nodes.size());
+    add(node);
+    m_open.push_back(OpenContainer{index, static_cast<std::uint32_t>(m_pending.size()), 0});
 }
 
 void JsonStoreBuilder::key(std::string_view name)
@@ -86,8 +93,8 @@ void JsonStoreBuilder::key(std::string_view name)
         object.namesSeen |= bit;
         return;
     }
-    for (auto slot = object.firstChild; slot < m_pending.size(); ++slot) {
-        if (m_pending[slot].key() == m_key) {
+    for (auto slot = object.firstPending; slot < m_pending.size(); ++slot) {
+        if (m_store.nodes[m_pending[slot]].key == m_key) {
             m_replacedSlot = slot;
             break;
         }
@@ -98,39 +105,26 @@ void JsonStoreBuilder::close()
 {
     const OpenContainer container = m_open.back();
     m_open.pop_back();
-    const auto begin = m_pending.begin() + container.firstChild;
-    m_pending[container.self].children = JsonStore::Span{static_cast<std::uint32_t>(m_store.nodes.size()),
-                                                         static_cast<std::uint32_t>(m_pending.end() - begin)};
-    m_store.nodes.insert(m_store.nodes.end(), begin, m_pending.end());
+    const auto begin = m_pending.begin() + container.firstPending;
+    m_store.nodes[container.node].children = JsonStore::Span{static_cast<std::uint32_t>(m_store.childList.size()),
+                                                             static_cast<std::uint32_t>(m_pending.end() - begin)};
+    m_store.childList.insert(m_store.childList.end(), begin, m_pending.end());
     m_pending.erase(begin, m_pending.end());
-    if (m_open.empty())
-        placeRoot();
 }
 
-std::uint32_t JsonStoreBuilder::add(JsonStore::Node node)
+void JsonStoreBuilder::add(JsonStore::Node node)
 {
-    if (m_store.nodes.size() + m_pending.size() >= UINT32_MAX)
+    if (m_store.nodes.size() >= JsonStore::kNoKey)
         throw JsonError(QStringLiteral("JSON: the document is too large"));
-    node.setKey(m_key);
+    const auto index = static_cast<std::uint32_t>(m_store.nodes.size());
+    node.key = m_key;
+    m_store.nodes.push_back(node);
+    if (m_replacedSlot != UINT32_MAX)
+        m_pending[m_replacedSlot] = index;
+    else if (!m_open.empty())
+        m_pending.push_back(index);
     m_key = JsonStore::kNoKey;
-    std::uint32_t slot = m_replacedSlot;
     m_replacedSlot = UINT32_MAX;
-    if (slot != UINT32_MAX) {
-        m_pending[slot] = node;
-    } else {
-        slot = static_cast<std::uint32_t>(m_pending.size());
-        m_pending.push_back(node);
-    }
-    if (m_open.empty() && !JsonStore::isContainer(node))
-        placeRoot();
-    return slot;
-}
-
-void JsonStoreBuilder::placeRoot()
-{
-    m_store.root = static_cast<std::uint32_t>(m_store.nodes.size());
-    m_store.nodes.push_back(m_pending.front());
-    m_pending.clear();
 }
 
 std::uint32_t JsonStoreBuilder::internKey(std::string_view name)
@@ -141,8 +135,6 @@ std::uint32_t JsonStoreBuilder::internKey(std::string_view name)
     const auto found = m_keyIds.find(name);
     if (found != m_keyIds.end())
         return recent = found->second;
-    if (m_store.keys.size() >= JsonStore::kNoKey)
-        throw JsonError(QStringLiteral("JSON: the document is too large"));
     const auto id = static_cast<std::uint32_t>(m_store.keys.size());
     m_store.keys.push_back(Append(m_store.keyText, name));
     m_keyIds.emplace(std::string(name), id);

@@ -33,13 +33,10 @@ public:
     void close();
 
 private:
-    // A container being filled: its own node waits among its parent's
-    // children, its children follow each other to the end of m_pending, and
-    // they all move into the store, side by side, when it closes.
     struct OpenContainer
     {
-        std::uint32_t self;
-        std::uint32_t firstChild;
+        std::uint32_t node;
+        std::uint32_t firstPending;
         std::uint64_t namesSeen; // one bit per name id modulo 64: a repeat is only looked for when set
     };
     // Lets the name table be searched with a view, without making a string first.
@@ -49,10 +46,7 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
 
-    // Where the node waits in m_pending.
-    std::uint32_t add(JsonStore::Node node);
-    // The first value of all is the document's; it goes into the store once complete.
-    void placeRoot();
+    void add(JsonStore::Node node);
     std::uint32_t internKey(std::string_view name);
 
     JsonStore &m_store;
@@ -60,7 +54,7 @@ private:
     // The few names of a document repeat in every object of a list; a glance
     // here spares most look-ups in the table above.
     std::array<std::uint32_t, 256> m_recentKeys;
-    std::vector<JsonStore::Node> m_pending; // the open containers and their children so far, innermost last
+    std::vector<std::uint32_t> m_pending; // children of the open containers, innermost last
     std::vector<OpenContainer> m_open;
     std::uint32_t m_key = JsonStore::kNoKey;
     std::uint32_t m_replacedSlot = UINT32_MAX; // a repeated name's earlier member in m_pending
