@@ -37,11 +37,35 @@ std::string_view Page()
     return std::string_view(ReceivedPage().constData(), static_cast<std::size_t>(ReceivedPage().size()));
 }
 
+// The page kept small, for the read that must not have the page's text
+// resident beside it.
+const QByteArray &PackedPage()
+{
+    static const QByteArray packed = [] {
+        const std::string text = HistoryPage();
+        return qCompress(reinterpret_cast<const uchar *>(text.data()), static_cast<qsizetype>(text.size()));
+    }();
+    return packed;
+}
+
+// The page as a worker's receive buffer holds it, new for each read.
+QByteArray NewlyReceivedPage()
+{
+    QByteArray body = qUncompress(PackedPage());
+    body.reserve(body.size() + static_cast<qsizetype>(kiosk::kJsonPadding));
+    return body;
+}
+
+void SetCounters(benchmark::State &state, qsizetype pageBytes)
+{
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pageBytes));
+    state.counters["page_MB"] = static_cast<double>(pageBytes) / (1024 * 1024);
+    state.counters["peak_MB"] = kioskbench::PeakResidentKiB() / 1024;
+}
+
 void SetCounters(benchmark::State &state)
 {
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Page().size()));
-    state.counters["page_MB"] = static_cast<double>(Page().size()) / (1024 * 1024);
-    state.counters["peak_MB"] = kioskbench::PeakResidentKiB() / 1024;
+    SetCounters(state, static_cast<qsizetype>(Page().size()));
 }
 
 void BM_ParseOnly(benchmark::State &state)
@@ -90,10 +114,44 @@ void BM_ReadHistoryPage(benchmark::State &state)
     SetCounters(state);
 }
 
-BENCHMARK(BM_LibraryParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModelFromParsedPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadHistoryPage)->Unit(benchmark::kMillisecond);
+// The read as the kiosk makes it: the answer, and with it the page's text, is
+// dropped once handled, and the page's later runs keep only the document, so
+// the model grows beside the document alone. Run on its own for its peak.
+void BM_ReadReceivedHistoryPage(benchmark::State &state)
+{
+    qsizetype pageBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray body = NewlyReceivedPage();
+        pageBytes = body.size();
+        state.ResumeTiming();
+        kiosk::VisitList visits;
+        QString next;
+        const kiosk::JsonDocument answer = kiosk::JsonDocument::parse(body);
+        body = QByteArray();
+        if (!kiosk::ParseVisitHistoryPage(answer.root(), kMember, visits, next) || visits.size() != 200)
+            state.SkipWithError("the page was not read");
+        benchmark::DoNotOptimize(visits.data());
+    }
+    SetCounters(state, pageBytes);
+}
+
+// Made before the timing starts, and only for the cases that keep it.
+void MakePage(const benchmark::State &)
+{
+    ReceivedPage();
+}
+
+void MakePackedPage(const benchmark::State &)
+{
+    PackedPage();
+}
+
+BENCHMARK(BM_LibraryParse)->Setup(MakePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseOnly)->Setup(MakePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFromParsedPage)->Setup(MakePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHistoryPage)->Setup(MakePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadReceivedHistoryPage)->Setup(MakePackedPage)->Unit(benchmark::kMillisecond);
 
 void LoadCatalogue()
 {
@@ -111,7 +169,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     LoadCatalogue();
-    ReceivedPage();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

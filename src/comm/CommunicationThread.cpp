@@ -31,15 +31,6 @@ bool SendsBody(const QByteArray &method)
     return method == "PUT" || method == "POST" || method == "DELETE";
 }
 
-QString DecodeAnswer(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
-}
-
 }
 
 std::atomic<long long> CommunicationThread::s_timeoutMs{30000};
@@ -145,7 +136,7 @@ void CommunicationThread::run()
             request = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        QString response;
+        QByteArray response;
         bool ok;
         bool answered = false;
         kiosk::ServerAccount used;
@@ -190,26 +181,22 @@ kiosk::HttpsClient &CommunicationThread::ClientFor(const Request &request, kiosk
     return m_pinnedClient;
 }
 
-bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &request, QString &response)
+bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &request, QByteArray &response)
 {
     kiosk::HttpsClient::Exchange exchange{request.method, request.path, std::nullopt, false};
     if (SendsBody(request.method))
         exchange.body = request.body;
-    QByteArray bytes;
     const auto result = client.perform(
         exchange,
-        [&bytes](const char *data, size_t size) {
-            bytes.append(data, static_cast<qsizetype>(size));
+        [&response](const char *data, size_t size) {
+            response.append(data, static_cast<qsizetype>(size));
             return true;
         },
         std::chrono::milliseconds(s_timeoutMs.load()));
     if (result.hostNotResolved)
         m_status = kStatusHostNotResolved;
     TakeStatus(result);
-    if (!result.completed)
-        return false;
-    response = DecodeAnswer(bytes);
-    return true;
+    return result.completed;
 }
 
 // The picture is written beside its target and renamed over it only when the

@@ -84,7 +84,7 @@ private:
     void Queue(Request request);
     // The client of the request's own server, or the worker's; sets `used` to its account.
     kiosk::HttpsClient &ClientFor(const Request &request, kiosk::ServerAccount &used);
-    bool DoRequest(kiosk::HttpsClient &client, const Request &request, QString &response);
+    bool DoRequest(kiosk::HttpsClient &client, const Request &request, QByteArray &response);
     // The picture was stored; `answered` tells whether the server answered at all.
     bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);

@@ -72,7 +72,7 @@ void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     auto page = std::make_shared<PageRead>(
         PageRead{done.answer().sharedDocument(), QString(), 0, s.historyPaging.Generation()});
-    const bool linkRead = done.response().size() >= kShortestPage
+    const bool linkRead = !done.answer().textShorterThan(kShortestPage)
                           && kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
                                  return kiosk::ReadHistoryPageLink(answer, page->next);
                              }) == kiosk::AnswerRead::Read;

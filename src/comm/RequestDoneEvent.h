@@ -29,7 +29,7 @@ public:
     // carries the worker's previous status, which says nothing of this request.
     bool accepted() const { return succeeded() && status() >= 200 && status() <= 299; }
     // The answer body decoded from UTF-8; empty after a failure and for downloads.
-    const QString &response() const { return m_answer.text(); }
+    QString response() const { return m_answer.text(); }
     // That body and its JSON document.
     const AnswerBody &answer() const { return m_answer; }
     // The server answered in full, whatever its status (a failed download may
