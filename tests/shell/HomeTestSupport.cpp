@@ -209,16 +209,21 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::funct
         return true;
     QEventLoop loop;
     QTimer poll;
+    // What was seen, not asked again after the loop: the events the loop still
+    // delivers after quit() may undo it (a late window activation stops the
+    // idle countdown that was just seen running).
+    bool seen = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (tick)
             tick();
-        if (done())
+        seen = done();
+        if (seen)
             loop.quit();
     });
     poll.start(10);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    return done();
+    return seen;
 }
 
 LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
