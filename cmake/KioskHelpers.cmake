@@ -17,7 +17,51 @@ endfunction()
 # an anonymous namespace, constants) that clash with those of another file of the same
 # target. A clash shows as a redefinition naming both files; list one of them here.
 function(kiosk_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties(${ARGN} PROPERTIES KIOSK_COMPILE_ALONE ON)
+endfunction()
+
+# Compiles a target's .cpp files in batches of eight (see KIOSK_UNITY). CMake's own
+# batches name their sources by absolute path, so a clone at another path missed the
+# compiler cache for every batch; these name them from the checkout's root, which
+# the cache's base directory turns into the same relative path in every clone.
+function(kiosk_unity target)
+  if(NOT KIOSK_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batch "")
+  set(inBatch 0)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    # Files with definitions or options of their own keep them by compiling alone.
+    get_source_file_property(alone ${path} KIOSK_COMPILE_ALONE)
+    get_source_file_property(definitions ${path} COMPILE_DEFINITIONS)
+    get_source_file_property(options ${path} COMPILE_OPTIONS)
+    if(NOT path MATCHES "\\.cpp$" OR alone OR definitions OR options)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    string(APPEND batch "#include \"${relative}\"\n")
+    set_source_files_properties(${path} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR inBatch "${inBatch} + 1")
+    if(inBatch EQUAL 8)
+      kiosk_write_batch(${target} ${index} "${batch}")
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(inBatch 0)
+    endif()
+  endforeach()
+  if(inBatch GREATER 0)
+    kiosk_write_batch(${target} ${index} "${batch}")
+  endif()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+function(kiosk_write_batch target index content)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+  target_sources(${target} PRIVATE ${file})
 endfunction()
 
 # One test binary per area: every .cpp of the calling folder.
@@ -31,6 +75,7 @@ function(kiosk_add_test area)
   set(target tests_${area})
   add_executable(${target} ${sources})
   kiosk_share_pch(${target})
+  kiosk_unity(${target})
   if(T_GUI OR T_XCB)
     # XCB: on an X display of the test's own Xvfb server instead of offscreen.
     if(T_XCB)
