@@ -212,6 +212,17 @@ void ChartView::showEvent(QShowEvent *event)
     QChartView::showEvent(event);
 }
 
+bool ChartView::viewportEvent(QEvent *event)
+{
+    // A chart looks the same in an active window and an inactive one. Passed
+    // on, the window's activation repaints the whole chart, and that paint,
+    // right after the window's first, waits for the window system to finish
+    // showing the first.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        return false;
+    return QChartView::viewportEvent(event);
+}
+
 void ChartView::Rebuild()
 {
     refreshPending = false;

@@ -1,11 +1,16 @@
 #include "platform/widgets/ChartView.h"
 
+#include "common/PaintCount.h"
+
+#include <QApplication>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <QTest>
+#include <QWindow>
 #include <QXYSeries>
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@ namespace {
 
 using kiosk::ChartView;
 using kiosk::SeriesKind;
+using kiosktest::PaintCount;
 
 template <typename T>
 T *Drawn(ChartView &view, const QString &name)
@@ -156,6 +162,44 @@ TEST(ChartViewTest, PointCirclesTakeTheirOwnTransparency)
     EXPECT_NEAR(circled->brush().color().alphaF(), 0.61, 0.01);
     EXPECT_EQ(circled->pen().color().alpha(), 255);
     EXPECT_FALSE(Drawn<QXYSeries>(view, QStringLiteral("Planned"))->pointsVisible());
+}
+
+// Runs the loop until what was posted before now has been delivered, then
+// paints what that left to paint.
+void Settle(QObject &context)
+{
+    bool settled = false;
+    QMetaObject::invokeMethod(&context, [&settled] { settled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// Every notice that opens over a screen deactivates its window: a chart that
+// repainted each time would cost a full paint of the chart for nothing.
+TEST(ChartViewTest, TheWindowsActivationDoesNotRepaintTheChart)
+{
+    QWidget window;
+    window.resize(800, 400);
+    auto *view = new ChartView(&window);
+    view->resize(792, 391);
+    view->Model().AddSeries(QStringLiteral("S"), SeriesKind::Line).Add(1, 5);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    // The scene hands its changes to the view in queued calls.
+    Settle(window);
+    Settle(window);
+    PaintCount count;
+    view->viewport()->installEventFilter(&count);
+
+    for (QWidget *active : {&other, &window}) {
+        QApplication::setActiveWindow(active);
+        Settle(window);
+    }
+    EXPECT_EQ(count.paints, 0);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "platform/widgets/KioskForm.h"
 
+#include "common/PaintCount.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -9,19 +11,7 @@
 
 namespace {
 
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using kiosktest::PaintCount;
 
 // The controls shown with a form ask for a repaint of themselves; answered
 // after the window system's first expose, the whole form would paint twice.
