@@ -1,5 +1,6 @@
 #include "CompletionRecorder.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 namespace kiosktest {

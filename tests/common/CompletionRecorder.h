@@ -2,11 +2,12 @@
 
 #include "comm/RequestDoneEvent.h"
 
-#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <vector>
+
+class QEventLoop;
 
 namespace kiosktest {
 
