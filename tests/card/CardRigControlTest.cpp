@@ -5,6 +5,7 @@
 #include "card/CardStatus.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -81,11 +82,12 @@ TEST_F(CardRigControl, OversizedSelectReplyEndsInAFailedRead)
 {
     Start(false);
     ASSERT_TRUE(WaitForPairs(3));
-    // Every read's select of the serial file fails while the card stays.
-    for (int read = 0; read < 3; ++read)
-        rig->fault({{"oversized", true}, {"prefix", "80A4000002FF00"}});
+    // Every read's select of the serial file fails while the card stays,
+    // however often the controller connects to the card again in between.
+    rig->fault({{"oversized", true}, {"prefix", "80A4000002FF00"}, {"persistent", true}});
     rig->insert();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.contains(StatePair(10, 0)); }, 30000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.contains(StatePair(10, 0)); }, 30000))
+        << ::testing::PrintToString(std::vector<StatePair>(pairs.begin(), pairs.end()));
     EXPECT_LE(pairs.count(StatePair(5, 0)), 3);
     EXPECT_EQ(control->GetCommand(), 0);
 }
