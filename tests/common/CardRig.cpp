@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -47,6 +48,16 @@ bool AnotherPcscdRuns()
     if (probe >= 0)
         ::close(probe);
     return probe >= 0;
+}
+
+// The last few kilobytes of a child's log, for a failure message.
+QByteArray LogTail(const QString &path)
+{
+    QFile log(path);
+    if (!log.open(QIODevice::ReadOnly))
+        return "(no log)";
+    log.seek(std::max<qint64>(0, log.size() - 4096));
+    return log.readAll();
 }
 
 bool ReaderListed()
@@ -122,7 +133,8 @@ bool CardRig::startPcscd()
     const QDeadlineTimer deadline(kChildStartTimeoutMs);
     while (!ReaderListed()) {
         if (deadline.hasExpired() || m_pcscd.state() == QProcess::NotRunning) {
-            ADD_FAILURE() << "pcscd did not list " << qPrintable(readerName());
+            ADD_FAILURE() << "pcscd did not list " << qPrintable(readerName()) << "; the end of its log:\n"
+                          << LogTail(m_folder.filePath(QStringLiteral("pcscd.log"))).constData();
             return false;
         }
         QThread::msleep(20);
