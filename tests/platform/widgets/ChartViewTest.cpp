@@ -8,9 +8,8 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QTest>
-#include <QWindow>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <gtest/gtest.h>
 
