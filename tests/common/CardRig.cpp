@@ -23,7 +23,6 @@ namespace kiosktest {
 
 namespace {
 
-constexpr int kVpcdPort = 35963;
 const char *const kSystemSocket = "/run/pcscd/pcscd.comm";
 
 // A connected Unix stream socket, or -1.
@@ -40,6 +39,18 @@ int ConnectUnix(const QByteArray &path)
     if (fd >= 0)
         ::close(fd);
     return -1;
+}
+
+// vpcd listens on this port and the next (its RFID slot). The kernel hands
+// out ports of its local range to the other tests' clients and port-0
+// servers, so a port in that range was now and then taken when vpcd bound it,
+// and its reader never showed; the two ports just below the range are free
+// of that.
+int VpcdPort()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    const int first = range.open(QIODevice::ReadOnly) ? range.readAll().simplified().split(' ').value(0).toInt() : 0;
+    return (first > 1024 ? first : 32768) - 2;
 }
 
 bool AnotherPcscdRuns()
@@ -117,7 +128,7 @@ bool CardRig::startPcscd()
                               "DEVICENAME /dev/null:0x%1\n"
                               "LIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\n"
                               "CHANNELID 0x%1\n")
-                   .arg(kVpcdPort, 0, 16)
+                   .arg(VpcdPort(), 0, 16)
                    .toLatin1());
     conf.close();
 
@@ -145,7 +156,7 @@ bool CardRig::startPcscd()
 bool CardRig::startEmulator(const Options &options)
 {
     // vpcd serves its second reader on the next port.
-    const int port = options.rfid ? kVpcdPort + 1 : kVpcdPort;
+    const int port = options.rfid ? VpcdPort() + 1 : VpcdPort();
     QStringList arguments{fixturePath("card_emulator.py"),
                           QStringLiteral("--port"), QString::number(port),
                           QStringLiteral("--state"), m_folder.path(),
