@@ -25,6 +25,10 @@ const QString kSection = QStringLiteral("FormShow_Controller");
 
 constexpr int kRfidCardRead = 9; // "Exercises Read from Card Successfully"
 
+// Long enough for the display to take in the screen's first paint, too short
+// for a member to notice.
+constexpr int kUnreadNoticeDelayMs = 100;
+
 // A missing or silent reader reports its state every second: only a card read
 // at the reader shows that the member is still there.
 bool CountsAsPresence(const kiosk::WindowMessageEvent &message)
@@ -109,10 +113,14 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner)
     ConnectControls();
     TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
     // A timer rather than a queued call: queued calls run before the window
-    // system's expose, so the notice would hold the screen's first paint.
+    // system's expose, so the notice would hold the screen's first paint. It
+    // waits a moment more: showing a window makes a round trip to the display,
+    // which right after the screen's first paint waited for the display to take
+    // in the whole screen (30-50 ms on the demo's display), and nothing on the
+    // screen moved meanwhile.
     unreadNoticeTimer = new QTimer(this);
     unreadNoticeTimer->setSingleShot(true);
-    unreadNoticeTimer->setInterval(0);
+    unreadNoticeTimer->setInterval(kUnreadNoticeDelayMs);
     connect(unreadNoticeTimer, &QTimer::timeout, this, &TFormShow_Controller::ShowUnreadNotice);
     // Styling every control now spares the showing of the screen.
     ensurePolished();
