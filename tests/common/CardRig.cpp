@@ -48,9 +48,12 @@ int ConnectUnix(const QByteArray &path)
 // of that.
 int VpcdPort()
 {
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    const int first = range.open(QIODevice::ReadOnly) ? range.readAll().simplified().split(' ').value(0).toInt() : 0;
-    return (first > 1024 ? first : 32768) - 2;
+    static const int port = [] {
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        const int first = range.open(QIODevice::ReadOnly) ? range.readAll().simplified().split(' ').value(0).toInt() : 0;
+        return (first > 1024 ? first : 32768) - 2;
+    }();
+    return port;
 }
 
 bool AnotherPcscdRuns()
