@@ -15,6 +15,7 @@
 #include "ui_TMainClientLoginForm.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace kiosk {
@@ -216,10 +217,12 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
         return;
     }
     // The next member's screen is built once this one has closed, while
-    // nobody waits; back at the login screen, card results the server has
-    // not confirmed go again.
-    QObject::connect(home, &TFormShow_Controller::Closed, &form, [this] {
-        QTimer::singleShot(0, &form, [this] {
+    // nobody waits, and this one gives back its window; back at the login
+    // screen, card results the server has not confirmed go again.
+    QObject::connect(home, &TFormShow_Controller::Closed, &form, [this, closed = QPointer<QWidget>(home)] {
+        QTimer::singleShot(0, &form, [this, closed] {
+            if (closed != nullptr)
+                kiosk::ReleaseWindowBuffer(*closed);
             PrepareHomeScreen();
             form.cardResults->ResendUnconfirmed();
         });

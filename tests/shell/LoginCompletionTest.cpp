@@ -357,6 +357,9 @@ TEST_F(LoginCompletionTest, AScreenBuiltAheadServesOneLoginAndTheNextIsBuiltAfte
     Home()->imgLogoutUpClick();
     ASSERT_TRUE(hometest::RunUntil([&] { return waitingScreens().size() == 1; }, kiosktest::kEventTimeoutMs));
     const QPointer<TFormShow_Controller> second = waitingScreens().front();
+    ASSERT_FALSE(first.isNull()) << "the closed screen stays until the next login";
+    EXPECT_EQ(first->windowHandle(), nullptr) << "but gives back its window meanwhile";
+    EXPECT_NE(second->windowHandle(), nullptr);
     Result(REQ_CONFIG);
     EXPECT_EQ(waitingScreens(), QList<TFormShow_Controller *>{second.data()}) << "one waits at a time";
 

@@ -11,16 +11,17 @@ namespace {
 // QWidget::create() makes this window alone native. winId() would mark it a
 // native window, and Qt then turns every control of its owner into a native
 // window of its own: each exposed, painted and flushed to the display apart.
-struct NativeWindowCreation : QWidget
+struct NativeWindow : QWidget
 {
     using QWidget::create;
+    using QWidget::destroy;
 };
 
 }
 
 void PrepareWindowBuffer(QWidget &window)
 {
-    (window.*&NativeWindowCreation::create)(0, true, true);
+    (window.*&NativeWindow::create)(0, true, true);
     QBackingStore *store = window.backingStore();
     if (store == nullptr || window.size().isEmpty())
         return;
@@ -34,6 +35,13 @@ void PrepareWindowBuffer(QWidget &window)
         painter.fillRect(area, window.palette().window());
     }
     store->endPaint();
+}
+
+void ReleaseWindowBuffer(QWidget &window)
+{
+    if (window.isVisible() || !window.testAttribute(Qt::WA_WState_Created))
+        return;
+    (window.*&NativeWindow::destroy)(true, true);
 }
 
 }

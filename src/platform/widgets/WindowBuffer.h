@@ -11,4 +11,10 @@ namespace kiosk {
 // pays for it while the member watches. Nothing is shown.
 void PrepareWindowBuffer(QWidget &window);
 
+// Gives back the native window and the window buffer of a hidden top-level
+// window that will not show again but stays allocated for a while (a closed
+// home screen until the next login). Taking them down waits for the display;
+// done while nobody waits, the next login does not pay for it.
+void ReleaseWindowBuffer(QWidget &window);
+
 }

@@ -35,4 +35,29 @@ TEST(WindowBufferTest, PreparedWindowIsNativeAndItsOwnersControlsAreNot)
     }
 }
 
+// A closed window waiting for its deletion gives its native window and buffer
+// back; one on the screen keeps them, and a released one still shows anew.
+TEST(WindowBufferTest, OnlyAHiddenWindowGivesItsBufferBack)
+{
+    QWidget owner;
+    auto *closed = new QWidget(&owner, Qt::Window | Qt::FramelessWindowHint);
+    closed->resize(400, 300);
+    auto *control = new QLabel(QStringLiteral("Log out"), closed);
+    kiosk::PrepareWindowBuffer(*closed);
+    QWidget shown;
+    shown.resize(400, 300);
+    shown.show();
+
+    kiosk::ReleaseWindowBuffer(*closed);
+    kiosk::ReleaseWindowBuffer(shown);
+
+    EXPECT_EQ(closed->windowHandle(), nullptr);
+    EXPECT_EQ(closed->backingStore(), nullptr);
+    EXPECT_NE(shown.windowHandle(), nullptr);
+    EXPECT_NE(shown.backingStore(), nullptr);
+    closed->show();
+    EXPECT_NE(closed->windowHandle(), nullptr);
+    EXPECT_TRUE(control->isVisible());
+}
+
 }
