@@ -177,6 +177,12 @@ std::unique_ptr<JsonStore> Parse(simdjson::padded_string_view text)
     ondemand::document document;
     if (ThreadParser().iterate(text).get(document) != simdjson::SUCCESS)
         return nullptr;
+    // A number that is the whole text is read through a buffer of 21 bytes,
+    // and the parser cuts a longer one short instead of refusing it
+    // ("-18446744073709551616" came back as -1844674407370955161).
+    ondemand::json_type rootType;
+    if (document.type().get(rootType) != simdjson::SUCCESS || rootType == ondemand::json_type::number)
+        return nullptr;
     auto store = MakeStoreFor(text);
     JsonStoreBuilder builder(*store);
     if (Replay(document, builder, 0) != simdjson::SUCCESS)

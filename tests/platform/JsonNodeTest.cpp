@@ -202,3 +202,17 @@ TEST(JsonDocument, FractionsOfManyDigitsKeepTheirValue)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(doc.root()[i].asDouble(), expected[i]) << i;
 }
+
+// A number read alone is the number read inside a list, however long: a lone
+// number once went through the fast parser's own short buffer, which cut it.
+TEST(JsonDocument, ANumberAloneReadsAsInsideAList)
+{
+    const char *const numbers[] = {"-92233720349527758070", "-18446744073709551616", "-9223372036854775808",
+                                   "18446744073709551615", "12", "-1.5e3",
+                                   "-1.0000000000000000000000000000000000000000000000001"};
+    for (const char *number : numbers) {
+        const std::string list = std::string("[") + number + "]";
+        EXPECT_EQ(QString::fromUtf8(JsonDocument::parse(std::string_view(number)).toJson()),
+                  QString::fromUtf8(JsonDocument::parse(std::string_view(list)).root()[0].toJson()));
+    }
+}
