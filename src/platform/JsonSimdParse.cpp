@@ -179,9 +179,13 @@ std::unique_ptr<JsonStore> Parse(simdjson::padded_string_view text)
         return nullptr;
     // A number that is the whole text is read through a buffer of 21 bytes,
     // and the parser cuts a longer one short instead of refusing it
-    // ("-18446744073709551616" came back as -1844674407370955161).
+    // ("-18446744073709551616" came back as -1844674407370955161). A null that
+    // is the whole text is checked one byte too far on, past the byte that
+    // ends it: "null& " passed, and "null&" passed or not as the buffer's
+    // spare room held a blank or not.
     ondemand::json_type rootType;
-    if (document.type().get(rootType) != simdjson::SUCCESS || rootType == ondemand::json_type::number)
+    if (document.type().get(rootType) != simdjson::SUCCESS || rootType == ondemand::json_type::number
+        || rootType == ondemand::json_type::null)
         return nullptr;
     auto store = MakeStoreFor(text);
     JsonStoreBuilder builder(*store);

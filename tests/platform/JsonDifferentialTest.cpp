@@ -155,7 +155,7 @@ TEST(JsonDifferential, RefusesWhatTheLibraryRefuses)
 {
     const std::string refused[] = {"[1e400]", "[-1e400]", "\"\\ud800\"", "\"\\udc00x\"", "\"\xff\"", "\"\xc3\"",
                                    "[\"\x01\"]", "{\"a\":1,}", "[01]", "[1.]", "[.5]", "[+1]", "{\"a\"}", "[1 2]",
-                                   "\"\\x\"", "tru", "[1]x", std::string("[1,\0]", 5)};
+                                   "\"\\x\"", "tru", "[1]x", "null& ", "null&", std::string("[1,\0]", 5)};
     for (const std::string &text : refused) {
         EXPECT_THROW(std::ignore = Json::parse(text), Json::exception) << text;
         EXPECT_THROW(JsonDocument::parse(std::string_view(text)), JsonError) << text;

@@ -162,8 +162,9 @@ TEST(JsonDocument, CopyOfANodeOutlivesItsSource)
 // room past it holds: a number, name or word cut there must not run on.
 TEST(JsonDocument, TextReadInPlaceEndsAtItsSize)
 {
-    const char *const texts[] = {"12", "-1.5", "true", "\"ab\"", "[1,2]", R"({"ab":1})", "[1", "{\"a\"", "tru", "\"ab"};
-    const char *const strayRooms[] = {"3", "e5", "\"]}", "e\":2}", ",3]"};
+    const char *const texts[] = {"12",  "-1.5",     "true", "\"ab\"", "[1,2]", R"({"ab":1})",
+                                 "[1",  "{\"a\"", "tru",  "\"ab",   "null&"};
+    const char *const strayRooms[] = {"3", "e5", "\"]}", "e\":2}", ",3]", " "};
     for (const char *text : texts) {
         QString expected;
         try {
