@@ -604,6 +604,9 @@ void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
 void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const
 {
     gAddress = ui->IPComboBox->currentText();
+    // Kiosk.ini's reload leaves both addresses to start-up: without this the
+    // new alternative credentials went to the old alternative address.
+    gSecondaryAddress = ui->cmbBoxSecondayServer->currentText();
     for (const CheckField &field : kCheckFields) {
         if (field.global)
             *field.global = (*ui.*field.control)->isChecked();

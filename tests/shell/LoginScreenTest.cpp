@@ -15,8 +15,10 @@
 #include "settings/Globals.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -261,6 +263,35 @@ TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
         form.reset();
         CommunicationCtrl::DestroyInstance();
     }
+}
+
+// An alternative server saved through the dialog's own save goes with its
+// own credentials: none of the old address or the old credentials remains.
+TEST_F(LoginScreenTest, AlternativeSavedInTheStaffDialogIsWhatTheAlternativeGets)
+{
+    kiosktest::FixtureServer::Options options;
+    options.user = QStringLiteral("alt-kiosk");
+    options.password = QStringLiteral("alt-secret");
+    kiosktest::FixtureServer saved(options);
+    gSecondaryAddress = QStringLiteral("old-alternative.invalid"); // as start-up read it
+    createForm("Finland=1\n", "txtSecondaryUsername=old-user\ntxtSecondaryPassword=old-secret\n");
+    whenDialogOpens(form.get(), [&](QWidget *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("cmbBoxSecondayServer"))->setEditText(saved.address());
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtSecondaryUsername"))->setText(options.user);
+        dialog->findChild<QLineEdit *>(QStringLiteral("txtSecondaryPassword"))->setText(options.password);
+        dialog->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+    });
+    loginEdit()->setText(QStringLiteral("settings"));
+    form->LoginButtonClick();
+    ASSERT_TRUE(gAlternativeServerUsable);
+
+    CommunicationCtrl::GetInstance()->SwitchToAlternativeServer();
+    CommunicationCtrl::GetInstance()->RequestConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    const kiosktest::LoggedRequest request = saved.requests().front();
+    EXPECT_EQ(request.path, "mach-api/config/");
+    EXPECT_EQ(request.user, options.user);
+    EXPECT_EQ(request.password, options.password);
 }
 
 struct KeyCase

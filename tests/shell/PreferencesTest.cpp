@@ -106,6 +106,7 @@ TEST_F(PreferencesTest, SaveSetsTheGlobalsItOwns)
     gTimeOut = 5;
     const auto dialog = openDialog();
     combo(dialog.get(), "IPComboBox")->setEditText("new.example");
+    combo(dialog.get(), "cmbBoxSecondayServer")->setEditText("new-alt.example");
     edit(dialog.get(), "txtPageSize")->setText("500");
     edit(dialog.get(), "txtFeeling2")->setText("75");
     edit(dialog.get(), "txtTimeOut")->setText("120");
@@ -114,6 +115,7 @@ TEST_F(PreferencesTest, SaveSetsTheGlobalsItOwns)
     save(dialog.get());
 
     EXPECT_EQ(gAddress, "new.example");
+    EXPECT_EQ(gSecondaryAddress, "new-alt.example");
     EXPECT_EQ(gPageSize, 500) << "no upper bound although the label says 200";
     EXPECT_EQ(ini().readInteger("Settings", "PageSize", 0), 500);
     EXPECT_EQ(gFeels2, 75);
