@@ -15,7 +15,9 @@
 #include <mutex>
 
 // Completion messages of the workers, posted to the controller's hidden window.
-constexpr unsigned WM_KIOSK_REQUEST_DONE = kiosk::WM_APP + 600;
+// WM_APP + 600 is the controller's result message to the forms: a receiver
+// that took both could not tell a completion from a result.
+constexpr unsigned WM_KIOSK_REQUEST_DONE = kiosk::WM_APP + 606;
 constexpr unsigned WM_KIOSK_HISTORY_DONE = kiosk::WM_APP + 601;
 constexpr unsigned WM_KIOSK_CARD_USER_DONE = kiosk::WM_APP + 602;
 constexpr unsigned WM_KIOSK_PICTURE_DONE = kiosk::WM_APP + 603;

@@ -23,8 +23,6 @@ namespace {
 
 const QString kSection = QStringLiteral("FormShow_Controller");
 
-constexpr int kRfidCardRead = 9; // "Exercises Read from Card Successfully"
-
 // Long enough for the display to take in the screen's first paint, too short
 // for a member to notice.
 constexpr int kUnreadNoticeDelayMs = 100;
@@ -33,8 +31,9 @@ constexpr int kUnreadNoticeDelayMs = 100;
 // at the reader shows that the member is still there.
 bool CountsAsPresence(const kiosk::WindowMessageEvent &message)
 {
+    // The RFID reader's number read shows as "Exercises Read from Card Successfully".
     if (message.msg() == WM_KIOSK_RFID)
-        return message.lParam() == kRfidCardRead && message.wParam() == 0;
+        return message.lParam() == kiosk::CardState::kNumberRead && message.wParam() == 0;
     return message.msg() == WM_KIOSK_READER_INFO;
 }
 
@@ -82,9 +81,6 @@ const struct
     {"BackgroundPics\\writeToCardDisabled.png", "BackgroundPics\\writeToCardDown.png",
      "BackgroundPics\\writeToCardUp.png"},
 };
-
-constexpr int kCardInReader = 0;
-constexpr int kCardIsRead = 17;
 
 // Shows the picture in front of the others at its place.
 void Select(QWidget *image)
@@ -276,7 +272,7 @@ void TFormShow_Controller::LoadCardButtonPictures()
         // read again for this member.
         kiosk::CardReaders *readers = kiosk::CardReaders::Get();
         const int state = readers != nullptr ? readers->SmartCardState() : -1;
-        if ((state == kCardInReader || state == kCardIsRead) && !loggedInByCard) {
+        if ((state == kiosk::CardState::kCardInReader || state == kiosk::CardState::kCardIsRead) && !loggedInByCard) {
             readers->ReadSmartCardAgain();
             Select(ui->imgWriteToCardUp);
             return;

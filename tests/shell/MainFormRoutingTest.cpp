@@ -3,12 +3,15 @@
 #include "card/CardReaders.h"
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
+#include "comm/WebResultCodes.h"
 #include "common/FakeCardReaders.h"
 #include "common/Waits.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
+#include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "settings/Globals.h"
 
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <set>
 
 namespace {
 
@@ -308,6 +312,17 @@ TEST(CardStatusText, SubstateTextWinsAndTablesEndWhereTheReadersDo)
     EXPECT_EQ(kiosk::CardStatusText(0, 6, CardReaderKind::Rfid), "No Device Present");
     EXPECT_EQ(kiosk::CardStatusText(0, 8, CardReaderKind::SmartCard), "");
     EXPECT_EQ(kiosk::CardStatusText(-1, 0, CardReaderKind::SmartCard), "");
+}
+
+// The ids are defined where each message is made; no two may be alike, or a
+// dispatch that takes both would read one as the other.
+TEST(WindowMessageIds, NoTwoMessagesShareAnId)
+{
+    const unsigned ids[] = {WM_KIOSK_RFID,           WM_KIOSK_CARD,           WM_KIOSK_READER_INFO,
+                            WM_KIOSK_WEB_RESULT,     WM_KIOSK_REQUEST_DONE,   WM_KIOSK_HISTORY_DONE,
+                            WM_KIOSK_CARD_USER_DONE, WM_KIOSK_PICTURE_DONE,   WM_KIOSK_CARD_OWNER_DONE,
+                            WM_KIOSK_UPLOAD_DONE};
+    EXPECT_EQ(std::set<unsigned>(std::begin(ids), std::end(ids)).size(), std::size(ids));
 }
 
 }
