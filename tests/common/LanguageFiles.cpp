@@ -29,7 +29,10 @@ LanguageKeys languageFileKeys(const QString &text, QStringList &problems)
             keys[section];
         } else if (xml.isStartElement() && !section.isEmpty()) {
             QStringList &sectionKeys = keys[section];
-            if (!sectionKeys.contains(xml.name()))
+            // A lookup finds the first of two alike keys; the second only misleads a translator.
+            if (sectionKeys.contains(xml.name()))
+                problems << section + QLatin1Char('/') + xml.name().toString() + QStringLiteral(": twice");
+            else
                 sectionKeys.append(xml.name().toString());
         } else if (xml.isEndElement() && xml.name() == QLatin1String("Control")) {
             section.clear();

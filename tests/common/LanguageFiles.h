@@ -10,7 +10,8 @@ namespace kiosktest {
 using LanguageKeys = std::map<QString, QStringList>;
 
 // The sections and keys of a language file's text; where its markup is broken,
-// what stands before the break, with the break described in problems.
+// what stands before the break, with the break described in problems, as is a
+// key found twice in a section.
 LanguageKeys languageFileKeys(const QString &text, QStringList &problems);
 
 // The language files the build puts in the program folder, by file name.

@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedFault{"lost_argument", planted("%1 of %2", "%1 von"), "Form/_COUNT: lost %2"},
         PlantedFault{"lost_trailing_blank", planted("übrig: <", "übrig:<"), "Form/lblLeft: lost trailing ' '"},
         PlantedFault{"lost_leading_line_break", planted("<_LINES>\n", "<_LINES>"), "Form/_LINES: lost leading '\\n'"},
-        PlantedFault{"empty_text", planted("<_OK>OK</_OK>", "<_OK></_OK>"), "Other/_OK: empty text"}),
+        PlantedFault{"empty_text", planted("<_OK>OK</_OK>", "<_OK></_OK>"), "Other/_OK: empty text"},
+        PlantedFault{"key_twice", planted("<_OK>OK</_OK>", "<_OK>OK</_OK><_OK>Okay</_OK>"), "Other/_OK: twice"}),
     [](const testing::TestParamInfo<PlantedFault> &info) { return std::string(info.param.name); });
 
 TEST(LanguageFileFaults, BrokenMarkupIsNamedWithItsLine)
