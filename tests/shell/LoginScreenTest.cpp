@@ -219,6 +219,18 @@ TEST_F(LoginScreenTest, SettingsDialogIsFollowedBySettingsFlagsAndServers)
     EXPECT_TRUE(form->findChild<QLabel *>("imgFlag1")->isVisibleTo(form.get())) << "flags laid out again";
 }
 
+// The next request of the controller reaches this server, under the
+// credentials it takes.
+void ExpectNextConfigRequestAt(const kiosktest::FixtureServer &expected)
+{
+    CommunicationCtrl::GetInstance()->RequestConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !expected.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    const kiosktest::LoggedRequest request = expected.requests().front();
+    EXPECT_EQ(request.path, "mach-api/config/");
+    EXPECT_EQ(request.user, expected.options().user);
+    EXPECT_EQ(request.password, expected.options().password);
+}
+
 // The server and credentials saved in the staff dialog, at the first start
 // or later through "settings", are what the next request uses.
 TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
@@ -253,12 +265,7 @@ TEST_F(LoginScreenTest, ServersSavedInTheStaffDialogTakeEffectAtOnce)
         entry.open();
         moved.clearRequests();
         server.clearRequests();
-        CommunicationCtrl::GetInstance()->RequestConfig();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !moved.requests().empty(); }, kiosktest::kEventTimeoutMs));
-        const kiosktest::LoggedRequest request = moved.requests().front();
-        EXPECT_EQ(request.path, "mach-api/config/");
-        EXPECT_EQ(request.user, options.user);
-        EXPECT_EQ(request.password, options.password);
+        ExpectNextConfigRequestAt(moved);
         EXPECT_TRUE(server.requests().empty());
         form.reset();
         CommunicationCtrl::DestroyInstance();
@@ -286,12 +293,7 @@ TEST_F(LoginScreenTest, AlternativeSavedInTheStaffDialogIsWhatTheAlternativeGets
     ASSERT_TRUE(gAlternativeServerUsable);
 
     CommunicationCtrl::GetInstance()->SwitchToAlternativeServer();
-    CommunicationCtrl::GetInstance()->RequestConfig();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.requests().empty(); }, kiosktest::kEventTimeoutMs));
-    const kiosktest::LoggedRequest request = saved.requests().front();
-    EXPECT_EQ(request.path, "mach-api/config/");
-    EXPECT_EQ(request.user, options.user);
-    EXPECT_EQ(request.password, options.password);
+    ExpectNextConfigRequestAt(saved);
 }
 
 struct KeyCase
