@@ -184,12 +184,56 @@ TEST_F(ResultViewsTest, StrengthSetsComparePerformedWithPlanned)
     EXPECT_EQ(Row(3), QStringList({QStringLiteral("3"), QStringLiteral("-/40.0 (0.0)"), QStringLiteral("-/10"),
                                    QStringLiteral("-/120")}));
     EXPECT_EQ(Sets().Objects(0, 3), 0);
-    EXPECT_EQ(Sets().width(), 588);
-    EXPECT_EQ(Sets().ColWidths(1), 181);
+    // The columns keep their widths where the texts fit: the loads with
+    // their growth need more than 181 px.
+    const int designed[] = {113, 181, 137, 157};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(Sets().ColWidths(c), std::max(designed[c], FittedWidth(Sets(), c))) << c;
+    EXPECT_EQ(Sets().ColWidths(0), 113);
+    EXPECT_GT(Sets().ColWidths(1), 181);
+    ExpectEveryCellWhole(Sets());
 
     kiosktest::ScopedRegional finnish(kiosktest::FinnishRegional());
     form->ShowStrengthSets(&press);
     EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("45,0/40,0 (0,0)"));
+}
+
+TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
+{
+    // A load grown since the first visit, a posture area and an hour and
+    // three quarters, each wider than the column the layout gives it.
+    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("O"), 31);
+    AddSets(*press, {{100000, 10, 120}}, {{102500, 10, 120}});
+    press->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto firstPress = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 31);
+    AddSets(*firstPress, {{90000, 10, 120}}, {{90000, 10, 120}});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    Performances area;
+    area.name = QStringLiteral("Eyes closed");
+    area.c95 = 123.45f;
+    posture->GetSettings()->GetPerformanceList() = {area};
+    auto treadmill = Exercise(QStringLiteral("Treadmill"), 33, QStringLiteral("F"));
+    treadmill->SetMachine(20, 0, 0);
+    treadmill->GetSettings()->SetResultDuration(6300);
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T10:00:00Z"));
+    for (auto *exercise : {&press, &posture, &treadmill})
+        last->GetActivities().push_back(std::move(*exercise));
+    auto first = Visit(QStringLiteral("2026-11-01T08:00:00Z"), QStringLiteral("2026-11-01T09:00:00Z"));
+    first->GetActivities().push_back(std::move(firstPress));
+    GiveVisits(std::move(last), false, std::move(first));
+    Form().show();
+    const struct
+    {
+        int row;
+        int col;
+        const char *value;
+    } cases[] = {{1, 1, "102.5/100.0 (10.0)"}, {2, 1, "123.45 "}, {3, 0, "105:00"}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        ASSERT_EQ(Sets().Cells(c.col, 1), QString::fromLatin1(c.value));
+        ExpectEveryCellWhole(Sets());
+        EXPECT_FALSE(TextTouchesCellEdges(Sets(), c.col, 1)) << c.value;
+    }
 }
 
 TEST_F(ResultViewsTest, StrengthGridHeightAndUnitsAndRatings)

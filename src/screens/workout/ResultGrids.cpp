@@ -189,9 +189,10 @@ void TLastWorkOutForm::ShowBodyComposition(webTrProgActivity *activity)
         grid.SetObject(0, r, kNoResultColour);
         widest = std::max(widest, grid.TextExtentWidth(grid.Cells(0, r)));
     }
+    int width = 0;
     for (int c = 0; c < 2; ++c)
-        grid.SetColWidth(c, widest + kColumnPadding);
-    grid.resize(2 * (widest + kColumnPadding), kBodyGridHeight);
+        width += grid.FitColWidth(c, widest + kColumnPadding);
+    grid.resize(width, kBodyGridHeight);
     ShowSetsScroller();
 }
 
