@@ -3,11 +3,14 @@
 #include "common/ScopedRegional.h"
 #include "model/Units.h"
 #include "settings/Globals.h"
+#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
+#include "ui_TScroller.h"
 
 #include <QDir>
 #include <QLegend>
 #include <QImage>
+#include <QTest>
 #include <array>
 #include <functional>
 #include <tuple>
@@ -233,6 +236,52 @@ TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
         ASSERT_EQ(Sets().Cells(c.col, 1), QString::fromLatin1(c.value));
         ExpectEveryCellWhole(Sets());
         EXPECT_FALSE(TextTouchesCellEdges(Sets(), c.col, 1)) << c.value;
+    }
+}
+
+TEST_F(ResultViewsTest, EveryRowOfATallGridIsReachedByTheSetsScroller)
+{
+    auto press = Exercise(QStringLiteral("Leg press"), 1, QStringLiteral("F"));
+    for (int set = 0; set < 12; ++set)
+        AddSets(*press, {{50000, 10, 120}}, {{50000, 10, 120}});
+    auto isometric = Exercise(QStringLiteral("Back test"), 12, QStringLiteral("F"));
+    IsometricPerformances arm;
+    arm.arm_position_name = QStringLiteral("Arm 1");
+    for (int m = 1; m <= 14; ++m)
+        arm.measurements.append(m * 1000);
+    isometric->GetSettings()->SetIsometricPerformances({arm});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    for (int entry = 0; entry < 12; ++entry) {
+        Performances p;
+        p.execute_number = entry % 6;
+        p.name = QStringLiteral("Eyes %1").arg(entry);
+        posture->GetSettings()->GetPerformanceList().append(p);
+    }
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    for (auto *exercise : {&press, &isometric, &posture})
+        last->GetActivities().push_back(std::move(*exercise));
+    GiveVisits(std::move(last), true);
+    Form().show();
+    const struct
+    {
+        int row;
+        int rows;
+    } cases[] = {{1, 13}, {2, 15}, {3, 13}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        ASSERT_EQ(Sets().RowCount(), c.rows) << c.row;
+        EXPECT_EQ(Sets().TopRow(), 1) << c.row;
+        EXPECT_LE(Sets().geometry().bottom(), 233 + 351) << c.row;
+        ASSERT_TRUE(Ui().pnlSetsScroller->isVisible()) << c.row;
+        EXPECT_LT(Sets().LastFullyVisibleRow(), c.rows - 1) << c.row;
+        // The nub dragged to the end of its track brings the last row in.
+        TScroller &scroller = *form->GetSetsScroller();
+        QWidget &nub = *scroller.ui->imgNub;
+        const QPoint end = nub.mapFrom(&scroller, QPoint(15, scroller.height() + 40));
+        QTest::mousePress(&nub, Qt::LeftButton, {}, QPoint(15, 20));
+        QTest::mouseMove(&nub, end);
+        QTest::mouseRelease(&nub, Qt::LeftButton, {}, end);
+        EXPECT_EQ(Sets().LastFullyVisibleRow(), c.rows - 1) << c.row;
     }
 }
 

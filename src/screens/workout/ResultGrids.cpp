@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <algorithm>
@@ -200,6 +201,8 @@ void TLastWorkOutForm::ShowSetsScroller()
 {
     ShowScroller(SetsScroller, *ui->pnlSetsScroller, ui->StringGridSets->RowCount() - 1,
                  &TLastWorkOutForm::ScrollSetsList);
+    // The grid it scrolls shows from its first row.
+    SetsScroller->SetPosition(0);
     const QRect grid = ui->StringGridSets->geometry();
     ui->pnlSetsScroller->move(grid.x() + grid.width() + 2, ui->pnlSetsScroller->y());
     ui->pnlSetsScroller->show();

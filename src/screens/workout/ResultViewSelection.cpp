@@ -5,6 +5,7 @@
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -66,6 +67,17 @@ bool ClearsCardioBackPicture(int kind)
 }
 
 constexpr int kPictureTop = 250;
+// The tallest the layout lets a result grid be: the body composition table's
+// height; a taller grid scrolls.
+constexpr int kSetsRoom = 351;
+
+int FullHeight(const kiosk::StringGrid &grid)
+{
+    int height = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        height += grid.RowHeights(r) + 1;
+    return height;
+}
 
 }
 
@@ -115,7 +127,11 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
             controls[i]->setVisible(view.controls[i] == Show::Shown);
     if (view.view == nullptr)
         return;
+    // Each view's grid starts at its first row, whatever the last one scrolled to.
+    ui->StringGridSets->SetTopRow(0);
     (this->*view.view)(&activity);
+    if (view.controls[4] == Show::Shown)
+        ScrollSetsWithinRoom();
 
     const webTrprogSettings *settings = activity.GetSettings();
     if (view.view == &TLastWorkOutForm::ShowMachineProgramResults) {
@@ -135,6 +151,15 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
         }
         PlaceMachinePictureBelowSets();
     }
+}
+
+void TLastWorkOutForm::ScrollSetsWithinRoom()
+{
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    if (FullHeight(grid) <= kSetsRoom)
+        return;
+    grid.resize(grid.width(), std::min(grid.height(), kSetsRoom));
+    ShowSetsScroller();
 }
 
 void TLastWorkOutForm::PlaceMachinePictureBelowSets()

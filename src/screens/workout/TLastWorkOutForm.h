@@ -125,6 +125,8 @@ private:
     void ShowMachinePicture(const webTrProgActivity &activity);
     void ShowResultArea(int kind, webTrProgActivity &activity);
     void PlaceMachinePictureBelowSets();
+    // A result grid taller than its room is cut to it and scrolls by the sets scroller.
+    void ScrollSetsWithinRoom();
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
     void SetUpMachineProgramChart();
     void SetUpCardioProgressPanel();
