@@ -37,11 +37,11 @@ protected:
         return GiveLastVisit(std::move(list));
     }
     // A machine picture of that height in the activity pictures folder.
-    void GivePicture(int activityId, int height)
+    void GivePicture(int activityId, int height, int width = 200)
     {
         const QString name = QStringLiteral("machine%1.png").arg(activityId);
         QDir().mkpath(gSettingsFolder + QStringLiteral("/activity_images"));
-        QImage picture(200, height, QImage::Format_RGB32);
+        QImage picture(width, height, QImage::Format_RGB32);
         picture.fill(Qt::darkGray);
         ASSERT_TRUE(picture.save(gSettingsFolder + QStringLiteral("/activity_images/") + name));
         AddCatalogueActivity(activityId, "U", QStringLiteral("media/activities/") + name);
@@ -126,6 +126,52 @@ TEST_F(ResultViewsTest, MachinePictureSitsInItsBoxOrBelowTheGrid)
     Select(1);
     EXPECT_TRUE(Ui().HPCExerciseChart->isHidden());
     EXPECT_EQ(Ui().imgMachine->y(), Sets().geometry().bottom() + 1 + 10);
+}
+
+TEST_F(ResultViewsTest, AFullSizePictureStandsBesideTheDataNeverOverIt)
+{
+    // A strength grid leaves the picture's own place free; the machine chart
+    // and a wide posture table push it right, and it shrinks to the room left.
+    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 950);
+    AddSets(*press, {{40000, 10, 120}}, {{40000, 10, 120}});
+    auto program = Exercise(QStringLiteral("Bike"), 26, QStringLiteral("F"), 950);
+    program->SetMachine(5, 0, 0);
+    program->GetSettings()->SetDuration(600);
+    program->GetSettings()->SetPoms({{1, 120, 5, 60, 150}, {300, 130, 6, 65, 160}});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"), 950);
+    Performances entry;
+    entry.name = QStringLiteral("Eyes closed");
+    posture->GetSettings()->GetPerformanceList() = {entry};
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    for (auto *exercise : {&press, &program, &posture})
+        last->GetActivities().push_back(std::move(*exercise));
+    GiveVisits(std::move(last), true);
+    GivePicture(950, 400, 400);
+    Form().show();
+    const struct
+    {
+        int row;
+        const char *view;
+        bool moved;
+    } cases[] = {{1, "strength", false}, {2, "machine program", true}, {3, "posture", true}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        const QLabel &picture = *Ui().imgMachine;
+        ASSERT_TRUE(picture.isVisible()) << c.view;
+        EXPECT_EQ(picture.x() != 1150, c.moved) << c.view;
+        EXPECT_LE(picture.geometry().right(), form->width()) << c.view;
+        for (const QWidget *data : std::initializer_list<const QWidget *>{Ui().StringGridSets, Ui().HPCExerciseChart,
+                                                                          Ui().pnlSetsScroller}) {
+            if (data->isVisible())
+                EXPECT_FALSE(picture.geometry().intersects(data->geometry()))
+                    << c.view << " " << data->objectName().toStdString();
+        }
+    }
+    // Where less than its width is left, it shrinks to the room.
+    form->resize(Ui().imgMachine->x() + 250 + 10, form->height());
+    Select(3);
+    EXPECT_EQ(Ui().imgMachine->pixmap().size(), QSize(250, 250));
+    EXPECT_FALSE(Ui().imgMachine->geometry().intersects(Sets().geometry()));
 }
 
 TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)

@@ -127,6 +127,7 @@ private:
     void PlaceMachinePictureBelowSets();
     // A result grid taller than its room is cut to it and scrolls by the sets scroller.
     void ScrollSetsWithinRoom();
+    void FitMachinePictureBesideData();
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
     void SetUpMachineProgramChart();
     void SetUpCardioProgressPanel();
@@ -138,6 +139,8 @@ private:
     int ProgressPercent = 0;
     kiosk::DateTime LastVisitDate;
     const QList<QPixmap> *ResultImages = nullptr;
+    // The selected exercise's machine picture as loaded, before it was fitted.
+    QPixmap MachinePicture;
 };
 
 namespace kiosk {
