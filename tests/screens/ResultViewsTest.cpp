@@ -285,6 +285,32 @@ TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
     }
 }
 
+TEST_F(ResultViewsTest, GrowthOnlyWhereTheFirstVisitHadTheSet)
+{
+    // The first visit planned two sets of the row; the lunge is new since.
+    auto row = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    AddSets(*row, {{40000, 10, 0}, {42000, 10, 0}, {42000, 10, 0}}, {});
+    row->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto lunge = Exercise(QStringLiteral("Lunge"), 1, QStringLiteral("F"), 42);
+    AddSets(*lunge, {{20000, 10, 0}}, {{20000, 10, 0}});
+    lunge->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto firstRow = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    AddSets(*firstRow, {{35000, 10, 0}, {35000, 10, 0}}, {});
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    last->GetActivities().push_back(std::move(row));
+    last->GetActivities().push_back(std::move(lunge));
+    auto first = Visit(QStringLiteral("2026-11-01T08:00:00Z"), QStringLiteral("2026-11-01T09:00:00Z"));
+    first->GetActivities().push_back(std::move(firstRow));
+    GiveVisits(std::move(last), false, std::move(first));
+    Form();
+    Select(1);
+    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("-/40.0 (5.0)"));
+    EXPECT_EQ(Sets().Cells(1, 2), QStringLiteral("-/42.0 (7.0)"));
+    EXPECT_EQ(Sets().Cells(1, 3), QStringLiteral("-/42.0"));
+    Select(2);
+    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("20.0/20.0"));
+}
+
 TEST_F(ResultViewsTest, EveryRowOfATallGridIsReachedByTheSetsScroller)
 {
     auto press = Exercise(QStringLiteral("Leg press"), 1, QStringLiteral("F"));
