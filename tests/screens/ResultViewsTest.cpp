@@ -187,6 +187,18 @@ TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)
         if (shown)
             EXPECT_EQ(Ui().chartCardio->pos(), QPoint(476, 315));
     }
+    // The cardio view shows the chart at its own place again.
+    std::vector<std::unique_ptr<webTrProgActivity>> list;
+    list.push_back(Exercise(QStringLiteral("Ergometer"), 49, QStringLiteral("F")));
+    list.push_back(Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+    for (int i = 0; i < 2; ++i)
+        list.front()->GetSettings()->GetResults().push_back(std::make_unique<webTrprogSet>());
+    GiveLastVisit(std::move(list));
+    Form().show();
+    Select(1);
+    ASSERT_EQ(Ui().chartCardio->pos(), QPoint(476, 315));
+    Select(2);
+    EXPECT_EQ(Ui().chartCardio->pos(), QPoint(577, 228));
 }
 
 TEST_F(ResultViewsTest, AMissingPictureEmptiesTheMachineAndTheBackWalls)
@@ -532,13 +544,16 @@ TEST_F(ResultViewsTest, MachineProgramTotals)
         double distance;
         int column;
         QString text;
+        // Of the climbs: metres, kilometres and miles under one title would
+        // read alike.
+        QString title;
     } cases[] = {
-        {20, QStringLiteral("km/h"), 152, 0, 5, QStringLiteral("152")},
-        {16, QStringLiteral("km/h"), 1500, 0, 4, QStringLiteral("1.5")},
-        {16, QStringLiteral("mph"), 1500, 0, 4, QStringLiteral("0.9")},
-        {20, QStringLiteral("KM/H"), 1500, 0, 5, QStringLiteral("0.9")},
-        {0, QStringLiteral("km/h"), 0, 5000, 4, QStringLiteral("5.00")},
-        {0, QString(), 0, 5000, 4, QStringLiteral("3.11")},
+        {20, QStringLiteral("km/h"), 152, 0, 5, QStringLiteral("152"), QStringLiteral("Climb (m)")},
+        {16, QStringLiteral("km/h"), 1500, 0, 4, QStringLiteral("1.5"), QStringLiteral("Climb (km)")},
+        {16, QStringLiteral("mph"), 1500, 0, 4, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
+        {20, QStringLiteral("KM/H"), 1500, 0, 5, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
+        {0, QStringLiteral("km/h"), 0, 5000, 4, QStringLiteral("5.00"), QStringLiteral("Distance")},
+        {0, QString(), 0, 5000, 4, QStringLiteral("3.11"), QStringLiteral("Distance")},
     };
     for (const auto &c : cases) {
         webTrProgActivity &program = GiveOne(26, QStringLiteral("O"));
@@ -551,6 +566,7 @@ TEST_F(ResultViewsTest, MachineProgramTotals)
         Form();
         form->ShowMachineProgramResults(&program);
         EXPECT_EQ(Sets().Cells(c.column, 1), c.text) << c.machine << " " << c.units.toStdString();
+        EXPECT_EQ(Sets().Cells(c.column, 0), c.title) << c.machine << " " << c.units.toStdString();
         EXPECT_EQ(Sets().Cells(0, 1), QStringLiteral("1:05"));
         EXPECT_EQ(Sets().Objects(0, 1), 3);
         EXPECT_EQ(Sets().height(), 34 + 34);

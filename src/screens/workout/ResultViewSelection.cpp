@@ -139,6 +139,8 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
         return;
     // Each view's grid starts at its first row, whatever the last one scrolled to.
     ui->StringGridSets->SetTopRow(0);
+    if (view.view == &TLastWorkOutForm::ShowCardioChart)
+        ui->chartCardio->move(CardioChartPlace);
     (this->*view.view)(&activity);
     if (view.controls[4] == Show::Shown)
         ScrollSetsWithinRoom();

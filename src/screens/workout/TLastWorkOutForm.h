@@ -141,6 +141,8 @@ private:
     const QList<QPixmap> *ResultImages = nullptr;
     // The selected exercise's machine picture as loaded, before it was fitted.
     QPixmap MachinePicture;
+    // Where the form places chartCardio; the ergometer view moves it elsewhere.
+    QPoint CardioChartPlace;
 };
 
 namespace kiosk {
