@@ -4,9 +4,12 @@
 
 #include "catalogue/Catalogues.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/ChartView.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 
 namespace workouttest {
@@ -129,6 +132,27 @@ bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row)
             if (shot.pixel(x, y) != background)
                 return true;
     return false;
+}
+
+void SettleCharts(QWidget &root)
+{
+    // Twice: the first layout gives the plot its size, which the axis labels
+    // of the second fill are spaced by.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (kiosk::ChartView *chart : root.findChildren<kiosk::ChartView *>())
+            if (chart->isVisible())
+                chart->Refresh();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void SaveWorkoutScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
 }
 
 QStringList WorkoutTest::SetsRow(int row)

@@ -37,6 +37,12 @@ int FittedWidth(const kiosk::StringGrid &grid, int col);
 // right edge, as a text cut by its column does.
 bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row);
 
+// Lets every visible chart of the widget lay out its plot, axes and legend,
+// as the event loop does after a show: a grab before that shows bare charts.
+void SettleCharts(QWidget &root);
+// Saves a grab of the widget as screenshots/workout/<name>.png beside the test program.
+void SaveWorkoutScreenshot(QWidget &widget, const QString &name);
+
 // The kiosk's folders with the English texts and the screen's settings at
 // plain values (kg, details on, loads shown), and one member to show.
 class WorkoutTest : public testing::Test

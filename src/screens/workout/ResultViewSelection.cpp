@@ -6,6 +6,7 @@
 #include "ui_TLastWorkOutForm.h"
 
 #include <QLabel>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -107,7 +108,9 @@ void TLastWorkOutForm::StringGrid1SelectCell(int, int row, bool &)
         ShowMachinePicture(activity);
         ShowResultArea(activity.GetExerciseType(), activity);
         FitMachinePictureBesideData();
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
+        // Reported, so that a view that fails on some member's data is seen.
+        qWarning("The result view of list row %d failed: %s", row, failure.what());
     }
 }
 
