@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -77,6 +78,20 @@ TEST(CourseLayerTest, ATranslucentLineKeepsOneShadeWhereItRunsOverItself)
     EXPECT_TRUE(Near(chart.At(3.7, 6), background));
 }
 
+// A white 520 x 20 strip painted by each of two ways of drawing the same line.
+std::pair<QImage, QImage> PaintedTwice(const std::function<void(QPainter &)> &one,
+                                       const std::function<void(QPainter &)> &other)
+{
+    std::pair<QImage, QImage> strips;
+    for (auto [strip, paint] : {std::pair{&strips.first, &one}, {&strips.second, &other}}) {
+        *strip = QImage(520, 20, QImage::Format_ARGB32_Premultiplied);
+        strip->fill(Qt::white);
+        QPainter painter(strip);
+        (*paint)(painter);
+    }
+    return strips;
+}
+
 TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
 {
     // A dotted line of 200 points along one row, stroked in runs and in one
@@ -84,20 +99,12 @@ TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
     QPolygonF line;
     for (int i = 0; i < 200; ++i)
         line.append(QPointF(5 + i * 2.5, 10.5));
-    QPen pen(Qt::black, 3, Qt::DotLine);
-    QImage inRuns(520, 20, QImage::Format_ARGB32_Premultiplied);
-    QImage whole = inRuns;
-    inRuns.fill(Qt::white);
-    whole.fill(Qt::white);
-    {
-        QPainter painter(&inRuns);
-        kiosk::DrawPolylineInRuns(painter, line, pen);
-    }
-    {
-        QPainter painter(&whole);
-        painter.setPen(pen);
-        painter.drawPolyline(line);
-    }
+    const QPen pen(Qt::black, 3, Qt::DotLine);
+    const auto [inRuns, whole] = PaintedTwice([&](QPainter &painter) { kiosk::DrawPolylineInRuns(painter, line, pen); },
+                                              [&](QPainter &painter) {
+                                                  painter.setPen(pen);
+                                                  painter.drawPolyline(line);
+                                              });
     int differing = 0;
     for (int x = 0; x < whole.width(); ++x)
         differing += Near(inRuns.pixel(x, 10), whole.pixel(x, 10), 40) ? 0 : 1;
@@ -112,20 +119,13 @@ TEST(CourseLayerTest, ClippedRunsDrawWhatTheClipShowsOfTheWholeLine)
     for (int i = 0; i < 40; ++i)
         line.append(QPointF(5 + i * 13, i % 3 == 0 ? 10.5 : (i % 3 == 1 ? -4000 : 4000)));
     const QRectF strip(0, 0, 520, 20);
-    QPen pen(Qt::black, 3, Qt::DotLine);
-    QImage clipped(520, 20, QImage::Format_ARGB32_Premultiplied);
-    QImage whole = clipped;
-    clipped.fill(Qt::white);
-    whole.fill(Qt::white);
-    {
-        QPainter painter(&clipped);
-        kiosk::DrawPolylineClipped(painter, line, pen, strip.adjusted(-3, -3, 3, 3));
-    }
-    {
-        QPainter painter(&whole);
-        painter.setClipRect(strip);
-        kiosk::DrawPolylineInRuns(painter, line, pen);
-    }
+    const QPen pen(Qt::black, 3, Qt::DotLine);
+    const auto [clipped, whole] = PaintedTwice(
+        [&](QPainter &painter) { kiosk::DrawPolylineClipped(painter, line, pen, strip.adjusted(-3, -3, 3, 3)); },
+        [&](QPainter &painter) {
+            painter.setClipRect(strip);
+            kiosk::DrawPolylineInRuns(painter, line, pen);
+        });
     int differing = 0;
     int inked = 0;
     for (int y = 0; y < whole.height(); ++y)
