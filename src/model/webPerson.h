@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kiosk {
@@ -166,10 +167,14 @@ public:
     static const webTrProgActivity *FindPerformedActivity(const webVisit &visit, int activityId);
     const webTrProgActivity *FindFirstVisitActivity(int activityId) const;
     // Load in grams of planned set n (from 1) of the first visit's last activity
-    // with that id; 0 when there is none.
+    // with that id; none when there is no such activity or set.
+    std::optional<int> FindFirstVisitSetLoad(int activityId, int setNumber) const;
+    // The same, 0 when there is none.
     int GetFirstVisitSetLoad(int activityId, int setNumber) const;
     // The growth of a set's load since the first visit as a weight text in the
-    // unit ("kg", "hg", "lb", "oz"; any other gives ""). The precision takes no part.
+    // unit ("kg", "hg", "lb", "oz"; any other gives ""). The precision takes no
+    // part. A set the first visit did not plan has grown from nothing known:
+    // the text is empty, not the whole load.
     QString GetFirstVisitLoadText(int activityId, int setNumber, int currentLoad, int precision,
                                   const QString &unit) const;
     // Largest performed loads of the region's strength activities that both the

@@ -91,28 +91,35 @@ const webTrProgActivity *webPerson::FindFirstVisitActivity(int activityId) const
     return first ? FindPerformedActivity(*first, activityId) : nullptr;
 }
 
-int webPerson::GetFirstVisitSetLoad(int activityId, int setNumber) const
+std::optional<int> webPerson::FindFirstVisitSetLoad(int activityId, int setNumber) const
 {
     const webVisit *first = GetFirstVisit();
     if (!first)
-        return 0;
+        return std::nullopt;
     const kiosk::ActivityList &activities = first->GetActivities();
     for (auto activity = activities.rbegin(); activity != activities.rend(); ++activity) {
         if ((*activity)->GetActivity() != activityId)
             continue;
         const webTrprogSettings *settings = (*activity)->GetSettings();
         if (!settings || setNumber < 1 || std::size_t(setNumber) > settings->GetSets().size())
-            return 0;
+            return std::nullopt;
         return settings->GetSets()[setNumber - 1]->GetLoad();
     }
-    return 0;
+    return std::nullopt;
+}
+
+int webPerson::GetFirstVisitSetLoad(int activityId, int setNumber) const
+{
+    return FindFirstVisitSetLoad(activityId, setNumber).value_or(0);
 }
 
 QString webPerson::GetFirstVisitLoadText(int activityId, int setNumber, int currentLoad,
                                          int /*precision*/, const QString &unit) const
 {
-    const int growth =
-        kiosk::SaturatedToInt(qint64(currentLoad) - GetFirstVisitSetLoad(activityId, setNumber));
+    const std::optional<int> firstLoad = FindFirstVisitSetLoad(activityId, setNumber);
+    if (!firstLoad)
+        return {};
+    const int growth = kiosk::SaturatedToInt(qint64(currentLoad) - *firstLoad);
     return kiosk::WeightText(growth, unit, kiosk::WeightDigits::OneDecimal);
 }
 

@@ -8,6 +8,7 @@
 #include "ui_TLastWorkOutForm.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <tuple>
@@ -66,6 +67,14 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
           4}},
     };
     kiosktest::ScopedRegional english{kiosk::Regional{}};
+    // The list swallows a view's exception and reports it as a warning.
+    static QStringList failedViews;
+    failedViews.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(QStringLiteral("result view")))
+            failedViews << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     QSet<int> kindsSaved;
     for (int row = 1; row <= 31; ++row) {
         const webTrProgActivity &exercise = *exercises[std::size_t(row - 1)];
@@ -85,6 +94,7 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
             Save(*Home(), QStringLiteral("maija_kind_%1").arg(kind));
         }
     }
+    EXPECT_TRUE(failedViews.isEmpty()) << failedViews.join(QLatin1Char('\n')).toStdString();
 }
 
 }

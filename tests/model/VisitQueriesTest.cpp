@@ -127,6 +127,11 @@ TEST_F(FirstVisitQueries, LoadGrowthAsWeightText)
     EXPECT_EQ(person.GetFirstVisitLoadText(12, 1, 42500, 0, "kg"), "-2,5");
     EXPECT_EQ(person.GetFirstVisitLoadText(12, 2, 52500, 1, "KG"), "");
     EXPECT_EQ(person.GetFirstVisitLoadText(12, 2, 52500, 1, ""), "");
+    // A set added since the first visit, and an exercise new since then, have
+    // no growth to show: not their whole load.
+    EXPECT_EQ(person.GetFirstVisitLoadText(12, 3, 42000, 1, "kg"), "");
+    EXPECT_EQ(person.GetFirstVisitLoadText(14, 1, 20000, 1, "kg"), "");
+    EXPECT_EQ(webPerson().GetFirstVisitLoadText(12, 1, 20000, 1, "kg"), "");
 }
 
 // Activities 20 and 21 train the upper body, 22 the legs.
@@ -171,7 +176,7 @@ TEST(RegionLoads, SaturatedLoadsStayAtTheEnd)
     constexpr int Max = std::numeric_limits<int>::max();
     webPerson person;
     auto first = modeltest::Visit(1);
-    first->GetActivities().push_back(Strength(20, {}, {{Max, 10}}));
+    first->GetActivities().push_back(Strength(20, {{Max, 10}}, {{Max, 10}}));
     first->GetActivities().push_back(Strength(21, {}, {{Max, 10}}));
     person.SetFirstVisit(std::move(first));
     auto last = modeltest::Visit(2);

@@ -93,11 +93,14 @@ TEST_F(CardioChartTest, PlannedStepsAreStairsLabelledWithTheirSeconds)
     EXPECT_TRUE(Series("SeriesRes").Active());
     EXPECT_TRUE(Series("SeriesRes").Dotted());
     EXPECT_EQ(Series("SeriesRes").Axis(), kiosk::VerticalAxis::Left);
-    // Steps that outlast the samples run past the bottom axis.
-    EXPECT_EQ(chart.BottomAxis().maximum, 0);
+    // Without samples the axis runs to the plan's end; with them, to the
+    // last sample, and steps that outlast it run past the axis.
+    EXPECT_EQ(chart.BottomAxis().maximum, 240);
     EXPECT_EQ(chart.LeftAxis().maximum, 170);
     EXPECT_EQ(chart.LeftAxis().increment, 20);
     EXPECT_EQ(chart.RightAxis().maximum, 20);
+    Fill(Cardio(13, {{60, 100}, {120, 150.9}, {60, 100}}, {{30, 100, 80, 120}}));
+    EXPECT_EQ(chart.BottomAxis().maximum, 30);
 }
 
 TEST_F(CardioChartTest, WithoutSamplesTheAxesKeepTheirSmallestRange)

@@ -2,7 +2,10 @@
 
 #include "ui_TLastWorkOutForm.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QListWidget>
+#include <limits>
 
 namespace workouttest {
 namespace {
@@ -263,6 +266,28 @@ TEST_F(CardioProgressPanelTest, ScreenshotOfTwoVisits)
     Next();
     Ui().Chart4->Refresh();
     SaveScreenshot(*form, QStringLiteral("cardio_progress_treadmill"));
+}
+
+TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberPaintInBoundedTime)
+{
+    // The first visit's level line is dotted and translucent; its stroke once
+    // walked every pixel of a level far above the 0..20 axis, and never ended
+    // at a NaN.
+    const double odd[] = {65535, 300000, std::numeric_limits<double>::quiet_NaN()};
+    for (double level : odd) {
+        QList<resultPOMS> first{{1, 110, 4, 55, 120}, {300, 115, level, 58, 130}, {600, 120, 5, 60, 140}};
+        GiveExercises(List(Bike(QStringLiteral("Bike"), 7, kLastSamples)), List(Bike(QStringLiteral("Bike"), 7, first)));
+        Form().show();
+        form->imgCardioProgressClick();
+        SettleCharts(*form);
+        QElapsedTimer painting;
+        painting.start();
+        const QImage shot = Ui().Chart4->grab().toImage();
+        EXPECT_LT(painting.elapsed(), 2000) << level;
+        EXPECT_FALSE(shot.isNull());
+        // The model keeps the odd sample; only the drawing leaves it out.
+        EXPECT_EQ(Points(Chart(), "FirstVisitResistance3Series").size(), 3u) << level;
+    }
 }
 
 TEST_F(CardioProgressPanelTest, OpeningThePanelHidesTheOtherViews)

@@ -3,11 +3,13 @@
 
 #include "common/ScopedRegional.h"
 #include "platform/Format.h"
+#include "platform/widgets/ChartView.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 #include "ui_TScroller.h"
 
+#include <QCategoryAxis>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -289,11 +291,26 @@ TEST_F(ProgressSentenceTest, ScreenshotsOfBothPages)
 {
     GiveLoads(64000, 80000, {QStringLiteral("O"), QStringLiteral("F"), QStringLiteral("U"), QStringLiteral("N")});
     form->show();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/body_regions.png")));
+    SettleCharts(*form);
+    // Each region's bars stand over the dates of the two visits.
+    const QStringList dates{kiosk::FormatDateTime(u"ddddd", member->GetFirstVisit()->GetLogin()),
+                            kiosk::FormatDateTime(u"ddddd", member->GetLastVisit()->GetLogin())};
+    for (kiosk::ChartView *region : {Ui().chartUpperBody, Ui().chartMidBody, Ui().chartLowerBody}) {
+        auto *dated = qobject_cast<QCategoryAxis *>(region->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(dated, nullptr) << region->objectName().toStdString();
+        QStringList labels = dated->categoriesLabels();
+        for (QString &label : labels)
+            label.remove(QChar(0x200B));
+        EXPECT_EQ(labels, dates) << region->objectName().toStdString();
+    }
+    EXPECT_EQ(Ui().lblUpperPercent->text(), QStringLiteral("25%"));
+    SaveWorkoutScreenshot(*form, QStringLiteral("body_regions"));
     form->imgListUpClick();
-    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/exercise_list.png")));
+    SettleCharts(*form);
+    EXPECT_FALSE(form->IsGraphPanelVisible());
+    EXPECT_EQ(Ui().StringGrid1->Row(), 1);
+    EXPECT_TRUE(Ui().StringGridSets->isVisible());
+    SaveWorkoutScreenshot(*form, QStringLiteral("exercise_list"));
 }
 
 }

@@ -3,6 +3,8 @@
 #include "screens/workout/MachineSamples.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <cmath>
 #include <limits>
 
@@ -371,6 +373,12 @@ TEST_F(MachineProgramChartTest, StepProgramsWithoutStepsOrWithHugeValuesDrawSafe
     EXPECT_EQ(target[1], (DrawnPoint{1, intMax, ""}));
     EXPECT_EQ(target.back().x, 2.0 * intMax);
     EXPECT_EQ(Points(Chart(), "HPC_SeriesTarget2")[0].y, std::numeric_limits<int>::min());
+    // And they paint, in bounded time.
+    SettleCharts(*form);
+    QElapsedTimer painting;
+    painting.start();
+    EXPECT_FALSE(Ui().HPCExerciseChart->grab().toImage().isNull());
+    EXPECT_LT(painting.elapsed(), 2000);
 }
 
 }

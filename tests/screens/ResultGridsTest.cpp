@@ -33,15 +33,13 @@ protected:
     }
     kiosk::StringGrid &Sets() { return *Ui().StringGridSets; }
     QStringList Row(int row) { return SetsRow(row); }
-    // Every column as wide as its header + 20, the grid as wide as they are.
-    void ExpectHeaderWidths()
+    // Every column as wide as its header or its value + 20, whichever is
+    // wider, the grid as wide as they are.
+    void ExpectFittedWidths()
     {
-        int total = 0;
-        for (int c = 0; c < Sets().ColCount(); ++c) {
-            EXPECT_EQ(Sets().ColWidths(c), Sets().TextExtentWidth(Sets().Cells(c, 0)) + 20) << c;
-            total += Sets().ColWidths(c);
-        }
-        EXPECT_EQ(Sets().width(), total);
+        for (int c = 0; c < Sets().ColCount(); ++c)
+            EXPECT_EQ(Sets().ColWidths(c), FittedWidth(Sets(), c)) << c;
+        ExpectEveryCellWhole(Sets());
     }
 };
 
@@ -83,7 +81,7 @@ TEST_F(ResultGridsTest, ErgometerTotalsInEitherRegionalSetting)
             EXPECT_EQ(Sets().Objects(0, 1), c.flag) << c.kind << " " << c.status.toStdString();
             EXPECT_EQ(Sets().Cells(5, 0), c.kind == 50 ? QStringLiteral("Climb") : QStringLiteral("Avg. METs"));
             EXPECT_EQ(Sets().height(), 68);
-            ExpectHeaderWidths();
+            ExpectFittedWidths();
         }
     }
 }
@@ -245,7 +243,7 @@ TEST_F(ResultGridsTest, TimeRepetitionsAndLoadSideBySide)
         EXPECT_EQ(Row(1), c.row) << c.kind;
         EXPECT_EQ(Sets().RowCount(), 2);
         EXPECT_EQ(Sets().height(), 70) << c.kind;
-        ExpectHeaderWidths();
+        ExpectFittedWidths();
     }
 }
 

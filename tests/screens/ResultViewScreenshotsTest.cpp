@@ -2,12 +2,15 @@
 
 #include "common/TestPaths.h"
 #include "platform/IniFile.h"
+#include "model/Units.h"
+#include "platform/widgets/ChartView.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QChart>
+#include <QLegend>
 #include <cmath>
+#include <tuple>
 
 namespace workouttest {
 namespace {
@@ -92,20 +95,27 @@ protected:
         s.SetMuscleMass(58.5);
         return scale;
     }
-    void Save(int row, const QString &name)
+    // Picks the row in the exercise list, as a tap does, and lets the screen settle.
+    void Pick(int row)
     {
-        bool canSelect = true;
-        form->StringGrid1SelectCell(0, row, canSelect);
-        // The chart lays its axes and legend out in posted events and drops
-        // the previous fill's axes by deferred deletes, which only the top
-        // level of an event loop would run.
-        Ui().chartCardio->Refresh();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+        if (Ui().StringGrid1->Row() != row) {
+            Ui().StringGrid1->SetRow(row);
+        } else {
+            bool canSelect = true;
+            form->StringGrid1SelectCell(0, row, canSelect);
+        }
+        SettleCharts(*form);
+        ASSERT_EQ(Ui().StringGrid1->Row(), row);
+    }
+    kiosk::ChartModel &Cardio() { return Ui().chartCardio->Model(); }
+    qsizetype PointsOf(const char *series) { return Cardio().Series(QString::fromLatin1(series))->Points().size(); }
+    // The chart is drawn: its plot has room and axes, and its legend shows.
+    void ExpectChartLaidOut(kiosk::ChartView &chart)
+    {
+        ASSERT_TRUE(chart.isVisible());
+        EXPECT_FALSE(chart.chart()->plotArea().isEmpty());
+        EXPECT_FALSE(chart.chart()->axes(Qt::Horizontal).isEmpty());
+        EXPECT_FALSE(chart.chart()->legend()->markers().isEmpty());
     }
 };
 
@@ -123,16 +133,57 @@ TEST_F(ResultViewScreenshotsTest, EveryLayoutAndGrid)
     GiveVisits(std::move(visit), true);
     Form();
     form->show();
-    const char *const names[] = {"cardio_resistance",    "cardio_speed_elevation",    "cardio_heart_rate_zone",
-                                 "ergometer_resistance", "ergometer_speed_elevation", "body_composition_metric"};
-    for (int row = 1; row <= 6; ++row)
-        Save(row, QString::fromLatin1(names[row - 1]));
-    gWeightUnit = QStringLiteral("lb");
-    Save(6, QStringLiteral("body_composition_imperial"));
-    Save(7, QStringLiteral("rows_of_every_flag"));
-    EXPECT_EQ(Ui().StringGridSets->Objects(0, 4), 0);
+
+    // The cardio layouts: the planned steps, the speed and elevation without
+    // a plan, and the target heart rate.
+    Pick(1);
+    ExpectChartLaidOut(*Ui().chartCardio);
+    EXPECT_EQ(PointsOf("SeriesRes"), 6);
+    EXPECT_EQ(Cardio().BottomAxis().maximum, 420);
+    SaveWorkoutScreenshot(*form, QStringLiteral("cardio_resistance"));
+    Pick(2);
+    ExpectChartLaidOut(*Ui().chartCardio);
+    EXPECT_EQ(PointsOf("SeriesRes"), 0);
+    EXPECT_EQ(PointsOf("SeriesRPM_Average"), 900 / 5 + 1);
+    SaveWorkoutScreenshot(*form, QStringLiteral("cardio_speed_elevation"));
+    Pick(3);
+    ExpectChartLaidOut(*Ui().chartCardio);
+    EXPECT_EQ(Cardio().Series(QStringLiteral("SeriesRes"))->Points().back().y, 135);
+    SaveWorkoutScreenshot(*form, QStringLiteral("cardio_heart_rate_zone"));
+
+    // The ergometers: the totals over the chart, which sits beside the list.
+    for (const auto &[row, name, lastTitle] :
+         {std::tuple{4, "ergometer_resistance", "Avg. METs"}, {5, "ergometer_speed_elevation", "Climb"}}) {
+        Pick(row);
+        ExpectChartLaidOut(*Ui().chartCardio);
+        EXPECT_EQ(Ui().chartCardio->pos(), QPoint(476, 315)) << name;
+        EXPECT_EQ(Ui().StringGridSets->Cells(5, 0), QString::fromLatin1(lastTitle)) << name;
+        EXPECT_EQ(Ui().StringGridSets->Cells(1, 1), QStringLiteral("210")) << name;
+        ExpectEveryCellWhole(*Ui().StringGridSets);
+        SaveWorkoutScreenshot(*form, QString::fromLatin1(name));
+    }
+
+    // The body composition in both forms, with its scroller.
+    for (const auto &[unit, name, weight] : {std::tuple{"kg", "body_composition_metric", QStringLiteral("80.5")},
+                                             {"lb", "body_composition_imperial", FormatWeight(QStringLiteral("lb"), 1, 80500)}}) {
+        gWeightUnit = QString::fromLatin1(unit);
+        Pick(6);
+        EXPECT_TRUE(Ui().pnlSetsScroller->isVisible()) << name;
+        EXPECT_EQ(Ui().StringGridSets->Cells(0, 6), QStringLiteral("Weight (%1)").arg(QLatin1String(unit))) << name;
+        EXPECT_EQ(Ui().StringGridSets->Cells(1, 6), weight) << name;
+        ExpectEveryCellWhole(*Ui().StringGridSets);
+        SaveWorkoutScreenshot(*form, QString::fromLatin1(name));
+    }
+
+    // Strength rows in every result colour.
+    gWeightUnit = QStringLiteral("kg");
+    Pick(7);
+    EXPECT_EQ(Ui().StringGridSets->Objects(0, 1), 1);
     EXPECT_EQ(Ui().StringGridSets->Objects(0, 3), 3);
+    EXPECT_EQ(Ui().StringGridSets->Objects(0, 4), 0);
     EXPECT_NE(gOverPerformedColor, 0);
+    ExpectEveryCellWhole(*Ui().StringGridSets);
+    SaveWorkoutScreenshot(*form, QStringLiteral("rows_of_every_flag"));
 }
 
 }

@@ -3,11 +3,14 @@
 #include "common/ScopedRegional.h"
 #include "model/Units.h"
 #include "settings/Globals.h"
+#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
+#include "ui_TScroller.h"
 
 #include <QDir>
 #include <QLegend>
 #include <QImage>
+#include <QTest>
 #include <array>
 #include <functional>
 #include <tuple>
@@ -34,11 +37,11 @@ protected:
         return GiveLastVisit(std::move(list));
     }
     // A machine picture of that height in the activity pictures folder.
-    void GivePicture(int activityId, int height)
+    void GivePicture(int activityId, int height, int width = 200)
     {
         const QString name = QStringLiteral("machine%1.png").arg(activityId);
         QDir().mkpath(gSettingsFolder + QStringLiteral("/activity_images"));
-        QImage picture(200, height, QImage::Format_RGB32);
+        QImage picture(width, height, QImage::Format_RGB32);
         picture.fill(Qt::darkGray);
         ASSERT_TRUE(picture.save(gSettingsFolder + QStringLiteral("/activity_images/") + name));
         AddCatalogueActivity(activityId, "U", QStringLiteral("media/activities/") + name);
@@ -125,6 +128,52 @@ TEST_F(ResultViewsTest, MachinePictureSitsInItsBoxOrBelowTheGrid)
     EXPECT_EQ(Ui().imgMachine->y(), Sets().geometry().bottom() + 1 + 10);
 }
 
+TEST_F(ResultViewsTest, AFullSizePictureStandsBesideTheDataNeverOverIt)
+{
+    // A strength grid leaves the picture's own place free; the machine chart
+    // and a wide posture table push it right, and it shrinks to the room left.
+    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 950);
+    AddSets(*press, {{40000, 10, 120}}, {{40000, 10, 120}});
+    auto program = Exercise(QStringLiteral("Bike"), 26, QStringLiteral("F"), 950);
+    program->SetMachine(5, 0, 0);
+    program->GetSettings()->SetDuration(600);
+    program->GetSettings()->SetPoms({{1, 120, 5, 60, 150}, {300, 130, 6, 65, 160}});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"), 950);
+    Performances entry;
+    entry.name = QStringLiteral("Eyes closed");
+    posture->GetSettings()->GetPerformanceList() = {entry};
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    for (auto *exercise : {&press, &program, &posture})
+        last->GetActivities().push_back(std::move(*exercise));
+    GiveVisits(std::move(last), true);
+    GivePicture(950, 400, 400);
+    Form().show();
+    const struct
+    {
+        int row;
+        const char *view;
+        bool moved;
+    } cases[] = {{1, "strength", false}, {2, "machine program", true}, {3, "posture", true}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        const QLabel &picture = *Ui().imgMachine;
+        ASSERT_TRUE(picture.isVisible()) << c.view;
+        EXPECT_EQ(picture.x() != 1150, c.moved) << c.view;
+        EXPECT_LE(picture.geometry().right(), form->width()) << c.view;
+        for (const QWidget *data : std::initializer_list<const QWidget *>{Ui().StringGridSets, Ui().HPCExerciseChart,
+                                                                          Ui().pnlSetsScroller}) {
+            if (data->isVisible())
+                EXPECT_FALSE(picture.geometry().intersects(data->geometry()))
+                    << c.view << " " << data->objectName().toStdString();
+        }
+    }
+    // Where less than its width is left, it shrinks to the room.
+    form->resize(Ui().imgMachine->x() + 250 + 10, form->height());
+    Select(3);
+    EXPECT_EQ(Ui().imgMachine->pixmap().size(), QSize(250, 250));
+    EXPECT_FALSE(Ui().imgMachine->geometry().intersects(Sets().geometry()));
+}
+
 TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)
 {
     for (const auto &[steps, shown] : {std::pair{2, true}, {1, false}}) {
@@ -138,6 +187,18 @@ TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)
         if (shown)
             EXPECT_EQ(Ui().chartCardio->pos(), QPoint(476, 315));
     }
+    // The cardio view shows the chart at its own place again.
+    std::vector<std::unique_ptr<webTrProgActivity>> list;
+    list.push_back(Exercise(QStringLiteral("Ergometer"), 49, QStringLiteral("F")));
+    list.push_back(Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+    for (int i = 0; i < 2; ++i)
+        list.front()->GetSettings()->GetResults().push_back(std::make_unique<webTrprogSet>());
+    GiveLastVisit(std::move(list));
+    Form().show();
+    Select(1);
+    ASSERT_EQ(Ui().chartCardio->pos(), QPoint(476, 315));
+    Select(2);
+    EXPECT_EQ(Ui().chartCardio->pos(), QPoint(577, 228));
 }
 
 TEST_F(ResultViewsTest, AMissingPictureEmptiesTheMachineAndTheBackWalls)
@@ -184,12 +245,128 @@ TEST_F(ResultViewsTest, StrengthSetsComparePerformedWithPlanned)
     EXPECT_EQ(Row(3), QStringList({QStringLiteral("3"), QStringLiteral("-/40.0 (0.0)"), QStringLiteral("-/10"),
                                    QStringLiteral("-/120")}));
     EXPECT_EQ(Sets().Objects(0, 3), 0);
-    EXPECT_EQ(Sets().width(), 588);
-    EXPECT_EQ(Sets().ColWidths(1), 181);
+    // The columns keep their widths where the texts fit: the loads with
+    // their growth need more than 181 px.
+    const int designed[] = {113, 181, 137, 157};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(Sets().ColWidths(c), std::max(designed[c], FittedWidth(Sets(), c))) << c;
+    EXPECT_EQ(Sets().ColWidths(0), 113);
+    EXPECT_GT(Sets().ColWidths(1), 181);
+    ExpectEveryCellWhole(Sets());
 
     kiosktest::ScopedRegional finnish(kiosktest::FinnishRegional());
     form->ShowStrengthSets(&press);
     EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("45,0/40,0 (0,0)"));
+}
+
+TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
+{
+    // A load grown since the first visit, a posture area and an hour and
+    // three quarters, each wider than the column the layout gives it.
+    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("O"), 31);
+    AddSets(*press, {{100000, 10, 120}}, {{102500, 10, 120}});
+    press->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto firstPress = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 31);
+    AddSets(*firstPress, {{90000, 10, 120}}, {{90000, 10, 120}});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    Performances area;
+    area.name = QStringLiteral("Eyes closed");
+    area.c95 = 123.45f;
+    posture->GetSettings()->GetPerformanceList() = {area};
+    auto treadmill = Exercise(QStringLiteral("Treadmill"), 33, QStringLiteral("F"));
+    treadmill->SetMachine(20, 0, 0);
+    treadmill->GetSettings()->SetResultDuration(6300);
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T10:00:00Z"));
+    for (auto *exercise : {&press, &posture, &treadmill})
+        last->GetActivities().push_back(std::move(*exercise));
+    auto first = Visit(QStringLiteral("2026-11-01T08:00:00Z"), QStringLiteral("2026-11-01T09:00:00Z"));
+    first->GetActivities().push_back(std::move(firstPress));
+    GiveVisits(std::move(last), false, std::move(first));
+    Form().show();
+    const struct
+    {
+        int row;
+        int col;
+        const char *value;
+    } cases[] = {{1, 1, "102.5/100.0 (10.0)"}, {2, 1, "123.45 "}, {3, 0, "105:00"}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        ASSERT_EQ(Sets().Cells(c.col, 1), QString::fromLatin1(c.value));
+        ExpectEveryCellWhole(Sets());
+        EXPECT_FALSE(TextTouchesCellEdges(Sets(), c.col, 1)) << c.value;
+    }
+}
+
+TEST_F(ResultViewsTest, GrowthOnlyWhereTheFirstVisitHadTheSet)
+{
+    // The first visit planned two sets of the row; the lunge is new since.
+    auto row = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    AddSets(*row, {{40000, 10, 0}, {42000, 10, 0}, {42000, 10, 0}}, {});
+    row->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto lunge = Exercise(QStringLiteral("Lunge"), 1, QStringLiteral("F"), 42);
+    AddSets(*lunge, {{20000, 10, 0}}, {{20000, 10, 0}});
+    lunge->GetSettings()->SetUnits(QStringLiteral("kg"));
+    auto firstRow = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    AddSets(*firstRow, {{35000, 10, 0}, {35000, 10, 0}}, {});
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    last->GetActivities().push_back(std::move(row));
+    last->GetActivities().push_back(std::move(lunge));
+    auto first = Visit(QStringLiteral("2026-11-01T08:00:00Z"), QStringLiteral("2026-11-01T09:00:00Z"));
+    first->GetActivities().push_back(std::move(firstRow));
+    GiveVisits(std::move(last), false, std::move(first));
+    Form();
+    Select(1);
+    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("-/40.0 (5.0)"));
+    EXPECT_EQ(Sets().Cells(1, 2), QStringLiteral("-/42.0 (7.0)"));
+    EXPECT_EQ(Sets().Cells(1, 3), QStringLiteral("-/42.0"));
+    Select(2);
+    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("20.0/20.0"));
+}
+
+TEST_F(ResultViewsTest, EveryRowOfATallGridIsReachedByTheSetsScroller)
+{
+    auto press = Exercise(QStringLiteral("Leg press"), 1, QStringLiteral("F"));
+    for (int set = 0; set < 12; ++set)
+        AddSets(*press, {{50000, 10, 120}}, {{50000, 10, 120}});
+    auto isometric = Exercise(QStringLiteral("Back test"), 12, QStringLiteral("F"));
+    IsometricPerformances arm;
+    arm.arm_position_name = QStringLiteral("Arm 1");
+    for (int m = 1; m <= 14; ++m)
+        arm.measurements.append(m * 1000);
+    isometric->GetSettings()->SetIsometricPerformances({arm});
+    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    for (int entry = 0; entry < 12; ++entry) {
+        Performances p;
+        p.execute_number = entry % 6;
+        p.name = QStringLiteral("Eyes %1").arg(entry);
+        posture->GetSettings()->GetPerformanceList().append(p);
+    }
+    auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+    for (auto *exercise : {&press, &isometric, &posture})
+        last->GetActivities().push_back(std::move(*exercise));
+    GiveVisits(std::move(last), true);
+    Form().show();
+    const struct
+    {
+        int row;
+        int rows;
+    } cases[] = {{1, 13}, {2, 15}, {3, 13}};
+    for (const auto &c : cases) {
+        Select(c.row);
+        ASSERT_EQ(Sets().RowCount(), c.rows) << c.row;
+        EXPECT_EQ(Sets().TopRow(), 1) << c.row;
+        EXPECT_LE(Sets().geometry().bottom(), 233 + 351) << c.row;
+        ASSERT_TRUE(Ui().pnlSetsScroller->isVisible()) << c.row;
+        EXPECT_LT(Sets().LastFullyVisibleRow(), c.rows - 1) << c.row;
+        // The nub dragged to the end of its track brings the last row in.
+        TScroller &scroller = *form->GetSetsScroller();
+        QWidget &nub = *scroller.ui->imgNub;
+        const QPoint end = nub.mapFrom(&scroller, QPoint(15, scroller.height() + 40));
+        QTest::mousePress(&nub, Qt::LeftButton, {}, QPoint(15, 20));
+        QTest::mouseMove(&nub, end);
+        QTest::mouseRelease(&nub, Qt::LeftButton, {}, end);
+        EXPECT_EQ(Sets().LastFullyVisibleRow(), c.rows - 1) << c.row;
+    }
 }
 
 TEST_F(ResultViewsTest, StrengthGridHeightAndUnitsAndRatings)
@@ -367,13 +544,16 @@ TEST_F(ResultViewsTest, MachineProgramTotals)
         double distance;
         int column;
         QString text;
+        // Of the climbs: metres, kilometres and miles under one title would
+        // read alike.
+        QString title;
     } cases[] = {
-        {20, QStringLiteral("km/h"), 152, 0, 5, QStringLiteral("152")},
-        {16, QStringLiteral("km/h"), 1500, 0, 4, QStringLiteral("1.5")},
-        {16, QStringLiteral("mph"), 1500, 0, 4, QStringLiteral("0.9")},
-        {20, QStringLiteral("KM/H"), 1500, 0, 5, QStringLiteral("0.9")},
-        {0, QStringLiteral("km/h"), 0, 5000, 4, QStringLiteral("5.00")},
-        {0, QString(), 0, 5000, 4, QStringLiteral("3.11")},
+        {20, QStringLiteral("km/h"), 152, 0, 5, QStringLiteral("152"), QStringLiteral("Climb (m)")},
+        {16, QStringLiteral("km/h"), 1500, 0, 4, QStringLiteral("1.5"), QStringLiteral("Climb (km)")},
+        {16, QStringLiteral("mph"), 1500, 0, 4, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
+        {20, QStringLiteral("KM/H"), 1500, 0, 5, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
+        {0, QStringLiteral("km/h"), 0, 5000, 4, QStringLiteral("5.00"), QStringLiteral("Distance")},
+        {0, QString(), 0, 5000, 4, QStringLiteral("3.11"), QStringLiteral("Distance")},
     };
     for (const auto &c : cases) {
         webTrProgActivity &program = GiveOne(26, QStringLiteral("O"));
@@ -386,6 +566,7 @@ TEST_F(ResultViewsTest, MachineProgramTotals)
         Form();
         form->ShowMachineProgramResults(&program);
         EXPECT_EQ(Sets().Cells(c.column, 1), c.text) << c.machine << " " << c.units.toStdString();
+        EXPECT_EQ(Sets().Cells(c.column, 0), c.title) << c.machine << " " << c.units.toStdString();
         EXPECT_EQ(Sets().Cells(0, 1), QStringLiteral("1:05"));
         EXPECT_EQ(Sets().Objects(0, 1), 3);
         EXPECT_EQ(Sets().height(), 34 + 34);

@@ -1,9 +1,16 @@
 #include "WorkoutTestSupport.h"
 
+#include <algorithm>
+
 #include "catalogue/Catalogues.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/ChartView.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 
 namespace workouttest {
 
@@ -94,6 +101,58 @@ TLastWorkOutForm &WorkoutTest::Form(bool details)
     form = std::make_unique<TLastWorkOutForm>(nullptr, member.get(), details);
     form->resize(1769, 757);
     return *form;
+}
+
+int FittedWidth(const kiosk::StringGrid &grid, int col)
+{
+    int widest = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        widest = std::max({widest, grid.TextExtentWidth(grid.Cells(col, r)), grid.TextWidth(grid.Cells(col, r))});
+    return widest + 20;
+}
+
+void ExpectEveryCellWhole(const kiosk::StringGrid &grid)
+{
+    int total = 0;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        EXPECT_GE(grid.ColWidths(c), FittedWidth(grid, c)) << "column " << c;
+        total += grid.ColWidths(c);
+    }
+    EXPECT_EQ(grid.width(), total);
+}
+
+bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row)
+{
+    const QImage shot = grid.grab().toImage();
+    const QRect cell = grid.CellRect(col, row);
+    // The frame of a header cell takes the outermost pixel.
+    const QRgb background = shot.pixel(cell.left() + 2, cell.top() + 2);
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x : {cell.left() + 2, cell.right() - 2})
+            if (shot.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+void SettleCharts(QWidget &root)
+{
+    // Twice: the first layout gives the plot its size, which the axis labels
+    // of the second fill are spaced by.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (kiosk::ChartView *chart : root.findChildren<kiosk::ChartView *>())
+            if (chart->isVisible())
+                chart->Refresh();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void SaveWorkoutScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
 }
 
 QStringList WorkoutTest::SetsRow(int row)

@@ -28,6 +28,21 @@ webTrProgActivity &AddSets(webTrProgActivity &exercise, std::initializer_list<Se
 // A visit from login to logout (server UTC texts; an empty logout leaves it open).
 std::unique_ptr<webVisit> Visit(const QString &login, const QString &logout, const QString &program = {});
 
+// Every cell of the grid fits its column with 20 px to spare, and the grid is
+// as wide as its columns: no value is cut.
+void ExpectEveryCellWhole(const kiosk::StringGrid &grid);
+// The width a column takes for its widest cell.
+int FittedWidth(const kiosk::StringGrid &grid, int col);
+// In a grab of the grid, whether a cell's text reaches the cell's left or
+// right edge, as a text cut by its column does.
+bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row);
+
+// Lets every visible chart of the widget lay out its plot, axes and legend,
+// as the event loop does after a show: a grab before that shows bare charts.
+void SettleCharts(QWidget &root);
+// Saves a grab of the widget as screenshots/workout/<name>.png beside the test program.
+void SaveWorkoutScreenshot(QWidget &widget, const QString &name);
+
 // The kiosk's folders with the English texts and the screen's settings at
 // plain values (kg, details on, loads shown), and one member to show.
 class WorkoutTest : public testing::Test

@@ -19,7 +19,9 @@ namespace kiosk {
 // length; an hour of samples then takes most of a second. Here a translucent
 // line is drawn opaque into a layer that is laid on at the line's opacity (one
 // shade where the line crosses itself), and a patterned line is stroked in
-// runs that carry the pattern on. Each course keeps its series in the chart,
+// runs that carry the pattern on. Each segment is cut to the plot before it
+// is stroked and points that are not finite are left out, so a value far off
+// a fixed axis costs no more than one on it. Each course keeps its series in the chart,
 // unpainted, for the axes it is mapped through, its legend key and its
 // visibility; its clicks come here, as the unpainted series takes none.
 class CourseLayer : public QGraphicsItem
@@ -51,6 +53,7 @@ private:
     QPolygonF Drawn(const Course &course) const;
     const Course *CourseAt(QPointF position) const;
     void DrawTranslucent(QPainter &painter, const QPolygonF &line, const QPen &pen);
+    QRectF StrokeClip(const QPen &pen) const;
 
     QChart &chart;
     ClickReport reportClick;
@@ -63,5 +66,8 @@ private:
 // Strokes a polyline in runs of a few dozen points, each run's pattern
 // starting where the run before left off.
 void DrawPolylineInRuns(QPainter &painter, const QPolygonF &line, QPen pen);
+// The same, each segment first cut to the rectangle, the pattern carried on
+// over the parts left out.
+void DrawPolylineClipped(QPainter &painter, const QPolygonF &line, const QPen &pen, const QRectF &clip);
 
 }

@@ -284,6 +284,16 @@ int StringGrid::TextWidth(const QString &text) const
     return QFontMetrics(font()).horizontalAdvance(text);
 }
 
+int StringGrid::FitColWidth(int col, int atLeast, int padding)
+{
+    int widest = 0;
+    for (int r = 0; r < rowCount; ++r)
+        widest = std::max({widest, TextExtentWidth(Cells(col, r)), TextWidth(Cells(col, r))});
+    const int width = std::max(atLeast, widest + padding);
+    SetColWidth(col, width);
+    return width;
+}
+
 QRect StringGrid::PaintFixedBackground(QPainter &painter, const QRect &rect) const
 {
     painter.fillRect(rect, ToQColor(fixedColor));

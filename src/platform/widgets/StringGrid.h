@@ -97,6 +97,11 @@ public:
     // the single-line bounding rectangle, and the plain advance.
     int TextExtentWidth(const QString &text) const;
     int TextWidth(const QString &text) const;
+    // Sets a column as wide as `atLeast` or as its widest cell (in either
+    // measure) + `padding`, whichever is more, so that no value in it is cut;
+    // returns the width.
+    static constexpr int kCellPadding = 20;
+    int FitColWidth(int col, int atLeast, int padding = kCellPadding);
 
     // The shared look of owner-drawn grids.
     // A fixed cell: the fixed colour, a one-pixel raised frame; returns the

@@ -204,8 +204,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
                 columnWidth = std::max({columnWidth, grid.TextExtentWidth(grid.Cells(0, r)),
                                         grid.TextWidth(grid.Cells(0, r))});
         }
-        grid.SetColWidth(c, columnWidth);
-        width += columnWidth;
+        width += grid.FitColWidth(c, columnWidth);
     }
     const int height = IsPostureKind(kind) ? grid.RowHeights(0) * grid.RowCount() + 5
                                            : grid.RowHeights(0) + grid.RowHeights(1);

@@ -104,6 +104,8 @@ struct Maxima
     qint64 left = 0;
     qint64 right = 0;
     int lastTime = 0;
+    bool sampled = false;
+    qint64 planEnd = 0;
 };
 
 void DrawPlannedSteps(ChartSeries &planned, const SetList &steps, Maxima &maxima)
@@ -116,6 +118,7 @@ void DrawPlannedSteps(ChartSeries &planned, const SetList &steps, Maxima &maxima
         planned.Add(double(start), value, QString::number(start));
         maxima.left = std::max<qint64>(maxima.left, value);
     }
+    maxima.planEnd = start;
 }
 
 void DrawSamples(ChartModel &chart, const SetList &samples, CardioLayout layout, Maxima &maxima)
@@ -127,6 +130,7 @@ void DrawSamples(ChartModel &chart, const SetList &samples, CardioLayout layout,
         const webTrprogSet &sample = *samples[i];
         const int time = sample.GetTime();
         maxima.lastTime = time;
+        maxima.sampled = true;
         // The performed lines start at the origin, not at the first sample.
         if (i == 0 && time > 0)
             for (ChartSeries *series : {&resistance, &heartRate, &rate})
@@ -162,9 +166,11 @@ void ApplyMaxima(ChartModel &chart, const Maxima &maxima)
         axis.increment = maxima.left > 40 ? 20 : 5;
     });
     chart.EditRightAxis([&](ChartAxis &axis) { axis.maximum = double(SaturatingAdd(maxima.right, 20)); });
+    // Without samples the plan alone is drawn, over its whole length rather
+    // than over the one second an empty axis would span.
     chart.EditBottomAxis([&](ChartAxis &axis) {
         axis.minimum = 0;
-        axis.maximum = maxima.lastTime;
+        axis.maximum = maxima.sampled ? double(maxima.lastTime) : double(maxima.planEnd);
     });
 }
 

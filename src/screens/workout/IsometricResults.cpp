@@ -3,8 +3,6 @@
 #include "model/webTrProgActivity.h"
 #include "ui_TLastWorkOutForm.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kMinimumColumn = 100;
@@ -46,13 +44,8 @@ void TLastWorkOutForm::ShowIsometricResults(webTrProgActivity *activity)
     grid.SetCell(1, next, {});
     grid.SetColCount(2);
     int width = 0;
-    for (int c = 0; c < 2; ++c) {
-        int widest = kMinimumColumn;
-        for (int r = 0; r < grid.RowCount(); ++r)
-            widest = std::max(widest, grid.TextExtentWidth(grid.Cells(c, r)));
-        grid.SetColWidth(c, widest + kColumnPadding);
-        width += widest + kColumnPadding;
-    }
+    for (int c = 0; c < 2; ++c)
+        width += grid.FitColWidth(c, kMinimumColumn + kColumnPadding, kColumnPadding);
     grid.SetRowCount(grid.RowCount() - 1);
     int height = 0;
     for (int r = 0; r < grid.RowCount(); ++r)

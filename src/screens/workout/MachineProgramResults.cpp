@@ -42,10 +42,26 @@ QString Title(Column column)
     return kiosk::TrainingInfoText(key);
 }
 
-// Machines that count their climb in metres; the others in kilometres.
-bool ClimbsInMetres(int machineId)
+enum class ClimbUnit { Metres, Kilometres, Miles };
+
+// Miles by the program's units; in metric, machines 20, 22 and 30 count their
+// climb in metres, the others in kilometres.
+ClimbUnit ClimbUnitOf(const webTrprogSettings &results, int machineId)
 {
-    return machineId == 20 || machineId == 22 || machineId == 30;
+    if (results.GetSpeedUnits() != u"km/h")
+        return ClimbUnit::Miles;
+    return machineId == 20 || machineId == 22 || machineId == 30 ? ClimbUnit::Metres : ClimbUnit::Kilometres;
+}
+
+// The three units would read alike under one title; the title names its unit.
+QString ClimbTitle(const webTrprogSettings *results, int machineId)
+{
+    const QString title = Title(Column::Climb);
+    if (results == nullptr)
+        return title;
+    static const char *const symbols[] = {"m", "km", "mi"};
+    return title + QStringLiteral(" (") + QLatin1String(symbols[int(ClimbUnitOf(*results, machineId))])
+           + QLatin1Char(')');
 }
 
 QString Value(Column column, const webTrprogSettings &results, int machineId)
@@ -63,10 +79,15 @@ QString Value(Column column, const webTrprogSettings &results, int machineId)
     case Column::Distance:
         return kiosk::FixedText(results.GetLinearDistance() * (metric ? 0.001 : kMilesPerMetre), 2);
     case Column::Climb:
-        if (!metric)
+        switch (ClimbUnitOf(results, machineId)) {
+        case ClimbUnit::Metres:
+            return QString::number(results.GetVerticalDistance());
+        case ClimbUnit::Kilometres:
+            return kiosk::FixedText(results.GetVerticalDistance() / 1000.0, 1);
+        case ClimbUnit::Miles:
             return kiosk::FixedText(results.GetVerticalDistance() * kMilesPerMetre, 1);
-        return ClimbsInMetres(machineId) ? QString::number(results.GetVerticalDistance())
-                                         : kiosk::FixedText(results.GetVerticalDistance() / 1000.0, 1);
+        }
+        return {};
     case Column::MaxWatt:
         return QString::number(results.GetMaxWatt());
     case Column::AvgWatt:
@@ -90,7 +111,7 @@ void TLastWorkOutForm::ShowMachineProgramResults(webTrProgActivity *activity)
     QStringList titles;
     QStringList values;
     for (const Column column : ColumnsOfMachine(machineId)) {
-        titles.append(Title(column));
+        titles.append(column == Column::Climb ? ClimbTitle(results, machineId) : Title(column));
         values.append(performed ? Value(column, *results, machineId) : QStringLiteral("--"));
     }
     kiosk::StringGrid &grid = *ui->StringGridSets;

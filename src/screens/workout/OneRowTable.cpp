@@ -4,12 +4,6 @@
 
 namespace kiosk {
 
-namespace {
-
-constexpr int kColumnPadding = 20;
-
-}
-
 void FillOneRowTable(StringGrid &grid, const QStringList &headers, const QStringList &values, int flagIndex)
 {
     grid.SetRowCount(2);
@@ -18,9 +12,7 @@ void FillOneRowTable(StringGrid &grid, const QStringList &headers, const QString
     for (int c = 0; c < int(headers.size()); ++c) {
         grid.SetCell(c, 0, headers[c]);
         grid.SetCell(c, 1, values.value(c));
-        const int columnWidth = grid.TextExtentWidth(headers[c]) + kColumnPadding;
-        grid.SetColWidth(c, columnWidth);
-        width += columnWidth;
+        width += grid.FitColWidth(c, 0);
     }
     grid.SetObject(0, 1, flagIndex);
     grid.resize(width, grid.height());

@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <algorithm>
@@ -189,9 +190,10 @@ void TLastWorkOutForm::ShowBodyComposition(webTrProgActivity *activity)
         grid.SetObject(0, r, kNoResultColour);
         widest = std::max(widest, grid.TextExtentWidth(grid.Cells(0, r)));
     }
+    int width = 0;
     for (int c = 0; c < 2; ++c)
-        grid.SetColWidth(c, widest + kColumnPadding);
-    grid.resize(2 * (widest + kColumnPadding), kBodyGridHeight);
+        width += grid.FitColWidth(c, widest + kColumnPadding);
+    grid.resize(width, kBodyGridHeight);
     ShowSetsScroller();
 }
 
@@ -199,6 +201,8 @@ void TLastWorkOutForm::ShowSetsScroller()
 {
     ShowScroller(SetsScroller, *ui->pnlSetsScroller, ui->StringGridSets->RowCount() - 1,
                  &TLastWorkOutForm::ScrollSetsList);
+    // The grid it scrolls shows from its first row.
+    SetsScroller->SetPosition(0);
     const QRect grid = ui->StringGridSets->geometry();
     ui->pnlSetsScroller->move(grid.x() + grid.width() + 2, ui->pnlSetsScroller->y());
     ui->pnlSetsScroller->show();

@@ -5,6 +5,10 @@
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QLabel>
+#include <QtGlobal>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -65,7 +69,22 @@ bool ClearsCardioBackPicture(int kind)
     return InKinds(kind, Kinds{{{13, 17}, {59, 59}, {49, 50}}}) || kind == 57;
 }
 
+constexpr int kPictureLeft = 1150;
 constexpr int kPictureTop = 250;
+// Between the picture and the data beside it, and the screen's right edge.
+constexpr int kPictureGap = 10;
+constexpr int kSmallestPicture = 40;
+// The tallest the layout lets a result grid be: the body composition table's
+// height; a taller grid scrolls.
+constexpr int kSetsRoom = 351;
+
+int FullHeight(const kiosk::StringGrid &grid)
+{
+    int height = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        height += grid.RowHeights(r) + 1;
+    return height;
+}
 
 }
 
@@ -88,17 +107,23 @@ void TLastWorkOutForm::StringGrid1SelectCell(int, int row, bool &)
         webTrProgActivity &activity = *last->GetActivities()[std::size_t(row - 1)];
         ShowMachinePicture(activity);
         ShowResultArea(activity.GetExerciseType(), activity);
-    } catch (const std::exception &) {
+        FitMachinePictureBesideData();
+    } catch (const std::exception &failure) {
+        // Reported, so that a view that fails on some member's data is seen.
+        qWarning("The result view of list row %d failed: %s", row, failure.what());
     }
 }
 
 void TLastWorkOutForm::ShowMachinePicture(const webTrProgActivity &activity)
 {
     if (!kiosk::ShowMachinePicture(*ui->imgMachine, activity.GetPictureFileName(), kPictureTop)) {
+        MachinePicture = {};
         ui->chartCardio->Model().SetBackWallPicture({});
         ui->HPCExerciseChart->Model().SetBackWallPicture({});
         return;
     }
+    MachinePicture = ui->imgMachine->pixmap();
+    ui->imgMachine->move(kPictureLeft, ui->imgMachine->y());
     if (ClearsCardioBackPicture(activity.GetExerciseType())) {
         ui->chartCardio->Model().SetBackImage({});
         ui->chartCardio->Model().SetBackWallPicture({});
@@ -115,7 +140,13 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
             controls[i]->setVisible(view.controls[i] == Show::Shown);
     if (view.view == nullptr)
         return;
+    // Each view's grid starts at its first row, whatever the last one scrolled to.
+    ui->StringGridSets->SetTopRow(0);
+    if (view.view == &TLastWorkOutForm::ShowCardioChart)
+        ui->chartCardio->move(CardioChartPlace);
     (this->*view.view)(&activity);
+    if (view.controls[4] == Show::Shown)
+        ScrollSetsWithinRoom();
 
     const webTrprogSettings *settings = activity.GetSettings();
     if (view.view == &TLastWorkOutForm::ShowMachineProgramResults) {
@@ -135,6 +166,45 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
         }
         PlaceMachinePictureBelowSets();
     }
+}
+
+void TLastWorkOutForm::ScrollSetsWithinRoom()
+{
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    if (FullHeight(grid) <= kSetsRoom)
+        return;
+    grid.resize(grid.width(), std::min(grid.height(), kSetsRoom));
+    ShowSetsScroller();
+}
+
+void TLastWorkOutForm::FitMachinePictureBesideData()
+{
+    QLabel &picture = *ui->imgMachine;
+    if (picture.isHidden() || MachinePicture.isNull())
+        return;
+    // Right of every piece of data beside the picture's band, in what is left
+    // of the screen's width.
+    const QRect placed = picture.geometry();
+    int left = kPictureLeft;
+    for (const QWidget *data : std::initializer_list<const QWidget *>{
+             ui->StringGridSets, ui->pnlSetsScroller, ui->StringGridScifit, ui->chartCardio, ui->HPCExerciseChart,
+             ui->lblFirstVisitInfo}) {
+        const QRect area = data->geometry();
+        if (data->isVisibleTo(this) && area.top() < placed.bottom() && area.bottom() > placed.top())
+            left = std::max(left, area.right() + 1 + kPictureGap);
+    }
+    const int room = width() - kPictureGap - left;
+    if (room < kSmallestPicture) {
+        picture.hide();
+        return;
+    }
+    const QPixmap shown = MachinePicture.width() > room
+                              ? MachinePicture.scaledToWidth(room, Qt::SmoothTransformation)
+                              : MachinePicture;
+    picture.setPixmap(shown);
+    // Shrunk, it keeps the middle of the band it had.
+    picture.setGeometry(left, placed.top() + (placed.height() - shown.height()) / 2, std::min(room, placed.width()),
+                        shown.height());
 }
 
 void TLastWorkOutForm::PlaceMachinePictureBelowSets()

@@ -58,9 +58,7 @@ void TLastWorkOutForm::ShowStrengthSets(webTrProgActivity *activity)
     }
     grid.SetColCount(int(kColumnWidths.size()));
     int width = 0;
-    for (std::size_t c = 0; c < kColumnWidths.size(); ++c) {
-        grid.SetColWidth(int(c), kColumnWidths[c]);
-        width += kColumnWidths[c];
-    }
+    for (std::size_t c = 0; c < kColumnWidths.size(); ++c)
+        width += grid.FitColWidth(int(c), kColumnWidths[c]);
     grid.resize(width, grid.height());
 }

@@ -105,6 +105,7 @@ void TLastWorkOutForm::SetUpResource()
 void TLastWorkOutForm::SetUpCharts()
 {
     const QString backWall = kiosk::pictureFilePath(QStringLiteral("BackgroundPics//chart_backwall.png"));
+    CardioChartPlace = ui->chartCardio->pos();
     kiosk::ChartModel &cardio = ui->chartCardio->Model();
     kiosk::SetUpCardioChart(cardio);
     cardio.SetBackWallPicture(backWall);

@@ -125,6 +125,9 @@ private:
     void ShowMachinePicture(const webTrProgActivity &activity);
     void ShowResultArea(int kind, webTrProgActivity &activity);
     void PlaceMachinePictureBelowSets();
+    // A result grid taller than its room is cut to it and scrolls by the sets scroller.
+    void ScrollSetsWithinRoom();
+    void FitMachinePictureBesideData();
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
     void SetUpMachineProgramChart();
     void SetUpCardioProgressPanel();
@@ -136,6 +139,10 @@ private:
     int ProgressPercent = 0;
     kiosk::DateTime LastVisitDate;
     const QList<QPixmap> *ResultImages = nullptr;
+    // The selected exercise's machine picture as loaded, before it was fitted.
+    QPixmap MachinePicture;
+    // Where the form places chartCardio; the ergometer view moves it elsewhere.
+    QPoint CardioChartPlace;
 };
 
 namespace kiosk {

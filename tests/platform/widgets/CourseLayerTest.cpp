@@ -2,10 +2,13 @@
 #include "platform/widgets/CourseLayer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -75,6 +78,20 @@ TEST(CourseLayerTest, ATranslucentLineKeepsOneShadeWhereItRunsOverItself)
     EXPECT_TRUE(Near(chart.At(3.7, 6), background));
 }
 
+// A white 520 x 20 strip painted by each of two ways of drawing the same line.
+std::pair<QImage, QImage> PaintedTwice(const std::function<void(QPainter &)> &one,
+                                       const std::function<void(QPainter &)> &other)
+{
+    std::pair<QImage, QImage> strips;
+    for (auto [strip, paint] : {std::pair{&strips.first, &one}, {&strips.second, &other}}) {
+        *strip = QImage(520, 20, QImage::Format_ARGB32_Premultiplied);
+        strip->fill(Qt::white);
+        QPainter painter(strip);
+        (*paint)(painter);
+    }
+    return strips;
+}
+
 TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
 {
     // A dotted line of 200 points along one row, stroked in runs and in one
@@ -82,24 +99,67 @@ TEST(CourseLayerTest, RunsCarryTheDashPatternOn)
     QPolygonF line;
     for (int i = 0; i < 200; ++i)
         line.append(QPointF(5 + i * 2.5, 10.5));
-    QPen pen(Qt::black, 3, Qt::DotLine);
-    QImage inRuns(520, 20, QImage::Format_ARGB32_Premultiplied);
-    QImage whole = inRuns;
-    inRuns.fill(Qt::white);
-    whole.fill(Qt::white);
-    {
-        QPainter painter(&inRuns);
-        kiosk::DrawPolylineInRuns(painter, line, pen);
-    }
-    {
-        QPainter painter(&whole);
-        painter.setPen(pen);
-        painter.drawPolyline(line);
-    }
+    const QPen pen(Qt::black, 3, Qt::DotLine);
+    const auto [inRuns, whole] = PaintedTwice([&](QPainter &painter) { kiosk::DrawPolylineInRuns(painter, line, pen); },
+                                              [&](QPainter &painter) {
+                                                  painter.setPen(pen);
+                                                  painter.drawPolyline(line);
+                                              });
     int differing = 0;
     for (int x = 0; x < whole.width(); ++x)
         differing += Near(inRuns.pixel(x, 10), whole.pixel(x, 10), 40) ? 0 : 1;
     EXPECT_LE(differing, 4);
+}
+
+TEST(CourseLayerTest, ClippedRunsDrawWhatTheClipShowsOfTheWholeLine)
+{
+    // A dotted zigzag that leaves the strip far above and below: cut to the
+    // strip first, the same dots as the whole line under the painter's clip.
+    QPolygonF line;
+    for (int i = 0; i < 40; ++i)
+        line.append(QPointF(5 + i * 13, i % 3 == 0 ? 10.5 : (i % 3 == 1 ? -4000 : 4000)));
+    const QRectF strip(0, 0, 520, 20);
+    const QPen pen(Qt::black, 3, Qt::DotLine);
+    const auto [clipped, whole] = PaintedTwice(
+        [&](QPainter &painter) { kiosk::DrawPolylineClipped(painter, line, pen, strip.adjusted(-3, -3, 3, 3)); },
+        [&](QPainter &painter) {
+            painter.setClipRect(strip);
+            kiosk::DrawPolylineInRuns(painter, line, pen);
+        });
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            differing += Near(clipped.pixel(x, y), whole.pixel(x, y), 60) ? 0 : 1;
+            inked += Near(whole.pixel(x, y), qRgb(255, 255, 255)) ? 0 : 1;
+        }
+    EXPECT_GT(inked, 200);
+    EXPECT_LE(differing, inked / 50);
+}
+
+TEST(CourseLayerTest, ValuesFarOffTheAxesOrNoNumbersPaintInBoundedTime)
+{
+    // Before the cut a dotted line to 300,000 on a 0..10 axis took seconds
+    // to stroke, and one through a NaN never ended.
+    TenByTen chart;
+    kiosk::ChartSeries &wild = chart.Line(QStringLiteral("Wild"), {});
+    wild.SetDotted(true);
+    const double values[] = {2, 65535, 2, 300000, 2, std::numeric_limits<double>::quiet_NaN(), 2,
+                             -std::numeric_limits<double>::infinity(), 2, 1e300, 2};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        wild.Add(i, values[i]);
+    QElapsedTimer timer;
+    timer.start();
+    const QRgb background = chart.At(5.5, 8);
+    EXPECT_LT(timer.elapsed(), 3000);
+    // The NaN at x 5 is left out: its neighbours join, along y = 2.
+    const QImage shot = chart.view.grab().toImage();
+    int inked = 0;
+    for (double x = 4.3; x <= 5.7; x += 0.02) {
+        const QPointF inChart = chart.view.chart()->mapToPosition(QPointF(x, 2));
+        inked += Near(shot.pixel(chart.view.mapFromScene(chart.view.chart()->mapToScene(inChart))), background, 10) ? 0 : 1;
+    }
+    EXPECT_GT(inked, 10);
 }
 
 }
