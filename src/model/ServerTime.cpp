@@ -189,6 +189,16 @@ DateTime ServerDateTimeToLocal(QStringView text)
     return moment->calendarDay ? moment->value : moment->value.UtcToLocal();
 }
 
+DateTime ServerCalendarDay(QStringView text)
+{
+    if (IsNullText(text))
+        return DateTime();
+    const auto moment = DateAndTime(text);
+    if (!moment)
+        ThrowConversion(text, "date");
+    return moment->value.DatePart();
+}
+
 std::optional<DateTime> ServerTimeOfDay(QStringView text)
 {
     if (IsNullText(text))
