@@ -1,5 +1,6 @@
 #include "VisitBuilders.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "model/webPerson.h"
 #include "platform/KioskError.h"
 
@@ -164,6 +165,7 @@ TEST(webPerson, ProgramListAndLookup)
 
 TEST(webPerson, VisitStartBodies)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow now(LocalAt(2020, 6, 12, 11, 15, 30, 123));
     webPerson person;
     person.SetId(1234);
@@ -187,6 +189,7 @@ TEST(webPerson, VisitStartBodies)
 
 TEST(webPerson, MessageAndCardReleaseBodies)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow now(LocalAt(2020, 6, 12, 11, 15, 30, 123));
     webPerson person;
     person.SetId(1234);

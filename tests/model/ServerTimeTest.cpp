@@ -120,6 +120,7 @@ TEST(ServerTimeOfDay, WholeTextIsTheTimeWithoutZoneConversion)
 
 TEST(UtcTimeText, LocalMomentWrittenInUtcWithMilliseconds)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2020, 6, 12, 11, 15, 30, 123)), "2020-06-12T08:15:30.123Z");
     EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2021, 1, 1, 1, 0, 0, 5)), "2020-12-31T23:00:00.005Z");
 }
