@@ -38,9 +38,10 @@ QByteArray Text(const nlohmann::ordered_json &body)
 
 }
 
+// The membership's last day is the date written, in every time zone.
 void webPerson::SetEndDate(const QString &serverText)
 {
-    end_date = kiosk::ServerDateTimeToLocal(serverText);
+    end_date = kiosk::ServerCalendarDay(serverText);
 }
 
 void webPerson::SetStartTime(const QString &serverText)

@@ -72,6 +72,20 @@ protected:
                 ids.push_back(id);
         return ids;
     }
+    // Emil makes his fifth program current while the server refuses every save of one program.
+    void ChooseTheFifthRefusingTheSaveOf(int refused)
+    {
+        ASSERT_NO_FATAL_FAILURE(LogInEmil());
+        server->setControl(
+            QStringLiteral(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/%1/", "status": 500}]})")
+                .arg(refused)
+                .toUtf8());
+        Tap(screen->GetTileImage(4));
+        Tap(screen->ui->lblMakeItYourCurrent);
+        ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
+        EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
+        EXPECT_TRUE(SaveOver());
+    }
     void Tap(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
     TErrorFrm *Notice() const { return form->findChild<TErrorFrm *>(); }
     bool SaveOver() const { return OwnMessageForms() == 0; }
@@ -102,13 +116,7 @@ TEST_F(ProgramSaveFlowTest, TheChosenProgramIsSavedAsTheCurrentOne)
 // current, so the kiosk puts it back and the server keeps it current.
 TEST_F(ProgramSaveFlowTest, AFailedSavePutsBackWhatTheWalkChangedAndOffersTheChangeAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(LogInEmil());
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/464/", "status": 500}]})");
-    Tap(screen->GetTileImage(4));
-    Tap(screen->ui->lblMakeItYourCurrent);
-    ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
-    EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
-    EXPECT_TRUE(SaveOver());
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(464));
     auto expected = EveryProgramWithTheFifthCurrent();
     expected.resize(4);
     expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
@@ -131,13 +139,7 @@ TEST_F(ProgramSaveFlowTest, AFailedSavePutsBackWhatTheWalkChangedAndOffersTheCha
 // old current one is put back first, so the server still has it current.
 TEST_F(ProgramSaveFlowTest, APutBackThatFailsTooLeavesTheOldCurrentProgramOnTheServer)
 {
-    ASSERT_NO_FATAL_FAILURE(LogInEmil());
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/465/", "status": 500}]})");
-    Tap(screen->GetTileImage(4));
-    Tap(screen->ui->lblMakeItYourCurrent);
-    ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
-    EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
-    EXPECT_TRUE(SaveOver());
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(465));
     auto expected = EveryProgramWithTheFifthCurrent();
     expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
     expected.emplace_back(QStringLiteral("mach-api/trainings/465/"), false);
