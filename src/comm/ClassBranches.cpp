@@ -5,6 +5,8 @@
 #include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
 
+#include <utility>
+
 // The classes screen's requests: the schedule, the member's bookings, a booking
 // and its cancellation. Each ends by taking down the please-wait text.
 
@@ -37,19 +39,27 @@ AnswerRead ReadClassAnswer(kiosk::SessionState &s, int kind, const kiosk::Answer
 }
 
 // An answer that could not be read reports -kind and then kind, so that the
-// screen both learns of the failure and closes as after a read.
+// screen both learns of the failure and closes as after a read. A booking
+// answer that is no JSON waits for the bookings read again, which report one
+// outcome only: the screen takes it for the booking's.
 void OnClassAnswer(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const int kind = done.kind();
+    const bool reread = kind == REQ_BOOKINGS && std::exchange(c.session.bookingsReread, false);
     if (!kiosk::GoodStatus(done.status())) {
         ChainContext::Report(-kind);
     } else if (const AnswerRead read = ReadClassAnswer(c.session, kind, done.answer());
                kind == REQ_BOOK_CLASS && read == AnswerRead::Raised) {
-        // The server took the booking but its answer tells nothing: the
-        // bookings read again show it.
-        ChainContext::Report(kind);
-        if (c.session.person)
+        // The server took the request but its answer tells nothing: the
+        // bookings read again tell whether the member holds the class.
+        if (c.session.person) {
+            c.session.bookingsReread = true;
             c.ctrl.RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()));
+        } else {
+            ChainContext::Report(-kind);
+        }
+    } else if (reread) {
+        ChainContext::Report(kind);
     } else {
         if (read != AnswerRead::Read)
             ChainContext::Report(-kind);

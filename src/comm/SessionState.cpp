@@ -16,6 +16,7 @@ void SessionState::ClearUser()
     historyStopped = true;
     person.reset();
     loginCard.clear();
+    bookingsReread = false;
     m_loginChain = 0;
     ++m_memberStay;
 }

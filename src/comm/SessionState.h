@@ -83,6 +83,8 @@ public:
     HistoryPaging historyPaging;
 
     ScheduledActivityList scheduledActivities;
+    // A booking's answer told nothing: the bookings asked again tell its outcome.
+    bool bookingsReread = false;
     std::vector<cModifyLoad> loadChanges;
     std::vector<std::unique_ptr<Tags>> tags;
     QSet<QString> tagPagesAsked;

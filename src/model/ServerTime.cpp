@@ -175,18 +175,30 @@ std::optional<ServerMoment> DateAndTime(QStringView text)
     throw KioskError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 
+// The moment a server text that is not "null" or empty names; throws naming `what` otherwise.
+ServerMoment ReadServerMoment(QStringView text, const char *what)
+{
+    const auto moment = DateAndTime(text);
+    if (!moment)
+        ThrowConversion(text, what);
+    return *moment;
+}
+
 }
 
 DateTime ServerDateTimeToLocal(QStringView text)
 {
     if (IsNullText(text))
         return DateTime();
-    const auto moment = DateAndTime(text);
-    if (!moment)
-        ThrowConversion(text, "date and time");
-    // A class day or a membership's last day is that day where the kiosk stands;
-    // read as UTC midnight it would fall on the day before west of UTC.
-    return moment->calendarDay ? moment->value : moment->value.UtcToLocal();
+    const ServerMoment moment = ReadServerMoment(text, "date and time");
+    // A date alone names that day where the kiosk stands; read as UTC midnight
+    // it would fall on the day before west of UTC.
+    return moment.calendarDay ? moment.value : moment.value.UtcToLocal();
+}
+
+DateTime ServerCalendarDay(QStringView text)
+{
+    return IsNullText(text) ? DateTime() : ReadServerMoment(text, "date").value.DatePart();
 }
 
 std::optional<DateTime> ServerTimeOfDay(QStringView text)

@@ -17,6 +17,12 @@ namespace kiosk {
 // alone. Throws KioskError naming the text when it is neither.
 DateTime ServerDateTimeToLocal(QStringView text);
 
+// A server text that names a day ("2020-06-15", "2020-06-15T00:00:00Z"): the
+// calendar date written, in every time zone (midnight UTC is the evening before
+// west of UTC); a time or zone after it is ignored. 0 for "null", an empty text
+// or a time of day alone. Throws as ServerDateTimeToLocal.
+DateTime ServerCalendarDay(QStringView text);
+
 // A server time-of-day text ("07:30:00", "07:30:00,250", "7:30 PM"), kept as it is
 // (no zone conversion); empty for "null" or an empty text. The whole text must be
 // the time: throws KioskError naming the text otherwise ("07:30:00.000" included).

@@ -17,14 +17,16 @@ qint64 TimeOfDayMs(DateTime value)
 
 }
 
+// The server writes a class's days as midnight UTC; the time of day comes
+// from the class's own time fields.
 void WebScheduledActivity::SetStartDate(const QString &serverText)
 {
-    start_date = kiosk::ServerDateTimeToLocal(serverText);
+    start_date = kiosk::ServerCalendarDay(serverText);
 }
 
 void WebScheduledActivity::SetEndDate(const QString &serverText)
 {
-    end_date = kiosk::ServerDateTimeToLocal(serverText);
+    end_date = kiosk::ServerCalendarDay(serverText);
 }
 
 void WebScheduledActivity::SetStartTime(const QString &serverText)

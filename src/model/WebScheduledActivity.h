@@ -43,6 +43,8 @@ public:
     void SetAvailableActivity(int value) { available_activity = value; }
     QString GetSupervisorName() const { return supervisor_name; }
     void SetSupervisorName(const QString &value) { supervisor_name = value; }
+    // The member a booking belongs to.
+    int GetUser() const { return user; }
     void SetUser(int value) { user = value; }
 
     // Folder below the server's "media/" and local file name of the class picture,

@@ -38,9 +38,10 @@ QByteArray Text(const nlohmann::ordered_json &body)
 
 }
 
+// The membership's last day is the date written, in every time zone.
 void webPerson::SetEndDate(const QString &serverText)
 {
-    end_date = kiosk::ServerDateTimeToLocal(serverText);
+    end_date = kiosk::ServerCalendarDay(serverText);
 }
 
 void webPerson::SetStartTime(const QString &serverText)
@@ -102,10 +103,20 @@ int webPerson::NextProgramId()
     return program.GetId();
 }
 
-void webPerson::AbandonProgramSave()
+std::vector<int> webPerson::AbandonProgramSave()
 {
+    std::vector<int> changed;
+    const std::size_t sent = std::min(std::size_t(std::max(program_cursor, 0)), programs.size());
+    for (std::size_t i = 0; i < sent; ++i) {
+        const webTrProg &program = *programs[i];
+        if (program.IsCurrent() != (program.GetId() == program_id_before_save))
+            changed.push_back(program.GetId());
+    }
+    // Should the putting back stop half-way, the server keeps a current program.
+    std::stable_partition(changed.begin(), changed.end(), [this](int id) { return id == program_id_before_save; });
     current_program_id = program_id_before_save;
     program_cursor = 0;
+    return changed;
 }
 
 int webPerson::GetCurrentProgramIndex() const
@@ -225,7 +236,7 @@ QByteArray webPerson::BuildCardReleaseJSON() const
     return Text(body);
 }
 
-QByteArray webPerson::BuildProgramJSON(int programId) const
+QByteArray webPerson::ProgramBody(int programId, bool storedFlag) const
 {
     const auto found = std::find_if(programs.begin(), programs.end(), [programId](const auto &p) {
         return p->GetId() == programId;
@@ -235,11 +246,21 @@ QByteArray webPerson::BuildProgramJSON(int programId) const
     const webTrProg &program = **found;
     nlohmann::ordered_json body;
     body["facility"] = program.GetFacility();
-    body["current"] = program.IsCurrent();
+    body["current"] = storedFlag ? programId == current_program_id : program.IsCurrent();
     body["user"] = id;
     body["training_category"] = program.GetTrainingCategory();
     body["name"] = Utf8(program.GetName());
     return Text(body);
+}
+
+QByteArray webPerson::BuildProgramJSON(int programId) const
+{
+    return ProgramBody(programId, false);
+}
+
+QByteArray webPerson::BuildStoredProgramJSON(int programId) const
+{
+    return ProgramBody(programId, true);
 }
 
 const WebCard *webPerson::FindCard(const QByteArray &rfidNumber) const

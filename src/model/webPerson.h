@@ -128,10 +128,14 @@ public:
     // program: the next program's id (remembering it when it is current), 0 at
     // the end.
     int NextProgramId();
-    // A save of the walk failed: the server may not have the new current
-    // program, so the id known before the walk holds again, and the next walk
-    // starts over at the first program.
-    void AbandonProgramSave();
+    // A save of the walk failed: the id known before the walk holds again, and
+    // the next walk starts over at the first program. The server may already
+    // hold some of the walk's changes, the old current program saved as not
+    // current among them: the ids of the programs the walk sent (the failed one
+    // too, which the server may have taken) whose flag it changed, the one
+    // current before the walk first. Saved again with BuildStoredProgramJSON
+    // they leave the server with the current program the screen shows.
+    std::vector<int> AbandonProgramSave();
     // Index of the first current program; -1 when none.
     int GetCurrentProgramIndex() const;
     // Name and id of each program, in list order.
@@ -155,6 +159,9 @@ public:
     QByteArray BuildVisitStartRatedJSON(int star, int percent) const;
     QByteArray BuildCardReleaseJSON() const;
     QByteArray BuildProgramJSON(int programId) const;
+    // The same body with the flag of the stored current program in place of
+    // the program's own.
+    QByteArray BuildStoredProgramJSON(int programId) const;
 
     // Visit queries of the results and progress screens; the lists point into
     // the visit history, which keeps owning the visits.
@@ -185,6 +192,9 @@ public:
     int GetLastVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const;
 
 private:
+    // A program's body with its own current flag, or with the stored one's.
+    QByteArray ProgramBody(int programId, bool storedFlag) const;
+
     QString first_name;
     QString last_name;
     QString welcome_name;

@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/KioskError.h"
 #include "platform/MainForm.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ int kioskMain()
     try {
         PrepareSettingsFolder();
         const StartupValues startup = ReadStartupSettings();
+        InstallFontFallbacks(gLanguageFile);
         QApplication::setApplicationDisplayName(QStringLiteral("VEK Tallowmere Kiosk"));
         return runForms(startup);
     } catch (const std::exception &e) {

@@ -152,6 +152,10 @@ void LoginResultHandler::SetUpCardReader()
 // program, one request after the other.
 void LoginResultHandler::SaveNextProgram()
 {
+    if (restoresPending > 0) {
+        ProgramRestoreAnswered();
+        return;
+    }
     auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
     if (!Visible(home) || home->GetMember() == nullptr) {
         savingForm.reset();
@@ -161,8 +165,12 @@ void LoginResultHandler::SaveNextProgram()
     if (savingForm == nullptr) {
         savingForm = std::make_unique<TErrorFrm>(&form);
         // The chain is over for a member who has left: the notice must not stay
-        // locked over the login screen until the last answer.
-        QObject::connect(home, &TFormShow_Controller::Closed, savingForm.get(), [this] { savingForm.reset(); });
+        // locked over the login screen until the last answer, and the answers
+        // still to come are dropped with the member.
+        QObject::connect(home, &TFormShow_Controller::Closed, savingForm.get(), [this] {
+            savingForm.reset();
+            restoresPending = 0;
+        });
         savingForm->ShowLockedMessageKeepImage1(
             TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), false, false);
     }
@@ -177,17 +185,48 @@ void LoginResultHandler::SaveNextProgram()
     savingForm.reset();
 }
 
-// A failed save ends the chain where it is; the member stays on the home
-// screen, which shows the program the server last confirmed and offers the
-// change again.
+// A failed save ends the walk where it is. What the walk already changed on
+// the server is put back (the old current program had been saved as not
+// current), so that the server keeps the current program the screen shows,
+// and the card has one to take at the next login; the member stays on the
+// home screen, which offers the change again.
 void LoginResultHandler::ProgramSaveFailed()
+{
+    if (restoresPending > 0) {
+        ProgramRestoreAnswered();
+        return;
+    }
+    auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
+    if (home == nullptr || home->GetMember() == nullptr) {
+        ProgramSaveEnded();
+        return;
+    }
+    webPerson &member = *home->GetMember();
+    const std::vector<int> changed = member.AbandonProgramSave();
+    // Queued together, the saves go out even when the member leaves meanwhile.
+    for (const int id : changed)
+        CommunicationCtrl::GetInstance()->SendTrainingProgram(
+            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT");
+    restoresPending = int(changed.size());
+    if (restoresPending == 0)
+        ProgramSaveEnded();
+}
+
+// A put back that fails too leaves the server as it is: the screen says the
+// save failed, and the next login reads what the server holds.
+void LoginResultHandler::ProgramRestoreAnswered()
+{
+    if (--restoresPending == 0)
+        ProgramSaveEnded();
+}
+
+void LoginResultHandler::ProgramSaveEnded()
 {
     savingForm.reset();
     ShowOnErrorForm(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_SAVE_PROGRAM_FAILED")));
     auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
-    if (home == nullptr || home->GetMember() == nullptr)
+    if (home == nullptr)
         return;
-    home->GetMember()->AbandonProgramSave();
     if (HostedScreen *programs = home->GetScreen(HostedScreenKind::TrainingInfo))
         programs->ProgramSaveFailed();
 }

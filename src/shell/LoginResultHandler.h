@@ -37,6 +37,8 @@ private:
     void SetUpCardReader();
     void SaveNextProgram();
     void ProgramSaveFailed();
+    void ProgramRestoreAnswered();
+    void ProgramSaveEnded();
     void LogoutAfterVisitStart();
     void RefuseLogin(const char *textKey, bool markCardPublic);
     void CloseOverlay();
@@ -49,6 +51,8 @@ private:
     bool loginPending = false;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;
+    // Programs of a failed save still being put back on the server.
+    int restoresPending = 0;
 };
 
 }

@@ -20,6 +20,7 @@
 #include "platform/KioskError.h"
 #include "platform/PasswordHash.h"
 #include "platform/WindowMessage.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/PictureFile.h"
@@ -471,6 +472,7 @@ void TMainClientLoginForm::imgFlag1Click(QObject *sender)
         const QString languages = kiosk::Folders::programFolder() + QStringLiteral("/Languages");
         TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                       kiosk::Folders::findCaseInsensitive(languages, flag->languageFile));
+        kiosk::InstallFontFallbacks(flag->languageFile);
         ApplyTranslations();
         SaveLanguage(flag->languageFile);
         ApplyKeyboardLayout(flag->keyboardLayout);

@@ -81,15 +81,15 @@ TEST_F(WorkersTest, BookingsAreReplacedAndBookedClassesAdded)
     EXPECT_EQ(member.GetScheduledActivities()[0]->GetAvailableActivity(), 32);
 }
 
-// A booking the server took but whose answer tells nothing is reported once as
-// made, and the bookings are read again to show it.
+// A booking whose answer tells nothing is not reported as made: the bookings
+// are read again, and their one outcome tells the screen whether it holds.
 TEST_F(WorkersTest, UnreadableBookingAnswerReadsTheBookingsAgain)
 {
     webPerson &member = LogIn();
     Deliver(WM_KIOSK_REQUEST_DONE, 0, 201, REQ_BOOK_CLASS, QStringLiteral("Created"));
-    EXPECT_EQ(Codes(), std::vector<int>{REQ_BOOK_CLASS});
-    WaitForResults(2);
-    EXPECT_EQ(Codes(), (std::vector<int>{REQ_BOOK_CLASS, REQ_BOOKINGS}));
+    EXPECT_TRUE(Codes().empty());
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_BOOKINGS});
     EXPECT_EQ(RequestLines(primary),
               std::vector<std::string>{"GET mach-api/scheduled_activities/?userid=42&nextthirtydays"});
     ASSERT_EQ(member.GetScheduledActivities().size(), 1u);

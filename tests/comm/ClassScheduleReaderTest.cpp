@@ -1,5 +1,6 @@
 #include "comm/ClassScheduleReader.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "platform/JsonDocument.h"
 #include "platform/KioskError.h"
 
@@ -23,7 +24,7 @@ kiosk::ScheduledActivityList Classes(int count)
     return classes;
 }
 
-// A class on 15 June 2020 (Helsinki, UTC+3) from 18:00 to 19:00.
+// A class on 15 June 2020 from 18:00 to 19:00, its day written as midnight UTC.
 const char *const kFullClass = R"({"id": 31, "facility": 2, "name": "Spinning", "event_color": "#ff8800",
     "start_date": "2020-06-15T00:00:00Z", "start_time": "18:00:00",
     "end_date": "2020-06-15T00:00:00Z", "end_time": "19:00:00",
@@ -33,7 +34,15 @@ const char *const kFullClass = R"({"id": 31, "facility": 2, "name": "Spinning", 
     "cancellations_by": 120, "reservations_at": 0, "reservations_by": 0, "reservation_expires": 15,
     "reservation_facility_restrict": true, "prevent_client_signup": false, "visability": 3})";
 
-TEST(ClassSchedule, ReadsEveryKeyOfAClass)
+// The class's day is the date written, on either side of UTC.
+class ClassScheduleInZone : public ::testing::TestWithParam<const char *>
+{
+    kiosktest::ScopedTimeZone m_zone{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, ClassScheduleInZone, ::testing::ValuesIn(kiosktest::DateTestZones));
+
+TEST_P(ClassScheduleInZone, ReadsEveryKeyOfAClass)
 {
     const JsonDocument answer = Parse(std::string("[") + kFullClass + "]");
     kiosk::ScheduledActivityList classes;
@@ -43,7 +52,7 @@ TEST(ClassSchedule, ReadsEveryKeyOfAClass)
     EXPECT_EQ(c.GetId(), 31);
     EXPECT_EQ(c.GetName(), "Spinning");
     EXPECT_EQ(c.GetEventColor(), "#ff8800");
-    EXPECT_EQ(c.GetStartDate(), LocalAt(2020, 6, 15, 3));
+    EXPECT_EQ(c.GetStartDate(), LocalAt(2020, 6, 15));
     EXPECT_EQ(c.GetStartTime(), kiosk::DateTime(18.0 / 24));
     EXPECT_EQ(c.GetEndTime(), kiosk::DateTime(19.0 / 24));
     EXPECT_EQ(c.GetMaxPersons(), 20);

@@ -1,5 +1,6 @@
 #include "comm/ConfigReader.h"
 #include "comm/MessageReader.h"
+#include "common/ScopedTimeZone.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "settings/Globals.h"
@@ -15,6 +16,7 @@ kiosk::JsonDocument Json(const char *text)
 
 TEST(Messages, ReadsEveryMessageInOrder)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     webPerson member;
     ASSERT_TRUE(kiosk::ParseMessages(Json(R"([
         {"id": 1, "subject": "Hi", "body": "<b>x</b>", "sender_fullname": "Coach", "sent_at": "2021-03-04 10:20:30",

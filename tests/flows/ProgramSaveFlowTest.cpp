@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 using Look = TtrainingInfoForm::TileLook;
@@ -53,6 +55,37 @@ protected:
             saves.emplace_back(QStringLiteral("mach-api/trainings/%1/").arg(id), id == 465);
         return saves;
     }
+    // The programs the server holds as current after the saves it took (every
+    // save but those to the refused path), starting from Emil's third.
+    std::vector<int> CurrentOnTheServer(const QString &refusedPath) const
+    {
+        std::map<int, bool> current;
+        for (int id = 461; id <= 465; ++id)
+            current[id] = id == 463;
+        for (const auto &request : server->requests())
+            if (request.method == QLatin1String("PUT") && request.path != refusedPath)
+                current[request.path.section(QLatin1Char('/'), 2, 2).toInt()] =
+                    request.body.contains("\"current\":true");
+        std::vector<int> ids;
+        for (const auto &[id, isCurrent] : current)
+            if (isCurrent)
+                ids.push_back(id);
+        return ids;
+    }
+    // Emil makes his fifth program current while the server refuses every save of one program.
+    void ChooseTheFifthRefusingTheSaveOf(int refused)
+    {
+        ASSERT_NO_FATAL_FAILURE(LogInEmil());
+        server->setControl(
+            QStringLiteral(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/%1/", "status": 500}]})")
+                .arg(refused)
+                .toUtf8());
+        Tap(screen->GetTileImage(4));
+        Tap(screen->ui->lblMakeItYourCurrent);
+        ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
+        EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
+        EXPECT_TRUE(SaveOver());
+    }
     void Tap(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
     TErrorFrm *Notice() const { return form->findChild<TErrorFrm *>(); }
     bool SaveOver() const { return OwnMessageForms() == 0; }
@@ -79,16 +112,16 @@ TEST_F(ProgramSaveFlowTest, TheChosenProgramIsSavedAsTheCurrentOne)
     EXPECT_TRUE(screen->ui->lblMakeItYourCurrent->text().isEmpty());
 }
 
-TEST_F(ProgramSaveFlowTest, AFailedSaveOffersTheChangeAgain)
+// The fourth save fails: the walk has already saved the third program as not
+// current, so the kiosk puts it back and the server keeps it current.
+TEST_F(ProgramSaveFlowTest, AFailedSavePutsBackWhatTheWalkChangedAndOffersTheChangeAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(LogInEmil());
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/465/", "status": 500}]})");
-    Tap(screen->GetTileImage(4));
-    Tap(screen->ui->lblMakeItYourCurrent);
-    ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
-    EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
-    EXPECT_TRUE(SaveOver());
-    EXPECT_EQ(Saves(), EveryProgramWithTheFifthCurrent());
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(464));
+    auto expected = EveryProgramWithTheFifthCurrent();
+    expected.resize(4);
+    expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
+    EXPECT_EQ(Saves(), expected);
+    EXPECT_EQ(CurrentOnTheServer(QStringLiteral("mach-api/trainings/464/")), std::vector<int>{463});
     EXPECT_EQ(screen->GetTileLook(2), Look::Check);
     EXPECT_EQ(screen->GetTileLook(4), Look::Dark);
     EXPECT_EQ(screen->ui->lblMakeItYourCurrent->text(), QStringLiteral("Make it your current program"));
@@ -98,7 +131,22 @@ TEST_F(ProgramSaveFlowTest, AFailedSaveOffersTheChangeAgain)
     Tap(screen->ui->lblMakeItYourCurrent);
     ASSERT_TRUE(hometest::RunUntil([this] { return SaveOver() && Saves().size() == 5; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(Saves(), EveryProgramWithTheFifthCurrent());
+    EXPECT_EQ(CurrentOnTheServer({}), std::vector<int>{465});
     EXPECT_EQ(screen->GetTileLook(4), Look::DarkCheck);
+}
+
+// The new current program's own save fails, and so does putting it back: the
+// old current one is put back first, so the server still has it current.
+TEST_F(ProgramSaveFlowTest, APutBackThatFailsTooLeavesTheOldCurrentProgramOnTheServer)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(465));
+    auto expected = EveryProgramWithTheFifthCurrent();
+    expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
+    expected.emplace_back(QStringLiteral("mach-api/trainings/465/"), false);
+    EXPECT_EQ(Saves(), expected);
+    EXPECT_EQ(CurrentOnTheServer(QStringLiteral("mach-api/trainings/465/")), std::vector<int>{463});
+    EXPECT_EQ(screen->GetTileLook(2), Look::Check);
+    EXPECT_EQ(screen->ui->lblMakeItYourCurrent->text(), QStringLiteral("Make it your current program"));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "model/WebCard.h"
 #include "model/WebMail.h"
 #include "platform/KioskError.h"
@@ -21,6 +22,7 @@ TEST(WebMail, StartsEmptyAndUnread)
 
 TEST(WebMail, TimesAreReadAsUtcAndKeptLocal)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     WebMail mail;
     mail.SetSentAt("2020-06-12T08:15:30Z");
     mail.SetReadAt("null");
@@ -33,6 +35,7 @@ TEST(WebMail, TimesAreReadAsUtcAndKeptLocal)
 
 TEST(WebMail, ReadMarkSendsUtcWithMillisecondsAndKeepsLocalSeconds)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow now(LocalAt(2020, 6, 12, 11, 15, 30, 123));
     WebMail mail;
     mail.SetId(42);

@@ -1,5 +1,6 @@
 #include "VisitBuilders.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "model/webPerson.h"
 #include "platform/KioskError.h"
 
@@ -121,8 +122,12 @@ TEST(webPerson, AnAbandonedSaveRestoresTheConfirmedProgramAndWalksAgainFromTheSt
     // The walk reaches the new current program, whose save then fails.
     EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(person.GetCurrentProgramId(), 30);
-    person.AbandonProgramSave();
+    // To put back: both programs whose flag the walk changed, the old current one first.
+    EXPECT_EQ(person.AbandonProgramSave(), (std::vector<int>{20, 30}));
     EXPECT_EQ(person.GetCurrentProgramId(), 20);
+    EXPECT_TRUE(person.BuildStoredProgramJSON(20).contains("\"current\":true"));
+    EXPECT_TRUE(person.BuildStoredProgramJSON(30).contains("\"current\":false"));
+    EXPECT_TRUE(person.BuildProgramJSON(30).contains("\"current\":true"));
     EXPECT_TRUE(person.IsCurrentProgramChanged()) << "the change is still to be saved";
     EXPECT_EQ(CurrentFlags(person), (std::vector<bool>{false, false, true}));
 
@@ -133,7 +138,7 @@ TEST(webPerson, AnAbandonedSaveRestoresTheConfirmedProgramAndWalksAgainFromTheSt
     // Abandoned before the walk reached the new program.
     person.SetCurrentProgram(10);
     EXPECT_EQ(person.NextProgramId(), 10);
-    person.AbandonProgramSave();
+    EXPECT_EQ(person.AbandonProgramSave(), std::vector<int>{10}) << "only what was sent";
     EXPECT_EQ(person.GetCurrentProgramId(), 30);
     EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
 }
@@ -160,6 +165,7 @@ TEST(webPerson, ProgramListAndLookup)
 
 TEST(webPerson, VisitStartBodies)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow now(LocalAt(2020, 6, 12, 11, 15, 30, 123));
     webPerson person;
     person.SetId(1234);
@@ -183,6 +189,7 @@ TEST(webPerson, VisitStartBodies)
 
 TEST(webPerson, MessageAndCardReleaseBodies)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow now(LocalAt(2020, 6, 12, 11, 15, 30, 123));
     webPerson person;
     person.SetId(1234);

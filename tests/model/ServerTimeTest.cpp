@@ -12,9 +12,10 @@ using kiosktest::LocalAt;
 
 namespace {
 
-// The tests run in Europe/Helsinki: two hours east of UTC in winter, three in summer.
+// Europe/Helsinki is two hours east of UTC in winter, three in summer.
 TEST(ServerDateTime, ReadsUtcAndGivesLocalTime)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     struct Case
     {
         const char16_t *text;
@@ -52,13 +53,20 @@ TEST_P(ServerDateInZone, YearsOutsideOneToNineThousandNineHundredNinetyNineAreRe
     EXPECT_EQ(kiosk::ServerDateTimeToLocal(u"0001-01-01"), LocalAt(1, 1, 1));
 }
 
-// A date without a time names a day where the kiosk stands, whichever side of UTC.
+// A date without a time names a day where the kiosk stands, whichever side of
+// UTC; so does a class day, which the server writes as midnight UTC.
 TEST_P(ServerDateInZone, ADateAloneIsThatLocalDay)
 {
-    WebScheduledActivity cls;
-    cls.SetStartDate(QStringLiteral("2020-06-12"));
-    const DateTime::Fields day = cls.GetStartDate().Decode();
-    EXPECT_EQ(std::tuple(day.year, day.month, day.day, day.hour), std::tuple(2020, 6, 12, 0));
+    for (const char *text : {"2020-06-12", "2020-06-12T00:00:00Z", "2020-06-12T23:59:59Z", "2020-06-12 08:15:30,5"}) {
+        WebScheduledActivity cls;
+        cls.SetStartDate(QString::fromLatin1(text));
+        const DateTime::Fields day = cls.GetStartDate().Decode();
+        EXPECT_EQ(std::tuple(day.year, day.month, day.day, day.hour, day.minute), std::tuple(2020, 6, 12, 0, 0))
+            << text;
+    }
+    EXPECT_TRUE(kiosk::ServerCalendarDay(u"null").IsNone());
+    EXPECT_TRUE(kiosk::ServerCalendarDay(u"07:30:00").IsNone());
+    EXPECT_THROW(kiosk::ServerCalendarDay(u"soon"), kiosk::KioskError);
 
     webPerson member;
     member.SetEndDate(QStringLiteral("2020-12-31"));
@@ -112,6 +120,7 @@ TEST(ServerTimeOfDay, WholeTextIsTheTimeWithoutZoneConversion)
 
 TEST(UtcTimeText, LocalMomentWrittenInUtcWithMilliseconds)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2020, 6, 12, 11, 15, 30, 123)), "2020-06-12T08:15:30.123Z");
     EXPECT_EQ(kiosk::UtcTimeText(LocalAt(2021, 1, 1, 1, 0, 0, 5)), "2020-12-31T23:00:00.005Z");
 }

@@ -29,6 +29,7 @@ TEST(webVisit, StartsEmpty)
 
 TEST(webVisit, LoginKeepsTheServersTextNullLeavesIt)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     webVisit visit;
     visit.SetLogin(QStringLiteral("2020-06-12T08:15:30Z"));
     EXPECT_EQ(visit.GetLogin(), LocalAt(2020, 6, 12, 11, 15, 30));
@@ -89,6 +90,7 @@ TEST_P(VisitEndInZone, LogsOutNowOrTwoHoursAfterLogin)
 
 TEST(webVisit, VisitEndBodySendsTheLoginTextBack)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     kiosktest::ScopedFixedNow fixed(LocalAt(2020, 6, 12, 12, 0));
     webVisit visit;
     visit.SetId(77);

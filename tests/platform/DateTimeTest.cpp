@@ -1,3 +1,4 @@
+#include "common/ScopedTimeZone.h"
 #include "platform/DateTime.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,8 @@ TEST(DateTime, MinutesBetweenMomentsAreSignedAndCutTowardZero)
 
 TEST(DateTime, ConvertsBetweenUtcAndLocalByTheSystemZone)
 {
-    // The test environment runs in Europe/Helsinki: UTC+2 in winter, UTC+3 in summer.
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
+    // Europe/Helsinki is UTC+2 in winter, UTC+3 in summer.
     EXPECT_EQ(At(2020, 12, 31).UtcToLocal(), At(2020, 12, 31, 2));
     EXPECT_EQ(At(2020, 6, 12, 8, 15, 30, 123).UtcToLocal(), At(2020, 6, 12, 11, 15, 30, 123));
     EXPECT_EQ(At(2020, 6, 12, 11, 15, 30, 123).LocalToUtc(), At(2020, 6, 12, 8, 15, 30, 123));
@@ -102,6 +104,7 @@ TEST(DateTime, ConvertsBetweenUtcAndLocalByTheSystemZone)
 
 TEST(DateTime, QtMomentsAndTheClock)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     const QDateTime moment(QDate(2020, 6, 12), QTime(8, 15, 30, 123), Qt::UTC);
     EXPECT_EQ(DateTime::FromQDateTime(moment), At(2020, 6, 12, 11, 15, 30, 123));
     EXPECT_EQ(At(2020, 6, 12, 11, 15, 30, 123).ToLocalQDateTime(), moment);

@@ -1,4 +1,5 @@
 #include "ReaderTestSupport.h"
+#include "common/ScopedTimeZone.h"
 
 #include "model/webPerson.h"
 #include "readers/VisitReader.h"
@@ -52,6 +53,7 @@ constexpr const char *kStrength = R"([{"activity_name": "Press", "status": "U", 
 
 TEST_F(LastVisit, ReadsTheFirstVisitOnly)
 {
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
     ASSERT_TRUE(ReadLast(Answer({Visit(1, kStrength), R"({"id": 2})"})));
     const webVisit &visit = *member.GetLastVisit();
     EXPECT_EQ(visit.GetId(), 1);

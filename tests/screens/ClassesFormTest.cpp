@@ -5,6 +5,7 @@
 #include "comm/RequestKinds.h"
 #include "comm/WebResultCodes.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -55,8 +56,8 @@ std::unique_ptr<WebScheduledActivity> MakeClass(const ClassSpec &spec)
     auto activity = std::make_unique<WebScheduledActivity>();
     activity->SetId(spec.id);
     activity->SetName(QString::fromLatin1(spec.name));
-    // Noon UTC stays on the same local day in every time zone the tests use.
-    activity->SetStartDate(QString::fromLatin1(spec.day) + QStringLiteral("T12:00:00Z"));
+    // As the server writes a class day: midnight UTC, the evening before west of UTC.
+    activity->SetStartDate(QString::fromLatin1(spec.day) + QStringLiteral("T00:00:00Z"));
     activity->SetStartTime(QString::fromLatin1(spec.start));
     activity->SetEndTime(QString::fromLatin1(spec.end));
     activity->SetMaxPersons(spec.max);
@@ -79,8 +80,9 @@ std::vector<std::unique_ptr<WebScheduledActivity>> Schedule(std::initializer_lis
 }
 
 // The classes screen of Jane (id 42) on Sunday 14 June 2020 at 10:00, the
-// fixture server behind the controller, outcome messages shortened.
-class ClassesFormTest : public hometest::HomeTest
+// fixture server behind the controller, outcome messages shortened; east and
+// west of UTC.
+class ClassesFormTest : public hometest::HomeTest, public ::testing::WithParamInterface<const char *>
 {
 protected:
     ClassesFormTest()
@@ -120,10 +122,11 @@ protected:
         EXPECT_TRUE(hometest::RunUntil([this] { return form->ClassCount() > 0; }, kiosktest::kEventTimeoutMs));
         return *form;
     }
-    void Book(int classId, int bookingId = 900)
+    void Book(int classId, int bookingId = 900, int user = 42)
     {
         auto booking = std::make_unique<WebScheduledActivity>();
         booking->SetId(bookingId);
+        booking->SetUser(user);
         booking->SetAvailableActivity(classId);
         Member().GetScheduledActivities().push_back(std::move(booking));
     }
@@ -179,13 +182,16 @@ protected:
         widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    kiosktest::ScopedTimeZone zone{GetParam()};
     kiosktest::ScopedFixedNow now{LocalAt(2020, 6, 14, 10, 0)};
     std::unique_ptr<TClassesForm> form;
 };
 
+INSTANTIATE_TEST_SUITE_P(Zones, ClassesFormTest, ::testing::ValuesIn(kiosktest::DateTestZones));
+
 // ---------------------------------------------------------------- request path
 
-TEST_F(ClassesFormTest, BookingsComeFirstThenTheScheduleFillsTheWeek)
+TEST_P(ClassesFormTest, BookingsComeFirstThenTheScheduleFillsTheWeek)
 {
     Load(true);
     EXPECT_EQ(ClassRequests(), (std::vector<QString>{
@@ -200,14 +206,14 @@ TEST_F(ClassesFormTest, BookingsComeFirstThenTheScheduleFillsTheWeek)
     Save(*form, QStringLiteral("classes_week"));
 }
 
-TEST_F(ClassesFormTest, StaffSeeTheStaffClass)
+TEST_P(ClassesFormTest, StaffSeeTheStaffClass)
 {
     Member().SetStaff(true);
     Load(true);
     EXPECT_EQ(form->ClassIndexAt(Week(), 3, 1), 2);
 }
 
-TEST_F(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
+TEST_P(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
 {
     server->setControl(R"({"faults": [{"path": "mach-api/scheduled_activities/", "status": 500}]})");
     Open(true);
@@ -219,7 +225,7 @@ TEST_F(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
     EXPECT_EQ(form->ClassCount(), 0);
 }
 
-TEST_F(ClassesFormTest, ListLayoutFromTheServerWithPictures)
+TEST_P(ClassesFormTest, ListLayoutFromTheServerWithPictures)
 {
     Load(false);
     EXPECT_EQ(List().Cells(0, 1), QStringLiteral("Spinning"));
@@ -244,7 +250,7 @@ TEST_F(ClassesFormTest, ListLayoutFromTheServerWithPictures)
 
 // ---------------------------------------------------------------- booking and cancelling
 
-TEST_F(ClassesFormTest, SignUpPostsTheBookingAndUpdatesTheClassTakenAtThePress)
+TEST_P(ClassesFormTest, SignUpPostsTheBookingAndUpdatesTheClassTakenAtThePress)
 {
     server->setControl(R"({"routes": [
         {"method": "GET", "path": "mach-api/scheduled_activities/", "body": []},
@@ -275,7 +281,7 @@ TEST_F(ClassesFormTest, SignUpPostsTheBookingAndUpdatesTheClassTakenAtThePress)
 
 // The image under the label must do what the label says: a tap on a sign-up
 // image left under "cancel" would book the class a second time.
-TEST_F(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
+TEST_P(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
 {
     server->setControl(R"({"routes": [
         {"method": "GET", "path": "mach-api/scheduled_activities/", "body": []},
@@ -298,7 +304,7 @@ TEST_F(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
     EXPECT_EQ(VisibleLegend(), TClassesForm::LegendAvailable);
 }
 
-TEST_F(ClassesFormTest, ARefusedBookingChangesNothing)
+TEST_P(ClassesFormTest, ARefusedBookingChangesNothing)
 {
     server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}],
                            "faults": [{"method": "POST", "path": "mach-api/scheduled_activities/", "status": 400}]})");
@@ -312,7 +318,7 @@ TEST_F(ClassesFormTest, ARefusedBookingChangesNothing)
     EXPECT_EQ(Ui().lblSignUp->text(), T("_SIGNUP"));
 }
 
-TEST_F(ClassesFormTest, CancelDeletesTheMembersBooking)
+TEST_P(ClassesFormTest, CancelDeletesTheMembersBooking)
 {
     Load(true);
     Touch(Week(), 1, 1);
@@ -336,7 +342,7 @@ TEST_F(ClassesFormTest, CancelDeletesTheMembersBooking)
     EXPECT_TRUE(ClassRequests().empty());
 }
 
-TEST_F(ClassesFormTest, AFailedCancellationKeepsTheBooking)
+TEST_P(ClassesFormTest, AFailedCancellationKeepsTheBooking)
 {
     server->setControl(R"({"faults": [{"method": "DELETE", "path": "mach-api/scheduled_activities/delete/*", "status": 500}]})");
     Load(true);
@@ -347,8 +353,73 @@ TEST_F(ClassesFormTest, AFailedCancellationKeepsTheBooking)
     EXPECT_EQ(form->ClassAt(0).GetPersonsSigned(), 12);
 }
 
+// The request goes with the kiosk's credentials, so the answer may hold other
+// users' bookings: none of them is the member's.
+TEST_P(ClassesFormTest, AnotherUsersBookingIsNeitherShownNorCancellable)
+{
+    server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/",
+        "body": [{"id": 905, "user": 7, "available_scheduled_activity": 31},
+                 {"id": 906, "user": 42, "available_scheduled_activity": 32}]}]})");
+    Load(false);
+    EXPECT_EQ(List().Cells(2, 1), T("_AVAILABLE"));
+    EXPECT_EQ(List().Cells(2, 2), T("_ASSIGNED"));
+    EXPECT_EQ(form->ClassAt(0).GetSignUpState(), 3);
+    EXPECT_EQ(form->FindBookingId(31), 0);
+    EXPECT_EQ(form->FindBookingId(32), 906);
+    Touch(List(), 0, 1);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_SIGNUP"));
+    server->clearRequests();
+    form->imgCancelClick();
+    EXPECT_TRUE(ClassRequests().empty());
+
+    // Nor does the member's cancellation take another user's booking of the class with it.
+    Book(31, 907, 42);
+    form->ShowSchedule(Schedule({{.id = 31}}));
+    form->imgCancelClick();
+    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, REQ_CANCEL_BOOKING, 0);
+    const auto &bookings = Member().GetScheduledActivities();
+    EXPECT_EQ(std::count_if(bookings.begin(), bookings.end(), [](const auto &b) { return b->GetId() == 905; }), 1);
+    EXPECT_EQ(form->FindBookingId(31), 0);
+}
+
+// A booking answered with a 2xx that is no JSON tells nothing: the outcome
+// waits for the bookings read again.
+TEST_P(ClassesFormTest, ABookingAnswerThatIsNoJsonWaitsForTheBookings)
+{
+    struct Case
+    {
+        const char *bookingsAfter;
+        const char *outcome;
+    } const cases[] = {
+        {R"([{"id": 901, "user": 42, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSOK"},
+        {R"([{"id": 901, "user": 7, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSFAILED"},
+        {"[]", "_ASSIGNTOCLASSFAILED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bookingsAfter);
+        server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}]})");
+        Load(true);
+        server->setControl(QStringLiteral(R"({"routes": [
+            {"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1},
+            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]})")
+                               .arg(QString::fromLatin1(c.bookingsAfter))
+                               .toUtf8());
+        server->clearRequests();
+        ErrorFrm->ui->Label1->clear();
+        Touch(Week(), 1, 1);
+        QTest::mouseClick(Ui().imgSignUp, Qt::LeftButton);
+        ASSERT_TRUE(hometest::RunUntil([this] { return !Outcome().isEmpty(); }, kiosktest::kEventTimeoutMs));
+        EXPECT_EQ(Outcome(), T(c.outcome));
+        const auto requests = ClassRequests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[1], QStringLiteral("GET mach-api/scheduled_activities/?userid=42&nextthirtydays"))
+            << "the outcome came after the bookings were read again";
+        ASSERT_TRUE(OutcomeShown(c.outcome));
+    }
+}
+
 // A class over its maximum stays full after the member's booking goes.
-TEST_F(ClassesFormTest, ACancelledOverbookedClassListsAsFull)
+TEST_P(ClassesFormTest, ACancelledOverbookedClassListsAsFull)
 {
     Book(31);
     Open(false).ShowSchedule(Schedule({{.max = 20, .signedUp = 21}}));
@@ -360,7 +431,7 @@ TEST_F(ClassesFormTest, ACancelledOverbookedClassListsAsFull)
 
 // ---------------------------------------------------------------- class list
 
-TEST_F(ClassesFormTest, EmptyListKeepsElevenRowsAndTheBareHeading)
+TEST_P(ClassesFormTest, EmptyListKeepsElevenRowsAndTheBareHeading)
 {
     Open(false).ShowSchedule({});
     EXPECT_EQ(List().RowCount(), 11);
@@ -376,7 +447,7 @@ TEST_F(ClassesFormTest, EmptyListKeepsElevenRowsAndTheBareHeading)
               std::vector<int>({400, 340, 260}));
 }
 
-TEST_F(ClassesFormTest, ListRowsShowTimeAndStatus)
+TEST_P(ClassesFormTest, ListRowsShowTimeAndStatus)
 {
     Book(41);
     Open(false).ShowSchedule(Schedule({
@@ -410,7 +481,7 @@ TEST_F(ClassesFormTest, ListRowsShowTimeAndStatus)
     EXPECT_EQ(!Ui().imgCancel->isHidden(), cancelShown);
 }
 
-TEST_F(ClassesFormTest, ALaterScheduleReplacesTheRowsOfTheFirst)
+TEST_P(ClassesFormTest, ALaterScheduleReplacesTheRowsOfTheFirst)
 {
     Open(true).ShowSchedule(Schedule({{.id = 1}, {.id = 2}, {.id = 3, .day = "2020-06-16"}}));
     form->ShowSchedule(Schedule({{.id = 4, .day = "2020-06-16"}}));
@@ -421,7 +492,7 @@ TEST_F(ClassesFormTest, ALaterScheduleReplacesTheRowsOfTheFirst)
 
 // ---------------------------------------------------------------- week grid
 
-TEST_F(ClassesFormTest, WeekHeaderHasThirtyDays)
+TEST_P(ClassesFormTest, WeekHeaderHasThirtyDays)
 {
     Open(true);
     ASSERT_EQ(Week().ColCount(), 30);
@@ -435,7 +506,7 @@ TEST_F(ClassesFormTest, WeekHeaderHasThirtyDays)
     EXPECT_TRUE(TClassesForm::GetWeekdayName(8).isEmpty());
 }
 
-TEST_F(ClassesFormTest, WeekPlacementByDayDistance)
+TEST_P(ClassesFormTest, WeekPlacementByDayDistance)
 {
     Member().SetStaff(false);
     Open(true).ShowSchedule(Schedule({
@@ -459,7 +530,26 @@ TEST_F(ClassesFormTest, WeekPlacementByDayDistance)
         }
 }
 
-TEST_F(ClassesFormTest, OnlyBookedKeepsTheRowsOfTheFullView)
+// A schedule need not be sorted by day: a day that comes back takes its next
+// free row, and the member's booked class stays where it is.
+TEST_P(ClassesFormTest, AnUnsortedScheduleKeepsEveryClassOfADay)
+{
+    Book(1);
+    Open(true).ShowSchedule(Schedule({
+        {.id = 1, .day = "2020-06-15"},
+        {.id = 2, .day = "2020-06-16"},
+        {.id = 3, .day = "2020-06-15", .start = "19:00:00"},
+    }));
+    EXPECT_EQ(form->ClassIndexAt(Week(), 1, 1), 0);
+    EXPECT_EQ(form->ClassIndexAt(Week(), 2, 1), 1);
+    EXPECT_EQ(form->ClassIndexAt(Week(), 1, 2), 2);
+    Touch(Week(), 1, 1);
+    EXPECT_EQ(Ui().lblSignUp->text(), T("_CANCELSIGNUP"));
+    EXPECT_EQ(FrontImage(), Ui().imgCancel);
+    EXPECT_EQ(form->FindBookingId(1), 900);
+}
+
+TEST_P(ClassesFormTest, OnlyBookedKeepsTheRowsOfTheFullView)
 {
     Book(2);
     Open(true).ShowSchedule(Schedule({{.id = 1}, {.id = 2}}));
@@ -468,7 +558,7 @@ TEST_F(ClassesFormTest, OnlyBookedKeepsTheRowsOfTheFullView)
     EXPECT_EQ(form->ClassIndexAt(Week(), 1, 2), 1);
 }
 
-TEST_F(ClassesFormTest, StatusIconsAndLegendFollowTheState)
+TEST_P(ClassesFormTest, StatusIconsAndLegendFollowTheState)
 {
     Book(2);
     Open(true).ShowSchedule(Schedule({
@@ -499,7 +589,7 @@ TEST_F(ClassesFormTest, StatusIconsAndLegendFollowTheState)
     }
 }
 
-TEST_F(ClassesFormTest, AClosedClassHidesBothImagesEvenWhenBooked)
+TEST_P(ClassesFormTest, AClosedClassHidesBothImagesEvenWhenBooked)
 {
     Book(1);
     Open(true).ShowSchedule(Schedule({{.id = 1, .preventSignup = true}}));
@@ -509,7 +599,7 @@ TEST_F(ClassesFormTest, AClosedClassHidesBothImagesEvenWhenBooked)
     EXPECT_EQ(Ui().lblSignUp->text(), T("_SIGNUP"));
 }
 
-TEST_F(ClassesFormTest, AnEmptyCellKeepsTheChosenClassAsTheTarget)
+TEST_P(ClassesFormTest, AnEmptyCellKeepsTheChosenClassAsTheTarget)
 {
     Open(true).ShowSchedule(Schedule({{.id = 1, .day = "2020-06-14"}}));
     Touch(Week(), 0, 1);
@@ -520,7 +610,7 @@ TEST_F(ClassesFormTest, AnEmptyCellKeepsTheChosenClassAsTheTarget)
     EXPECT_EQ(VisibleLegend(), TClassesForm::LegendNone);
 }
 
-TEST_F(ClassesFormTest, WeekArrowsMoveFiveDaysAndStopAtTheEnds)
+TEST_P(ClassesFormTest, WeekArrowsMoveFiveDaysAndStopAtTheEnds)
 {
     Open(true).ShowSchedule(Schedule({{.id = 1, .day = "2020-06-14"}}));
     struct Case
@@ -539,7 +629,7 @@ TEST_F(ClassesFormTest, WeekArrowsMoveFiveDaysAndStopAtTheEnds)
     }
 }
 
-TEST_F(ClassesFormTest, EventColourPaintsTheCell)
+TEST_P(ClassesFormTest, EventColourPaintsTheCell)
 {
     Open(true).ShowSchedule(Schedule({
         {.id = 1, .colour = "#e8590c"},

@@ -554,6 +554,25 @@ TEST_F(SignUpTest, GenderChoiceAndRowsWithAndWithoutTags)
     }
 }
 
+// The rules show while the password is typed, over neither the field nor the
+// gender choice that comes next, with and without the tags row.
+TEST_F(SignUpTest, PasswordRulesLeaveTheFieldAndTheGenderChoiceFree)
+{
+    StartKiosk();
+    for (const bool tags : {false, true}) {
+        gTagsBtn = tags;
+        Tregister_Form &screen = Join();
+        Tap(screen.ui->txtPassword);
+        ASSERT_TRUE(RunUntil([&] { return screen.ui->pnlPassHelp->isVisible(); }, kEventTimeoutMs)) << tags;
+        const QRect rules = screen.ui->pnlPassHelp->geometry();
+        for (const QWidget *free : std::initializer_list<const QWidget *>{
+                 screen.ui->txtPassword, screen.ui->Image9, screen.ui->lblSex, screen.ui->imgMaleGrey,
+                 screen.ui->lblMale, screen.ui->imgFemaleGrey, screen.ui->lblFemale, screen.ui->btnTags})
+            EXPECT_FALSE(rules.intersects(free->geometry())) << free->objectName().toStdString() << " " << tags;
+        EXPECT_GE(rules.top(), 0);
+    }
+}
+
 TEST_F(SignUpTest, WelcomeShowsAtTheFirstTickAndHelpOpensTheSignUpPage)
 {
     StartKiosk();

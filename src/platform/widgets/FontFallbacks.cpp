@@ -1,17 +1,64 @@
 #include "FontFallbacks.h"
 
+#include <QDirIterator>
 #include <QFont>
+#include <QFontDatabase>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace kiosk {
 
-void InstallFontFallbacks()
+namespace {
+
+// One family per region's forms; each also covers the kana and Hangul of the others.
+struct CjkForms
 {
-    // One CJK family covers the Han characters, kana and Hangul of all three
-    // languages; its Japanese forms come first as the flag bar lists Japanese first.
-    const QStringList fallbacks{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Loma")};
-    for (const char *family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
-        QFont::insertSubstitutions(QString::fromLatin1(family), fallbacks);
+    const char *languageFile;
+    const char *family;
+};
+
+constexpr CjkForms kCjkForms[] = {
+    {"China.xml", "Noto Sans CJK SC"},
+    {"Korea.xml", "Noto Sans CJK KR"},
+    {"Japan.xml", "Noto Sans CJK JP"},
+};
+
+// Qt keeps each font it has resolved, with its fallbacks, until its font
+// database changes, so new substitutions would reach only fonts asked for
+// the first time. A font file registered and dropped again is such a change.
+void ForgetResolvedFonts()
+{
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::FontsLocation)) {
+        QDirIterator fonts(folder, {QStringLiteral("*.ttf")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!fonts.hasNext())
+            continue;
+        const int id = QFontDatabase::addApplicationFont(fonts.next());
+        if (id >= 0) {
+            QFontDatabase::removeApplicationFont(id);
+            return;
+        }
+    }
+}
+
+}
+
+QString CjkFallbackFamily(const QString &languageFile)
+{
+    for (const CjkForms &forms : kCjkForms)
+        if (languageFile.compare(QLatin1String(forms.languageFile), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(forms.family);
+    return QStringLiteral("Noto Sans CJK JP");
+}
+
+void InstallFontFallbacks(const QString &languageFile)
+{
+    const QStringList fallbacks{CjkFallbackFamily(languageFile), QStringLiteral("Loma")};
+    for (const char *family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"}) {
+        const QString name = QString::fromLatin1(family);
+        QFont::removeSubstitutions(name);
+        QFont::insertSubstitutions(name, fallbacks);
+    }
+    ForgetResolvedFonts();
 }
 
 }

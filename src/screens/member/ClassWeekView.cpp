@@ -8,6 +8,7 @@
 #include "ui_TClassesForm.h"
 
 #include <QPainter>
+#include <array>
 #include <cmath>
 
 // The week layout of the classes screen: one column per day from today, one
@@ -66,16 +67,16 @@ void TClassesForm::FillWeekHeader()
     week.SetDefaultColWidth(kDayWidth);
 }
 
-// Classes of one day follow each other in the schedule; a class outside the
-// thirty days shown, or hidden from members, takes no row.
+// Each class takes the next free row of its day, in whatever order the
+// schedule lists the days; a class outside the thirty days shown, or hidden
+// from members, takes no row.
 void TClassesForm::FillWeekGrid(bool onlyBooked)
 {
     kiosk::StringGrid &week = *ui->StringGrid1;
     ClearWeekGrid();
     const qint64 today = DayNumber(kiosk::DateTime::Today());
     const bool staff = Member != nullptr && Member->IsStaff();
-    qint64 previousDay = 0;
-    int row = 0;
+    std::array<int, kDays> rowsTaken{};
     for (int i = 0; i < int(Classes.size()); ++i) {
         ClassEntry &entry = Classes[std::size_t(i)];
         WebScheduledActivity &activity = entry.activity;
@@ -84,8 +85,7 @@ void TClassesForm::FillWeekGrid(bool onlyBooked)
         const qint64 day = DayNumber(activity.GetStartDate()) - today;
         if (day < 0 || day >= kDays)
             continue;
-        row = day == previousDay ? row + 1 : 1;
-        previousDay = day;
+        const int row = ++rowsTaken[std::size_t(day)];
         const bool booked = IsBooked(activity.GetId());
         if (onlyBooked && !booked)
             continue;

@@ -243,12 +243,20 @@ void TClassesForm::ShowSchedule(const std::vector<std::unique_ptr<WebScheduledAc
         FillClassList();
 }
 
+// Every request goes with the kiosk's credentials, not the member's, so the
+// server does not keep another user's bookings out of the answer: the kiosk
+// is the only check.
+bool TClassesForm::IsMembersBooking(const WebScheduledActivity &booking, int classId) const
+{
+    return Member != nullptr && booking.GetUser() == Member->GetId() && booking.GetAvailableActivity() == classId;
+}
+
 const WebScheduledActivity *TClassesForm::FindBooking(int classId) const
 {
     if (Member == nullptr)
         return nullptr;
     for (const auto &booking : Member->GetScheduledActivities())
-        if (booking->GetAvailableActivity() == classId)
+        if (IsMembersBooking(*booking, classId))
             return booking.get();
     return nullptr;
 }
@@ -510,7 +518,7 @@ void TClassesForm::imgSignUpClick()
 {
     if (Pending || SelectedClass < 0 || Member == nullptr)
         return;
-    Pending = PendingRequest{SelectedClass, FillCount};
+    Pending = PendingRequest{SelectedClass, FillCount, true};
     const WebScheduledActivity &activity = Classes[std::size_t(SelectedClass)].activity;
     CommunicationCtrl::GetInstance()->BookClass(QString(), Member->BuildClassBookingJSON(activity.GetId()),
                                                 "POST");
@@ -544,6 +552,15 @@ void TClassesForm::HandleWebResponse(int kind)
     switch (kind) {
     case REQ_BOOKINGS:
         CommunicationCtrl::GetInstance()->RequestClassSchedule();
+        // Bookings read during a sign-up are read again after an answer that
+        // told nothing: whether they hold the class is the sign-up's outcome.
+        if (Pending && Pending->signUp)
+            HandleWebResponse(IsBooked(Classes[std::size_t(Pending->classIndex)].activity.GetId()) ? REQ_BOOK_CLASS
+                                                                                                  : -REQ_BOOK_CLASS);
+        break;
+    case -REQ_BOOKINGS:
+        if (Pending && Pending->signUp)
+            HandleWebResponse(-REQ_BOOK_CLASS);
         break;
     case REQ_CLASS_SCHEDULE:
         ShowSchedule(CommunicationCtrl::GetInstance()->GetScheduledActivities());
@@ -626,7 +643,7 @@ void TClassesForm::RemoveBooking(WebScheduledActivity &activity)
         return;
     auto &bookings = Member->GetScheduledActivities();
     const auto removed = std::remove_if(bookings.begin(), bookings.end(), [&](const auto &booking) {
-        return booking->GetAvailableActivity() == activity.GetId();
+        return IsMembersBooking(*booking, activity.GetId());
     });
     for (auto it = removed; it != bookings.end(); ++it) {
         activity.SetSignedUp(false);

@@ -116,8 +116,10 @@ private:
     {
         int classIndex = -1;
         int fill = 0;
+        bool signUp = false;
     };
 
+    bool IsMembersBooking(const WebScheduledActivity &booking, int classId) const;
     const WebScheduledActivity *FindBooking(int classId) const;
     void SetUpResource();
     void ConnectControls();

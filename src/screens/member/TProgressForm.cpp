@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -110,12 +111,35 @@ void TProgressForm::ConnectControls()
     });
 }
 
+// The legend's texts differ in length by language: a swatch keeps its place
+// unless the text before it needs the room, and then follows that text.
+void TProgressForm::LayOutLegend()
+{
+    constexpr int kTextGap = 4;
+    struct Entry
+    {
+        QLabel *shape;
+        QLabel *text;
+    };
+    const Entry legend[] = {{ui->ShapeOver, ui->lblOver}, {ui->ShapeFull, ui->lblFull}, {ui->ShapeUnder, ui->lblUnder}};
+    int freeFrom = 0;
+    for (const Entry &entry : legend) {
+        const int shift = std::max(0, freeFrom - entry.shape->x());
+        entry.shape->move(entry.shape->x() + shift, entry.shape->y());
+        entry.text->move(entry.text->x() + shift, entry.text->y());
+        entry.text->ensurePolished();
+        entry.text->resize(std::max(entry.text->width(), entry.text->sizeHint().width()), entry.text->height());
+        freeFrom = entry.text->geometry().right() + kTextGap;
+    }
+}
+
 void TProgressForm::TranslateCaptions()
 {
     using kiosk::ProgressText;
     for (QLabel *label : std::initializer_list<QLabel *>{ui->lblTrProgress, ui->lblTrTypes, ui->lblWorkoutType, ui->lblYear, ui->lblAll,
                                                          ui->lblGraphInfo, ui->lblOver, ui->lblFull, ui->lblUnder})
         label->setText(ProgressText(label->objectName()));
+    LayOutLegend();
     kiosk::ChartModel &chart = ui->Chart4->Model();
     chart.EditLeftAxis([](kiosk::ChartAxis &axis) { axis.title = ProgressText(QStringLiteral("Avergae_Load")); });
     chart.EditBottomAxis([](kiosk::ChartAxis &axis) { axis.title = ProgressText(QStringLiteral("Month_Year")); });

@@ -28,6 +28,7 @@ public:
     ~TProgressForm() override;
 
     void TranslateCaptions();
+    void LayOutLegend();
     void FillWorkoutList();
     void FillVisitGrid();
     void BuildProgressChart();

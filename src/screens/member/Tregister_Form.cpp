@@ -311,7 +311,11 @@ void Tregister_Form::ShowPasswordRules(bool shown)
 {
     const kiosk::PasswordRules rules = kiosk::PasswordRules::Current();
     const bool anyRule = rules.needsDigit || rules.needsUppercase || rules.minLength >= 1;
-    ui->pnlPassHelp->setVisible(shown && anyRule);
+    // Over the user-name row, which is done with by then: below the password
+    // field it would cover the gender choice, the next thing to tap.
+    QWidget &panel = *ui->pnlPassHelp;
+    panel.move(panel.x(), ui->Image9->y() - panel.height());
+    panel.setVisible(shown && anyRule);
 }
 
 // ---------------------------------------------------------------- welcome and help

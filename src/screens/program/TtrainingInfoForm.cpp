@@ -6,6 +6,7 @@
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
@@ -20,8 +21,12 @@ namespace {
 
 constexpr int kTilePitch = 220;
 constexpr int kTileHeight = 150;
-constexpr int kTileImageHeight = 105;
-constexpr int kNameHeight = 36;
+// The name below the tile's picture (90 px square, its edges blank) has two
+// lines' room above the lower edge of the scroll box, 144 px down the strip.
+constexpr int kTileImageHeight = 88;
+constexpr int kNameHeight = 56;
+constexpr int kNameTextSize = 24;
+constexpr int kNameMargin = 4;
 // Up to three tiles fit the strip without paging.
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
@@ -142,11 +147,18 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     image->setGeometry(0, 0, kTilePitch, kTileImageHeight);
     image->setAlignment(Qt::AlignCenter);
     connect(image, &kiosk::ClickableLabel::clicked, this, [this, index] { ProgramTileClick(index); });
-    auto *name = new QLabel(program.GetName(), panel);
+    // A long name takes a second line, and ends in an ellipsis beyond it: a
+    // centred label would cut it at both ends.
+    auto *name = new QLabel(panel);
+    name->setObjectName(QStringLiteral("ProgramName"));
     name->setTextFormat(Qt::PlainText);
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("font-size: 24px; color: #000000;"));
-    name->setGeometry(0, image->y() + image->height() + 5, kTilePitch, kNameHeight);
+    QFont font = name->font();
+    font.setPixelSize(kNameTextSize);
+    name->setFont(font);
+    name->setStyleSheet(QStringLiteral("color: #000000;"));
+    name->setGeometry(0, image->y() + image->height(), kTilePitch, kNameHeight);
+    name->setText(kiosk::FitToLines(program.GetName(), name->fontMetrics(), kTilePitch - 2 * kNameMargin, 2));
     ui->FlowPanel1->resize(kTilePitch * (index + 1), kTileHeight);
     Tiles.push_back({image, look});
     SetTileLook(index, look);

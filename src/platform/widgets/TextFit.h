@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QFontMetrics;
+
+namespace kiosk {
+
+// A name for a place of `width` pixels and at most `maxLines` lines: broken at
+// blanks into lines that fit, the last one ending in "…" when the rest is still
+// wider. Never cut at its start, as a centred label clips a text wider than itself.
+QString FitToLines(const QString &text, const QFontMetrics &metrics, int width, int maxLines);
+
+}
