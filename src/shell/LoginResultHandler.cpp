@@ -14,6 +14,7 @@
 #include "platform/TextCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kiosk {
 
@@ -95,8 +96,10 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == WebResult::ProgramsNotRead && loginPending) {
         RefuseLogin("_ERROR_GETTING_TRPROG", false);
     } else if (code == WebResult::LoginChainEnded) {
-        loginPending = false;
-        completion.Run();
+        // Other chains end with 0 too (a failed rated visit start): only a
+        // login under way is completed, never the member already here again.
+        if (std::exchange(loginPending, false))
+            completion.Run();
     }
 }
 

@@ -249,14 +249,17 @@ TEST_F(LoginResultTest, FailuresOutsideALoginNeverFreeTheMemberUnderTheHomeScree
 TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
 {
     CommunicationCtrl::GetInstance()->ClearUser();
+    form->loginResults->LoginStarted();
     Result(0);
     EXPECT_EQ(form->homeScreen, nullptr);
     LogInJane();
+    form->loginResults->LoginStarted();
     Result(3); // not a code of the chain's end
     EXPECT_EQ(form->homeScreen, nullptr);
     Result(0);
     EXPECT_NE(Home(), nullptr);
 }
+
 
 // ---------------------------------------------------------------- saving the programs
 
