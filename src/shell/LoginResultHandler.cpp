@@ -63,6 +63,9 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
         form.TimerReconnectToServer.setEnabled(true);
+        // A sign-up waiting for its member or program lets the visitor try again.
+        if (code == WebResult::TransportFailure && Visible(form.registerForm))
+            sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
     } else if (code == REQ_RESERVED_715) {
         // Nothing follows from it.
     } else if (IsOneOf(code, {REQ_BOOK_CLASS, -REQ_BOOK_CLASS, REQ_CANCEL_BOOKING, -REQ_CANCEL_BOOKING, REQ_CARD_OWNER,
