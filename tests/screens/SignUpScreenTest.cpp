@@ -466,8 +466,10 @@ TEST_F(SignUpTest, TheTemplateIsTakenAsTheCatalogueHoldsItAtEachUse)
     Tap(screen.ui->imgRegisterUp);
     ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/v1/users/").empty(); }, kEventTimeoutMs));
     replaceTemplate(8);
-    server->setControl("{}");
-    ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/trainings/").empty(); }, kEventTimeoutMs));
+    // The program is refused, so that the sign-up stops short of the card.
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/trainings/", "status": 400}]})");
+    ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                         kEventTimeoutMs));
     EXPECT_TRUE(Requests("POST", "mach-api/v1/users/")[0].body.contains("\"facility\":7"));
     const QByteArray program = Requests("POST", "mach-api/trainings/")[0].body;
     EXPECT_TRUE(program.contains("\"facility\":8")) << program.constData();
@@ -512,6 +514,7 @@ TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
         EXPECT_TRUE(notice.startsWith(ErrorText("_REG_ERROR"))) << notice.toStdString();
         if (c.reason != nullptr)
             EXPECT_TRUE(notice.contains(QLatin1String(c.reason))) << notice.toStdString();
+        EXPECT_EQ(hometest::Overflow(*ShowMessageForm->ui->lblUnreadMsg, QString::fromLatin1(c.name)), std::nullopt);
         if (QLatin1String(c.failedPath) == QLatin1String("mach-api/v1/users/"))
             EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 
