@@ -48,7 +48,8 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
     const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(&message);
     if (done == nullptr)
         return;
-    // A failure has nobody left to tell.
+    // A completion of a login or a member stay that is over is dropped, but
+    // for work that needs nothing of the member; its failure has nobody to tell.
     if (m_session->IsStale(done->context())
         && !(done->succeeded() && kiosk::OutlivesMemberStay(done->msg(), done->kind())))
         return;
