@@ -15,13 +15,14 @@
 //  3. State the chain keeps between its requests goes into kiosk::SessionState.
 //
 // What the frame does before a branch runs: a completion of a login chain or a
-// member stay that is over is dropped. A main-worker completion
-// (WM_KIOSK_REQUEST_DONE) that failed is reported as -65 with the worker's
-// status value (a failed server test as -999) and goes no further, except a
-// picture download the server answered (a 404 leaves the stored picture and
-// the walk goes on); otherwise its answer is kept as the main answer
-// (ChainContext::ShowMainAnswer shows it). A history page of an earlier history
-// (see HistoryPaging.h) is dropped. Completions of the other workers reach
+// member stay that is over is dropped, unless OutlivesMemberStay names it and
+// it succeeded (its branch then does only what needs nothing of the member).
+// A main-worker completion (WM_KIOSK_REQUEST_DONE) that failed is reported as
+// -65 with the worker's status value (a failed server test as -999) and goes
+// no further, except a picture download the server answered (a 404 leaves the
+// stored picture and the walk goes on); otherwise its answer is kept as the
+// main answer (ChainContext::ShowMainAnswer shows it). A history page of an
+// earlier history (see HistoryPaging.h) is dropped. Completions of the other workers reach
 // their branch as they are. A completion without a branch does nothing.
 
 #include "AnswerBody.h"
@@ -52,6 +53,10 @@ AnswerBranches LoadChangeBranches();
 AnswerBranches HistoryBranches();
 AnswerBranches CardUserBranches();
 AnswerBranches CardOwnerBranches();
+
+// A completion whose branch still has work once its member has left: the
+// load changes of a rated visit start (VisitBranches.cpp).
+bool OutlivesMemberStay(unsigned message, int kind);
 
 // How reading an answer went: the reader returned true or false, or the text
 // was no JSON or the reader raised an error (each branch says what that means).

@@ -46,7 +46,12 @@ const kiosk::AnswerBranch *FindBranch(unsigned message, int kind)
 void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
 {
     const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(&message);
-    if (done == nullptr || m_session->IsStale(done->context()))
+    if (done == nullptr)
+        return;
+    // A completion of a login or a member stay that is over is dropped, but
+    // for work that needs nothing of the member; its failure has nobody to tell.
+    if (m_session->IsStale(done->context())
+        && !(done->succeeded() && kiosk::OutlivesMemberStay(done->msg(), done->kind())))
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
         if (!done->succeeded() && !IsAnsweredPicture(*done)) {

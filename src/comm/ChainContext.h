@@ -35,8 +35,7 @@ struct ChainContext
     // Gives a card back on the main worker.
     void QueueCardRelease(const CardRelease &release, RequestContext context = {});
     // Queues the settings of each of the visit's activities for the server
-    // that holds the visit, starts the uploads and ends the member's stay (-5)
-    // (LoadChangeQueue.cpp).
+    // that holds the visit and starts the uploads (LoadChangeQueue.cpp).
     void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);
     // Starts the card-user chain on the read, or lets it wait while another
     // read is under way (CardUserChain.cpp).

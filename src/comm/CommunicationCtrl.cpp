@@ -92,6 +92,11 @@ void CommunicationCtrl::ClearCardText()
     m_session->loginCard.clear();
 }
 
+QString CommunicationCtrl::GetSignUpRefusal() const
+{
+    return m_session->signUpRefusal;
+}
+
 webPerson *CommunicationCtrl::GetPerson() const
 {
     return m_session->person.get();

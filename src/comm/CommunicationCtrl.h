@@ -82,6 +82,8 @@ public:
     const kiosk::ScheduledActivityList &GetScheduledActivities() const;
     // The tags read from the server; the controller keeps owning them.
     std::vector<Tags *> GetTags() const;
+    // The server's text at its last refusal of a new member or a first program.
+    QString GetSignUpRefusal() const;
 
     // Login chains, one at a time: false, queueing nothing, while one runs.
     bool RequestUserByName(const QString &user, const QString &password);

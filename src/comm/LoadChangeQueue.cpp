@@ -3,7 +3,6 @@
 #include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
-#include "WebResultCodes.h"
 
 #include <algorithm>
 
@@ -47,7 +46,7 @@ kiosk::AnswerBranches kiosk::LoadChangeBranches()
 
 // A queue still being sent keeps its entries: the new ones follow them, so an
 // earlier member's adjusted settings are not lost to the next rated visit.
-// The member's stay ends at once; the uploads need nothing of the member.
+// The uploads need nothing of the member, who may leave at once.
 void kiosk::ChainContext::QueueLoadChanges(const webVisit &visit, const ServerAccount &server)
 {
     std::vector<cModifyLoad> &changes = session.loadChanges;
@@ -57,6 +56,4 @@ void kiosk::ChainContext::QueueLoadChanges(const webVisit &visit, const ServerAc
                            QString::number(activity->GetId()) + QLatin1Char('/'), server});
     if (!uploading && !changes.empty())
         SendNextLoadChange(*this);
-    ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    Report(WebResult::VisitStartSent);
 }

@@ -121,22 +121,26 @@ bool ParseUserWithProfile(const JsonNode &answer, std::unique_ptr<webPerson> &ta
     return ReadPerson(answer, target, referenceCard, kWithProfile);
 }
 
+// An odd answer must not leave the controller with an empty member.
 bool ParseRegisteredUser(const JsonNode &answer, std::unique_ptr<webPerson> &target)
 {
-    target = std::make_unique<webPerson>();
     if (answer.size() < 1)
         return false;
+    auto registered = std::make_unique<webPerson>();
     try {
-        ReadNameAndState(answer, *target);
+        ReadNameAndState(answer, *registered);
     } catch (...) {
         return false;
     }
     try {
-        ReadProfile(answer["profile"], *target);
+        ReadProfile(answer["profile"], *registered);
     } catch (...) {
         // Without a readable profile the new member is still registered.
     }
-    return target->GetId() >= 1;
+    if (registered->GetId() < 1)
+        return false;
+    target = std::move(registered);
+    return true;
 }
 
 }

@@ -28,7 +28,8 @@ bool ParseUserWithProfile(const JsonNode &answer, std::unique_ptr<webPerson> &ta
                           const QByteArray &referenceCard);
 
 // The member the server created at a registration: the names and the active
-// flag are required (false without them), the profile is read when it can be.
+// flag are required (false without them, the target left as it was), the
+// profile is read when it can be.
 bool ParseRegisteredUser(const JsonNode &answer, std::unique_ptr<webPerson> &target);
 
 }

@@ -18,6 +18,14 @@ namespace {
 
 using kiosk::ChainContext;
 
+// The sign-up's request failed: the server's text goes with the report, for
+// the sign-up to show.
+void ReportSignUpRefusal(ChainContext &c, int kind)
+{
+    c.session.signUpRefusal = c.session.mainAnswer.text();
+    ChainContext::Report(-kind);
+}
+
 // An answer the reader takes reports the request done. Any other shows the
 // server's text and reports the failure: the sign-up screen waits for either.
 template <class Reader>
@@ -28,7 +36,7 @@ void ReportAnswerRead(ChainContext &c, const kiosk::RequestDoneEvent &done, int 
         return;
     }
     c.ShowMainAnswer();
-    ChainContext::Report(-kind);
+    ReportSignUpRefusal(c, kind);
 }
 
 // A refused message shows the server's reason, never the confirmation.
@@ -48,7 +56,7 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
         c.ShowMainAnswer();
-        ChainContext::Report(-REQ_REGISTER_USER);
+        ReportSignUpRefusal(c, REQ_REGISTER_USER);
         return;
     }
     ReportAnswerRead(c, done, REQ_REGISTER_USER, [&](const kiosk::JsonNode &answer) {
@@ -71,7 +79,7 @@ void OnProgramSaved(ChainContext &, const kiosk::RequestDoneEvent &done)
 void OnProgramCreated(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        ChainContext::Report(-REQ_CREATE_TRAINING_PROGRAM);
+        ReportSignUpRefusal(c, REQ_CREATE_TRAINING_PROGRAM);
         return;
     }
     ReportAnswerRead(c, done, REQ_CREATE_TRAINING_PROGRAM, [&](const kiosk::JsonNode &answer) {

@@ -92,6 +92,9 @@ public:
     int imageCounter = 0;
     // Copy of the main worker's latest answer, shown when a step fails.
     kiosk::AnswerBody mainAnswer;
+    // The server's text when it refused the new member or the first program;
+    // the sign-up shows it when the report reaches it, after later answers.
+    QString signUpRefusal;
 
 private:
     // The running login chain (0: none) and the member stay, renewed by every

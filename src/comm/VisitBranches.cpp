@@ -65,12 +65,18 @@ void OnCardAssigned(ChainContext &c, const kiosk::RequestDoneEvent &done)
 
 // The started visit, its plan scaled by the member's feeling, becomes the last
 // visit (and the first one, if that was the last visit itself, is let go with
-// it); its activities' settings go back to the server as load changes.
+// it); its activities' settings go back to the server as load changes, and the
+// member's stay ends. The answer may come after the member has left: the
+// server holds the visit with the plan the machines get until the load changes
+// are up, so they go all the same; the rest is for the member alone.
 void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
+    const bool memberHere = !c.session.IsStale(done.context());
     if (!kiosk::GoodStatus(done.status())) {
-        c.ShowMainAnswer();
-        ChainContext::Report(0);
+        if (memberHere) {
+            c.ShowMainAnswer();
+            ChainContext::Report(0);
+        }
         return;
     }
     std::unique_ptr<webVisit> visit;
@@ -79,14 +85,19 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return visit != nullptr;
     });
     if (!visit) {
-        ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_LASTVISIT"));
-        ChainContext::Report(0);
+        if (memberHere) {
+            ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_LASTVISIT"));
+            ChainContext::Report(0);
+        }
         return;
     }
-    const webVisit &started = *visit;
+    c.QueueLoadChanges(*visit, done.server());
+    if (!memberHere)
+        return;
     if (c.session.person)
         c.session.person->SetLastVisit(std::move(visit));
-    c.QueueLoadChanges(started, done.server());
+    ChainContext::ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
+    ChainContext::Report(kiosk::WebResult::VisitStartSent);
 }
 
 // Every answer moves the login's result upload on, a failed one too; the
@@ -97,6 +108,11 @@ void OnVisitActivitySent(ChainContext &, const kiosk::RequestDoneEvent &done)
     ChainContext::Report(REQ_SEND_VISIT_ACTIVITY, done.answered() ? done.status() : 0);
 }
 
+}
+
+bool kiosk::OutlivesMemberStay(unsigned message, int kind)
+{
+    return message == WM_KIOSK_REQUEST_DONE && kind == REQ_START_RATED_VISIT;
 }
 
 kiosk::AnswerBranches kiosk::VisitBranches()

@@ -12,6 +12,7 @@
 #include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
 
+#include <QPointer>
 #include <climits>
 
 // The home screen owns the contact reader while a member is logged in: it
@@ -160,10 +161,13 @@ void TFormShow_Controller::HandleCardAssigned(bool assigned)
 
 void TFormShow_Controller::OpenCardAccessForm()
 {
-    TSCAccessForm form(this, member->GetId(), 1, member, loggedInByCard);
-    cardAccessForm = &form;
-    form.ShowModal();
-    cardAccessForm = nullptr;
+    // Not on the stack: the screen may be deleted, and the dialog with it,
+    // while the dialog's modal show runs.
+    const QPointer<TSCAccessForm> form = new TSCAccessForm(this, member->GetId(), 1, member, loggedInByCard);
+    cardAccessForm = form;
+    form->ShowModal();
+    if (form != nullptr)
+        form->deleteLater();
 }
 
 // ---------------------------------------------------------------- reader messages
@@ -239,8 +243,9 @@ void TFormShow_Controller::HandleCardOwnerAnswer(const kiosk::WindowMessageEvent
         return;
     if (message.wParam() == REQ_CARD_OWNER) {
         freeCard.clear();
-        ShowPrivateCardError();
         DisableCardButton();
+        // Last: the screen may be gone when the notice's modal show returns.
+        ShowPrivateCardError();
         return;
     }
     freeCard = ownerLookupCard;

@@ -14,6 +14,7 @@
 #include "platform/TextCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kiosk {
 
@@ -62,6 +63,9 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
         form.TimerReconnectToServer.setEnabled(true);
+        // A sign-up waiting for its member or program lets the visitor try again.
+        if (code == WebResult::TransportFailure && Visible(form.registerForm))
+            sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
     } else if (code == REQ_RESERVED_715) {
         // Nothing follows from it.
     } else if (IsOneOf(code, {REQ_BOOK_CLASS, -REQ_BOOK_CLASS, REQ_CANCEL_BOOKING, -REQ_CANCEL_BOOKING, REQ_CARD_OWNER,
@@ -95,8 +99,10 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == WebResult::ProgramsNotRead && loginPending) {
         RefuseLogin("_ERROR_GETTING_TRPROG", false);
     } else if (code == WebResult::LoginChainEnded) {
-        loginPending = false;
-        completion.Run();
+        // Other chains end with 0 too (a failed rated visit start): only a
+        // login under way is completed, never the member already here again.
+        if (std::exchange(loginPending, false))
+            completion.Run();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "TShowMessageForm.h"
 #include "card/CardReaders.h"
 #include "card/CardStatus.h"
+#include "card/forms/TSCAccessForm.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
 #include "platform/widgets/PictureFile.h"
@@ -92,6 +93,14 @@ void SetVisible(std::initializer_list<QWidget *> controls, bool visible)
 {
     for (QWidget *control : controls)
         control->setVisible(visible);
+}
+
+void DeleteLater(std::unique_ptr<kiosk::HostedScreen> screen)
+{
+    if (screen == nullptr)
+        return;
+    screen->hide();
+    screen.release()->deleteLater();
 }
 
 }
@@ -545,12 +554,15 @@ void TFormShow_Controller::FormClose()
 {
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     controller->StopVisitHistory();
-    trainingInfoForm.reset();
-    lastWorkOutForm.reset();
-    progressForm.reset();
-    contactForm.reset();
+    // A close can come from inside a modal that one of these screens shows
+    // from its own handler (a card pulled, the idle logout): the screen goes
+    // once that handler has returned, not under it.
+    for (auto *screen : {&trainingInfoForm, &lastWorkOutForm, &progressForm, &contactForm, &classesForm})
+        DeleteLater(std::move(*screen));
     helpForm.reset();
-    classesForm.reset();
+    // The card dialog holds the member, who is about to go.
+    if (cardAccessForm != nullptr)
+        cardAccessForm->Close();
     controller->RestoreServers();
     // A closed screen stays allocated until the next login; it must neither
     // log anybody out nor touch a member that may be gone.

@@ -5,6 +5,7 @@
 #include "platform/WindowMessage.h"
 #include "platform/widgets/KioskForm.h"
 
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -163,7 +164,7 @@ private:
     bool loggedInByCard = false;
     std::unique_ptr<kiosk::ApplicationEvents> ApplicationEvents1;
     // The RFID card assignment dialog while it is open.
-    TSCAccessForm *cardAccessForm = nullptr;
+    QPointer<TSCAccessForm> cardAccessForm;
     bool cardOwnerRequested = false;
     // The latest card owner look-up: its number and card; earlier answers
     // change nothing.

@@ -3,10 +3,24 @@
 #include "platform/widgets/PictureFile.h"
 #include "ui_TShowMessageForm.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 TShowMessageForm *ShowMessageForm = nullptr;
+
+namespace {
+
+constexpr int kTextPixelSize = 32;
+constexpr int kSmallestPixelSize = 14;
+
+void SetTextPixelSize(QLabel &label, int pixelSize)
+{
+    label.setStyleSheet(QStringLiteral("color: white; font: bold %1px \"Liberation Sans\";").arg(pixelSize));
+    label.ensurePolished();
+}
+
+}
 
 TShowMessageForm::TShowMessageForm(QWidget *owner)
     : kiosk::KioskForm(owner), ui(std::make_unique<Ui::ShowMessageForm>()), Timer1(this, 1000, false)
@@ -24,9 +38,17 @@ TShowMessageForm::TShowMessageForm(QWidget *owner)
 
 TShowMessageForm::~TShowMessageForm() = default;
 
+// A text longer than the bubble's room (a server's reason after a notice)
+// gets a smaller font rather than being cut.
 void TShowMessageForm::SetMessageText(const QString &text)
 {
-    ui->lblUnreadMsg->setText(text);
+    QLabel &label = *ui->lblUnreadMsg;
+    label.setText(text);
+    for (int pixelSize = kTextPixelSize; pixelSize >= kSmallestPixelSize; --pixelSize) {
+        SetTextPixelSize(label, pixelSize);
+        if (label.heightForWidth(label.width()) <= label.height())
+            return;
+    }
 }
 
 void TShowMessageForm::FormShow()

@@ -146,13 +146,17 @@ TEST_F(MemberRecord, RegisteredMember)
     EXPECT_TRUE(kiosk::ParseRegisteredUser(Json(R"({"id": 7, "first_name": "A", "last_name": "B",
         "is_active": true})").root(), person));
     EXPECT_EQ(person->GetGender(), "");
+    // A refused answer leaves the member read before as it was.
+    const webPerson *before = person.get();
     EXPECT_FALSE(kiosk::ParseRegisteredUser(Json(R"({"id": 7, "first_name": "A", "is_active": true})").root(),
                                             person));
-    EXPECT_EQ(person->GetId(), 7);
     EXPECT_FALSE(kiosk::ParseRegisteredUser(Json("{}").root(), person));
-    EXPECT_EQ(person->GetId(), 0);
+    EXPECT_FALSE(kiosk::ParseRegisteredUser(Json("[]").root(), person));
     EXPECT_FALSE(kiosk::ParseRegisteredUser(Json(R"({"id": 0, "first_name": "A", "last_name": "B",
         "is_active": true})").root(), person));
+    EXPECT_EQ(person.get(), before);
+    EXPECT_EQ(person->GetId(), 7);
+    EXPECT_EQ(person->GetGender(), "");
 }
 
 }

@@ -157,6 +157,54 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     EXPECT_EQ(Codes(), std::vector<int>{-5});
 }
 
+// The server holds a rated visit with its unscaled plan until the load changes
+// are up, and the machines get that plan: a member who leaves before the
+// answer takes none of them along. Nothing else of the answer reaches the
+// next member, who must not be logged out by it.
+TEST_F(WorkersTest, RatedVisitStartAnsweredAfterTheMemberLeftStillUploadsItsLoads)
+{
+    LogIn();
+    primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
+    ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
+    ASSERT_TRUE(WaitForRequests(primary, 1));
+    ctrl->ClearUser();
+    const webPerson &next = LogIn();
+    primary.setControl("{}");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestLines(primary).size() >= 4; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(RequestLines(primary),
+              (Lines{"POST mach-api/visits/", "PUT mach-api/visits_activities/7001/",
+                     "PUT mach-api/visits_activities/7002/", "PUT mach-api/visits_activities/7003/"}));
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary)[1].body.contains("\"load\":16000"));
+    EXPECT_TRUE(Codes().empty());
+    EXPECT_TRUE(notice.shown.isEmpty());
+    ASSERT_NE(next.GetLastVisit(), nullptr);
+    EXPECT_EQ(next.GetLastVisit()->GetId(), 4000);
+}
+
+// A rated start that fails after its member left has nobody to tell: the next
+// member's login is neither completed nor ended by it.
+TEST_F(WorkersTest, RatedVisitStartFailingAfterTheMemberLeftReportsNothing)
+{
+    const char *const answers[] = {
+        R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "status": 400, "body": "closed"}]})",
+        R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "drop": true}]})",
+    };
+    for (const char *answer : answers) {
+        SCOPED_TRACE(answer);
+        LogIn();
+        primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
+        ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        ctrl->ClearUser();
+        LogIn();
+        primary.setControl(answer);
+        Settle(CommunicationCtrl::MainWorker);
+        EXPECT_TRUE(Codes().empty());
+        EXPECT_TRUE(notice.shown.isEmpty());
+        primary.clearRequests();
+    }
+}
+
 // A failed rated start leaves the last visit as it was.
 TEST_F(WorkersTest, FailedRatedVisitStartKeepsTheLastVisit)
 {

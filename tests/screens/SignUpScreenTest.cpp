@@ -9,16 +9,20 @@
 #include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
+#include "platform/JsonDocument.h"
 #include "platform/TextCtrl.h"
+#include "readers/TemplateReader.h"
 #include "screens/member/TFormHelp.h"
 #include "screens/member/Tregister_Form.h"
 #include "settings/Globals.h"
 #include "shell/MemberScreens.h"
 #include "shell/TMyHintWindow.h"
+#include "shell/TShowMessageForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormHelp.h"
 #include "ui_TMainClientLoginForm.h"
 #include "ui_TSCAccessForm.h"
+#include "ui_TShowMessageForm.h"
 #include "ui_Tregister_Form.h"
 
 #include <QApplication>
@@ -442,6 +446,116 @@ TEST_F(SignUpTest, WithoutTheTemplateNothingIsSent)
     Tap(screen.ui->imgRegisterUp);
     EXPECT_TRUE(Shown(ErrorText("_NO_TEMPLATE_FOUND")));
     EXPECT_TRUE(Requests("POST", "mach-api/v1/users/").empty());
+}
+
+// A reconnect reads the template catalogue again and replaces its templates:
+// the press and the first program take the template as it is then.
+TEST_F(SignUpTest, TheTemplateIsTakenAsTheCatalogueHoldsItAtEachUse)
+{
+    StartKiosk();
+    const auto replaceTemplate = [](int facility) {
+        const std::string answer = R"([{"id": 1, "facility": )" + std::to_string(facility)
+                                   + R"(, "name": "Renewed", "active": true, "update_1rm_values": false,
+                                       "fast_mode": false, "activities": []}])";
+        ASSERT_TRUE(ParseTemplates(kiosk::JsonDocument::parse(answer).root()));
+    };
+    Tregister_Form &screen = Join();
+    FillIn(screen);
+    replaceTemplate(7);
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
+    Tap(screen.ui->imgRegisterUp);
+    ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/v1/users/").empty(); }, kEventTimeoutMs));
+    replaceTemplate(8);
+    // The program is refused, so that the sign-up stops short of the card.
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/trainings/", "status": 400}]})");
+    ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                         kEventTimeoutMs));
+    EXPECT_TRUE(Requests("POST", "mach-api/v1/users/")[0].body.contains("\"facility\":7"));
+    const QByteArray program = Requests("POST", "mach-api/trainings/")[0].body;
+    EXPECT_TRUE(program.contains("\"facility\":8")) << program.constData();
+    EXPECT_TRUE(program.contains("\"name\":\"Renewed\"")) << program.constData();
+}
+
+// A sign-up request without an answer, or refused, lets the visitor press
+// again: the member anew, or only the program once the member exists. A
+// refusal's reason shows in the failure notice, and an answer that names no
+// member leaves none behind.
+TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
+{
+    const struct
+    {
+        const char *name;
+        const char *fault;
+        const char *failedPath;
+        const char *reason;
+    } cases[] = {
+        {"member unanswered", R"({"method": "POST", "path": "mach-api/v1/users/", "drop": true})",
+         "mach-api/v1/users/", nullptr},
+        {"member refused", R"({"method": "POST", "path": "mach-api/v1/users/", "status": 400,
+                               "body": {"username": ["A user with that username already exists."]}})",
+         "mach-api/v1/users/", "A user with that username already exists."},
+        {"member answer without a member", R"({"method": "POST", "path": "mach-api/v1/users/", "status": 201,
+                                               "body": []})",
+         "mach-api/v1/users/", nullptr},
+        {"program unanswered", R"({"method": "POST", "path": "mach-api/trainings/", "drop": true})",
+         "mach-api/trainings/", nullptr},
+    };
+    StartKiosk();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowMessageForm->SetMessageText(QString());
+        Tregister_Form &screen = Join();
+        FillIn(screen);
+        server->setControl(QByteArray(R"({"faults": [)") + c.fault + "]}");
+        Tap(screen.ui->imgRegisterUp);
+        ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                             kEventTimeoutMs));
+        const QString notice = ShowMessageForm->ui->lblUnreadMsg->text();
+        EXPECT_TRUE(notice.startsWith(ErrorText("_REG_ERROR"))) << notice.toStdString();
+        if (c.reason != nullptr)
+            EXPECT_TRUE(notice.contains(QLatin1String(c.reason))) << notice.toStdString();
+        EXPECT_EQ(hometest::Overflow(*ShowMessageForm->ui->lblUnreadMsg, QString::fromLatin1(c.name)), std::nullopt);
+        if (QLatin1String(c.failedPath) == QLatin1String("mach-api/v1/users/"))
+            EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+
+        // The second press is refused in turn, so that the sign-up stops there.
+        server->setControl(QByteArray(R"({"faults": [{"method": "POST", "status": 400, "path": ")") + c.failedPath
+                           + "\"}]}");
+        ClearRequests();
+        Tap(screen.ui->imgRegisterUp);
+        // A reconnect after a request without an answer may read the catalogues meanwhile.
+        std::vector<QString> posts = MainWorkerRequests();
+        std::erase_if(posts, [](const QString &request) { return !request.startsWith(QLatin1String("POST ")); });
+        EXPECT_EQ(posts, std::vector<QString>{QStringLiteral("POST ") + QLatin1String(c.failedPath)});
+        ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
+                             kEventTimeoutMs));
+        Tap(screen.ui->Image3);
+    }
+}
+
+// Taps anywhere keep the visitor on the sign-up, so it watches the whole
+// application, but only while it shows.
+TEST_F(SignUpTest, AClosedSignUpStopsWatchingTheApplication)
+{
+    struct Watching : Tregister_Form
+    {
+        using Tregister_Form::Tregister_Form;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            ++seen;
+            return Tregister_Form::eventFilter(watched, event);
+        }
+        int seen = 0;
+    };
+    StartKiosk();
+    Watching screen(form.get());
+    screen.show();
+    Tap(form->ui->LoginEdit);
+    EXPECT_GT(screen.seen, 0);
+    screen.hide();
+    screen.seen = 0;
+    Tap(form->ui->LoginEdit);
+    EXPECT_EQ(screen.seen, 0);
 }
 
 TEST_F(SignUpTest, ChosenTagsGoOutOnlyWhenConfirmed)

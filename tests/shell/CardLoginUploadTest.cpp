@@ -149,7 +149,11 @@ protected:
         form->cardResults->CardLoginStarted(kSerial);
     }
 
-    void CompleteLogin() { Result(0); }
+    void CompleteLogin()
+    {
+        form->loginResults->LoginStarted();
+        Result(0);
+    }
 
     bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
     // The home screen opens while the visit end is still on its way to the

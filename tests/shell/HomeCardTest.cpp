@@ -231,6 +231,25 @@ TEST_F(HomeCardTest, AnOwnerAnswerForAnEarlierCardChangesNothing)
     EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
 }
 
+// The private-card notice is modal: a new member's login may replace and
+// delete the screen while it shows, and nothing touches the screen after it.
+TEST_F(HomeCardTest, AScreenDeletedDuringThePrivateCardNoticeIsLeftAlone)
+{
+    Insert(QString::fromLatin1(kOtherCard), 3);
+    Card(kCardIsRead);
+    ASSERT_TRUE(loginForm.waitFor(1));
+    const long lookUp = long(loginForm.messages.front().lParam);
+    const QPointer<TFormShow_Controller> screen = home.get();
+    bool noticeUp = false;
+    QTimer::singleShot(0, [&] {
+        noticeUp = ErrorFrm->IsShownModally();
+        home.release()->deleteLater();
+    });
+    Send(screen, WM_KIOSK_WEB_RESULT, REQ_CARD_OWNER, lookUp);
+    EXPECT_TRUE(noticeUp);
+    EXPECT_TRUE(screen.isNull());
+}
+
 TEST_F(HomeCardTest, OwnCardIsWrittenAsTheMembersCardWithoutALookUp)
 {
     Insert(QString::fromLatin1(kOwnCard), 0);
@@ -333,6 +352,26 @@ TEST_F(HomeCardTest, RfidKioskOpensTheAssignmentDialogThatCardReadsRefresh)
     home->imgWriteToCardUpClick();
     EXPECT_EQ(shown, QStringLiteral("04A1B2C3"));
     Send(home.get(), WM_KIOSK_RFID, 0, kNumberRead); // no dialog: nothing happens
+    gReaderType = 1;
+}
+
+// The dialog holds the member: the idle logout while it is up closes it with
+// the screen, so no tap on it reaches a member who has gone.
+TEST_F(HomeCardTest, ALogoutClosesTheAssignmentDialog)
+{
+    gReaderType = 0;
+    QPointer<TSCAccessForm> dialog;
+    bool upAfterLogout = true;
+    QTimer::singleShot(0, [&] {
+        dialog = home->findChild<TSCAccessForm *>();
+        ASSERT_NE(dialog, nullptr);
+        home->imgLogoutUpClick();
+        upAfterLogout = dialog->isVisible();
+    });
+    home->imgWriteToCardUpClick();
+    EXPECT_FALSE(upAfterLogout);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, kiosktest::kEventTimeoutMs));
     gReaderType = 1;
 }
 

@@ -335,7 +335,9 @@ TEST_F(HomeScreenTest, LogoutDropsTheMemberClosesAndDeletesTheScreens)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
     EXPECT_EQ(form.GetMember(), nullptr);
-    EXPECT_EQ(destroyed.count(), 1);
+    // Once the logout's handler has returned: it may run under one of theirs.
+    EXPECT_TRUE(fakes.front()->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return destroyed.count() == 1; }, kiosktest::kEventTimeoutMs));
     for (const auto &fake : fakes)
         EXPECT_TRUE(fake.isNull());
 }

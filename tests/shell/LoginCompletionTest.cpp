@@ -445,6 +445,22 @@ TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
     EXPECT_FALSE(VisitEnded());
 }
 
+// Other chains end with 0 too (a failed rated visit start): the member already
+// on the home screen keeps it and is not asked about the visit again.
+TEST_F(LoginCompletionTest, AChainEndAfterTheLoginAsksNothingAgain)
+{
+    GiveVisit(true, {"F", "N"});
+    CardLogin();
+    modals.answer = false;
+    Complete();
+    ASSERT_EQ(modals.questions.size(), 1);
+    const QPointer<QWidget> home = form->homeScreen;
+    Result(0);
+    EXPECT_EQ(modals.questions.size(), 1);
+    EXPECT_EQ(form->homeScreen, home);
+    EXPECT_TRUE(HomeOpenWithVisitInProgress());
+}
+
 }
 
 // A member screen that fails to build stops the login: no home screen stays

@@ -104,12 +104,19 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     const long toHome[] = {130, -130, 131, -131, 779, -779, 122, -122, 121, -121};
     for (const long code : toHome)
         Result(code, 3);
-    for (const long code : {-999L, 999L, -65L, -1001L, 715L, 714L})
+    for (const long code : {-999L, 999L, -1001L, 715L, 714L})
         Result(code);
     EXPECT_EQ(recordingHome.codes, std::vector<long>(std::begin(toHome), std::end(toHome)));
     EXPECT_EQ(recordingHome.lParams, std::vector<long>(std::size(toHome), 3));
     EXPECT_TRUE(signUp.codes.empty());
     EXPECT_EQ(upload.continued, 1) << "714 goes on with the card result upload";
+    // A request without an answer may have been the sign-up's own: it hears
+    // of it once the failure is shown and the reconnect is on its way.
+    form->TimerReconnectToServer.setEnabled(false);
+    Result(-65);
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+    EXPECT_EQ(signUp.codes, std::vector<long>{-65});
+    signUp.codes.clear();
 
     const long toSignUp[] = {0, 7, -7, 120, -678, 109, -109, -5, -1, -2, 108, -143};
     for (const long code : toSignUp)
@@ -249,14 +256,17 @@ TEST_F(LoginResultTest, FailuresOutsideALoginNeverFreeTheMemberUnderTheHomeScree
 TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
 {
     CommunicationCtrl::GetInstance()->ClearUser();
+    form->loginResults->LoginStarted();
     Result(0);
     EXPECT_EQ(form->homeScreen, nullptr);
     LogInJane();
+    form->loginResults->LoginStarted();
     Result(3); // not a code of the chain's end
     EXPECT_EQ(form->homeScreen, nullptr);
     Result(0);
     EXPECT_NE(Home(), nullptr);
 }
+
 
 // ---------------------------------------------------------------- saving the programs
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHideEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QShowEvent>
 #include <algorithm>
 #include <functional>
@@ -569,19 +570,22 @@ void TClassesForm::HandleWebResponse(int kind)
     case -REQ_BOOK_CLASS:
     case REQ_CANCEL_BOOKING:
     case -REQ_CANCEL_BOOKING: {
+        // The outcome is applied before it shows: a card pulled or the idle
+        // logout while it shows takes the member and this screen away.
+        if (Pending && Pending->fill == FillCount) {
+            if (kind == REQ_BOOK_CLASS)
+                ApplySignUp(*Pending);
+            else if (kind == REQ_CANCEL_BOOKING)
+                ApplyCancel(*Pending);
+        }
         // The press stays pending while the outcome shows, so the images ignore taps until then.
-        const std::optional<PendingRequest> request = Pending;
+        const QPointer<TClassesForm> self(this);
         ShowOutcome(kind == REQ_BOOK_CLASS          ? QStringLiteral("_ASSIGNTOCLASSOK")
                     : kind == -REQ_BOOK_CLASS       ? QStringLiteral("_ASSIGNTOCLASSFAILED")
                     : kind == REQ_CANCEL_BOOKING    ? QStringLiteral("_UNASSIGNCLASSOK")
                                                     : QStringLiteral("_UNASSIGNCLASSFAILED"));
-        Pending.reset();
-        if (request && request->fill == FillCount) {
-            if (kind == REQ_BOOK_CLASS)
-                ApplySignUp(*request);
-            else if (kind == REQ_CANCEL_BOOKING)
-                ApplyCancel(*request);
-        }
+        if (self != nullptr)
+            self->Pending.reset();
         break;
     }
     default:

@@ -152,7 +152,7 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     TranslateTexts();
     SetupPasswordRules();
     CreateKeyboard();
-    trainingTemplate = FindTrainingTemplateById(gTrainingTemplatesID);
+    trainingTemplateId = gTrainingTemplatesID;
     ui->imgRegisterUp->raise();
     SetUpTags();
     ConnectControls();
@@ -320,11 +320,21 @@ void Tregister_Form::ShowPasswordRules(bool shown)
 
 // ---------------------------------------------------------------- welcome and help
 
+// Taps anywhere (the card dialog, the notices) keep the visitor here, so the
+// filter watches the whole application, but not once the screen has closed:
+// the login screen's taps and keys are none of its business.
 void Tregister_Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    qApp->installEventFilter(this);
     raise();
     TimerShowInfoMsg.setEnabled(true);
+}
+
+void Tregister_Form::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
 }
 
 void Tregister_Form::TimerShowInfoMsgTimer()
@@ -364,9 +374,15 @@ void Tregister_Form::OnHelpClosed(int)
 
 // ---------------------------------------------------------------- register
 
+const WebTrainingTemplate *Tregister_Form::TrainingTemplate() const
+{
+    return FindTrainingTemplateById(trainingTemplateId);
+}
+
 void Tregister_Form::imgRegisterUpClick()
 {
     try {
+        const WebTrainingTemplate *trainingTemplate = TrainingTemplate();
         if (trainingTemplate == nullptr) {
             OnErrorForm([](TErrorFrm &form) { form.ShowMessageText(Text("ErrorFrm", "_NO_TEMPLATE_FOUND")); });
             return;
@@ -391,13 +407,13 @@ void Tregister_Form::imgRegisterUpClick()
             return;
         }
         age = *typedAge;
-        SendNewMember();
+        SendNewMember(*trainingTemplate);
     } catch (const std::exception &) {
         ui->imgRegisterUp->raise();
     }
 }
 
-void Tregister_Form::SendNewMember()
+void Tregister_Form::SendNewMember(const WebTrainingTemplate &trainingTemplate)
 {
     ui->imgRegisterDisabled->raise();
     OnErrorForm([](TErrorFrm &form) { form.ShowLockedMessage(Text("DataAnimFrm", "_PLEASE_WAIT"), false, false); });
@@ -409,29 +425,40 @@ void Tregister_Form::SendNewMember()
     member.gender = gender;
     member.dateOfBirth = kiosk::DateOfBirthText(kiosk::DateTime::Now(), age);
     member.language = gNewPersonLanguage;
-    member.facility = trainingTemplate->GetFacility();
+    member.facility = trainingTemplate.GetFacility();
     if (tagsConfirmed)
         member.tags = selectedTags;
     stage = Stage::CreatingMember;
     Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
 }
 
-void Tregister_Form::ShowRegisterFailure()
+// The visitor may try again; a member the server already holds stays, and the
+// next press creates only the program.
+void Tregister_Form::ShowRegisterFailure(const QString &reason)
 {
     stage = Stage::Entering;
     CloseErrorForm();
+    ui->imgRegisterUp->raise();
+    QString text = Text("ErrorFrm", "_REG_ERROR");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    // Last: the screen may be closed while the notice shows.
     if (ShowMessageForm != nullptr) {
-        ShowMessageForm->SetMessageText(Text("ErrorFrm", "_REG_ERROR"));
+        ShowMessageForm->SetMessageText(text);
         ShowMessageForm->ShowModal();
     }
-    ui->imgRegisterUp->raise();
 }
 
 void Tregister_Form::CreateProgram()
 {
     const webPerson *member = Controller().GetPerson();
-    if (member == nullptr || trainingTemplate == nullptr)
+    const WebTrainingTemplate *trainingTemplate = TrainingTemplate();
+    if (member == nullptr)
         return;
+    if (trainingTemplate == nullptr) {
+        ShowRegisterFailure(Text("ErrorFrm", "_NO_TEMPLATE_FOUND"));
+        return;
+    }
     stage = Stage::CreatingProgram;
     ui->imgRegisterDisabled->show();
     ui->imgRegisterDisabled->raise();
@@ -471,7 +498,12 @@ void Tregister_Form::HandleWebResponse(long code)
         break;
     case -REQ_REGISTER_USER:
     case -REQ_CREATE_TRAINING_PROGRAM:
-        ShowRegisterFailure();
+        ShowRegisterFailure(Controller().GetSignUpRefusal());
+        break;
+    case kiosk::WebResult::TransportFailure:
+        // The request went without an answer: nothing to show but the try again.
+        if (stage == Stage::CreatingMember || stage == Stage::CreatingProgram)
+            ShowRegisterFailure(QString());
         break;
     case REQ_REGISTER_USER:
         memberCreated = true;

@@ -68,6 +68,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // How far the sign-up has come.
@@ -89,8 +90,10 @@ private:
     void HandleWebResponse(long code);
     void HandleCardMessage(int state, int subState);
     void HandleRfidMessage();
-    void SendNewMember();
-    void ShowRegisterFailure();
+    const WebTrainingTemplate *TrainingTemplate() const;
+    void SendNewMember(const WebTrainingTemplate &trainingTemplate);
+    // The failure notice with the server's reason, when it gave one.
+    void ShowRegisterFailure(const QString &reason);
     void CreateProgram();
     void ProgramCreated();
     void RunCardDialog();
@@ -114,7 +117,9 @@ private:
     int targetField = FirstName;
     QString gender = QStringLiteral("M");
     int age = 0;
-    WebTrainingTemplate *trainingTemplate = nullptr;
+    // The kiosk's template, looked up at each use: a reconnect reads the
+    // catalogue again and replaces the templates.
+    int trainingTemplateId = 0;
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
     QPointer<TSCAccessForm> cardDialog;
     Stage stage = Stage::Entering;
