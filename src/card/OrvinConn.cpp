@@ -118,10 +118,7 @@ QString OrvinConn::LastCardError()
 
 bool OrvinConn::Connect(const QString &readerName)
 {
-    {
-        std::lock_guard lock(gMutex);
-        m_card.Reset();
-    }
+    ForgetCard();
     Disconnect();
     if (m_context)
         m_pcsc.ReleaseContext(m_context);
@@ -154,6 +151,15 @@ bool OrvinConn::Connect(const QString &readerName)
     return true;
 }
 
+// What was read of a card holds only while that card stays: a card that
+// comes in unseen (a removal and an insertion between two watches) must not
+// pass for the one read before it.
+void OrvinConn::ForgetCard()
+{
+    std::lock_guard lock(gMutex);
+    m_card.Reset();
+}
+
 void OrvinConn::Disconnect()
 {
     if (m_cardHandle)
@@ -180,6 +186,7 @@ bool OrvinConn::Poll()
         return true;
     m_readerState.dwCurrentState = event & ~DWORD(SCARD_STATE_CHANGED);
     if (event & SCARD_STATE_EMPTY) {
+        ForgetCard();
         Disconnect();
         m_status = CardState::kNoCard;
         m_subStatus = CardSubState::kNone;
@@ -192,6 +199,7 @@ bool OrvinConn::Poll()
 
 void OrvinConn::ConnectPresentCard()
 {
+    ForgetCard();
     Disconnect();
     m_earlyEnds = 0;
     const LONG connected = m_pcsc.Connect(m_context, m_readerName.constData(), SCARD_SHARE_SHARED,

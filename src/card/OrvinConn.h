@@ -65,6 +65,7 @@ public:
 private:
     enum class Transfer { Done, Failed };
 
+    void ForgetCard();
     void Disconnect();
     void ConnectPresentCard();
     bool EndRead(bool result);
