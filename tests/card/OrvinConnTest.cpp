@@ -209,13 +209,13 @@ TEST_F(FakeCardFixture, WhatWasReadGoesWhenTheCardMayHaveChanged)
     const QByteArray blank = kiosktest::Bytes(kiosktest::BlankCard());
     pcsc.card = [&](const QByteArray &command) {
         const QByteArray ok = QByteArray::fromHex("9000");
-        if (command.startsWith(QByteArray::fromHex("80B200000008")))
+        if (command.startsWith(QByteArray::fromHex("80B2000008")))
             return serial + ok;
         if (command.startsWith(QByteArray::fromHex("80B2")))
             return blank.mid(std::uint8_t(command[2]) * 64, 64) + ok;
         return ok;
     };
-    for (const DWORD event : {kRemoved, kInserted}) {
+    for (const DWORD event : {kInserted, kRemoved}) {
         SCOPED_TRACE(event);
         conn.ReadCard();
         ASSERT_EQ(conn.GetStatus(), CardState::kCardIsRead);
