@@ -60,6 +60,13 @@ void CardControl::WriteCard(const CardImage &image)
         std::lock_guard lock(gMutex);
         m_imageToWrite = std::make_unique<CardImage>(image);
     }
+    // A read asked for or under way goes first, so that the card's results
+    // are off it before it is written; the write then follows the read's
+    // outcome instead of being replaced by it.
+    if (GetCommand() == CardCommand::kRead) {
+        m_writeAfterRead = true;
+        return;
+    }
     SetCommand(CardCommand::kWrite);
 }
 
@@ -89,8 +96,14 @@ void CardControl::SetState(int state, int subState)
     if (state == CardState::kCardIsRead && subState == CardSubState::kNone)
         TakeSnapshot();
     Notify();
-    // Issued after the observers so that it replaces whatever their handlers asked for.
-    if (const std::optional<std::uint8_t> command = FollowUpCommand(state, subState))
+    // Issued after the observers so that it replaces whatever their handlers
+    // asked for, but for a write, which goes before watching the reader again.
+    std::optional<std::uint8_t> command = FollowUpCommand(state, subState);
+    if (m_writeAfterRead && command == CardCommand::kWatch) {
+        m_writeAfterRead = false;
+        command = CardCommand::kWrite;
+    }
+    if (command)
         SetCommand(*command);
 }
 

@@ -52,8 +52,8 @@ public:
     void SetCommand(std::uint8_t command) override;
     // Starts the thread when no command has started it yet.
     void Resume();
-    // Command 1 with the image to write; the thread copies it into the
-    // global image when the write begins.
+    // Command 1 with the image to write (after the read, when one is asked
+    // for); the thread copies it into the global image when the write begins.
     void WriteCard(const CardImage &image) override;
     // The image a write waits for, once (reader thread, under the Mutex).
     std::optional<CardImage> TakeImageToWrite();
@@ -79,6 +79,8 @@ private:
     std::int8_t m_state;
     std::int8_t m_subState;
     std::unique_ptr<CardImage> m_imageToWrite;
+    // A write was asked for while a read was: it follows the read's outcome.
+    bool m_writeAfterRead = false;
     ReadCardSnapshot m_lastRead;
 };
 

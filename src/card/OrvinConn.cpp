@@ -118,10 +118,7 @@ QString OrvinConn::LastCardError()
 
 bool OrvinConn::Connect(const QString &readerName)
 {
-    {
-        std::lock_guard lock(gMutex);
-        m_card.Reset();
-    }
+    ForgetCard();
     Disconnect();
     if (m_context)
         m_pcsc.ReleaseContext(m_context);
@@ -154,6 +151,15 @@ bool OrvinConn::Connect(const QString &readerName)
     return true;
 }
 
+// What was read of a card holds only while that card stays: a card that
+// comes in unseen (a removal and an insertion between two watches) must not
+// pass for the one read before it.
+void OrvinConn::ForgetCard()
+{
+    std::lock_guard lock(gMutex);
+    m_card.Reset();
+}
+
 void OrvinConn::Disconnect()
 {
     if (m_cardHandle)
@@ -180,6 +186,7 @@ bool OrvinConn::Poll()
         return true;
     m_readerState.dwCurrentState = event & ~DWORD(SCARD_STATE_CHANGED);
     if (event & SCARD_STATE_EMPTY) {
+        ForgetCard();
         Disconnect();
         m_status = CardState::kNoCard;
         m_subStatus = CardSubState::kNone;
@@ -192,6 +199,7 @@ bool OrvinConn::Poll()
 
 void OrvinConn::ConnectPresentCard()
 {
+    ForgetCard();
     Disconnect();
     m_earlyEnds = 0;
     const LONG connected = m_pcsc.Connect(m_context, m_readerName.constData(), SCARD_SHARE_SHARED,
@@ -249,8 +257,15 @@ bool OrvinConn::ReadRecords(int offset, int length)
     return true;
 }
 
-// Record 0 goes last: a card pulled in the middle keeps its old header, which
-// still describes the records it names.
+bool OrvinConn::WriteRecord(int record, const std::uint8_t *data, int count)
+{
+    QByteArray command = Command(0xD2, std::uint8_t(record), {std::uint8_t(count)});
+    command.append(reinterpret_cast<const char *>(data), count);
+    const auto reply = Transmit(command, kStatusWordSize);
+    return reply && reply->accepted();
+}
+
+// Record 0 goes last, so the header is the last thing to change.
 bool OrvinConn::WriteRecords(int offset, int length)
 {
     const int end = offset + length;
@@ -259,10 +274,7 @@ bool OrvinConn::WriteRecords(int offset, int length)
     auto write = [&](int record) {
         const int from = std::max(offset, record * CardLayout::kRecordSize);
         const int count = std::min(end, (record + 1) * CardLayout::kRecordSize) - from;
-        QByteArray command = Command(0xD2, std::uint8_t(record), {std::uint8_t(count)});
-        command.append(reinterpret_cast<const char *>(m_image.bytes.data()) + from, count);
-        const auto reply = Transmit(command, kStatusWordSize);
-        return reply && reply->accepted();
+        return WriteRecord(record, m_image.bytes.data() + from, count);
     };
     for (int record = first + 1; record <= last; ++record) {
         if (!write(record))
@@ -389,6 +401,26 @@ bool OrvinConn::ReadCard()
     return EndRead(true);
 }
 
+// The card's old header may still name exercises (a clean-up that failed, a
+// card put in with Ctrl held): were the table rewritten under it, a card
+// pulled half-way would hold a table half old and half new, and the machines
+// would take it as a program. So the new header goes first naming no
+// exercises, then the table, then the whole header: a card pulled at any
+// point holds its old program or none.
+bool OrvinConn::WriteProgram(int used)
+{
+    if (used > CardLayout::kRecordSize) {
+        std::array<std::uint8_t, CardLayout::kHeaderSize> empty;
+        std::copy_n(m_image.bytes.begin(), empty.size(), empty.begin());
+        empty[CardHeader::kUsedLength] = std::uint8_t(CardLayout::kHeaderSize);
+        empty[CardHeader::kUsedLength + 1] = 0;
+        empty[CardHeader::kExerciseCount] = 0;
+        if (!WriteRecord(0, empty.data(), int(empty.size())))
+            return false;
+    }
+    return WriteRecords(0, used);
+}
+
 bool OrvinConn::WriteCard()
 {
     const int used = m_image.UsedLength();
@@ -396,7 +428,7 @@ bool OrvinConn::WriteCard()
     if (m_pcsc.BeginTransaction(m_cardHandle) == SCARD_S_SUCCESS) {
         const auto selected = SelectFile(kDataFile);
         written = used >= CardLayout::kHeaderSize && used <= CardLayout::kMaxUsedLength && selected
-            && selected->accepted() && WriteRecords(0, used);
+            && selected->accepted() && WriteProgram(used);
         if (!written)
             SetLastCardError(QLatin1String(kWriteError));
         m_pcsc.EndTransaction(m_cardHandle, SCARD_LEAVE_CARD);

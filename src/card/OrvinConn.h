@@ -65,6 +65,7 @@ public:
 private:
     enum class Transfer { Done, Failed };
 
+    void ForgetCard();
     void Disconnect();
     void ConnectPresentCard();
     bool EndRead(bool result);
@@ -74,7 +75,9 @@ private:
     std::optional<CardReply> Transmit(const QByteArray &command, int replyCapacity);
     std::optional<CardReply> SelectFile(std::uint16_t file);
     bool ReadRecords(int offset, int length);
+    bool WriteRecord(int record, const std::uint8_t *data, int count);
     bool WriteRecords(int offset, int length);
+    bool WriteProgram(int used);
 
     bool ReadSerial();
     bool ReadHeader();

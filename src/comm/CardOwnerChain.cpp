@@ -38,6 +38,14 @@ bool HoldsAsTemporaryCard(const webPerson &person, const QByteArray &card)
     return record != nullptr && record->GetCardType() == kTemporarySmartCard;
 }
 
+// Only an empty list says that nobody holds the card. A user that cannot be
+// read, or more than one, is a failed look-up like any other.
+bool NamesNobody(const kiosk::AnswerBody &answer)
+{
+    const kiosk::JsonDocument *document = answer.document();
+    return document != nullptr && document->root().isArray() && document->root().size() == 0;
+}
+
 void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!done.accepted() || !done.context().cardLookup)
@@ -46,7 +54,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
     const auto read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
     });
-    if (read == kiosk::AnswerRead::Raised)
+    if (read == kiosk::AnswerRead::Raised || (read == kiosk::AnswerRead::Rejected && !NamesNobody(done.answer())))
         return;
     if (read == kiosk::AnswerRead::Rejected) {
         if (!gCardOwnerWorkerOnAlternative && gAlternativeServerUsable) {

@@ -14,6 +14,22 @@ QString decodeUpToNul(const QByteArray &bytes)
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
 
+// Where the value of the key's own element begins: after "<key>" (or "<key >"),
+// never after a longer key that begins with it, as "<_FAILED_TO_WRITE_NO_READER>"
+// does with "_FAILED_TO_WRITE"; -1 when the key has no element.
+qsizetype ValueStart(QStringView block, const QString &key)
+{
+    const QString open = QLatin1Char('<') + key;
+    for (qsizetype at = block.indexOf(open); at >= 0; at = block.indexOf(open, at + 1)) {
+        qsizetype end = at + open.size();
+        while (end < block.size() && block[end].isSpace())
+            ++end;
+        if (end < block.size() && block[end] == QLatin1Char('>'))
+            return end + 1;
+    }
+    return -1;
+}
+
 }
 
 QString &TextCtrl::GetTranslationText()
@@ -50,11 +66,10 @@ void TextCtrl::GetControlText(QString &result, const QString &text, const QStrin
         : QStringView(text).mid(sectionStart, sectionEnd - sectionStart);
 
     result.clear();
-    const qsizetype open = block.indexOf(QString(QLatin1Char('<') + key));
-    const qsizetype close = block.indexOf(QString(QStringLiteral("</") + key + QLatin1Char('>')));
-    if (open < 0 || close < 0)
+    const qsizetype valueStart = ValueStart(block, key);
+    if (valueStart < 0)
         return;
-    const qsizetype valueStart = open + key.size() + 2;
+    const qsizetype close = block.indexOf(QString(QStringLiteral("</") + key + QLatin1Char('>')), valueStart);
     if (close > valueStart)
         result = block.mid(valueStart, close - valueStart).toString();
 }

@@ -33,6 +33,10 @@ public:
     // last is taken for it when it is that card.
     void CardLoginStarted(const QString &cardNumber);
 
+    // The login was refused or died with its request: its card's read is
+    // no longer held for it, so the resends take it up.
+    void CardLoginEnded() { loginCard = {}; }
+
     // A login's results are going up: no other card login may start.
     bool UploadUnderWay() const { return walkMember != nullptr; }
 

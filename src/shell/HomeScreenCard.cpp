@@ -194,9 +194,7 @@ void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &me
         EvaluateReadCard(CardInReader());
         break;
     case kCardInReader:
-        if (const QString serial = CardInReader().serial;
-            !cardOwnerRequested && !serial.isEmpty() && member->FindCard(serial.toLatin1()) == nullptr)
-            AskForCardOwner(serial);
+        CheckCardInReader();
         break;
     case kNoCard:
         if (lastCardState != kWriting && lastCardState != kWriteFailed) {
@@ -209,6 +207,19 @@ void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &me
         break;
     }
     lastCardState = state;
+}
+
+// A card reported in the reader but not read (it came in unseen, or with
+// Ctrl held) has no number yet: it is read first, and its read decides.
+void TFormShow_Controller::CheckCardInReader()
+{
+    const QString serial = CardInReader().serial;
+    if (serial.isEmpty()) {
+        if (kiosk::CardReaders *readers = kiosk::CardReaders::Get())
+            readers->ReadSmartCardAgain();
+    } else if (!cardOwnerRequested && member->FindCard(serial.toLatin1()) == nullptr) {
+        AskForCardOwner(serial);
+    }
 }
 
 // The member's own card without results is ready to be written at once; any

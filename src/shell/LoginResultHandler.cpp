@@ -60,6 +60,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         // screen a refusal comes from the catalogue chain, which the reconnect
         // timer runs again as after a server that did not answer.
         loginPending = false;
+        form.cardResults->CardLoginEnded();
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
         form.TimerReconnectToServer.setEnabled(true);
@@ -249,6 +250,7 @@ void LoginResultHandler::LogoutAfterVisitStart()
 void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)
 {
     loginPending = false;
+    form.cardResults->CardLoginEnded();
     CommunicationCtrl::GetInstance()->ClearUser();
     const QString text = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QLatin1String(textKey));
     if (gReaderType != kSmartCardReader) {

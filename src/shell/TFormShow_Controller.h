@@ -133,6 +133,7 @@ private:
     void EnableCardButton();
     void DisableCardButton();
     void AskForCardOwner(const QString &serial);
+    void CheckCardInReader();
     void EvaluateReadCard(const kiosk::ReadCardSnapshot &card);
     void HandleCardOwnerAnswer(const kiosk::WindowMessageEvent &message);
     void HandleCardAssigned(bool assigned);

@@ -122,6 +122,43 @@ TEST_F(CardControlStates, FollowUpReplacesAHandlersCommand)
     EXPECT_EQ(control->GetCommand(), CardCommand::kRead);
 }
 
+// A write asked for while a read is asked for or under way (a tap on the home
+// screen, or a screen's handler of the read's own report) goes after the
+// read, whatever its outcome, instead of being replaced by it.
+TEST_F(CardControlStates, WriteAskedForDuringAReadFollowsItsOutcome)
+{
+    for (int outcome : {CardState::kCardIsRead, CardState::kReadFailed}) {
+        SCOPED_TRACE(outcome);
+        control->SetState(CardState::kNoCard, 0);
+        control->SetState(CardState::kCardInReader, 0);
+        control->WriteCard(CardImage());
+        EXPECT_EQ(control->GetCommand(), CardCommand::kRead);
+        control->SetState(CardState::kReadingHeader, 0);
+        control->SetState(outcome, 0);
+        EXPECT_EQ(control->GetCommand(), CardCommand::kWrite);
+        control->SetState(CardState::kWriting, 0);
+        control->SetState(CardState::kWritten, 0);
+        EXPECT_EQ(control->GetCommand(), CardCommand::kWatch);
+    }
+
+    struct Writer : CardOperationObserver
+    {
+        explicit Writer(CardControl &subject) : subject(subject) { subject.Attach(this); }
+        void Update(CardOperationControl &) override
+        {
+            if (subject.GetState() == CardState::kCardIsRead)
+                subject.WriteCard(CardImage());
+        }
+        CardControl &subject;
+    };
+    new Writer(*control);
+    control->SetState(CardState::kNoCard, 0);
+    control->SetState(CardState::kCardInReader, 0);
+    control->SetState(CardState::kReadingHeader, 0);
+    control->SetState(CardState::kCardIsRead, 0);
+    EXPECT_EQ(control->GetCommand(), CardCommand::kWrite);
+}
+
 TEST_F(CardControlStates, ObserversAreToldInAttachOrderAndDeletedWithTheController)
 {
     QList<int> order;

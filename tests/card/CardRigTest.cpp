@@ -29,6 +29,15 @@ QString WriteCommand(const CardImage &image, int record, int count)
     return Hex(command + Bytes(image).mid(record * 64, count));
 }
 
+// The header of an image naming no exercises, as a program write sends it first.
+QString EmptyHeaderCommand(const CardImage &image)
+{
+    CardImage empty = image;
+    empty.SetUsedLength(CardLayout::kHeaderSize);
+    empty.bytes[CardHeader::kExerciseCount] = 0;
+    return WriteCommand(empty, 0, CardLayout::kHeaderSize);
+}
+
 const QString kSelectData = QStringLiteral("80A40000020001");
 
 }
@@ -79,7 +88,7 @@ TEST_F(CardRigTest, WatchSeesTheCardComeAndGo)
     EXPECT_EQ(conn.GetStatus(), CardState::kCardInReader);
 }
 
-TEST_F(CardRigTest, WriteSendsRecordsUpToTheUsedLengthHeaderLast)
+TEST_F(CardRigTest, WriteSendsRecordsUpToTheUsedLengthBetweenAnEmptyAndTheWholeHeader)
 {
     struct Case
     {
@@ -98,6 +107,8 @@ TEST_F(CardRigTest, WriteSendsRecordsUpToTheUsedLengthHeaderLast)
         EXPECT_TRUE(conn.WriteCard());
         EXPECT_EQ(conn.GetStatus(), CardState::kWritten);
         QStringList expected{kSelectData};
+        if (c.used > CardLayout::kRecordSize)
+            expected << EmptyHeaderCommand(gCardImage);
         for (const auto &[record, count] : c.records)
             expected << WriteCommand(gCardImage, record, count);
         EXPECT_EQ(rig->commands(), expected);
@@ -265,7 +276,7 @@ TEST_F(CardRigTest, ReadImageGoesToTheSinkBeforeTheCleanUp)
     EXPECT_EQ(rig->image(), Bytes(image));
 }
 
-TEST_F(CardRigTest, FailedWritesReportFailureAndKeepTheOldHeader)
+TEST_F(CardRigTest, FailedWritesReportFailureAndLeaveNoHalfProgram)
 {
     const CardImage old = ProgramCard(0);
     Start(old);
@@ -280,5 +291,37 @@ TEST_F(CardRigTest, FailedWritesReportFailureAndKeepTheOldHeader)
     rig->fault({{QStringLiteral("remove_after"), 3}});
     EXPECT_FALSE(conn.WriteCard());
     EXPECT_EQ(conn.GetStatus(), CardState::kWriteFailed);
-    EXPECT_EQ(rig->image().left(64), Bytes(old).left(64));
+    EXPECT_EQ(ImageOf(rig->image()).ExerciseCount(), 0);
+}
+
+// A card pulled out at any command of a program write, its old header still
+// naming exercises, holds its old program or none: never a header naming a
+// table half old and half new, neither for the machines nor for the next read.
+TEST_F(CardRigTest, CardPulledDuringAProgramWriteHoldsItsOldProgramOrNone)
+{
+    const CardImage old = ProgramCard(0, 3);
+    Start(old);
+    const CardImage program = ProgramCard(0, 5);
+    const QByteArray oldBytes = Bytes(old);
+    const QByteArray newBytes = Bytes(program);
+    for (int answered = 0;; ++answered) {
+        SCOPED_TRACE(answered);
+        Load(old);
+        gCardImage = program;
+        rig->fault({{QStringLiteral("remove_after"), answered}});
+        if (conn.WriteCard())
+            break;
+        WaitForStatus(CardState::kNoCard);
+        rig->insert();
+        WaitForStatus(CardState::kCardInReader);
+        const QByteArray card = rig->image();
+        const int used = ImageOf(card).UsedLength();
+        const int exercises = ImageOf(card).ExerciseCount();
+        if (exercises != 0)
+            EXPECT_TRUE(card.left(used) == oldBytes.left(used) || card.left(used) == newBytes.left(used))
+                << exercises << " exercises named over a mixed table";
+        EXPECT_TRUE(conn.ReadCard());
+        EXPECT_TRUE(gCard.exerciseCount == 0 || gCard.exerciseCount == old.ExerciseCount()) << int(gCard.exerciseCount);
+    }
+    EXPECT_EQ(rig->image().left(program.UsedLength()), newBytes.left(program.UsedLength()));
 }

@@ -1,3 +1,4 @@
+#include "CardImages.h"
 #include "common/FakePcsc.h"
 
 #include "card/CardStatus.h"
@@ -196,5 +197,32 @@ TEST(OrvinConnWrite, FailsWithoutCardOrTransaction)
         EXPECT_FALSE(conn.WriteCard());
         EXPECT_EQ(conn.GetStatus(), CardState::kWriteFailed);
         EXPECT_TRUE(pcsc.commands.isEmpty());
+    }
+}
+
+// A card is known by what was read of it only while it stays: a watch that
+// sees the reader empty, or a card that came in without an empty reader seen
+// in between, leaves nothing of the card read before.
+TEST_F(FakeCardFixture, WhatWasReadGoesWhenTheCardMayHaveChanged)
+{
+    const QByteArray serial = QByteArray::fromHex("0A1B2C3D4E5F6071");
+    const QByteArray blank = kiosktest::Bytes(kiosktest::BlankCard());
+    pcsc.card = [&](const QByteArray &command) {
+        const QByteArray ok = QByteArray::fromHex("9000");
+        if (command.startsWith(QByteArray::fromHex("80B2000008")))
+            return serial + ok;
+        if (command.startsWith(QByteArray::fromHex("80B2")))
+            return blank.mid(std::uint8_t(command[2]) * 64, 64) + ok;
+        return ok;
+    };
+    for (const DWORD event : {kInserted, kRemoved}) {
+        SCOPED_TRACE(event);
+        conn.ReadCard();
+        ASSERT_EQ(conn.GetStatus(), CardState::kCardIsRead);
+        ASSERT_EQ(gCard.cardSerial, QString::fromLatin1(serial.toHex().toUpper()));
+        pcsc.statusChanges.push_back({SCARD_S_SUCCESS, event});
+        conn.Poll();
+        EXPECT_TRUE(gCard.cardSerial.isEmpty());
+        EXPECT_EQ(gCard.cardType, 3);
     }
 }

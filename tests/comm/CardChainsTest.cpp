@@ -257,6 +257,12 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
         // Never a free card on a guess.
         {"look-up answered no JSON", 0,
          R"([{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}])", false, lookUp, 0},
+        {"look-up answered with no user list", 0,
+         R"([{"path": "mach-api/users/", "status": 200, "body": {"detail": "busy"}}])", false, lookUp, 0},
+        {"look-up answered a user without an id", 0,
+         R"([{"path": "mach-api/users/", "status": 200, "body": [{"first_name": "Olli"}]}])", false, lookUp, 0},
+        {"look-up answered two users", 0,
+         R"([{"path": "mach-api/users/", "status": 200, "body": [{"id": 50}, {"id": 51}]}])", false, lookUp, 0},
         {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, 0},
     };
     for (const auto &c : cases) {

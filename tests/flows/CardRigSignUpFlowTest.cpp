@@ -187,4 +187,40 @@ TEST_F(CardRigSignUpFlow, RefusedCardStaysBlankAndIsTakenWhenInsertedAgain)
     ExpectTheProgramOnTheCard();
 }
 
+// Card A is assigned; before the server answers, A is pulled out and card B
+// put in. The server's yes for A writes nothing on B, B is never assigned,
+// and A gets the program when it is put back.
+TEST_F(CardRigSignUpFlow, CardSwappedBeforeTheServerAnswersIsLeftAsItWas)
+{
+    const QByteArray otherSerial = QByteArray::fromHex("0F0E0D0C0B0A0908");
+    const QByteArray blank = kiosktest::Bytes(kiosktest::BlankCard());
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/cards/", "hold": true}], "routes": )")
+                       + kFirstProgram + "}");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Tregister_Form &screen = SignUpUntilCardWanted();
+    rig->insert();
+    ASSERT_TRUE(hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs));
+    rig->remove();
+    ASSERT_TRUE(WaitForCardState(1));
+    rig->load(blank, otherSerial);
+    rig->insert();
+    ASSERT_TRUE(WaitForCardState(17));
+
+    server->setControl(QByteArray(R"({"routes": )") + kFirstProgram + "}");
+    MainWorkerRequests(); // the server's yes for A has been handled
+    EXPECT_EQ(rig->image(), blank);
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+    EXPECT_TRUE(Requests("POST", "mach-api/visits/").empty());
+    EXPECT_TRUE(screen.isVisible());
+
+    rig->remove();
+    ASSERT_TRUE(WaitForCardState(1));
+    rig->load(blank, kCardSerial);
+    rig->insert();
+    ASSERT_TRUE(WaitUntilClosed(screen));
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+    EXPECT_EQ(Requests("POST", "mach-api/visits/").size(), 1u);
+    ExpectTheProgramOnTheCard();
+}
+
 }

@@ -331,6 +331,35 @@ TEST_F(SmartCardSignUpTest, InsertedCardIsAssignedThenWrittenThenTheVisitStarts)
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
 }
 
+// The sign-up hands out one card at a time: a card put in while the server
+// decides on the first is not assigned, and the server's yes for the first
+// card writes nothing on it; the first card is written once it is back.
+TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
+{
+    StartKiosk();
+    Tregister_Form &screen = Join();
+    RegisterUntilCardWanted(screen);
+    server->setControl(R"({"faults": [{"path": "mach-api/cards/", "hold": true}]})");
+    readers.smartCard = QStringLiteral("1234567");
+    Card(kiosk::CardState::kCardIsRead);
+    WaitForAssignments(1);
+    Card(kiosk::CardState::kNoCard);
+    readers.smartCard = QStringLiteral("7654321");
+    Card(kiosk::CardState::kCardIsRead);
+    server->setControl("{}");
+    MainWorkerRequests(); // the server's yes has been handled
+    EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+    EXPECT_TRUE(Shown(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))));
+
+    Card(kiosk::CardState::kNoCard);
+    readers.smartCard = QStringLiteral("1234567");
+    Card(kiosk::CardState::kCardIsRead);
+    EXPECT_EQ(readers.commands.filter(QStringLiteral("write")), QStringList{"write 2"});
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+    EXPECT_TRUE(screen.isVisible());
+}
+
 // A card the server refuses (another member's, say) is left as it was, and a
 // member without a current program gets the card but nothing on it.
 TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)

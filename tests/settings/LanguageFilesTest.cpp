@@ -3,6 +3,8 @@
 #include "platform/TextCtrl.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <gmock/gmock.h>
 
 namespace {
@@ -90,6 +92,53 @@ TEST(LanguageFiles, EveryShippedFileHasEnglishKeysWithTheirPlaceholders)
             ADD_FAILURE() << file.toStdString() << ": " << e.message().toStdString();
         }
     }
+}
+
+// Each key's text as an XML reader finds it between the key's own tags (its
+// first element in the first section of each name, as the lookup takes),
+// beside the text the lookup returns where the two differ.
+std::vector<std::string> LookupsThatMissTheirTags(const QString &text)
+{
+    std::vector<std::string> misses;
+    QXmlStreamReader xml(text);
+    QString section;
+    QSet<QString> seenSections;
+    QSet<QString> seenKeys;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("Control")) {
+            section = xml.attributes().value(QLatin1String("Name")).toString();
+            if (seenSections.contains(section))
+                section.clear();
+            seenSections.insert(section);
+            seenKeys.clear();
+            continue;
+        }
+        const QString key = xml.name().toString();
+        if (section.isEmpty() || seenKeys.contains(key))
+            continue;
+        seenKeys.insert(key);
+        const QString expected = xml.readElementText();
+        const QString found = lookup(text, section, key);
+        if (found != expected)
+            misses.push_back((section + QLatin1Char('/') + key + QStringLiteral(": \"") + found.left(60)
+                              + QStringLiteral("\" for \"") + expected.left(60) + QLatin1Char('"'))
+                                 .toStdString());
+    }
+    return misses;
+}
+
+// A key that begins another, longer key of its section ("_FAILED_TO_WRITE"
+// and "_FAILED_TO_WRITE_NO_READER") still reads its own text.
+TEST(LanguageFiles, EveryKeyReadsTheTextBetweenItsOwnTags)
+{
+    const QStringList files = kiosktest::shippedLanguageFiles();
+    ASSERT_GE(files.size(), 2);
+    for (const QString &file : files)
+        EXPECT_THAT(LookupsThatMissTheirTags(kiosktest::loadShippedLanguage(file)), testing::IsEmpty())
+            << file.toStdString();
 }
 
 struct PlantedFault

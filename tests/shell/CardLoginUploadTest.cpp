@@ -287,6 +287,27 @@ TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
     }
 }
 
+// A refused card login lets go of its card's read: the next resend takes it
+// to its card's user instead of keeping it for a login that is over.
+TEST_F(CardLoginUploadTest, ARefusedCardLoginLeavesItsReadToTheResends)
+{
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    PresentCard();
+    form->loginResults->LoginStarted();
+    Result(kiosk::WebResult::LoginRefused);
+    server->clearRequests();
+    form->cardResults->ResendUnconfirmed();
+    const auto lookedUp = [this] {
+        for (const auto &request : server->requests()) {
+            if (request.query.value(QStringLiteral("cardrfid")) == kSerial)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(RunUntil(lookedUp, kEventTimeoutMs));
+}
+
 // What the outbox held when the kiosk stopped between two uploads: after the
 // restart only the exercises the server had not confirmed go again.
 TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)

@@ -250,6 +250,24 @@ TEST_F(HomeCardTest, AScreenDeletedDuringThePrivateCardNoticeIsLeftAlone)
     EXPECT_TRUE(screen.isNull());
 }
 
+// A card reported in the reader that was not read (it came in unseen, or
+// with Ctrl held) has no number: it is read first, and nothing is asked or
+// written on the number of the card read before it.
+TEST_F(HomeCardTest, UnreadCardInTheReaderIsReadBeforeItsOwnerIsAsked)
+{
+    Insert(QString::fromLatin1(kOwnCard), 0);
+    readers.smartCard.clear();
+    Card(kCardInReader);
+    EXPECT_EQ(readers.commands, QStringList{"read again"});
+    home->imgWriteToCardUpClick();
+    EXPECT_EQ(readers.commands, QStringList{"read again"});
+
+    Insert(QString::fromLatin1(kOtherCard), 3);
+    Card(kCardIsRead);
+    EXPECT_EQ(Requests(CommunicationCtrl::CardOwnerWorker),
+              Lines{QStringLiteral("GET mach-api/users/?cardrfid=") + kOtherCard});
+}
+
 TEST_F(HomeCardTest, OwnCardIsWrittenAsTheMembersCardWithoutALookUp)
 {
     Insert(QString::fromLatin1(kOwnCard), 0);

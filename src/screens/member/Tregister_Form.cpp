@@ -516,6 +516,9 @@ void Tregister_Form::HandleWebResponse(long code)
     case REQ_ASSIGN_CARD:
         WriteAssignedCard();
         break;
+    case -REQ_ASSIGN_CARD:
+        assigningCard.clear();
+        break;
     case REQ_TAGS:
         TagsArrived();
         break;
@@ -565,6 +568,7 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
     const QString name = kiosk::CardStatusText(state, subState, kiosk::CardReaderKind::SmartCard);
     if (name == QLatin1String("No Card in Reader")) {
         handledCard.clear();
+        waitingCard.clear();
         return;
     }
     const webPerson *member = Controller().GetPerson();
@@ -587,8 +591,12 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
         CloseErrorForm();
         if (stage == Stage::CreatingProgram)
             waitingCard = number;
-        else
+        else if (number == cardToWrite)
+            WriteCardOfMember(std::exchange(cardToWrite, QString()));
+        else if (assigningCard.isEmpty() && cardToWrite.isEmpty())
             AssignSmartCard(number);
+        else
+            AskForAssignedCard();
     } catch (const std::exception &) {
         // The card is read again on its next state.
     }
@@ -599,21 +607,45 @@ void Tregister_Form::AssignSmartCard(const QString &cardNumber)
     const webPerson *member = Controller().GetPerson();
     if (member == nullptr)
         return;
-    assignedCard = cardNumber;
+    assigningCard = cardNumber;
     Controller().AssignCard(QString::number(member->GetId()),
                             WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()), "POST");
 }
 
 // Only a card the server has given to the member is written, so a refused
-// card (another member's) is left as it was.
+// card (another member's) is left as it was; and only while that card is the
+// one in the reader, so a card put in meanwhile never gets this member's
+// program.
 void Tregister_Form::WriteAssignedCard()
+{
+    const QString card = std::exchange(assigningCard, QString());
+    kiosk::CardReaders *readers = kiosk::CardReaders::Get();
+    if (card.isEmpty() || readers == nullptr)
+        return;
+    if (readers->SmartCardNumber() == card) {
+        WriteCardOfMember(card);
+        return;
+    }
+    cardToWrite = card;
+    AskForAssignedCard();
+}
+
+void Tregister_Form::WriteCardOfMember(const QString &card)
 {
     webPerson *member = Controller().GetPerson();
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
-    if (std::exchange(assignedCard, QString()).isEmpty() || member == nullptr || readers == nullptr)
+    if (member == nullptr || readers == nullptr || readers->SmartCardNumber() != card)
         return;
     if (const webTrProg *program = CurrentProgram(*member))
         readers->WriteProgramToCard(*member, *program, CardTypeOfKiosk());
+}
+
+// The sign-up hands out one card at a time: another card is neither assigned
+// nor written while the server decides on the first, or once it has given
+// the first to the member.
+void Tregister_Form::AskForAssignedCard()
+{
+    OnErrorForm([](TErrorFrm &form) { form.ShowMessageText(Text("ErrorFrm", "_FAILED_TO_WRITE")); });
 }
 
 void Tregister_Form::HandleRfidMessage()

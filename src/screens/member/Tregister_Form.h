@@ -99,6 +99,8 @@ private:
     void RunCardDialog();
     void AssignSmartCard(const QString &cardNumber);
     void WriteAssignedCard();
+    void WriteCardOfMember(const QString &card);
+    void AskForAssignedCard();
     // The member exists but got no card, or the visitor walked away.
     void LeaveWithoutCard();
     void FinishSignUp();
@@ -127,11 +129,13 @@ private:
     bool memberCreated = false;
     kiosk::VclTimer idleTimer;
     // The smart card handled last (until it leaves the reader), one waiting
-    // for the member's program, and the one assigned last, written once the
-    // server confirms it.
+    // for the member's program, the one whose assignment the server has not
+    // answered yet, and the one the server gave to the member that left the
+    // reader before it was written.
     QString handledCard;
     QString waitingCard;
-    QString assignedCard;
+    QString assigningCard;
+    QString cardToWrite;
 
     QStringList offeredTags;
     QStringList selectedTags;
