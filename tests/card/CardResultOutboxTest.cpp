@@ -84,14 +84,19 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
 TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 {
     const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    outbox.PlanUpload(entry, 0, QStringLiteral("11/"), "{\"a\":0}");
-    outbox.PlanUpload(entry, 1, QStringLiteral("12/"), "{\"a\":1}");
-    outbox.PlanUpload(entry, 1, QStringLiteral("12/"), "{\"a\":2}"); // replaces the first plan
+    EXPECT_FALSE(outbox.IsPlanned(entry));
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":1}"}},
+                                   QStringLiteral("gym.example")));
+    // A later plan replaces the earlier one whole.
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":2}"}},
+                                   QStringLiteral("gym.example")));
     outbox.Confirm(entry, 0);
     outbox.Confirm(entry, 0);
     outbox.MarkExerciseDropped(entry, 2, QStringLiteral("no matching exercise"));
 
     CardResultOutbox restarted(folder);
+    EXPECT_TRUE(restarted.IsPlanned(entry));
+    EXPECT_EQ(restarted.ServerOf(entry), QStringLiteral("gym.example"));
     EXPECT_TRUE(restarted.IsConfirmed(entry, 0));
     EXPECT_FALSE(restarted.IsConfirmed(entry, 1));
     const std::vector<PlannedUpload> left = restarted.UnconfirmedUploads(entry);
@@ -102,16 +107,18 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_EQ(restarted.DropNotes(entry), QStringList{QStringLiteral("exercise 2: no matching exercise")});
     EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
 
-    restarted.MarkDone(entry);
-    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
-    EXPECT_TRUE(outbox.PendingEntries().isEmpty());
-    // Done or dropped, the entry and its results stay in the folder.
-    const QString dropped = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    outbox.MarkDropped(dropped, QStringLiteral("closed last visit"));
-    EXPECT_EQ(outbox.State(dropped), QStringLiteral("dropped"));
-    EXPECT_EQ(outbox.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
-    EXPECT_TRUE(outbox.PendingEntries().isEmpty());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(restarted.MarkDone(entry));
+    EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
+    EXPECT_TRUE(restarted.PendingEntries().isEmpty());
+    // Done or dropped, the entry and its results stay, among the settled ones.
+    const QString dropped = *restarted.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    ASSERT_TRUE(restarted.MarkDropped(dropped, QStringLiteral("closed last visit")));
+    EXPECT_EQ(restarted.State(dropped), QStringLiteral("dropped"));
+    EXPECT_EQ(restarted.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
+    EXPECT_TRUE(restarted.PendingEntries().isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(CardResultOutbox(folder).State(dropped), QStringLiteral("dropped"));
 }
 
 // Entry ids name files: one that would reach outside the folder names nothing.
@@ -132,12 +139,26 @@ TEST_F(CardResultOutboxTest, EntryIdsThatAreNoPlainNameAreRefused)
     EXPECT_EQ(outside.readAll(), QByteArray("{\"state\":\"pending\",\"confirmed\":[]}"));
 }
 
-TEST_F(CardResultOutboxTest, EachReadGetsItsOwnEntryEvenWithinOneMillisecond)
+// A clean-up that never reached the card leaves its results there: read again,
+// before or after the server took them, they are the read already held.
+TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
 {
-    QStringList entries;
-    for (int i = 0; i < 5; ++i)
-        entries << *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    entries.removeDuplicates();
-    EXPECT_EQ(entries.size(), 5);
-    EXPECT_EQ(outbox.PendingEntries().size(), 5);
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    const QString entry = *outbox.Keep(card, kSerial, {});
+    EXPECT_TRUE(outbox.NoteCleanUp(entry, false));
+    // As the card reads after a clean-up of its header alone.
+    EXPECT_EQ(outbox.Keep(UsedBytes(ProgramCard(1)), kSerial, {}), entry);
+    EXPECT_EQ(outbox.PendingEntries(), QStringList{entry});
+
+    // Other results on the card, or the same on another card, are reads of their own.
+    QStringList others{*outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {}),
+                       *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {})};
+    EXPECT_FALSE(others.contains(entry));
+    EXPECT_EQ(outbox.PendingEntries().size(), 3);
+
+    ASSERT_TRUE(outbox.MarkDone(entry));
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.Keep(card, kSerial, {}), entry);
+    EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
+    EXPECT_FALSE(restarted.PendingEntries().contains(entry));
 }

@@ -23,9 +23,21 @@ class RecordingUploads : public kiosk::CardUploadRecord
 {
 public:
     bool IsConfirmed(int exercise) override { return confirmed.count(exercise) != 0; }
-    void Confirm(int exercise) override { confirmed.insert(exercise); }
-    void MarkDropped(const QString &reason) override { dropped.append(reason); }
-    void MarkDone() override { ++done; }
+    bool Confirm(int exercise) override
+    {
+        confirmed.insert(exercise);
+        return true;
+    }
+    bool MarkDropped(const QString &reason) override
+    {
+        dropped.append(reason);
+        return true;
+    }
+    bool MarkDone() override
+    {
+        ++done;
+        return true;
+    }
     QString ReadId() const override { return id; }
 
     QString id;
