@@ -2,6 +2,7 @@
 
 #include "card/CardResultOutbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,4 +162,133 @@ TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
     EXPECT_EQ(restarted.Keep(card, kSerial, {}), entry);
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
     EXPECT_FALSE(restarted.PendingEntries().contains(entry));
+}
+
+namespace {
+
+// An outbox whose writes fail while `full` is set, as on a full disk: the
+// file stays as it was, as a failed write through a rename leaves it.
+struct FullDisk
+{
+    bool full = false;
+    CardResultOutbox::Writer Writer()
+    {
+        return [this](const QString &path, const QByteArray &bytes) {
+            if (full)
+                return false;
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+    }
+};
+
+}
+
+// A write that fails changes nothing, in memory or on the disk: the read is
+// not kept, a plan is not taken as made, a confirmation is not counted.
+TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
+{
+    FullDisk disk;
+    QTemporaryDir other;
+    CardResultOutbox full(other.path(), disk.Writer());
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    disk.full = true;
+    EXPECT_FALSE(full.Keep(card, kSerial, {}).has_value());
+    EXPECT_TRUE(full.PendingEntries().isEmpty());
+
+    disk.full = false;
+    const QString entry = *full.Keep(card, kSerial, {});
+    disk.full = true;
+    EXPECT_FALSE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
+    EXPECT_FALSE(full.IsPlanned(entry));
+    EXPECT_TRUE(full.UnconfirmedUploads(entry).empty());
+    disk.full = false;
+    ASSERT_TRUE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
+    disk.full = true;
+    EXPECT_FALSE(full.Confirm(entry, 1));
+    EXPECT_FALSE(full.IsConfirmed(entry, 1));
+    EXPECT_FALSE(full.MarkDone(entry));
+    EXPECT_EQ(full.State(entry), QStringLiteral("pending"));
+
+    CardResultOutbox restarted(other.path());
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
+    EXPECT_EQ(restarted.UnconfirmedUploads(entry).size(), 1u);
+}
+
+// At start: what a stopped write left goes, a damaged entry is set aside and
+// reported while the others still wait, settled entries written before they
+// had a folder of their own move there, and those past 30 days go.
+TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
+{
+    const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    ASSERT_TRUE(outbox.MarkDone(old));
+    const QString settled = folder + QStringLiteral("/Settled/") + old + QStringLiteral(".json");
+    QFile file(settled);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-31), QFileDevice::FileModificationTime));
+    file.close();
+    const auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QFile whole(folder + QLatin1Char('/') + waiting + QStringLiteral(".json"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray entry = whole.readAll();
+    put(QStringLiteral("cut-1.json"), entry.left(entry.size() / 2));
+    put(QStringLiteral(".cut-1.json.AbC123"), entry);
+    QByteArray legacyDone = entry;
+    legacyDone.replace("\"pending\"", "\"done\"");
+    put(QStringLiteral("20240101-1200000-legacy-0.json"), legacyDone);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{waiting + QStringLiteral(".json")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Damaged")).entryList(QDir::Files), QStringList{QStringLiteral("cut-1.json")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files),
+              QStringList{QStringLiteral("20240101-1200000-legacy-0.json")});
+    EXPECT_EQ(restarted.State(QStringLiteral("20240101-1200000-legacy-0")), QStringLiteral("done"));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(folder + QStringLiteral("/Damaged")), 0700u);
+}
+
+// Failed uploads wait 30 s, then twice as long each time, at most 30 min;
+// the card coming back lets them go at once. A final refusal is recorded and
+// not sent again; what may pass later is never final.
+TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString entry = *timed.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    ASSERT_TRUE(timed.PlanUploads(entry, {{0, QStringLiteral("11/"), "{}"}, {1, QStringLiteral("12/"), "{}"}}, {}));
+    EXPECT_TRUE(timed.IsDue(entry));
+    qint64 expected = 30'000;
+    for (int failure = 0; failure < 8; ++failure) {
+        timed.UploadFailed(entry, 0, 500);
+        now += expected - 1;
+        EXPECT_FALSE(timed.IsDue(entry)) << failure;
+        now += 1;
+        EXPECT_TRUE(timed.IsDue(entry)) << failure;
+        expected = std::min<qint64>(expected * 2, 30 * 60'000);
+    }
+    timed.UploadFailed(entry, 0, 0);
+    EXPECT_FALSE(timed.IsDue(entry));
+    timed.TryNow(kSerial);
+    EXPECT_TRUE(timed.IsDue(entry));
+
+    for (const int status : {0, -65, 408, 429, 500, 503})
+        EXPECT_FALSE(CardResultOutbox::IsFinalRefusal(status)) << status;
+    for (const int status : {400, 401, 403, 404, 409, 422})
+        EXPECT_TRUE(CardResultOutbox::IsFinalRefusal(status)) << status;
+    timed.UploadFailed(entry, 0, 404);
+    ASSERT_EQ(timed.UnconfirmedUploads(entry).size(), 1u);
+    EXPECT_EQ(timed.UnconfirmedUploads(entry)[0].exerciseIndex, 1);
+    ASSERT_TRUE(timed.Confirm(entry, 1));
+    ASSERT_TRUE(timed.MarkDone(entry));
+    // What the server refused did not reach it: the read is not done.
+    EXPECT_EQ(timed.State(entry), QStringLiteral("dropped"));
+    EXPECT_TRUE(timed.DropNotes(entry).contains(QStringLiteral("exercise 0: refused with 404")));
 }
