@@ -10,6 +10,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
+#include "platform/IniFile.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/LoginResultHandler.h"
@@ -144,7 +145,9 @@ protected:
         card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
         card.image = used;
         card.usedLength = int(used.size());
-        card.outboxEntry = outbox.Keep(used, kSerial, QStringLiteral("42")).value_or(QString());
+        const std::optional<QString> kept = outbox.Keep(used, kSerial, QStringLiteral("42"));
+        card.outboxEntry = kept.value_or(QString());
+        card.resultsUnstored = !kept;
         entry = card.outboxEntry;
         readers.smartCard = kSerial;
         readers.lastRead = card;
@@ -185,7 +188,16 @@ protected:
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
     qint64 now = 0;
-    CardResultOutbox outbox{outboxFolder.path(), {}, [this] { return now; }};
+    // Every write of the outbox fails while the disk is full.
+    bool diskFull = false;
+    CardResultOutbox outbox{outboxFolder.path(),
+                            [this](const QString &path, const QByteArray &bytes) {
+                                if (diskFull)
+                                    return false;
+                                writePrivateFile(path, bytes);
+                                return true;
+                            },
+                            [this] { return now; }};
     QString entry;
 };
 
@@ -258,6 +270,35 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits/700/")});
+}
+
+// With the disk full, nothing goes that the outbox could not note: results
+// it could not keep stay on the card, and uploads it could not plan wait for
+// a later merge. The member still gets in.
+TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
+{
+    for (const bool keptBeforeTheDiskFilled : {false, true}) {
+        SCOPED_TRACE(keptBeforeTheDiskFilled ? "the plan failed" : "the read was not kept");
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->clearRequests();
+        diskFull = !keptBeforeTheDiskFilled;
+        PresentCard(StrengthCard(kCard, 40 + int(keptBeforeTheDiskFilled)));
+        diskFull = true;
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+        for (const QString &path : kSentPaths)
+            EXPECT_FALSE(Logged(path)) << path.toStdString();
+        diskFull = false;
+        if (keptBeforeTheDiskFilled) {
+            EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+            EXPECT_FALSE(outbox.IsPlanned(entry));
+        } else {
+            EXPECT_TRUE(entry.isEmpty());
+            EXPECT_TRUE(outbox.PendingEntries().isEmpty());
+        }
+    }
 }
 
 // A failed upload does not hold the member up; the next resend carries that
