@@ -14,6 +14,7 @@ void Card::Reset()
     performedCount = 0;
     readImage.clear();
     outboxEntry.clear();
+    resultsUnstored = false;
 }
 
 }

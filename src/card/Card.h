@@ -26,6 +26,9 @@ public:
     QByteArray readImage;
     // The durable outbox entry that holds this read; empty when none does.
     QString outboxEntry;
+    // The read carries results the outbox could not store: they stay on the
+    // card, and nothing may replace them there.
+    bool resultsUnstored = false;
 };
 
 // Serialises every access to what the card threads share with the GUI thread.

@@ -118,6 +118,7 @@ void CardControl::TakeSnapshot()
     m_lastRead.image = gCard.readImage;
     m_lastRead.usedLength = int(gCard.readImage.size());
     m_lastRead.outboxEntry = gCard.outboxEntry;
+    m_lastRead.resultsUnstored = gCard.resultsUnstored;
 }
 
 std::optional<std::uint8_t> CardControl::FollowUpCommand(int state, int subState)

@@ -20,6 +20,8 @@ struct CardReaderSetup
     // Keeps each contact card read durably before the card gives its program
     // up (see OrvinConn::SetReadImageSink); none keeps nothing.
     std::function<bool(const QByteArray &image, const QString &serial, const QString &memberId)> keepRead = nullptr;
+    // Told whether the card gave up the results of the read just kept.
+    std::function<void(bool cleaned)> noteCleanUp = nullptr;
 };
 
 // A card reader's worker: runs its loop at the lowest priority and reports to

@@ -21,6 +21,7 @@ struct ReadCardSnapshot
     int usedLength = 0;
     QByteArray image;      // bytes 0 .. usedLength - 1
     QString outboxEntry;   // the durable outbox entry holding this read; empty when none
+    bool resultsUnstored = false; // results the outbox could not store, left on the card
 };
 
 // What the screens read of the card readers on the GUI thread. The card

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardReaders.h"
+#include "comm/CardUploadRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,15 +15,7 @@ namespace kiosk {
 // that no card result is lost and none is booked twice. Uploads ask it before
 // sending an exercise and tell it every outcome; the outbox installs it.
 // Without one installed every exercise counts as unconfirmed and nothing is
-// remembered.
-// One exercise's upload as it goes to the server.
-struct PlannedUpload
-{
-    int exerciseIndex = 0;
-    QString path;    // below "mach-api/visits_activities/"
-    QByteArray body; // JSON
-};
-
+// remembered. Every change reports whether it was stored.
 class CardResultLedger
 {
 public:
@@ -31,27 +24,43 @@ public:
     // True when the server answered 2xx to this exercise of this read.
     virtual bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) = 0;
     // The server answered 2xx to this exercise.
-    virtual void Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
+    virtual bool Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
     // The read's results cannot go anywhere (no card user, a closed last
     // visit, no matching exercise, ...); they stay in the outbox, marked so.
-    virtual void MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
+    virtual bool MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
     // Every sendable exercise of the read is confirmed (the visit ended).
-    virtual void MarkDone(const QString &outboxEntry) = 0;
+    virtual bool MarkDone(const QString &outboxEntry) = 0;
     // One exercise's results cannot go anywhere (no matching exercise, one
     // not performed, one the upload marks sent without a request); the rest
     // of the read goes on.
-    virtual void MarkExerciseDropped(const QString &, int, const QString &) {}
-    // The request that will carry this exercise, noted before it is sent, so
-    // that it can be sent again after a failure or a restart.
-    virtual void PlanUpload(const QString &, int, const QString &, const QByteArray &) {}
+    virtual bool MarkExerciseDropped(const QString &, int, const QString &) { return true; }
+    // Every request that will carry the read's results, with the server
+    // (host) they go to, noted in one step before the first is sent; false
+    // when they could not be noted, and then none may be sent.
+    virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
+    // An upload of the read (exercise -1: a look-up for it) failed with this
+    // HTTP status (0: no answer). A final refusal is recorded; anything else
+    // delays the read's next try.
+    virtual void UploadFailed(const QString &, int, int) {}
+    // Whether the read may be tried now, its delay after a failure over.
+    virtual bool IsDue(const QString &) { return true; }
+    // The card is back (read again, or logging in): its reads may be tried
+    // at once.
+    virtual void TryNow(const QString &) {}
 
     // Reads still waiting for the server, oldest first.
     virtual QStringList PendingEntries() { return {}; }
-    // The planned uploads of a read the server has not confirmed.
+    // Whether the read still waits for the server; a read the outbox holds
+    // as done or dropped already has nothing to send.
+    virtual bool IsPending(const QString &) { return true; }
+    // The planned uploads of a read the server has neither confirmed nor
+    // refused.
     virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
     // Whether the read's uploads were planned; a read cut short before that
     // has to be merged again.
     virtual bool IsPlanned(const QString &) { return false; }
+    // The server (host) the read's uploads go to; empty when not known.
+    virtual QString ServerOf(const QString &) { return {}; }
     // The read an entry holds, as the reader's snapshot gave it.
     virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
 

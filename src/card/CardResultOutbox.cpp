@@ -4,14 +4,18 @@
 #include "CardResults.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "settings/KioskLog.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <span>
-#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace kiosk {
 
@@ -23,6 +27,11 @@ const char *const kPending = "pending";
 const char *const kDone = "done";
 const char *const kDropped = "dropped";
 const QLatin1String kSuffix(".json");
+const QLatin1String kSettled("Settled");
+const QLatin1String kDamaged("Damaged");
+constexpr qint64 kKeptSettledDays = 30;
+constexpr qint64 kFirstRetryMs = 30 * 1000;
+constexpr qint64 kLongestRetryMs = 30 * 60 * 1000;
 
 std::string Std(const QString &text)
 {
@@ -46,22 +55,23 @@ bool IsEntryId(const QString &id)
     return true;
 }
 
-QString NewEntryId(const QString &serial)
+std::span<const std::uint8_t> Bytes(const QByteArray &image)
 {
-    static std::atomic<unsigned> sequence{0};
+    return {reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size())};
+}
+
+// The same results read again give the same id: the card's number and a
+// digest of everything after the header, which the clean-up alone changes.
+QString EntryIdOf(const QByteArray &image, const QString &serial)
+{
     QString hex;
     for (const QChar c : serial) {
         if (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
             hex.append(c);
     }
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) + QLatin1Char('-')
-        + (hex.isEmpty() ? QStringLiteral("card") : hex) + QLatin1Char('-') + QString::number(sequence++);
-}
-
-bool CarriesResults(const QByteArray &image)
-{
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size()));
-    return !ReadCardResults(bytes).empty();
+    const QByteArray digest =
+        QCryptographicHash::hash(image.mid(CardLayout::kHeaderSize), QCryptographicHash::Sha256).toHex().left(32);
+    return (hex.isEmpty() ? QStringLiteral("card") : hex) + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
 bool Contains(const Json &list, const Json &value)
@@ -69,19 +79,21 @@ bool Contains(const Json &list, const Json &value)
     return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
 
-}
-
-CardResultOutbox::CardResultOutbox(QString folder) : m_folder(std::move(folder))
+bool WriteDurably(const QString &path, const QByteArray &bytes)
 {
-    Folders::makePrivateFolder(m_folder);
+    try {
+        writePrivateFile(path, bytes);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
-QString CardResultOutbox::PathOf(const QString &outboxEntry) const
+qint64 SteadyMs()
 {
-    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + outboxEntry + kSuffix : QString();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
-
-namespace {
 
 std::optional<Json> LoadEntry(const QString &path)
 {
@@ -94,167 +106,385 @@ std::optional<Json> LoadEntry(const QString &path)
     return entry;
 }
 
-bool SaveEntry(const QString &path, const Json &entry)
+// An entry the outbox can work with: a known state and a read to give back.
+bool IsSound(const Json &entry)
 {
-    try {
-        writePrivateFile(path, QByteArray::fromStdString(entry.dump()));
-        return true;
-    } catch (const std::exception &) {
+    const QString state = Text(entry.value("state", Json()));
+    return (state == QLatin1String(kPending) || state == QLatin1String(kDone) || state == QLatin1String(kDropped))
+        && entry.value("image", Json()).is_string() && entry.value("serial", Json()).is_string();
+}
+
+// A folder of the outbox, private whatever mode an earlier kiosk left it with.
+bool MakePrivate(const QString &folder)
+{
+    if (!Folders::makePrivateFolder(folder))
         return false;
+    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
+// Renames a file into another folder of the outbox, durably.
+bool MoveInto(const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    return MakePrivate(folder)
+        && ::rename(QFile::encodeName(path).constData(), QFile::encodeName(folder + QLatin1Char('/') + info.fileName()).constData()) == 0
+        && flushFolder(folder) && flushFolder(info.absolutePath());
+}
+
+// Temporary files a stopped write left behind.
+void RemoveLeftovers(const QDir &folder)
+{
+    for (const QString &name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
+void ReportDamaged(const QString &path, bool movedAside)
+{
+    const QString line = movedAside
+        ? QStringLiteral("Card results: unreadable entry %1 moved to %2").arg(QFileInfo(path).fileName(), kDamaged)
+        : QStringLiteral("Card results: unreadable entry %1 could not be moved aside").arg(QFileInfo(path).fileName());
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    WriteLog(line);
+}
+
+QString Note(int exerciseIndex, const QString &reason)
+{
+    return QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason);
+}
+
+}
+
+CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock)
+    : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
+      m_now(clock ? std::move(clock) : Clock(&SteadyMs))
+{
+    m_loaded = std::async(std::launch::async, [this] { Load(); }).share();
+}
+
+CardResultOutbox::~CardResultOutbox()
+{
+    WaitLoaded();
+}
+
+bool CardResultOutbox::IsFinalRefusal(int httpStatus)
+{
+    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 429;
+}
+
+void CardResultOutbox::WaitLoaded() const
+{
+    m_loaded.wait();
+}
+
+// Waiting entries come into memory, settled ones left in the folder by an
+// earlier kiosk move to theirs, and settled ones past their time go.
+void CardResultOutbox::Load()
+{
+    std::lock_guard lock(m_lock);
+    if (!MakePrivate(m_folder))
+        return;
+    const QDir folder(m_folder);
+    RemoveLeftovers(folder);
+    for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        const QString id = name.chopped(kSuffix.size());
+        const QString path = folder.filePath(name);
+        if (!IsEntryId(id))
+            continue;
+        const std::optional<Json> entry = LoadEntry(path);
+        if (!entry || !IsSound(*entry)) {
+            ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
+        } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
+            m_waiting[id].entry = *entry;
+        } else {
+            MoveInto(path, folder.filePath(kSettled));
+        }
+    }
+    const QDir settled(folder.filePath(kSettled));
+    if (!settled.exists())
+        return;
+    MakePrivate(settled.path());
+    RemoveLeftovers(settled);
+    const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-kKeptSettledDays);
+    for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        if (file.lastModified().toUTC() < oldest)
+            QFile::remove(file.filePath());
     }
 }
 
+QString CardResultOutbox::PathOf(const QString &outboxEntry) const
+{
+    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + outboxEntry + kSuffix : QString();
+}
+
+QString CardResultOutbox::SettledPathOf(const QString &outboxEntry) const
+{
+    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + kSettled + QLatin1Char('/') + outboxEntry + kSuffix
+                                  : QString();
 }
 
 std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QString &serial, const QString &memberId)
 {
-    if (!CarriesResults(image))
+    WaitLoaded();
+    if (ReadCardResults(Bytes(image)).empty())
         return QString();
-    const QString id = NewEntryId(serial);
+    const QString id = EntryIdOf(image, serial);
+    std::lock_guard lock(m_lock);
+    if (const auto held = m_waiting.find(id); held != m_waiting.end()) {
+        held->second.nextTry = 0;
+        return id;
+    }
+    if (QFileInfo::exists(SettledPathOf(id)))
+        return id;
     Json entry;
     entry["serial"] = Std(serial);
     entry["member"] = Std(memberId);
-    entry["read"] = Std(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    entry["read"] = Std(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     entry["image"] = image.toBase64().toStdString();
     entry["state"] = kPending;
     entry["confirmed"] = Json::array();
     entry["dropped"] = Json::array();
     entry["uploads"] = Json::array();
-    if (!Folders::makePrivateFolder(m_folder) || !SaveEntry(PathOf(id), entry))
+    if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump())))
         return std::nullopt;
+    m_waiting[id].entry = std::move(entry);
     return id;
 }
 
-// Each change reads the entry, changes it and writes it back whole; a
-// missing or unreadable entry changes nothing.
 template<class Change>
-static void Update(const QString &path, Change &&change)
+bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
 {
-    if (std::optional<Json> entry = LoadEntry(path)) {
-        change(*entry);
-        SaveEntry(path, *entry);
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    const auto waiting = m_waiting.find(outboxEntry);
+    if (waiting == m_waiting.end())
+        return false;
+    Json changed = waiting->second.entry;
+    change(changed);
+    if (Text(changed["state"]) != QLatin1String(kPending))
+        return Settle(outboxEntry, changed);
+    if (!m_write(PathOf(outboxEntry), QByteArray::fromStdString(changed.dump())))
+        return false;
+    waiting->second.entry = std::move(changed);
+    return true;
+}
+
+// The entry leaves memory once its last state is on the disk; a move into
+// the settled folder that fails leaves it in the folder, where the next start
+// moves it.
+bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
+{
+    const QString path = PathOf(outboxEntry);
+    if (!m_write(path, QByteArray::fromStdString(entry.dump())))
+        return false;
+    MoveInto(path, m_folder + QLatin1Char('/') + kSettled);
+    m_waiting.erase(outboxEntry);
+    return true;
+}
+
+bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
+{
+    return Update(outboxEntry, [&](Json &entry) { entry["cleaned"] = cleaned; });
+}
+
+template<class Look>
+auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
+{
+    WaitLoaded();
+    {
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting.find(outboxEntry); waiting != m_waiting.end())
+            return look(waiting->second.entry);
     }
+    const std::optional<Json> settled = LoadEntry(SettledPathOf(outboxEntry));
+    return look(settled ? *settled : Json::object());
 }
 
 bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
 {
-    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
-    return entry && Contains(entry->value("confirmed", Json::array()), exerciseIndex);
+    return Inspect(outboxEntry,
+                   [&](const Json &entry) { return Contains(entry.value("confirmed", Json::array()), exerciseIndex); });
 }
 
-void CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
+bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
-    Update(PathOf(outboxEntry), [&](Json &entry) {
+    return Update(outboxEntry, [&](Json &entry) {
         if (!Contains(entry["confirmed"], exerciseIndex))
             entry["confirmed"].push_back(exerciseIndex);
     });
 }
 
-void CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
+bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
 {
-    Update(PathOf(outboxEntry), [&](Json &entry) {
+    return Update(outboxEntry, [&](Json &entry) {
         entry["dropped"].push_back(Std(reason));
         entry["state"] = kDropped;
     });
 }
 
-void CardResultOutbox::MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason)
+bool CardResultOutbox::MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason)
 {
-    Update(PathOf(outboxEntry), [&](Json &entry) {
-        entry["dropped"].push_back(Std(QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason)));
+    return Update(outboxEntry, [&](Json &entry) { entry["dropped"].push_back(Std(Note(exerciseIndex, reason))); });
+}
+
+// A read with an upload the server refused did not reach it whole.
+bool CardResultOutbox::MarkDone(const QString &outboxEntry)
+{
+    return Update(outboxEntry, [](Json &entry) {
+        const Json refused = entry.value("refused", Json::array());
+        entry["state"] = refused.empty() ? kDone : kDropped;
     });
 }
 
-void CardResultOutbox::MarkDone(const QString &outboxEntry)
+bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
+                                   const QString &server)
 {
-    Update(PathOf(outboxEntry), [](Json &entry) { entry["state"] = kDone; });
+    return Update(outboxEntry, [&](Json &entry) {
+        Json planned = Json::array();
+        for (const PlannedUpload &upload : uploads)
+            planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
+                               {"body", upload.body.toStdString()}});
+        entry["uploads"] = std::move(planned);
+        entry["planned"] = true;
+        entry["server"] = Std(server);
+    });
 }
 
-void CardResultOutbox::PlanUpload(const QString &outboxEntry, int exerciseIndex, const QString &path,
-                                  const QByteArray &body)
+void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
 {
-    Update(PathOf(outboxEntry), [&](Json &entry) {
-        Json &uploads = entry["uploads"];
-        // A later plan for the same exercise replaces the earlier one.
-        for (auto it = uploads.begin(); it != uploads.end(); ++it) {
-            if ((*it)["exercise"] == exerciseIndex) {
-                uploads.erase(it);
-                break;
-            }
-        }
-        uploads.push_back({{"exercise", exerciseIndex}, {"path", Std(path)}, {"body", body.toStdString()}});
-    });
+    if (exerciseIndex >= 0 && IsFinalRefusal(httpStatus)) {
+        const bool noted = Update(outboxEntry, [&](Json &entry) {
+            entry["refused"].push_back({{"exercise", exerciseIndex}, {"status", httpStatus}});
+            entry["dropped"].push_back(Std(Note(exerciseIndex, QStringLiteral("refused with %1").arg(httpStatus))));
+        });
+        WriteLog(QStringLiteral("Card results: the server refused an upload with %1%2")
+                     .arg(httpStatus)
+                     .arg(noted ? QString() : QStringLiteral(" (not stored)")));
+        if (noted)
+            return;
+    }
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    if (const auto waiting = m_waiting.find(outboxEntry); waiting != m_waiting.end()) {
+        Waiting &w = waiting->second;
+        w.failures = std::min(w.failures + 1, 16);
+        w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
+    }
+}
+
+bool CardResultOutbox::IsDue(const QString &outboxEntry)
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    const auto waiting = m_waiting.find(outboxEntry);
+    return waiting != m_waiting.end() && waiting->second.nextTry <= m_now();
+}
+
+void CardResultOutbox::TryNow(const QString &serial)
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    for (auto &[id, waiting] : m_waiting) {
+        if (Text(waiting.entry.value("serial", Json())) == serial)
+            waiting.nextTry = 0;
+    }
 }
 
 QStringList CardResultOutbox::PendingEntries()
 {
-    QStringList pending;
-    const QStringList files = QDir(m_folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const QString id = file.chopped(kSuffix.size());
-        if (IsEntryId(id) && State(id) == QLatin1String(kPending))
-            pending << id;
+    WaitLoaded();
+    std::vector<std::pair<std::string, QString>> byRead;
+    {
+        std::lock_guard lock(m_lock);
+        byRead.reserve(m_waiting.size());
+        for (const auto &[id, waiting] : m_waiting)
+            byRead.emplace_back(waiting.entry.value("read", std::string()), id);
     }
+    std::sort(byRead.begin(), byRead.end());
+    QStringList pending;
+    pending.reserve(qsizetype(byRead.size()));
+    for (auto &read : byRead)
+        pending << std::move(read.second);
     return pending;
 }
 
+bool CardResultOutbox::IsPending(const QString &outboxEntry)
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    return m_waiting.count(outboxEntry) != 0;
+}
+
+// An outbox written before plans were marked took a read's uploads as planned
+// once there were any.
 bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
 {
-    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
-    const Json uploads = entry ? entry->value("uploads", Json()) : Json();
-    return uploads.is_array() && !uploads.empty();
+    return Inspect(outboxEntry, [](const Json &entry) {
+        if (entry.contains("planned"))
+            return entry.value("planned", false);
+        const auto uploads = entry.find("uploads");
+        return uploads != entry.end() && uploads->is_array() && !uploads->empty();
+    });
+}
+
+QString CardResultOutbox::ServerOf(const QString &outboxEntry)
+{
+    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("server", Json())); });
 }
 
 std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntry) const
 {
-    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
-    if (!entry)
-        return std::nullopt;
-    ReadCardSnapshot read;
-    read.serial = Text(entry->value("serial", Json()));
-    read.memberIdText = Text(entry->value("member", Json()));
-    read.image = QByteArray::fromBase64(Text(entry->value("image", Json())).toLatin1());
-    read.usedLength = int(read.image.size());
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(read.image.constData()),
-                                 std::size_t(read.image.size()));
-    read.kind = int(LoadLe(bytes, CardHeader::kCardType, 1));
-    read.exerciseCount = int(LoadLe(bytes, CardHeader::kExerciseCount, 1));
-    read.performedCount = int(ReadCardResults(bytes).size());
-    read.outboxEntry = outboxEntry;
-    return read;
+    return Inspect(outboxEntry, [&](const Json &entry) -> std::optional<ReadCardSnapshot> {
+        if (!IsSound(entry))
+            return std::nullopt;
+        ReadCardSnapshot read;
+        read.serial = Text(entry["serial"]);
+        read.memberIdText = Text(entry.value("member", Json()));
+        read.image = QByteArray::fromBase64(Text(entry["image"]).toLatin1());
+        read.usedLength = int(read.image.size());
+        const auto bytes = Bytes(read.image);
+        read.kind = int(LoadLe(bytes, CardHeader::kCardType, 1));
+        read.exerciseCount = int(LoadLe(bytes, CardHeader::kExerciseCount, 1));
+        read.performedCount = int(ReadCardResults(bytes).size());
+        read.outboxEntry = outboxEntry;
+        return read;
+    });
 }
 
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
-    std::vector<PlannedUpload> uploads;
-    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
-    if (!entry || !entry->contains("uploads") || !(*entry)["uploads"].is_array())
+    return Inspect(outboxEntry, [](const Json &entry) {
+        std::vector<PlannedUpload> uploads;
+        const auto planned = entry.find("uploads");
+        if (planned == entry.end() || !planned->is_array())
+            return uploads;
+        const Json confirmed = entry.value("confirmed", Json::array());
+        Json refused = Json::array();
+        for (const Json &refusal : entry.value("refused", Json::array()))
+            refused.push_back(refusal.value("exercise", Json()));
+        for (const Json &upload : *planned) {
+            const Json index = upload.value("exercise", Json());
+            if (!index.is_number_integer() || Contains(confirmed, index) || Contains(refused, index))
+                continue;
+            uploads.push_back({index.get<int>(), Text(upload.value("path", Json())),
+                               QByteArray::fromStdString(upload.value("body", std::string()))});
+        }
         return uploads;
-    const Json &confirmed = entry->value("confirmed", Json::array());
-    for (const Json &upload : (*entry)["uploads"]) {
-        const Json index = upload.value("exercise", Json());
-        if (!index.is_number_integer() || Contains(confirmed, index))
-            continue;
-        uploads.push_back({index.get<int>(), Text(upload.value("path", Json())),
-                           QByteArray::fromStdString(upload.value("body", std::string()))});
-    }
-    return uploads;
+    });
 }
 
 QString CardResultOutbox::State(const QString &outboxEntry) const
 {
-    const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry));
-    return entry ? Text(entry->value("state", Json())) : QString();
+    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("state", Json())); });
 }
 
 QStringList CardResultOutbox::DropNotes(const QString &outboxEntry) const
 {
-    QStringList notes;
-    if (const std::optional<Json> entry = LoadEntry(PathOf(outboxEntry))) {
-        for (const Json &note : entry->value("dropped", Json::array()))
+    return Inspect(outboxEntry, [](const Json &entry) {
+        QStringList notes;
+        for (const Json &note : entry.value("dropped", Json::array()))
             notes << Text(note);
-    }
-    return notes;
+        return notes;
+    });
 }
 
 }

@@ -6,6 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -13,37 +18,60 @@ namespace kiosk {
 
 // The durable outbox of card reads: each read that carries results is kept as
 // a file of its own in a private folder (0700, files 0600, each change
-// written whole through a temporary file and a rename) from before the card
-// gives its program up until the server has confirmed every upload. It
-// remembers what the server confirmed, what could go nowhere and the request
-// each upload is, so a restart resends exactly what is still missing.
+// written whole through a temporary file, a rename and a flush of the folder)
+// from before the card gives its program up until the server has confirmed
+// every upload. It remembers what the server confirmed or refused, what could
+// go nowhere, the server the read belongs to and the request each upload is,
+// so a restart resends exactly what is still missing.
 //
-// Keep runs on the card reader thread, everything else on the GUI thread;
-// they never touch the same entry at the same time, since an entry exists
-// for the others only once Keep has returned it.
+// A read is named by its card and a digest of its exercise table, so the same
+// results read twice (a clean-up that never reached the card) are one entry.
+// Waiting entries lie in the folder itself and are held in memory; done and
+// dropped ones move to "Settled" and go after 30 days; files that cannot be
+// read move to "Damaged" and are reported, never deleted. The folder is gone
+// through once, on a thread of its own, when the outbox is created; nothing
+// after that reads it again.
+//
+// Keep runs on the card reader thread, everything else on the GUI thread.
 class CardResultOutbox : public CardResultLedger
 {
 public:
-    // The entries live in folder (created when missing).
-    explicit CardResultOutbox(QString folder);
+    // Writes a file whole or not at all; false when it could not.
+    using Writer = std::function<bool(const QString &path, const QByteArray &bytes)>;
+    // Milliseconds of a steady clock.
+    using Clock = std::function<qint64()>;
 
-    // Keeps a read: its entry id; an empty id when the card carries no
-    // results (nothing to keep); nothing when it could not be stored.
+    // The entries live in folder (created when missing). Tests may replace
+    // how files are written and the clock of the retry delays.
+    explicit CardResultOutbox(QString folder, Writer writer = {}, Clock clock = {});
+    ~CardResultOutbox() override;
+    CardResultOutbox(const CardResultOutbox &) = delete;
+    CardResultOutbox &operator=(const CardResultOutbox &) = delete;
+
+    // Keeps a read: its entry id, the one already held when these results
+    // were kept before; an empty id when the card carries no results (nothing
+    // to keep); nothing when it could not be stored.
     std::optional<QString> Keep(const QByteArray &image, const QString &serial, const QString &memberId);
+    // Whether the card gave its results up after the read was kept.
+    bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
 
     bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) override;
-    void Confirm(const QString &outboxEntry, int exerciseIndex) override;
-    void MarkDropped(const QString &outboxEntry, const QString &reason) override;
-    void MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
-    void MarkDone(const QString &outboxEntry) override;
-    void PlanUpload(const QString &outboxEntry, int exerciseIndex, const QString &path,
-                    const QByteArray &body) override;
+    bool Confirm(const QString &outboxEntry, int exerciseIndex) override;
+    bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
+    bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
+    bool MarkDone(const QString &outboxEntry) override;
+    bool PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
+                     const QString &server) override;
+    void UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus) override;
+    bool IsDue(const QString &outboxEntry) override;
+    void TryNow(const QString &serial) override;
 
     // Entries neither done nor dropped, oldest first.
     QStringList PendingEntries() override;
+    bool IsPending(const QString &outboxEntry) override;
     std::vector<PlannedUpload> UnconfirmedUploads(const QString &outboxEntry) override;
-    // The read an entry holds, as the reader's snapshot gave it.
     bool IsPlanned(const QString &outboxEntry) override;
+    QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
     // What became of an entry: "pending", "done" or "dropped"; empty when
     // there is no such entry.
@@ -51,10 +79,41 @@ public:
     // The reasons noted for what could go nowhere.
     QStringList DropNotes(const QString &outboxEntry) const;
 
+    // A server's final refusal: 4xx but for 408 (time-out) and 429 (too many
+    // requests), which a later try may get through.
+    static bool IsFinalRefusal(int httpStatus);
+
 private:
+    using Json = nlohmann::ordered_json;
+
+    // A waiting entry as its file holds it, and when it may be tried again.
+    struct Waiting
+    {
+        Json entry;
+        int failures = 0;
+        qint64 nextTry = 0;
+    };
+
+    void Load();
+    void WaitLoaded() const;
+    // What look gives of the entry; of an empty object when there is none.
+    template<class Look>
+    auto Inspect(const QString &outboxEntry, Look &&look) const;
+    // Changes a waiting entry and writes it; memory follows only a write
+    // that reached the disk.
+    template<class Change>
+    bool Update(const QString &outboxEntry, Change &&change);
+    // Writes the entry's last state and moves it to the settled ones.
+    bool Settle(const QString &outboxEntry, const Json &entry);
     QString PathOf(const QString &outboxEntry) const;
+    QString SettledPathOf(const QString &outboxEntry) const;
 
     QString m_folder;
+    Writer m_write;
+    Clock m_now;
+    mutable std::mutex m_lock;
+    std::map<QString, Waiting> m_waiting;
+    std::shared_future<void> m_loaded;
 };
 
 }

@@ -1,6 +1,7 @@
 #include "CardUserUpload.h"
 
 #include "CardImage.h"
+#include "CardResultLedger.h"
 #include "CardResults.h"
 #include "CardWebResults.h"
 #include "LedgerUploadRecord.h"
@@ -13,8 +14,22 @@
 
 namespace kiosk {
 
+// Results the outbox could not store are not sent from memory: nothing would
+// remember what the server took. A read held already goes on from the outbox:
+// a settled one has nothing to send, a planned one is resent as planned.
+bool IsNewRead(const ReadCardSnapshot &card)
+{
+    if (card.resultsUnstored)
+        return false;
+    CardResultLedger *ledger = CardResultLedger::Get();
+    return ledger == nullptr || card.outboxEntry.isEmpty()
+        || (ledger->IsPending(card.outboxEntry) && !ledger->IsPlanned(card.outboxEntry));
+}
+
 void SendToCardUser(const ReadCardSnapshot &card)
 {
+    if (!IsNewRead(card))
+        return;
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
                                  std::size_t(card.image.size()));
     auto visit = std::make_unique<webVisit>();

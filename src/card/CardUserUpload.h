@@ -12,4 +12,8 @@ namespace kiosk {
 // marked dropped; a read the chain holds already is not queued again.
 void SendToCardUser(const ReadCardSnapshot &card);
 
+// Whether a read's results are still to be merged: stored by the outbox (or
+// no outbox runs) and neither settled nor planned there.
+bool IsNewRead(const ReadCardSnapshot &card);
+
 }

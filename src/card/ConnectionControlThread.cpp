@@ -16,6 +16,8 @@ ConnectionControlThread::ConnectionControlThread(const CardReaderSetup &setup, C
 {
     if (setup.keepRead)
         m_connection->SetReadImageSink(setup.keepRead);
+    if (setup.noteCleanUp)
+        m_connection->SetCleanUpSink(setup.noteCleanUp);
 }
 
 ConnectionControlThread::~ConnectionControlThread()

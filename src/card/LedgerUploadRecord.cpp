@@ -4,34 +4,47 @@
 
 namespace kiosk {
 
-bool LedgerUploadRecord::IsConfirmed(int exercise)
+namespace {
+
+// What the installed ledger answers; without one, what the fallback says.
+template<class Call, class Result>
+Result Ask(Call &&call, Result fallback)
 {
     CardResultLedger *ledger = CardResultLedger::Get();
-    return ledger != nullptr && ledger->IsConfirmed(m_entry, exercise);
+    return ledger != nullptr ? call(*ledger) : fallback;
 }
 
-void LedgerUploadRecord::Confirm(int exercise)
-{
-    if (CardResultLedger *ledger = CardResultLedger::Get())
-        ledger->Confirm(m_entry, exercise);
 }
 
-void LedgerUploadRecord::MarkDropped(const QString &reason)
+bool LedgerUploadRecord::IsConfirmed(int exercise)
 {
-    if (CardResultLedger *ledger = CardResultLedger::Get())
-        ledger->MarkDropped(m_entry, reason);
+    return Ask([&](CardResultLedger &l) { return l.IsConfirmed(m_entry, exercise); }, false);
 }
 
-void LedgerUploadRecord::MarkDone()
+bool LedgerUploadRecord::Confirm(int exercise)
 {
-    if (CardResultLedger *ledger = CardResultLedger::Get())
-        ledger->MarkDone(m_entry);
+    return Ask([&](CardResultLedger &l) { return l.Confirm(m_entry, exercise); }, true);
 }
 
-void LedgerUploadRecord::PlanUpload(int exercise, const QString &path, const QByteArray &body)
+bool LedgerUploadRecord::MarkDropped(const QString &reason)
+{
+    return Ask([&](CardResultLedger &l) { return l.MarkDropped(m_entry, reason); }, true);
+}
+
+bool LedgerUploadRecord::MarkDone()
+{
+    return Ask([&](CardResultLedger &l) { return l.MarkDone(m_entry); }, true);
+}
+
+bool LedgerUploadRecord::PlanUploads(const std::vector<PlannedUpload> &uploads, const QString &server)
+{
+    return Ask([&](CardResultLedger &l) { return l.PlanUploads(m_entry, uploads, server); }, true);
+}
+
+void LedgerUploadRecord::UploadFailed(int exercise, int httpStatus)
 {
     if (CardResultLedger *ledger = CardResultLedger::Get())
-        ledger->PlanUpload(m_entry, exercise, path, body);
+        ledger->UploadFailed(m_entry, exercise, httpStatus);
 }
 
 }

@@ -14,10 +14,11 @@ public:
     explicit LedgerUploadRecord(QString outboxEntry) : m_entry(std::move(outboxEntry)) {}
 
     bool IsConfirmed(int exercise) override;
-    void Confirm(int exercise) override;
-    void MarkDropped(const QString &reason) override;
-    void MarkDone() override;
-    void PlanUpload(int exercise, const QString &path, const QByteArray &body) override;
+    bool Confirm(int exercise) override;
+    bool MarkDropped(const QString &reason) override;
+    bool MarkDone() override;
+    bool PlanUploads(const std::vector<PlannedUpload> &uploads, const QString &server) override;
+    void UploadFailed(int exercise, int httpStatus) override;
     QString ReadId() const override { return m_entry; }
 
 private:

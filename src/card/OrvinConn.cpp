@@ -347,8 +347,9 @@ bool OrvinConn::ReadExerciseTable()
 
 // The card gives its program up once read: a private card keeps its member
 // and loses its exercises, a public card becomes an empty one. Only the
-// header goes back to the card; the image in memory keeps the results.
-void OrvinConn::WriteHeader()
+// header goes back to the card; the image in memory keeps the results. True
+// when the card no longer holds them.
+bool OrvinConn::WriteHeader()
 {
     if (m_card.cardType == 0) {
         m_image.SetUsedLength(CardLayout::kHeaderSize);
@@ -357,8 +358,11 @@ void OrvinConn::WriteHeader()
         std::fill_n(m_image.bytes.begin(), CardLayout::kHeaderSize, 0);
         m_image.bytes[CardHeader::kCardType] = 3;
     }
-    if (!WriteRecords(0, CardLayout::kHeaderSize))
+    if (!WriteRecords(0, CardLayout::kHeaderSize)) {
         SetLastCardError(QLatin1String(kWriteError));
+        return false;
+    }
+    return m_card.cardType == 0 || m_card.cardType == 1;
 }
 
 bool OrvinConn::ReadCard()
@@ -395,8 +399,11 @@ bool OrvinConn::ReadCard()
         return FailRead(kExercisesError);
 
     m_card.readImage = QByteArray(reinterpret_cast<const char *>(m_image.bytes.data()), m_image.UsedLength());
-    if (!m_sink || m_sink(m_card.readImage, m_card.cardSerial, m_card.memberId))
-        WriteHeader();
+    if (!m_sink || m_sink(m_card.readImage, m_card.cardSerial, m_card.memberId)) {
+        const bool cleaned = WriteHeader();
+        if (m_cleanUpSink)
+            m_cleanUpSink(cleaned);
+    }
     m_status = CardState::kCardIsRead;
     return EndRead(true);
 }

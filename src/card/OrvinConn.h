@@ -35,6 +35,8 @@ public:
     // member id) durably before the card gives its program up; false when it
     // could not, which leaves the card as it was so its results are not lost.
     using ReadImageSink = std::function<bool(const QByteArray &image, const QString &serial, const QString &memberId)>;
+    // Told after the clean-up whether the card gave its results up.
+    using CleanUpSink = std::function<void(bool cleaned)>;
 
     explicit OrvinConn(Card &card = gCard, CardImage &image = gCardImage);
     ~OrvinConn();
@@ -50,6 +52,7 @@ public:
     int GetSubStatus() const { return m_subStatus; }
 
     void SetReadImageSink(ReadImageSink sink) { m_sink = std::move(sink); }
+    void SetCleanUpSink(CleanUpSink sink) { m_cleanUpSink = std::move(sink); }
 
     // The reader of the list that Connect takes for a configured name: an
     // exact match of the configured name or a known contact reader ends the
@@ -82,7 +85,7 @@ private:
     bool ReadSerial();
     bool ReadHeader();
     bool ReadExerciseTable();
-    void WriteHeader();
+    bool WriteHeader();
 
     PcscApi &m_pcsc;
     Card &m_card;
@@ -97,6 +100,7 @@ private:
     int m_earlyEnds = 0;
     std::bitset<CardLayout::kRecordCount> m_recordsRead;
     ReadImageSink m_sink;
+    CleanUpSink m_cleanUpSink;
 };
 
 }

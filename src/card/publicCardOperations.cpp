@@ -1,5 +1,6 @@
 #include "publicCardOperations.h"
 
+#include "Card.h"
 #include "CardControl.h"
 #include "CardStatus.h"
 #include "CardXmlParser.h"
@@ -11,12 +12,24 @@
 #include "settings/Globals.h"
 #include "settings/KioskLog.h"
 
+#include <mutex>
+
 namespace kiosk {
 
 publicCardOperations &publicCardOperations::GetInstance()
 {
     static publicCardOperations instance;
     return instance;
+}
+
+namespace {
+
+bool CardHoldsUnstoredResults()
+{
+    std::lock_guard lock(gMutex);
+    return gCard.resultsUnstored;
+}
+
 }
 
 void publicCardOperations::WriteProgramToCard(webPerson &member, const webTrProg &program, int cardType)
@@ -30,6 +43,11 @@ void publicCardOperations::WriteProgramToCard(webPerson &member, const webTrProg
     if (reader.GetSubState() == CardSubState::kNoDevice) {
         Notice::Get().ShowModalMessage(
             TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE_NO_READER")));
+        return;
+    }
+    // A program written now would overwrite results that exist nowhere else.
+    if (CardHoldsUnstoredResults()) {
+        Notice::Get().ShowModalMessage(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE")));
         return;
     }
     // The image travels with the command, so a card read filling the

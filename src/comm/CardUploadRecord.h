@@ -2,13 +2,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace kiosk {
+
+// One exercise's upload as it goes to the server.
+struct PlannedUpload
+{
+    int exerciseIndex = 0;
+    QString path;    // below "mach-api/visits_activities/"
+    QByteArray body; // JSON
+};
 
 // What the server has confirmed of the uploads of one card read, kept by
 // whoever holds the read durably, so that the card-user chain neither loses
 // a result nor books one twice. Exercises are numbered by their place among
-// the read's results, in card order.
+// the read's results, in card order. Every change reports whether it was
+// stored.
 class CardUploadRecord
 {
 public:
@@ -16,15 +26,20 @@ public:
 
     // The server answered 2xx to this exercise's upload once already.
     virtual bool IsConfirmed(int exercise) = 0;
-    virtual void Confirm(int exercise) = 0;
+    virtual bool Confirm(int exercise) = 0;
     // The read's results can go nowhere (the card has no user on the server,
     // the user has no visit, no exercise matches).
-    virtual void MarkDropped(const QString &reason) = 0;
+    virtual bool MarkDropped(const QString &reason) = 0;
     // Everything the read had to send is confirmed.
-    virtual void MarkDone() = 0;
-    // The request that will carry this exercise, noted before it is sent, so
-    // that a read cut short goes on from its requests instead of a new merge.
-    virtual void PlanUpload(int, const QString &, const QByteArray &) {}
+    virtual bool MarkDone() = 0;
+    // Every request that will carry the read's results and the server (host)
+    // they go to, noted in one step before the first is sent, so that a read
+    // cut short goes on from its requests instead of a new merge. False when
+    // they could not be noted: then none of them may be sent.
+    virtual bool PlanUploads(const std::vector<PlannedUpload> &, const QString &) { return true; }
+    // An upload (exercise -1: a look-up of the read) failed with this HTTP
+    // status, 0 when the server did not answer.
+    virtual void UploadFailed(int, int) {}
     // Names the read durably; two records with one non-empty id are one read.
     virtual QString ReadId() const { return {}; }
 };

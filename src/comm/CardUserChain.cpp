@@ -28,9 +28,17 @@ CardUserJob *RunningJob(ChainContext &c)
     return c.session.cardUserJobs.empty() ? nullptr : &c.session.cardUserJobs.front();
 }
 
+kiosk::RequestContext ContextOf(const CardUserJob &job)
+{
+    kiosk::RequestContext context;
+    context.server = job.server;
+    return context;
+}
+
 void AskForCardUser(ChainContext &c, const CardUserJob &job)
 {
-    c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(job.card));
+    c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(job.card),
+                       ContextOf(job));
 }
 
 // The read is over; the next one waiting starts.
@@ -39,6 +47,14 @@ void EndJob(ChainContext &c)
     c.session.cardUserJobs.pop_front();
     if (!c.session.cardUserJobs.empty())
         AskForCardUser(c, c.session.cardUserJobs.front());
+}
+
+// A look-up failed: the read is tried again later, after a delay.
+void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &done)
+{
+    if (job.record)
+        job.record->UploadFailed(-1, done.answered() ? done.httpStatus() : 0);
+    EndJob(c);
 }
 
 void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
@@ -89,19 +105,22 @@ bool NeedsUpload(const CardUserJob &job, webTrProgActivity &activity)
     return true;
 }
 
-// Every upload of the card's exercises is noted before the first goes: a
-// read cut short (a refused answer, a kiosk stopped) goes on from these
-// requests later, not from a new merge into whatever visit is last by then.
-void PlanUploads(const CardUserJob &job, const webVisit &visit)
+// Every upload of the card's exercises is noted, in one step, before the
+// first goes: a read cut short (a refused answer, a kiosk stopped) goes on
+// from these requests later, not from a new merge into whatever visit is last
+// by then. False when they could not be noted.
+bool PlanUploads(const CardUserJob &job, const webVisit &visit)
 {
     if (!job.record)
-        return;
+        return true;
+    std::vector<kiosk::PlannedUpload> uploads;
     for (const auto &activity : visit.GetActivities()) {
         const int exercise = CardExerciseOf(job, *activity);
         if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !Confirmed(job, exercise))
-            job.record->PlanUpload(exercise, QString::number(activity->GetId()) + QLatin1Char('/'),
-                                   ResultBody(*activity, visit.GetId()));
+            uploads.push_back({exercise, QString::number(activity->GetId()) + QLatin1Char('/'),
+                               ResultBody(*activity, visit.GetId())});
     }
+    return job.record->PlanUploads(uploads, job.server ? job.server->host : QString());
 }
 
 // Sends the next exercise of the card user's visit with results to send; once
@@ -114,8 +133,9 @@ void UploadNextCardActivity(ChainContext &c, CardUserJob &job)
             if (!NeedsUpload(job, *activity))
                 continue;
             job.sending = CardExerciseOf(job, *activity);
-            c.ctrl.SendCardVisitActivity(QString::number(activity->GetId()) + QLatin1Char('/'),
-                                         ResultBody(*activity, visit->GetId()), "PUT");
+            c.workers.QueueBody(kiosk::CardUserWorker, REQ_UPLOAD_CARD_ACTIVITY, "mach-api/visits_activities/",
+                                QString::number(activity->GetId()) + QLatin1Char('/'),
+                                ResultBody(*activity, visit->GetId()), "PUT", ContextOf(job));
             activity->SetUploaded(true);
             return;
         }
@@ -136,14 +156,16 @@ CardUserJob *ReadLookUp(ChainContext &c, const kiosk::RequestDoneEvent &done, ki
     if (job == nullptr)
         return nullptr;
     if (!done.accepted()) {
-        EndJob(c);
+        PutOff(c, *job, done);
         return nullptr;
     }
     read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) { return reader(answer, *job); });
     return job;
 }
 
-// Nobody holds the card on this server: the alternative one is asked once.
+// Nobody holds the card on the server asked: the other one is asked once,
+// the worker moving there with its catalogue. Wherever the user is found,
+// the rest of the read goes to that server, whatever the workers do meanwhile.
 void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     kiosk::AnswerRead read{};
@@ -153,15 +175,21 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (job == nullptr)
         return;
     if (read == kiosk::AnswerRead::Read) {
+        job->server = done.server();
         c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
-                           QByteArray::number(c.session.cardUser->GetId()) + "&last=1");
-    } else if (!gCardUserWorkerOnAlternative && gAlternativeServerUsable) {
-        c.ctrl.SwitchCardUserWorkerToAlternative();
+                           QByteArray::number(c.session.cardUser->GetId()) + "&last=1", ContextOf(*job));
+    } else if (!job->askedOther && gAlternativeServerUsable) {
+        job->askedOther = true;
+        if (!c.workers.IsAlternative(done.server()))
+            c.ctrl.SwitchCardUserWorkerToAlternative();
+        else
+            c.ctrl.SwitchCardUserWorkerToPrimary();
+        job->server = c.workers.AccountOf(kiosk::CardUserWorker);
         AskForCardUser(c, *job);
     } else if (read == kiosk::AnswerRead::Rejected) {
         DropJob(c, *job, QStringLiteral("no card user"));
     } else {
-        EndJob(c);
+        PutOff(c, *job, done);
     }
 }
 
@@ -174,7 +202,7 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (job == nullptr)
         return;
     if (read != kiosk::AnswerRead::Read) {
-        EndJob(c);
+        PutOff(c, *job, done);
         return;
     }
     webVisit *visit = c.session.cardUser->GetLastVisit();
@@ -183,27 +211,38 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     }
     c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
-                        QString::number(visit->GetId()) + QLatin1Char('/'), visit->BuildVisitEndJSON(), "PUT");
+                        QString::number(visit->GetId()) + QLatin1Char('/'), visit->BuildVisitEndJSON(), "PUT",
+                        ContextOf(*job));
     job->merged = kiosk::MergeCardResults(*job->visit, *visit, job->exerciseNumbers);
     job->visit.reset();
     if (job->merged.empty()) {
         DropJob(c, *job, QStringLiteral("no matching exercise"));
         return;
     }
-    PlanUploads(*job, *visit);
+    // What could not be noted is not sent: the read stays as it was and is
+    // merged again later.
+    if (!PlanUploads(*job, *visit)) {
+        EndJob(c);
+        return;
+    }
     UploadNextCardActivity(c, *job);
 }
 
 // An upload the server refused is not sent again now; the next one follows.
+// One whose confirmation could not be stored counts as not confirmed: sent
+// again, it puts the same results into the same exercise.
 void OnCardActivityUploaded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     CardUserJob *job = RunningJob(c);
     if (job == nullptr)
         return;
-    if (job->sending >= 0 && !done.accepted())
+    if (job->sending >= 0 && !done.accepted()) {
         job->failed = true;
-    else if (job->sending >= 0 && job->record)
-        job->record->Confirm(job->sending);
+        if (job->record)
+            job->record->UploadFailed(job->sending, done.answered() ? done.httpStatus() : 0);
+    } else if (job->sending >= 0 && job->record && !job->record->Confirm(job->sending)) {
+        job->failed = true;
+    }
     job->sending = -1;
     UploadNextCardActivity(c, *job);
 }

@@ -346,9 +346,13 @@ void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)
               std::move(context));
 }
 
-void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method)
+void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
+                                          std::optional<ServerAccount> server)
 {
-    QueueBody(CardUserWorker, REQ_SEND_VISIT_ACTIVITY, "mach-api/visits_activities/", rest, body, method);
+    kiosk::RequestContext context;
+    context.server = std::move(server);
+    QueueBody(CardUserWorker, REQ_SEND_VISIT_ACTIVITY, "mach-api/visits_activities/", rest, body, method,
+              std::move(context));
 }
 
 void CommunicationCtrl::SendCardVisitActivity(const QString &rest, const QByteArray &body,
@@ -387,6 +391,16 @@ void CommunicationCtrl::DownloadClassPicture(const QString &folder, const QStrin
 }
 
 // ---- server switching ----
+
+CommunicationCtrl::ServerAccount CommunicationCtrl::AccountOf(Worker which) const
+{
+    return m_workers->AccountOf(which);
+}
+
+std::optional<CommunicationCtrl::ServerAccount> CommunicationCtrl::AccountOfHost(const QString &host) const
+{
+    return m_workers->AccountOfHost(host);
+}
 
 void CommunicationCtrl::SwitchToAlternativeServer()
 {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Tags;
@@ -144,8 +145,10 @@ public:
     // card owner).
     void DeleteOwnerCard(kiosk::RequestContext context = {});
 
-    // Body requests on the card-user worker.
-    void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
+    // Body requests on the card-user worker; a card result names the server
+    // of its visit, which it reaches whatever the worker does meanwhile.
+    void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
+                           std::optional<ServerAccount> server = std::nullopt);
     void SendCardVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
 
     // Downloads.
@@ -154,6 +157,12 @@ public:
     // Pictures queued in the current walk over the activity catalogue; 0 when
     // no walk is under way.
     int GetImageCounter() const;
+
+    // The account of the server a worker is on now.
+    ServerAccount AccountOf(Worker which) const;
+    // The configured account of a server host; nothing when neither server
+    // has it any more.
+    std::optional<ServerAccount> AccountOfHost(const QString &host) const;
 
     // Server switching.
     void SwitchToAlternativeServer();

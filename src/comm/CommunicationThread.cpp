@@ -140,6 +140,7 @@ void CommunicationThread::run()
         bool ok;
         bool answered = false;
         kiosk::ServerAccount used;
+        m_answerStatus = 0;
         {
             std::lock_guard lock(m_exchangeLock);
             kiosk::HttpsClient &client = ClientFor(request, used);
@@ -151,7 +152,7 @@ void CommunicationThread::run()
             kiosk::postEvent(
                 m_window, new kiosk::RequestDoneEvent(m_completionMessage, ok ? 0 : -1, m_status, request.kind,
                                                       std::move(answer), answered, std::move(request.context),
-                                                      std::move(used)));
+                                                      std::move(used), m_answerStatus));
         }
         std::lock_guard lock(m_queueLock);
         if (m_stopRequested)
@@ -161,6 +162,7 @@ void CommunicationThread::run()
 
 void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)
 {
+    m_answerStatus = int(result.status);
     if (result.status == 0)
         return;
     m_status = result.status >= 400 ? 400 : static_cast<int>(result.status);

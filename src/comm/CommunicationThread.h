@@ -112,6 +112,7 @@ private:
     std::optional<PinnedServer> m_pinned;
 
     int m_status = 200; // the worker thread's status value, lParam of every completion
+    int m_answerStatus = 0; // the HTTP status of the exchange under way; 0 before an answer
 
     static std::atomic<long long> s_timeoutMs;
 };

@@ -16,9 +16,11 @@ class RequestDoneEvent : public WindowMessageEvent
 {
 public:
     RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, AnswerBody answer,
-                     bool answered = false, RequestContext context = {}, ServerAccount server = {})
+                     bool answered = false, RequestContext context = {}, ServerAccount server = {},
+                     int httpStatus = 0)
         : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_answer(std::move(answer)),
-          m_answered(answered), m_context(std::move(context)), m_server(std::move(server))
+          m_answered(answered), m_context(std::move(context)), m_server(std::move(server)),
+          m_httpStatus(httpStatus)
     {
     }
 
@@ -39,6 +41,9 @@ public:
     const RequestContext &context() const { return m_context; }
     // The server the exchange went to.
     const ServerAccount &server() const { return m_server; }
+    // The server's own HTTP status of this exchange, which status() folds
+    // into 400 from 400 on; 0 when the server did not answer.
+    int httpStatus() const { return m_httpStatus; }
 
 private:
     int m_kind;
@@ -46,6 +51,7 @@ private:
     bool m_answered;
     RequestContext m_context;
     ServerAccount m_server;
+    int m_httpStatus;
 };
 
 }

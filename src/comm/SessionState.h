@@ -17,6 +17,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kiosk {
@@ -37,6 +38,11 @@ struct CardUserJob
     int sending = -1;
     // An upload of this read went wrong: it is not done.
     bool failed = false;
+    // The server the card user was found on, which every later request of
+    // the read goes to; none while the look-up goes where the worker is.
+    std::optional<ServerAccount> server;
+    // The look-up has asked the other server too.
+    bool askedOther = false;
 };
 
 // What the kiosk's conversation with the server has gathered: the member and

@@ -101,11 +101,12 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 }
 
 // Every answer moves the login's result upload on, a failed one too; the
-// status goes along (0 when the server did not answer) so that only what the
-// server confirmed counts as delivered.
+// server's status goes along (0 when it did not answer) so that only what the
+// server confirmed counts as delivered, and a refusal can be told from a
+// failure worth another try.
 void OnVisitActivitySent(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
-    ChainContext::Report(REQ_SEND_VISIT_ACTIVITY, done.answered() ? done.status() : 0);
+    ChainContext::Report(REQ_SEND_VISIT_ACTIVITY, done.answered() ? done.httpStatus() : 0);
 }
 
 }

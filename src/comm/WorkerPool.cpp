@@ -96,28 +96,53 @@ bool WorkerPool::SwitchToPrimaryServer()
     return true;
 }
 
+// The card-user worker moves with the group: it has to know so, or it would
+// take a card user missing there for one missing on the alternative too.
 bool WorkerPool::MoveMainGroupToAlternative()
 {
     if (!ReconnectMainGroup(m_alternative))
         return false;
     gMainGroupOnAlternative = true;
+    MarkCardUserWorkerOn(true);
     return true;
+}
+
+void WorkerPool::MarkCardUserWorkerOn(bool alternative)
+{
+    gCardUserWorkerOnAlternative = alternative;
+    gAvailableActivitiesCardUser = alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
+    gEquipmentCardUser = alternative ? gEquipmentAlternative : gEquipmentPrimary;
 }
 
 void WorkerPool::SwitchCardUserWorkerToAlternative()
 {
-    gCardUserWorkerOnAlternative = true;
     Reconnect(CardUserWorker, m_alternative);
-    gAvailableActivitiesCardUser = gAvailableActivitiesAlternative;
-    gEquipmentCardUser = gEquipmentAlternative;
+    MarkCardUserWorkerOn(true);
 }
 
 void WorkerPool::SwitchCardUserWorkerToPrimary()
 {
-    gCardUserWorkerOnAlternative = false;
     Reconnect(CardUserWorker, m_primary);
-    gAvailableActivitiesCardUser = gAvailableActivitiesPrimary;
-    gEquipmentCardUser = gEquipmentPrimary;
+    MarkCardUserWorkerOn(false);
+}
+
+const ServerAccount &WorkerPool::AccountOf(WorkerId which) const
+{
+    bool alternative = gMainGroupOnAlternative;
+    if (which == CardUserWorker)
+        alternative = gCardUserWorkerOnAlternative;
+    else if (which == CardOwnerWorker)
+        alternative = gCardOwnerWorkerOnAlternative;
+    return alternative ? m_alternative : m_primary;
+}
+
+std::optional<ServerAccount> WorkerPool::AccountOfHost(const QString &host) const
+{
+    for (const ServerAccount *account : {&m_primary, &m_alternative}) {
+        if (!host.isEmpty() && account->host == host)
+            return *account;
+    }
+    return std::nullopt;
 }
 
 bool WorkerPool::SwitchCardOwnerWorkerToAlternative()

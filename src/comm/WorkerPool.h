@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class CommunicationThread;
 class QObject;
@@ -45,6 +46,14 @@ public:
     void QueueBody(WorkerId which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                    const QByteArray &method, RequestContext context = {});
 
+    // The account of the server a worker is on now, by the settings' flags.
+    const ServerAccount &AccountOf(WorkerId which) const;
+    // The configured account of a server host; nothing when neither server
+    // has that host (the settings changed since).
+    std::optional<ServerAccount> AccountOfHost(const QString &host) const;
+    // Whether an account is the alternative server's.
+    bool IsAlternative(const ServerAccount &account) const { return account.host == m_alternative.host; }
+
     void SetPrimary(const ServerAccount &account) { m_primary = account; }
     void SetAlternative(const ServerAccount &account) { m_alternative = account; }
     // Takes both accounts and moves every worker to the new account of the
@@ -71,6 +80,8 @@ public:
 
 private:
     CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
+    // The card-user worker's flag and catalogue for a server it is already on.
+    void MarkCardUserWorkerOn(bool alternative);
 
     std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
     ServerAccount m_primary;

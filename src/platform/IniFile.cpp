@@ -114,6 +114,22 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+}
+
+bool flushFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return flushed;
+}
+
+namespace {
+
 // Writes through a private temporary file in the same folder and renames it over
 // the target, so a reader never sees half a file and a failure leaves the old one.
 void replaceFile(const QString &path, const QByteArray &bytes)
@@ -144,6 +160,10 @@ void replaceFile(const QString &path, const QByteArray &bytes)
         ::unlink(temp.constData());
         failWrite(path, renameError);
     }
+    // The rename is only durable once the folder's entry is: without this a
+    // power cut can bring the old file back after the caller acted on the new.
+    if (!flushFolder(info.absolutePath()))
+        failWrite(path, errno);
 }
 
 std::optional<QString> sectionName(const QString &line)

@@ -61,5 +61,8 @@ QStringList readLines(const QString &path);
 void writeLines(const QString &path, const QStringList &lines);
 // The same for bytes kept as they are.
 void writePrivateFile(const QString &path, const QByteArray &bytes);
+// Makes the folder's entries (a rename into it, a file removed) reach the
+// disk; false, with errno set, when they could not.
+bool flushFolder(const QString &folder);
 
 }

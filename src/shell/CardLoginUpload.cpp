@@ -84,6 +84,9 @@ void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
 {
     CardReaders *readers = CardReaders::Get();
     loginCard = {};
+    // The card is here: what its earlier reads still owe may go at once.
+    if (CardResultLedger *ledger = CardResultLedger::Get())
+        ledger->TryNow(cardNumber);
     if (gReaderType != kSmartCardReader || readers == nullptr)
         return;
     // A card presented with Ctrl held is not read: the snapshot is then
@@ -100,9 +103,15 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     if (card.serial.isEmpty() || card.performedCount <= 0 || member == nullptr)
         return false;
     visitInProgress = true;
+    if (!IsNewRead(card)) {
+        ResendUnconfirmed();
+        return false;
+    }
     CardResultLedger *ledger = CardResultLedger::Get();
     webVisit *last = member->GetLastVisit();
     walkEntry = card.outboxEntry;
+    // The member was found on the main group's server, which holds the visit.
+    walkServer = CommunicationCtrl::GetInstance()->AccountOf(CommunicationCtrl::MainWorker);
     if (last != nullptr)
         MergeResults(card, *last);
     if (last == nullptr || !IsOpen(*last)) {
@@ -115,7 +124,11 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
         return false;
     }
     walkMember = member;
-    PlanUploads(*last);
+    if (!PlanUploads(*last)) {
+        // Nothing goes that could not be noted; the read is merged again later.
+        EndWalk();
+        return false;
+    }
     if (WalkOn(true)) {
         // A second card must not start a login while this one's results go up.
         form.busy = true;
@@ -134,8 +147,12 @@ void CardLoginUpload::ContinueUpload(int httpStatus)
     const Awaited answered = awaited.front();
     awaited.pop_front();
     CardResultLedger *ledger = CardResultLedger::Get();
-    if (ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0 && GoodStatus(httpStatus))
-        ledger->Confirm(answered.entry, answered.exercise);
+    if (ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0) {
+        if (GoodStatus(httpStatus))
+            ledger->Confirm(answered.entry, answered.exercise);
+        else
+            ledger->UploadFailed(answered.entry, answered.exercise, httpStatus);
+    }
     if (!answered.walk) {
         const bool moreComing = std::any_of(awaited.begin(), awaited.end(),
                                             [&](const Awaited &a) { return a.entry == answered.entry; });
@@ -167,22 +184,36 @@ void CardLoginUpload::ResendUnconfirmed()
     if (ledger == nullptr)
         return;
     for (const QString &entry : ledger->PendingEntries()) {
-        if (IsTaken(entry))
+        if (IsTaken(entry) || !ledger->IsDue(entry))
             continue;
         if (!ledger->IsPlanned(entry)) {
             MergeAgain(*ledger, entry);
             continue;
         }
+        const std::optional<ServerAccount> server = ServerOf(*ledger, entry);
+        if (!server)
+            continue;
         for (const PlannedUpload &upload : ledger->UnconfirmedUploads(entry)) {
             const bool underWay = std::any_of(awaited.begin(), awaited.end(), [&](const Awaited &a) {
                 return a.entry == entry && a.exercise == upload.exerciseIndex;
             });
             if (!underWay)
-                Send(upload.path, upload.body, {entry, upload.exerciseIndex, false});
+                Send(upload.path, upload.body, {entry, upload.exerciseIndex, false, *server});
         }
         if (std::none_of(awaited.begin(), awaited.end(), [&](const Awaited &a) { return a.entry == entry; }))
             SettleIfComplete(*ledger, entry);
     }
+}
+
+// The server a planned read goes to; nothing while its server is not one of
+// the kiosk's (the settings changed): it waits rather than reaching another.
+// A read planned before servers were noted goes where the worker is.
+std::optional<CardLoginUpload::ServerAccount> CardLoginUpload::ServerOf(CardResultLedger &ledger, const QString &entry)
+{
+    const QString host = ledger.ServerOf(entry);
+    if (host.isEmpty())
+        return ServerAccount{};
+    return CommunicationCtrl::GetInstance()->AccountOfHost(host);
 }
 
 bool CardLoginUpload::IsTaken(const QString &entry) const
@@ -222,20 +253,20 @@ void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
     }
 }
 
-// Every upload is noted before the first goes, so that a kiosk stopped
-// half-way still knows what remains.
-void CardLoginUpload::PlanUploads(const webVisit &last)
+// Every upload is noted, in one step, before the first goes, so that a kiosk
+// stopped half-way still knows what remains and where it goes.
+bool CardLoginUpload::PlanUploads(const webVisit &last)
 {
     CardResultLedger *ledger = CardResultLedger::Get();
     if (ledger == nullptr || walkEntry.isEmpty())
-        return;
+        return true;
+    std::vector<PlannedUpload> uploads;
     for (const auto &activity : last.GetActivities()) {
         const int exercise = ExerciseOf(*activity);
-        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsConfirmed(walkEntry, exercise)) {
-            const PlannedUpload upload = UploadOf(*activity, exercise, last.GetId());
-            ledger->PlanUpload(walkEntry, exercise, upload.path, upload.body);
-        }
+        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsConfirmed(walkEntry, exercise))
+            uploads.push_back(UploadOf(*activity, exercise, last.GetId()));
     }
+    return ledger->PlanUploads(walkEntry, uploads, walkServer.host);
 }
 
 bool CardLoginUpload::WalkOn(bool savingText)
@@ -251,7 +282,7 @@ bool CardLoginUpload::WalkOn(bool savingText)
         const bool confirmed = noted && exercise >= 0 && ledger->IsConfirmed(walkEntry, exercise);
         if (IsSendable(*activity) && !confirmed) {
             const PlannedUpload upload = UploadOf(*activity, exercise, last->GetId());
-            Send(upload.path, upload.body, {walkEntry, exercise, true});
+            Send(upload.path, upload.body, {walkEntry, exercise, true, walkServer});
             if (savingText)
                 form.ShowPleaseWait("_PLEASE_WAIT_SAVING");
             activity->SetUploaded(true);
@@ -282,13 +313,17 @@ void CardLoginUpload::EndWalk()
 {
     walkMember = nullptr;
     walkEntry.clear();
+    walkServer = {};
     exerciseOf.clear();
 }
 
 void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited awaiting)
 {
+    std::optional<ServerAccount> server;
+    if (!awaiting.server.host.isEmpty())
+        server = awaiting.server;
     awaited.push_back(std::move(awaiting));
-    CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT");
+    CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
 }
 
 int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const

@@ -3,10 +3,12 @@
 #include "LoginCompletion.h"
 #include "card/CardReaders.h"
 #include "card/CardResultLedger.h"
+#include "comm/RequestContext.h"
 
 #include <QString>
 #include <deque>
 #include <map>
+#include <optional>
 
 class TMainClientLoginForm;
 class webPerson;
@@ -50,18 +52,22 @@ public:
     void ResendUnconfirmed();
 
 private:
+    using ServerAccount = kiosk::ServerAccount;
+
     // What an awaited answer belongs to.
     struct Awaited
     {
         QString entry;     // outbox entry; empty when none
         int exercise = -1; // the card exercise; -1 for an activity without card results
         bool walk = false; // the login's walk, not a resend
+        ServerAccount server; // where it went; no host: where the worker was
     };
 
     // Writes the card's results into the last visit; the exercise behind each
     // activity written to.
     void MergeResults(const ReadCardSnapshot &card, webVisit &last);
-    void PlanUploads(const webVisit &last);
+    // False when the uploads could not be noted: then none may go.
+    bool PlanUploads(const webVisit &last);
     // One step of the walk: true when a result was sent.
     bool WalkOn(bool savingText);
     void FinishWalk();
@@ -69,6 +75,7 @@ private:
     void Send(const QString &path, const QByteArray &body, Awaited awaited);
     int ExerciseOf(const webTrProgActivity &activity) const;
     bool IsTaken(const QString &entry) const;
+    static std::optional<ServerAccount> ServerOf(CardResultLedger &ledger, const QString &entry);
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
 
@@ -80,6 +87,7 @@ private:
     // exercise each activity of the last visit carries.
     webPerson *walkMember = nullptr;
     QString walkEntry;
+    ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
 };
 

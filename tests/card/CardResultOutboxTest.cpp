@@ -2,6 +2,7 @@
 
 #include "card/CardResultOutbox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,14 +85,19 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
 TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 {
     const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    outbox.PlanUpload(entry, 0, QStringLiteral("11/"), "{\"a\":0}");
-    outbox.PlanUpload(entry, 1, QStringLiteral("12/"), "{\"a\":1}");
-    outbox.PlanUpload(entry, 1, QStringLiteral("12/"), "{\"a\":2}"); // replaces the first plan
+    EXPECT_FALSE(outbox.IsPlanned(entry));
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":1}"}},
+                                   QStringLiteral("gym.example")));
+    // A later plan replaces the earlier one whole.
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":2}"}},
+                                   QStringLiteral("gym.example")));
     outbox.Confirm(entry, 0);
     outbox.Confirm(entry, 0);
     outbox.MarkExerciseDropped(entry, 2, QStringLiteral("no matching exercise"));
 
     CardResultOutbox restarted(folder);
+    EXPECT_TRUE(restarted.IsPlanned(entry));
+    EXPECT_EQ(restarted.ServerOf(entry), QStringLiteral("gym.example"));
     EXPECT_TRUE(restarted.IsConfirmed(entry, 0));
     EXPECT_FALSE(restarted.IsConfirmed(entry, 1));
     const std::vector<PlannedUpload> left = restarted.UnconfirmedUploads(entry);
@@ -102,16 +108,18 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_EQ(restarted.DropNotes(entry), QStringList{QStringLiteral("exercise 2: no matching exercise")});
     EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
 
-    restarted.MarkDone(entry);
-    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
-    EXPECT_TRUE(outbox.PendingEntries().isEmpty());
-    // Done or dropped, the entry and its results stay in the folder.
-    const QString dropped = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    outbox.MarkDropped(dropped, QStringLiteral("closed last visit"));
-    EXPECT_EQ(outbox.State(dropped), QStringLiteral("dropped"));
-    EXPECT_EQ(outbox.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
-    EXPECT_TRUE(outbox.PendingEntries().isEmpty());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    ASSERT_TRUE(restarted.MarkDone(entry));
+    EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
+    EXPECT_TRUE(restarted.PendingEntries().isEmpty());
+    // Done or dropped, the entry and its results stay, among the settled ones.
+    const QString dropped = *restarted.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    ASSERT_TRUE(restarted.MarkDropped(dropped, QStringLiteral("closed last visit")));
+    EXPECT_EQ(restarted.State(dropped), QStringLiteral("dropped"));
+    EXPECT_EQ(restarted.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
+    EXPECT_TRUE(restarted.PendingEntries().isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(CardResultOutbox(folder).State(dropped), QStringLiteral("dropped"));
 }
 
 // Entry ids name files: one that would reach outside the folder names nothing.
@@ -132,12 +140,155 @@ TEST_F(CardResultOutboxTest, EntryIdsThatAreNoPlainNameAreRefused)
     EXPECT_EQ(outside.readAll(), QByteArray("{\"state\":\"pending\",\"confirmed\":[]}"));
 }
 
-TEST_F(CardResultOutboxTest, EachReadGetsItsOwnEntryEvenWithinOneMillisecond)
+// A clean-up that never reached the card leaves its results there: read again,
+// before or after the server took them, they are the read already held.
+TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
 {
-    QStringList entries;
-    for (int i = 0; i < 5; ++i)
-        entries << *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    entries.removeDuplicates();
-    EXPECT_EQ(entries.size(), 5);
-    EXPECT_EQ(outbox.PendingEntries().size(), 5);
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    const QString entry = *outbox.Keep(card, kSerial, {});
+    EXPECT_TRUE(outbox.NoteCleanUp(entry, false));
+    // As the card reads after a clean-up of its header alone.
+    EXPECT_EQ(outbox.Keep(UsedBytes(ProgramCard(1)), kSerial, {}), entry);
+    EXPECT_EQ(outbox.PendingEntries(), QStringList{entry});
+
+    // Other results on the card, or the same on another card, are reads of their own.
+    QStringList others{*outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {}),
+                       *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {})};
+    EXPECT_FALSE(others.contains(entry));
+    EXPECT_EQ(outbox.PendingEntries().size(), 3);
+
+    ASSERT_TRUE(outbox.MarkDone(entry));
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.Keep(card, kSerial, {}), entry);
+    EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
+    EXPECT_FALSE(restarted.PendingEntries().contains(entry));
+}
+
+namespace {
+
+// An outbox whose writes fail while `full` is set, as on a full disk: the
+// file stays as it was, as a failed write through a rename leaves it.
+struct FullDisk
+{
+    bool full = false;
+    CardResultOutbox::Writer Writer()
+    {
+        return [this](const QString &path, const QByteArray &bytes) {
+            if (full)
+                return false;
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+    }
+};
+
+}
+
+// A write that fails changes nothing, in memory or on the disk: the read is
+// not kept, a plan is not taken as made, a confirmation is not counted.
+TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
+{
+    FullDisk disk;
+    QTemporaryDir other;
+    CardResultOutbox full(other.path(), disk.Writer());
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    disk.full = true;
+    EXPECT_FALSE(full.Keep(card, kSerial, {}).has_value());
+    EXPECT_TRUE(full.PendingEntries().isEmpty());
+
+    disk.full = false;
+    const QString entry = *full.Keep(card, kSerial, {});
+    disk.full = true;
+    EXPECT_FALSE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
+    EXPECT_FALSE(full.IsPlanned(entry));
+    EXPECT_TRUE(full.UnconfirmedUploads(entry).empty());
+    disk.full = false;
+    ASSERT_TRUE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
+    disk.full = true;
+    EXPECT_FALSE(full.Confirm(entry, 1));
+    EXPECT_FALSE(full.IsConfirmed(entry, 1));
+    EXPECT_FALSE(full.MarkDone(entry));
+    EXPECT_EQ(full.State(entry), QStringLiteral("pending"));
+
+    CardResultOutbox restarted(other.path());
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
+    EXPECT_EQ(restarted.UnconfirmedUploads(entry).size(), 1u);
+}
+
+// At start: what a stopped write left goes, a damaged entry is set aside and
+// reported while the others still wait, settled entries written before they
+// had a folder of their own move there, and those past 30 days go.
+TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
+{
+    const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    ASSERT_TRUE(outbox.MarkDone(old));
+    const QString settled = folder + QStringLiteral("/Settled/") + old + QStringLiteral(".json");
+    QFile file(settled);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-31), QFileDevice::FileModificationTime));
+    file.close();
+    const auto put = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QFile whole(folder + QLatin1Char('/') + waiting + QStringLiteral(".json"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray entry = whole.readAll();
+    put(QStringLiteral("cut-1.json"), entry.left(entry.size() / 2));
+    put(QStringLiteral(".cut-1.json.AbC123"), entry);
+    QByteArray legacyDone = entry;
+    legacyDone.replace("\"pending\"", "\"done\"");
+    put(QStringLiteral("20240101-1200000-legacy-0.json"), legacyDone);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{waiting + QStringLiteral(".json")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Damaged")).entryList(QDir::Files), QStringList{QStringLiteral("cut-1.json")});
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files),
+              QStringList{QStringLiteral("20240101-1200000-legacy-0.json")});
+    EXPECT_EQ(restarted.State(QStringLiteral("20240101-1200000-legacy-0")), QStringLiteral("done"));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(folder + QStringLiteral("/Damaged")), 0700u);
+}
+
+// Failed uploads wait 30 s, then twice as long each time, at most 30 min;
+// the card coming back lets them go at once. A final refusal is recorded and
+// not sent again; what may pass later is never final.
+TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString entry = *timed.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    ASSERT_TRUE(timed.PlanUploads(entry, {{0, QStringLiteral("11/"), "{}"}, {1, QStringLiteral("12/"), "{}"}}, {}));
+    EXPECT_TRUE(timed.IsDue(entry));
+    qint64 expected = 30'000;
+    for (int failure = 0; failure < 8; ++failure) {
+        timed.UploadFailed(entry, 0, 500);
+        now += expected - 1;
+        EXPECT_FALSE(timed.IsDue(entry)) << failure;
+        now += 1;
+        EXPECT_TRUE(timed.IsDue(entry)) << failure;
+        expected = std::min<qint64>(expected * 2, 30 * 60'000);
+    }
+    timed.UploadFailed(entry, 0, 0);
+    EXPECT_FALSE(timed.IsDue(entry));
+    timed.TryNow(kSerial);
+    EXPECT_TRUE(timed.IsDue(entry));
+
+    for (const int status : {0, -65, 408, 429, 500, 503})
+        EXPECT_FALSE(CardResultOutbox::IsFinalRefusal(status)) << status;
+    for (const int status : {400, 401, 403, 404, 409, 422})
+        EXPECT_TRUE(CardResultOutbox::IsFinalRefusal(status)) << status;
+    timed.UploadFailed(entry, 0, 404);
+    ASSERT_EQ(timed.UnconfirmedUploads(entry).size(), 1u);
+    EXPECT_EQ(timed.UnconfirmedUploads(entry)[0].exerciseIndex, 1);
+    ASSERT_TRUE(timed.Confirm(entry, 1));
+    ASSERT_TRUE(timed.MarkDone(entry));
+    // What the server refused did not reach it: the read is not done.
+    EXPECT_EQ(timed.State(entry), QStringLiteral("dropped"));
+    EXPECT_TRUE(timed.DropNotes(entry).contains(QStringLiteral("exercise 0: refused with 404")));
 }

@@ -3,6 +3,7 @@
 #include "common/NoticeRecorder.h"
 #include "common/ScopedFixedNow.h"
 
+#include "card/Card.h"
 #include "card/CardXmlParser.h"
 #include "card/publicCardOperations.h"
 #include "platform/TextCtrl.h"
@@ -80,6 +81,17 @@ TEST_F(CardWrite, NoReaderRefusesBeforeAnyXml)
     EXPECT_TRUE(reader.written.empty());
     EXPECT_EQ(Read(CardXmlPath()), "earlier");
     EXPECT_EQ(member->GetWelcomeName(), "Abcdefghijklmnopqrst");
+}
+
+// The card holds results the kiosk could not store: a program written over
+// them would destroy the only copy.
+TEST_F(CardWrite, ACardWithUnstoredResultsIsNotWritten)
+{
+    gCard.resultsUnstored = true;
+    Write();
+    gCard.resultsUnstored = false;
+    EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))});
+    EXPECT_TRUE(reader.written.empty());
 }
 
 TEST_F(CardWrite, EveryOtherReaderStateWritesTheParsedImage)

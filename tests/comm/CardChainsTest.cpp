@@ -23,12 +23,30 @@ class RecordingUploads : public kiosk::CardUploadRecord
 {
 public:
     bool IsConfirmed(int exercise) override { return confirmed.count(exercise) != 0; }
-    void Confirm(int exercise) override { confirmed.insert(exercise); }
-    void MarkDropped(const QString &reason) override { dropped.append(reason); }
-    void MarkDone() override { ++done; }
+    bool Confirm(int exercise) override
+    {
+        confirmed.insert(exercise);
+        return true;
+    }
+    bool MarkDropped(const QString &reason) override
+    {
+        dropped.append(reason);
+        return true;
+    }
+    bool MarkDone() override
+    {
+        ++done;
+        return true;
+    }
+    bool PlanUploads(const std::vector<kiosk::PlannedUpload> &, const QString &host) override
+    {
+        server = host;
+        return true;
+    }
     QString ReadId() const override { return id; }
 
     QString id;
+    QString server; // where the planned uploads go
     std::set<int> confirmed;
     QStringList dropped;
     int done = 0;
@@ -68,9 +86,19 @@ protected:
 
     void TearDown() override
     {
-        gAvailableActivitiesCardUser.clear();
-        gEquipmentCardUser.clear();
+        for (auto *catalogue : {&gAvailableActivitiesCardUser, &gAvailableActivitiesPrimary, &gAvailableActivitiesAlternative})
+            catalogue->clear();
+        for (auto *catalogue : {&gEquipmentCardUser, &gEquipmentPrimary, &gEquipmentAlternative})
+            catalogue->clear();
         WorkersTest::TearDown();
+    }
+
+    // Both servers know the machines, as their catalogues came in at start.
+    void UseBothServers()
+    {
+        gAlternativeServerUsable = true;
+        gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
+        gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
     }
 
     // The visit the home screen builds of a card with results for the chest press.
@@ -181,6 +209,44 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         EXPECT_EQ(uploads->dropped, c.dropped);
         EXPECT_EQ(uploads->done, 0);
     }
+}
+
+// The card's user is on the alternative server: every later request of the
+// read goes there, though every worker is sent back to the primary meanwhile.
+TEST_F(CardUserChainTest, AReadStaysOnTheServerItsCardUserWasFoundOn)
+{
+    UseBothServers();
+    primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    // The switch waits for the exchange under way, so the visit's answer
+    // comes after it.
+    alternative.setControl(R"({"faults": [{"path": "mach-api/visits/", "query": {"userid": "42"}, "delay": 1}]})");
+    auto uploads = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
+    ASSERT_TRUE(WaitForRequests(alternative, 2));
+    ctrl->RestoreServers();
+    ASSERT_FALSE(gCardUserWorkerOnAlternative);
+    ASSERT_TRUE(WaitForRequests(alternative, chain.size()));
+    Settle(CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(WithoutResends(RequestLines(alternative)), chain);
+    EXPECT_EQ(WithoutResends(RequestLines(primary)), Lines{chain[0]});
+    EXPECT_EQ(uploads->server, alternative.address());
+    EXPECT_EQ(uploads->done, 1);
+}
+
+// With the main group on the alternative server the card-user worker is
+// there too; a card whose user is on the primary is found there.
+TEST_F(CardUserChainTest, ACardUserOnThePrimaryIsFoundWhileTheGroupIsOnTheAlternative)
+{
+    UseBothServers();
+    ctrl->SwitchToAlternativeServer();
+    alternative.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    auto uploads = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
+    EXPECT_EQ(Logged(chain.size()), chain);
+    EXPECT_EQ(WithoutResends(RequestLines(alternative)), Lines{chain[0]});
+    EXPECT_EQ(uploads->server, primary.address());
+    EXPECT_EQ(uploads->done, 1);
+    EXPECT_TRUE(uploads->dropped.isEmpty());
 }
 
 // A second card read while the first is under way waits with its own card

@@ -423,7 +423,8 @@ TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
 {
     ctrl->SwitchToAlternativeServer();
     EXPECT_TRUE(gMainGroupOnAlternative);
-    EXPECT_FALSE(gCardUserWorkerOnAlternative);
+    // The card-user worker moved with the group and knows it.
+    EXPECT_TRUE(gCardUserWorkerOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(2), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 20);
     EXPECT_EQ(WhereAreTheWorkers(), All(alternative));

@@ -7,6 +7,7 @@
 
 #include "card/CardResultOutbox.h"
 #include "card/RFIDCardControl.h"
+#include "comm/CommunicationCtrl.h"
 #include "card/forms/KioskCardReaders.h"
 #include "settings/Globals.h"
 #include "shell/TFormShow_Controller.h"
@@ -150,11 +151,51 @@ TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
                                  QStringLiteral("mach-api/visits/500/")}));
 
     kiosk::CardResultOutbox outbox(gSettingsFolder + QStringLiteral("/CardResults"));
-    const QStringList entries = QDir(gSettingsFolder + QStringLiteral("/CardResults")).entryList(QDir::Files);
+    const QStringList entries =
+        QDir(gSettingsFolder + QStringLiteral("/CardResults/Settled")).entryList(QDir::Files);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(outbox.State(entries[0].chopped(5)), QStringLiteral("done"));
     // The card gave its results up once they were kept.
     EXPECT_EQ(kiosktest::ImageOf(rig->image()).UsedLength(), 61);
+}
+
+}
+
+namespace {
+
+// A card whose clean-up never reached it (pulled, or the kiosk stopped right
+// after the results were kept) brings the same results again: they are the
+// read already held, sent once, and the card gives them up this time.
+TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
+{
+    server->setControl(OpenVisitControl());
+    Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
+                             /*inserted=*/false});
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, kReaderTimeoutMs));
+    rig->fault({{QStringLiteral("sw"), QStringLiteral("6A82")}, {QStringLiteral("prefix"), QStringLiteral("80D2")}});
+    rig->insert();
+    ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
+    EXPECT_GT(kiosktest::ImageOf(rig->image()).UsedLength(), 61);
+
+    rig->remove();
+    rig->insert();
+    ASSERT_TRUE(hometest::RunUntil([this] { return kiosktest::ImageOf(rig->image()).UsedLength() == 61; },
+                                   kReaderTimeoutMs));
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 17; }, kReaderTimeoutMs));
+    const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+    const QStringList settled = QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files);
+    ASSERT_EQ(settled.size(), 1);
+    // The home screen handed the second read to nobody.
+    EXPECT_EQ(readers->LastReadCard().outboxEntry, settled[0].chopped(5));
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->HoldsCardRead(settled[0].chopped(5)));
+    QStringList puts;
+    for (const auto &request : server->requests()) {
+        if (request.method == QLatin1String("PUT") && request.path.startsWith(QLatin1String("mach-api/visits_activities/")))
+            puts << request.path;
+    }
+    EXPECT_EQ(puts, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
+                                 QStringLiteral("mach-api/visits_activities/5002/")}));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 }

@@ -10,6 +10,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
+#include "platform/IniFile.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/LoginResultHandler.h"
@@ -27,6 +28,7 @@ using hometest::RunUntil;
 namespace {
 
 constexpr int kVisitId = 700;
+constexpr qint64 kLongestDelayMs = 30 * 60 * 1000;
 const QString kSerial = QStringLiteral("0A1B2C3D4E5F6071");
 
 using Plan = std::vector<std::pair<int, int>>; // load (kg on the card, g planned) and reps
@@ -40,7 +42,9 @@ struct CardEntry
     Plan performed;
 };
 
-CardImage StrengthCard(const std::vector<CardEntry> &entries)
+// `read` numbers workouts with the same sets: it goes into the bytes of the
+// last results area that no set reaches, as a machine's clock would differ.
+CardImage StrengthCard(const std::vector<CardEntry> &entries, int read = 0)
 {
     CardImage image;
     const int count = int(entries.size());
@@ -57,6 +61,7 @@ CardImage StrengthCard(const std::vector<CardEntry> &entries)
             image.Set(area + 8 * int(k) + 2, 1, std::uint32_t(e.performed[k].second));
         }
     }
+    image.Set(tableEnd + 32 * count - 2, 2, std::uint32_t(read));
     return image;
 }
 
@@ -140,7 +145,9 @@ protected:
         card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
         card.image = used;
         card.usedLength = int(used.size());
-        card.outboxEntry = outbox.Keep(used, kSerial, QStringLiteral("42")).value_or(QString());
+        const std::optional<QString> kept = outbox.Keep(used, kSerial, QStringLiteral("42"));
+        card.outboxEntry = kept.value_or(QString());
+        card.resultsUnstored = !kept;
         entry = card.outboxEntry;
         readers.smartCard = kSerial;
         readers.lastRead = card;
@@ -183,7 +190,18 @@ protected:
     bool Logged(const QString &path) const { return Puts().contains(path); }
 
     QTemporaryDir outboxFolder;
-    CardResultOutbox outbox{outboxFolder.path()};
+    // The clock of the outbox's retry delays, moved by hand.
+    qint64 now = 0;
+    // Every write of the outbox fails while the disk is full.
+    bool diskFull = false;
+    CardResultOutbox outbox{outboxFolder.path(),
+                            [this](const QString &path, const QByteArray &bytes) {
+                                if (diskFull)
+                                    return false;
+                                writePrivateFile(path, bytes);
+                                return true;
+                            },
+                            [this] { return now; }};
     QString entry;
 };
 
@@ -258,10 +276,40 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
     EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits/700/")});
 }
 
+// With the disk full, nothing goes that the outbox could not note: results
+// it could not keep stay on the card, and uploads it could not plan wait for
+// a later merge. The member still gets in.
+TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
+{
+    for (const bool keptBeforeTheDiskFilled : {false, true}) {
+        SCOPED_TRACE(keptBeforeTheDiskFilled ? "the plan failed" : "the read was not kept");
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->clearRequests();
+        diskFull = !keptBeforeTheDiskFilled;
+        PresentCard(StrengthCard(kCard, 40 + int(keptBeforeTheDiskFilled)));
+        diskFull = true;
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+        for (const QString &path : kSentPaths)
+            EXPECT_FALSE(Logged(path)) << path.toStdString();
+        diskFull = false;
+        if (keptBeforeTheDiskFilled) {
+            EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+            EXPECT_FALSE(outbox.IsPlanned(entry));
+        } else {
+            EXPECT_TRUE(entry.isEmpty());
+            EXPECT_TRUE(outbox.PendingEntries().isEmpty());
+        }
+    }
+}
+
 // A failed upload does not hold the member up; the next resend carries that
 // exercise alone, and what the server confirmed is never sent again.
 TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
 {
+    int reads = 0;
     for (const char *fault : {R"("status": 500)", R"("drop": true)"}) {
         for (int step = 0; step < 3; ++step) {
             SCOPED_TRACE(std::string(fault) + " at step " + std::to_string(step));
@@ -270,15 +318,19 @@ TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
             GiveVisit();
             server->clearRequests();
             server->setControl(Fault(kSentPaths[step], fault));
-            PresentCard();
+            PresentCard(StrengthCard(kCard, ++reads));
             CompleteLogin();
             ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
             EXPECT_TRUE(Logged(QStringLiteral("mach-api/visits/700/")));
             const QByteArray failedBody = BodyOf(kSentPaths[step]);
-            EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+            EXPECT_EQ(outbox.State(entry), QStringLiteral("pending")) << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
 
             server->setControl("{}");
             server->clearRequests();
+            // Not before its delay is over.
+            form->cardResults->ResendUnconfirmed();
+            EXPECT_TRUE(Puts().isEmpty());
+            now += kLongestDelayMs;
             form->cardResults->ResendUnconfirmed();
             ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
             EXPECT_EQ(Puts(), QStringList{kSentPaths[step]});
@@ -319,7 +371,7 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
         GiveVisit();
         server->clearRequests();
         server->setControl(Fault(kSentPaths[step], R"("hold": true)"));
-        PresentCard();
+        PresentCard(StrengthCard(kCard, step));
         CompleteLogin();
         ASSERT_TRUE(RunUntil([&] { return Logged(kSentPaths[step]); }, kEventTimeoutMs));
         QTemporaryDir disk;
@@ -350,9 +402,12 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     const QString annasCard = QStringLiteral("04A1B2C3");
     // The card-user chain matches the server's exercise by the card's
     // exercise type too: a Vek strength machine writes 1.
-    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}});
-    image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
-    const QByteArray card = Bytes(image).left(image.UsedLength());
+    const auto cardOfWorkout = [](int read) {
+        CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}}, read);
+        image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+        return Bytes(image).left(image.UsedLength());
+    };
+    const QByteArray card = cardOfWorkout(0);
     const auto requests = [this] {
         std::vector<std::string> lines;
         for (const auto &r : server->requests())
@@ -392,7 +447,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
         EXPECT_TRUE(requests().empty());
     }
 
-    entry = outbox.Keep(card, annasCard, QStringLiteral("42")).value_or(QString());
+    entry = outbox.Keep(cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
     server->setControl(Fault(legPress, R"("status": 500)"));
     server->clearRequests();
     {
@@ -406,6 +461,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
     const QByteArray refusedBody = BodyOf(legPress);
     server->clearRequests();
+    now += kLongestDelayMs;
     {
         CardLoginUpload afterRestart(*form, form->loginResults->Completion());
         afterRestart.ResendUnconfirmed();
