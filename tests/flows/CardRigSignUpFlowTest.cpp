@@ -82,6 +82,13 @@ protected:
             screen.OnKeyboardKey(QString(c));
     }
 
+    // The card goes in, and its assignment to the new member reaches the server.
+    bool InsertUntilTheAssignmentIsAsked()
+    {
+        rig->insert();
+        return hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs);
+    }
+
     bool WaitForCardState(int state) const
     {
         return hometest::RunUntil([&] { return cardReaders->SmartCardState() == state; }, kReaderTimeoutMs);
@@ -171,8 +178,7 @@ TEST_F(CardRigSignUpFlow, RefusedCardStaysBlankAndIsTakenWhenInsertedAgain)
                        + kFirstProgram + "}");
     ASSERT_NO_FATAL_FAILURE(Start());
     Tregister_Form &screen = SignUpUntilCardWanted();
-    rig->insert();
-    ASSERT_TRUE(hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());
     MainWorkerRequests(); // the refusal has been handled
     EXPECT_EQ(cardReaders->SmartCardState(), 17);
     EXPECT_EQ(rig->image(), kiosktest::Bytes(kiosktest::BlankCard()));
@@ -198,8 +204,7 @@ TEST_F(CardRigSignUpFlow, CardSwappedBeforeTheServerAnswersIsLeftAsItWas)
                        + kFirstProgram + "}");
     ASSERT_NO_FATAL_FAILURE(Start());
     Tregister_Form &screen = SignUpUntilCardWanted();
-    rig->insert();
-    ASSERT_TRUE(hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());
     rig->remove();
     ASSERT_TRUE(WaitForCardState(1));
     rig->load(blank, otherSerial);
