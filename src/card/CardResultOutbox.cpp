@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <sys/stat.h>
 
@@ -152,11 +154,23 @@ QString Note(int exerciseIndex, const QString &reason)
     return QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason);
 }
 
+// A waiting entry as its file holds it, and when it may be tried again.
+struct Waiting
+{
+    Json entry;
+    int failures = 0;
+    qint64 nextTry = 0;
+};
+
 }
+
+struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
+{
+};
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
-      m_now(clock ? std::move(clock) : Clock(&SteadyMs))
+      m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>())
 {
     m_loaded = std::async(std::launch::async, [this] { Load(); }).share();
 }
@@ -194,7 +208,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            m_waiting[id].entry = *entry;
+            (*m_waiting)[id].entry = *entry;
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
@@ -229,7 +243,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
         return QString();
     const QString id = EntryIdOf(image, serial);
     std::lock_guard lock(m_lock);
-    if (const auto held = m_waiting.find(id); held != m_waiting.end()) {
+    if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
         held->second.nextTry = 0;
         return id;
     }
@@ -246,7 +260,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     entry["uploads"] = Json::array();
     if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump())))
         return std::nullopt;
-    m_waiting[id].entry = std::move(entry);
+    (*m_waiting)[id].entry = std::move(entry);
     return id;
 }
 
@@ -255,8 +269,8 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    const auto waiting = m_waiting.find(outboxEntry);
-    if (waiting == m_waiting.end())
+    const auto waiting = m_waiting->find(outboxEntry);
+    if (waiting == m_waiting->end())
         return false;
     Json changed = waiting->second.entry;
     change(changed);
@@ -277,7 +291,7 @@ bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
     if (!m_write(path, QByteArray::fromStdString(entry.dump())))
         return false;
     MoveInto(path, m_folder + QLatin1Char('/') + kSettled);
-    m_waiting.erase(outboxEntry);
+    m_waiting->erase(outboxEntry);
     return true;
 }
 
@@ -292,7 +306,7 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
     WaitLoaded();
     {
         std::lock_guard lock(m_lock);
-        if (const auto waiting = m_waiting.find(outboxEntry); waiting != m_waiting.end())
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             return look(waiting->second.entry);
     }
     const std::optional<Json> settled = LoadEntry(SettledPathOf(outboxEntry));
@@ -364,7 +378,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     }
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    if (const auto waiting = m_waiting.find(outboxEntry); waiting != m_waiting.end()) {
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
         Waiting &w = waiting->second;
         w.failures = std::min(w.failures + 1, 16);
         w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
@@ -375,15 +389,15 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    const auto waiting = m_waiting.find(outboxEntry);
-    return waiting != m_waiting.end() && waiting->second.nextTry <= m_now();
+    const auto waiting = m_waiting->find(outboxEntry);
+    return waiting != m_waiting->end() && waiting->second.nextTry <= m_now();
 }
 
 void CardResultOutbox::TryNow(const QString &serial)
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    for (auto &[id, waiting] : m_waiting) {
+    for (auto &[id, waiting] : *m_waiting) {
         if (Text(waiting.entry.value("serial", Json())) == serial)
             waiting.nextTry = 0;
     }
@@ -395,8 +409,8 @@ QStringList CardResultOutbox::PendingEntries()
     std::vector<std::pair<std::string, QString>> byRead;
     {
         std::lock_guard lock(m_lock);
-        byRead.reserve(m_waiting.size());
-        for (const auto &[id, waiting] : m_waiting)
+        byRead.reserve(m_waiting->size());
+        for (const auto &[id, waiting] : *m_waiting)
             byRead.emplace_back(waiting.entry.value("read", std::string()), id);
     }
     std::sort(byRead.begin(), byRead.end());
@@ -411,7 +425,7 @@ bool CardResultOutbox::IsPending(const QString &outboxEntry)
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    return m_waiting.count(outboxEntry) != 0;
+    return m_waiting->count(outboxEntry) != 0;
 }
 
 // An outbox written before plans were marked took a read's uploads as planned

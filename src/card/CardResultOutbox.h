@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 #include <future>
-#include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
 
@@ -86,13 +86,9 @@ public:
 private:
     using Json = nlohmann::ordered_json;
 
-    // A waiting entry as its file holds it, and when it may be tried again.
-    struct Waiting
-    {
-        Json entry;
-        int failures = 0;
-        qint64 nextTry = 0;
-    };
+    // The waiting entries by id (kept out of this header, which would pull
+    // the JSON library into every file that includes it).
+    struct WaitingEntries;
 
     void Load();
     void WaitLoaded() const;
@@ -112,7 +108,7 @@ private:
     Writer m_write;
     Clock m_now;
     mutable std::mutex m_lock;
-    std::map<QString, Waiting> m_waiting;
+    std::unique_ptr<WaitingEntries> m_waiting;
     std::shared_future<void> m_loaded;
 };
 
