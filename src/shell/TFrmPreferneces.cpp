@@ -1,5 +1,6 @@
 #include "TFrmPreferneces.h"
 
+#include "PreferencesFields.h"
 #include "TErrorFrm.h"
 #include "card/PcscApi.h"
 #include "comm/CommunicationCtrl.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
@@ -48,37 +48,6 @@ QString serversList()
 {
     return gSettingsFolder + QStringLiteral("/servers.lst");
 }
-
-// A check box stored as a bool; the dialog's own default for a missing key
-// differs from start-up's for some keys. Some values take effect at once.
-struct CheckField
-{
-    QCheckBox *Form::*control;
-    const char *section;
-    const char *key;
-    bool openDefault;
-    bool *global = nullptr;
-};
-
-const CheckField kCheckFields[] = {
-    {&Form::ChkTrInfoBtn, "Settings", "TrInfoBtn", true},
-    {&Form::ChkReportBtn, "Settings", "ReportBtn", true},
-    {&Form::ChkMsgBtn, "Settings", "MsgBtn", true},
-    {&Form::ChkTimeBtn, "Settings", "TimeBtn", true},
-    {&Form::ChkGraphBtn, "Settings", "GraphBtn", true},
-    {&Form::chkTrProgChangeBtn, "Settings", "TrProgChangeBtn", false},
-    {&Form::ChkLastWorkBtn, "Settings", "LastWorkBtn", false},
-    {&Form::chkShowClasses, "Settings", "ClassesBtn", false},
-    {&Form::chkBoxDontStartVisit, "Settings", "DontStartVisit", false},
-    {&Form::chkEmailBtn, "Settings", "Email", false},
-    {&Form::chkBoxUseLogo, "Settings", "Use_Logo", false},
-    {&Form::chkUserConf, "Feedback", "AskUser", false},
-    {&Form::chkTemporaryCard, "Settings", "CreateTemporaryCard", false, &gCreateTemporaryCard},
-    {&Form::chkBoxWeekSchedule, "Settings", "ShowClassesWeek", false, &gShowClassesWeek},
-    {&Form::chkShowTrInfoWhenLogged, "Settings", "ShowTrInfoWhenLogged", false, &gShowTrInfoWhenLogged},
-    {&Form::chkEnableLoadQuestions, "Settings", "EnableLoadQuestions", false, &gEnableLoadQuestions},
-    {&Form::chkBoxEnableTags, "Settings", "TagsBtn", false, &gTagsBtn},
-};
 
 // A language flag of the login screen and the language file it stands for.
 // Hong Kong has no file: it is shown as stored and never written.
@@ -117,58 +86,6 @@ bool isLanguage(const FlagField &flag)
     return flag.languageFile != nullptr;
 }
 
-struct TextField
-{
-    QLineEdit *Form::*control;
-    const char *section;
-    const char *key;
-    QString *global = nullptr;
-};
-
-const TextField kTextFields[] = {
-    {&Form::txtLogoPath, "Settings", "Logo_Image"},
-    {&Form::txtUpperLogo, "Settings", "Upper_Logo_Image"},
-    {&Form::txtFeedback, "Feedback", "Address"},
-    {&Form::txtAuthUsername, "Settings", "AuthUsername"},
-    {&Form::txtAuthPassword, "Settings", "AuthPassword"},
-    {&Form::txtSecondaryUsername, "Settings", "txtSecondaryUsername"},
-    {&Form::txtSecondaryPassword, "Settings", "txtSecondaryPassword"},
-    {&Form::txtCAFile, "Kiosk", "CAFile", &gCAFile},
-};
-
-// A whole number typed as text; the save refuses the dialog while one does
-// not convert.
-struct NumberField
-{
-    QLineEdit *Form::*control;
-    const char *key;
-    int openDefault;
-    int *global = nullptr;
-};
-
-const NumberField kNumberFields[] = {
-    {&Form::txtTimeOut, "TimeOut", 0},
-    {&Form::txtFeeling1, "Feels1", 100, &gFeels1},
-    {&Form::txtFeeling2, "Feels2", 100, &gFeels2},
-    {&Form::txtFeeling3, "Feels3", 100, &gFeels3},
-    {&Form::txtFeeling4, "Feels4", 100, &gFeels4},
-    {&Form::txtFeeling5, "Feels5", 100, &gFeels5},
-    {&Form::txtPageSize, "PageSize", 200, &gPageSize},
-};
-
-// A radio group stored as the index of its selected item (-1: none).
-struct ChoiceField
-{
-    QGroupBox *Form::*control;
-    const char *section;
-    const char *key;
-};
-
-const ChoiceField kChoiceFields[] = {
-    {&Form::rdoGroupShow, "Settings", "ShowVersion"},
-    {&Form::rdoReaderType, "Reader_Settings", "Type"},
-};
-
 // The result colours in the order of their keys, as Windows colour values
 // (red in the low byte).
 struct ColourSet
@@ -198,28 +115,6 @@ QColor fromColourRef(int colour)
 void fill(QWidget *widget, int colour)
 {
     widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(fromColourRef(colour).name()));
-}
-
-QList<QRadioButton *> items(const QGroupBox *group)
-{
-    return group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
-}
-
-int selectedIndex(const QGroupBox *group)
-{
-    const QList<QRadioButton *> buttons = items(group);
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->isChecked())
-            return i;
-    }
-    return -1;
-}
-
-void selectIndex(const QGroupBox *group, int index)
-{
-    const QList<QRadioButton *> buttons = items(group);
-    if (index >= 0 && index < buttons.size())
-        buttons[index]->setChecked(true);
 }
 
 const ColourSet &chosenColours(const Form &form)
@@ -262,6 +157,7 @@ TFrmPreferneces::TFrmPreferneces(QWidget *owner)
     , ui(std::make_unique<Form>())
 {
     ui->setupUi(this);
+    m_fields = std::make_unique<kiosk::PreferencesFields>(*this);
     kiosk::MaskPasswordFields(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -317,16 +213,8 @@ void TFrmPreferneces::ConnectHandlers()
 void TFrmPreferneces::ReadSettings()
 {
     const kiosk::IniFile ini(kioskIni());
-    for (const CheckField &field : kCheckFields)
-        (*ui.*field.control)->setChecked(ini.readBool(s(field.section), s(field.key), field.openDefault));
-    for (const ChoiceField &field : kChoiceFields)
-        selectIndex(*ui.*field.control, ini.readInteger(s(field.section), s(field.key), 0));
-    for (const NumberField &field : kNumberFields)
-        (*ui.*field.control)->setText(
-            QString::number(ini.readInteger(QStringLiteral("Settings"), s(field.key), field.openDefault)));
+    m_fields->Read(ini);
     ui->ChkTimeOut->setChecked(ini.readBool(QStringLiteral("Settings"), QStringLiteral("TimeOut"), false));
-    for (const TextField &field : kTextFields)
-        (*ui.*field.control)->setText(ini.readString(s(field.section), s(field.key), {}));
     ui->cmbBoxSecondayServer->setEditText(
         ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
 
@@ -529,12 +417,9 @@ bool TFrmPreferneces::CheckFields()
     }
     if (ui->txtTimeOut->text().isEmpty())
         ui->txtTimeOut->setText(QStringLiteral("0"));
-    for (const NumberField &field : kNumberFields) {
-        QLineEdit *edit = *ui.*field.control;
-        if (!kiosk::ParseInt(edit->text())) {
-            ShowFieldError(edit, QStringLiteral("_NOTANUMBER"));
-            return false;
-        }
+    if (QLineEdit *edit = m_fields->FirstNonNumber()) {
+        ShowFieldError(edit, QStringLiteral("_NOTANUMBER"));
+        return false;
     }
     if (ui->txtStaffPassword->text() != ui->txtStaffPasswordRepeat->text()) {
         ShowFieldError(ui->txtStaffPasswordRepeat, QStringLiteral("_STAFFPASSWORDMISMATCH"));
@@ -567,14 +452,7 @@ void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
     const auto putNumber = [&put](const QString &section, const QString &key, int value) {
         put(section, key, QString::number(value));
     };
-    for (const CheckField &field : kCheckFields)
-        putNumber(s(field.section), s(field.key), (*ui.*field.control)->isChecked() ? 1 : 0);
-    for (const ChoiceField &field : kChoiceFields)
-        putNumber(s(field.section), s(field.key), selectedIndex(*ui.*field.control));
-    for (const NumberField &field : kNumberFields)
-        putNumber(QStringLiteral("Settings"), s(field.key), *kiosk::ParseInt((*ui.*field.control)->text()));
-    for (const TextField &field : kTextFields)
-        put(s(field.section), s(field.key), (*ui.*field.control)->text());
+    m_fields->Write(values);
     put(QStringLiteral("Kiosk"), QStringLiteral("Address"), ui->IPComboBox->currentText());
     put(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui->cmbBoxSecondayServer->currentText());
 
@@ -607,18 +485,7 @@ void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const
     // Kiosk.ini's reload leaves both addresses to start-up: without this the
     // new alternative credentials went to the old alternative address.
     gSecondaryAddress = ui->cmbBoxSecondayServer->currentText();
-    for (const CheckField &field : kCheckFields) {
-        if (field.global)
-            *field.global = (*ui.*field.control)->isChecked();
-    }
-    for (const NumberField &field : kNumberFields) {
-        if (field.global)
-            *field.global = *kiosk::ParseInt((*ui.*field.control)->text());
-    }
-    for (const TextField &field : kTextFields) {
-        if (field.global)
-            *field.global = (*ui.*field.control)->text();
-    }
+    m_fields->Apply();
     const ColourSet &colours = chosenColours(*ui);
     for (std::size_t i = 0; i < kColourGlobals.size(); ++i)
         *kColourGlobals[i] = colours.colours[i];

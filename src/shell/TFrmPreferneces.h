@@ -6,6 +6,9 @@
 namespace Ui {
 class FrmPreferneces;
 }
+namespace kiosk {
+class PreferencesFields;
+}
 
 // The staff settings dialog: Kiosk.ini and servers.lst on six pages (servers,
 // home-screen buttons and looks, card reader, language flags, sign-up, and the
@@ -29,6 +32,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::unique_ptr<kiosk::PreferencesFields> m_fields;
+
     void ConnectHandlers();
     void ReadSettings();
     void DisableMissingLanguages();

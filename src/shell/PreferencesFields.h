@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <QList>
+
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+namespace kiosk {
+
+struct SettingKey;
+
+// The staff settings dialog's controls that each show one key of the key
+// table as it stands: a check box, a number or text edit, a radio group.
+// A new key needs its row and its control in the form, nothing here.
+class PreferencesFields
+{
+public:
+    explicit PreferencesFields(const QWidget &dialog);
+
+    void Read(const IniFile &ini) const;
+    // The first number edit whose text is not a whole number.
+    QLineEdit *FirstNonNumber() const;
+    void Write(QList<IniFile::IniValue> &values) const;
+    // Sets the globals that take effect before Kiosk.ini is read again.
+    void Apply() const;
+
+private:
+    struct Bound
+    {
+        const SettingKey *row;
+        QWidget *control;
+    };
+
+    std::vector<Bound> m_fields;
+};
+
+}
