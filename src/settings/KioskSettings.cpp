@@ -1,6 +1,7 @@
 #include "KioskSettings.h"
 
 #include "settings/Globals.h"
+#include "settings/LanguageTable.h"
 #include "settings/SettingKeys.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -15,21 +16,6 @@
 namespace kiosk {
 
 namespace {
-
-// Language flags until they move beside the languages.
-const struct
-{
-    const char *key;
-    bool *global;
-    bool offeredAtFirst;
-} kFlagSettings[] = {
-    {"Finland", &gFlagFinland, true},   {"Sweden", &gFlagSweden, true},   {"England", &gFlagEngland, true},
-    {"USA", &gFlagUSA, true},           {"Germany", &gFlagGermany, true}, {"France", &gFlagFrance, true},
-    {"Russia", &gFlagRussia, true},     {"Japan", &gFlagJapan, true},     {"Norway", &gFlagNorway, true},
-    {"China", &gFlagChina, true},       {"Korea", &gFlagKorea, true},     {"Dutch", &gFlagDutch, true},
-    {"Spain", &gFlagSpain, false},      {"Italy", &gFlagItaly, false},    {"Portuguese", &gFlagPortuguese, true},
-    {"Polish", &gFlagPolish, false},    {"Thai", &gFlagThai, false},
-};
 
 // A hand-edited value that no password can match would lock the staff out
 // without a word: it counts as no password, and the log says why.
@@ -90,8 +76,10 @@ void ResetGlobalSettings()
 {
     for (const SettingKey &row : SettingKeys())
         resetToDefault(row);
-    for (const auto &flag : kFlagSettings)
-        *flag.global = flag.offeredAtFirst;
+    for (const Language &language : Languages()) {
+        if (language.flagSwitch)
+            *language.flagSwitch = language.offeredAtFirst;
+    }
     gAddress = QStringLiteral("0");
     gSecondaryAddress = QStringLiteral("0");
     gAlternativeServerUsable = false;
@@ -129,8 +117,10 @@ void Load()
         const IniFile ini(path);
         for (const SettingKey &row : SettingKeys())
             readInto(ini, row);
-        for (const auto &flag : kFlagSettings)
-            *flag.global = ini.readBool(QStringLiteral("Flags"), SettingText(flag.key), false);
+        for (const Language &language : Languages()) {
+            if (language.flagSwitch)
+                *language.flagSwitch = ini.readBool(QStringLiteral("Flags"), SettingText(language.flagKey), false);
+        }
     } catch (const std::exception &) {
         // Settings read so far keep their new values, the rest their old ones.
     }

@@ -1,6 +1,7 @@
 #include "TFrmPreferneces.h"
 
 #include "PreferencesFields.h"
+#include "PreferencesLanguagePage.h"
 #include "TErrorFrm.h"
 #include "card/PcscApi.h"
 #include "comm/CommunicationCtrl.h"
@@ -8,7 +9,6 @@
 #include "settings/Globals.h"
 #include "platform/Colours.h"
 #include "platform/TextCtrl.h"
-#include "platform/Folders.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -49,43 +49,6 @@ QString serversList()
     return gSettingsFolder + QStringLiteral("/servers.lst");
 }
 
-// A language flag of the login screen and the language file it stands for.
-// Hong Kong has no file: it is shown as stored and never written.
-struct FlagField
-{
-    QCheckBox *Form::*control;
-    const char *key;
-    const char *languageFile;
-    bool *global;
-};
-
-// In reading order: a stored USA flag unchecks a stored England flag.
-const FlagField kFlagFields[] = {
-    {&Form::chkFinland, "Finland", "Finnish.xml", &gFlagFinland},
-    {&Form::chkSweden, "Sweden", "Sweden.xml", &gFlagSweden},
-    {&Form::chkEngland, "England", "English.xml", &gFlagEngland},
-    {&Form::chkUSA, "USA", "English.xml", &gFlagUSA},
-    {&Form::chkGermany, "Germany", "German.xml", &gFlagGermany},
-    {&Form::chkFrance, "France", "France.xml", &gFlagFrance},
-    {&Form::chkRussia, "Russia", "Russia.xml", &gFlagRussia},
-    {&Form::chkJapan, "Japan", "Japan.xml", &gFlagJapan},
-    {&Form::chkNorway, "Norway", "Norway.xml", &gFlagNorway},
-    {&Form::chkChina, "China", "China.xml", &gFlagChina},
-    {&Form::chkHongKong, "HongKong", nullptr, nullptr},
-    {&Form::chkKorea, "Korea", "Korea.xml", &gFlagKorea},
-    {&Form::chkDutch, "Dutch", "Dutch.xml", &gFlagDutch},
-    {&Form::chkSpain, "Spain", "Spain.xml", &gFlagSpain},
-    {&Form::chkItaly, "Italy", "Italy.xml", &gFlagItaly},
-    {&Form::chkPortuguese, "Portuguese", "Portuguese.xml", &gFlagPortuguese},
-    {&Form::chkPolish, "Polish", "Polish.xml", &gFlagPolish},
-    {&Form::chkThai, "Thai", "Thai.xml", &gFlagThai},
-};
-
-bool isLanguage(const FlagField &flag)
-{
-    return flag.languageFile != nullptr;
-}
-
 // The result colours in the order of their keys, as Windows colour values
 // (red in the low byte).
 struct ColourSet
@@ -122,27 +85,6 @@ const ColourSet &chosenColours(const Form &form)
     return form.chkboxNewKioskColors->isChecked() ? kNewColours : kOldColours;
 }
 
-// The language file when exactly one language is chosen.
-std::optional<QString> chosenLanguageFile(const Form &form)
-{
-    std::optional<QString> file;
-    int checked = 0;
-    for (const FlagField &flag : kFlagFields) {
-        if (isLanguage(flag) && (form.*flag.control)->isChecked()) {
-            ++checked;
-            file = s(flag.languageFile);
-        }
-    }
-    return checked == 1 ? file : std::nullopt;
-}
-
-bool anyLanguageChosen(const Form &form)
-{
-    return std::any_of(std::begin(kFlagFields), std::end(kFlagFields), [&form](const FlagField &flag) {
-        return isLanguage(flag) && (form.*flag.control)->isChecked();
-    });
-}
-
 std::optional<int> selectedTemplateId(const Form &form)
 {
     if (form.cmbBoxTrainingsTemplates->currentIndex() < 0)
@@ -158,6 +100,7 @@ TFrmPreferneces::TFrmPreferneces(QWidget *owner)
 {
     ui->setupUi(this);
     m_fields = std::make_unique<kiosk::PreferencesFields>(*this);
+    m_languages = std::make_unique<kiosk::PreferencesLanguagePage>(*ui);
     kiosk::MaskPasswordFields(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -192,13 +135,6 @@ void TFrmPreferneces::ConnectHandlers()
     connect(ui->chkBoxUseLogo, &QCheckBox::toggled, this, &TFrmPreferneces::chkBoxUseLogoClick);
     connect(ui->btnAddLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtLogoPath); });
     connect(ui->btnAddUpperLogo, &QPushButton::clicked, this, [this] { AddPicturePath(ui->txtUpperLogo); });
-    // England and American English share English.xml: one flag at a time.
-    for (auto [checked, other] : {std::pair(ui->chkUSA, ui->chkEngland), std::pair(ui->chkEngland, ui->chkUSA)}) {
-        connect(checked, &QCheckBox::toggled, this, [other](bool on) {
-            if (on)
-                other->setChecked(false);
-        });
-    }
     connect(ui->imgTestServer1, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer1Click);
     connect(ui->imgTestServer2, &QToolButton::clicked, this, &TFrmPreferneces::imgTestServer2Click);
     connect(ui->btnRefreshPics, &QPushButton::clicked, this, &TFrmPreferneces::btnRefreshPicsClick);
@@ -226,9 +162,7 @@ void TFrmPreferneces::ReadSettings()
     }
     fill(ui->shapeOverP, ini.readInteger(QStringLiteral("Settings"), QStringLiteral("OverPerformedColor"), 0));
 
-    for (const FlagField &flag : kFlagFields)
-        (*ui.*flag.control)->setChecked(ini.readBool(QStringLiteral("Flags"), s(flag.key), false));
-    DisableMissingLanguages();
+    m_languages->Read(ini);
 
     const bool newColours =
         ini.readInteger(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), 2) == 1;
@@ -238,19 +172,6 @@ void TFrmPreferneces::ReadSettings()
     gReaderName = ini.readString(QStringLiteral("Settings"), QStringLiteral("ReaderName"), {});
     gTrainingTemplatesID = ini.readInteger(QStringLiteral("Settings"), QStringLiteral("TrainingTemplatesID"), 0);
     LoadTrainingTemplates();
-}
-
-void TFrmPreferneces::DisableMissingLanguages()
-{
-    const QString languages = kiosk::Folders::programFolder() + QStringLiteral("/Languages");
-    for (const FlagField &flag : kFlagFields) {
-        if (!isLanguage(flag)
-            || QFileInfo::exists(kiosk::Folders::findCaseInsensitive(languages, s(flag.languageFile))))
-            continue;
-        QCheckBox *box = *ui.*flag.control;
-        box->setChecked(false);
-        box->setEnabled(false);
-    }
 }
 
 void TFrmPreferneces::ShowColourSamples()
@@ -411,7 +332,7 @@ bool TFrmPreferneces::CheckFields()
         ShowFieldError(ui->IPComboBox, QStringLiteral("_NOSERVERADDRESS"));
         return false;
     }
-    if (!anyLanguageChosen(*ui)) {
+    if (!m_languages->AnyChosen()) {
         ShowFieldError(ui->chkFinland, QStringLiteral("_NOLANGUAGE"));
         return false;
     }
@@ -461,12 +382,7 @@ void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
         putNumber(QStringLiteral("Settings"), s(kColourKeys[i]), colours.colours[i]);
     putNumber(QStringLiteral("Settings"), QStringLiteral("UsedClassificationImagesList"), colours.imagesList);
 
-    for (const FlagField &flag : kFlagFields) {
-        if (isLanguage(flag))
-            putNumber(QStringLiteral("Flags"), s(flag.key), (*ui.*flag.control)->isChecked() ? 1 : 0);
-    }
-    if (const std::optional<QString> language = chosenLanguageFile(*ui))
-        put(QStringLiteral("Settings"), QStringLiteral("Language"), *language);
+    m_languages->Write(values);
 
     // Nothing selected keeps the stored reader and template.
     const int reader = ui->SCReaderComboBox->currentIndex();
@@ -490,12 +406,7 @@ void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const
     for (std::size_t i = 0; i < kColourGlobals.size(); ++i)
         *kColourGlobals[i] = colours.colours[i];
     gUsedClassificationImagesList = colours.imagesList;
-    for (const FlagField &flag : kFlagFields) {
-        if (isLanguage(flag))
-            *flag.global = (*ui.*flag.control)->isChecked();
-    }
-    if (const std::optional<QString> language = chosenLanguageFile(*ui))
-        gLanguageFile = *language;
+    m_languages->Apply();
     if (ui->SCReaderComboBox->currentIndex() >= 0)
         gReaderName = ui->SCReaderComboBox->currentText();
     if (!newStaffPassword.isEmpty())

@@ -8,6 +8,7 @@ class FrmPreferneces;
 }
 namespace kiosk {
 class PreferencesFields;
+class PreferencesLanguagePage;
 }
 
 // The staff settings dialog: Kiosk.ini and servers.lst on six pages (servers,
@@ -33,10 +34,10 @@ protected:
 
 private:
     std::unique_ptr<kiosk::PreferencesFields> m_fields;
+    std::unique_ptr<kiosk::PreferencesLanguagePage> m_languages;
 
     void ConnectHandlers();
     void ReadSettings();
-    void DisableMissingLanguages();
     void ShowColourSamples();
     void LoadTrainingTemplates();
     void SelectTemplateById();

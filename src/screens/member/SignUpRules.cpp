@@ -1,6 +1,7 @@
 #include "SignUpRules.h"
 
 #include "settings/Globals.h"
+#include "settings/LanguageTable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -93,18 +94,12 @@ int SignUpCardType(bool smartCardReader, bool temporaryCard)
 
 std::optional<int> KeyboardLayoutForLanguage(const QString &languageFile)
 {
-    static const struct
-    {
-        const char *file;
-        int layout;
-    } kLayouts[] = {
-        {"Finnish.xml", 1}, {"Swedish.xml", 1}, {"Sweden.xml", 1}, {"Norway.xml", 1}, {"English.xml", 4},
-        {"German.xml", 5},  {"France.xml", 4},  {"Russia.xml", 4}, {"Japan.xml", 4},  {"China.xml", 4},
-        {"Korea.xml", 4},
-    };
-    for (const auto &entry : kLayouts) {
-        if (languageFile == QLatin1String(entry.file))
-            return entry.layout;
+    for (const Language &language : Languages()) {
+        if (!language.setsSignUpKeyboard)
+            continue;
+        if (languageFile == QLatin1String(language.file)
+            || (language.signUpFileAlias && languageFile == QLatin1String(language.signUpFileAlias)))
+            return language.keyboardLayout;
     }
     return std::nullopt;
 }
