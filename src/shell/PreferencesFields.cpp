@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 #include <type_traits>
 #include <variant>
@@ -168,6 +169,11 @@ void PreferencesFields::Apply() const
         if (field.row->dialog.appliedAtOnce)
             applyToGlobal(*field.row, field.control);
     }
+}
+
+void AcceptDigitsOnly(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
 }

@@ -38,4 +38,7 @@ private:
     std::vector<Bound> m_fields;
 };
 
+// Lets the edit take digits only, as typed or pasted.
+void AcceptDigitsOnly(QLineEdit *edit);
+
 }

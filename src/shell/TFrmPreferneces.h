@@ -7,14 +7,19 @@ namespace Ui {
 class FrmPreferneces;
 }
 namespace kiosk {
+class PreferencesCustomizePage;
 class PreferencesFields;
 class PreferencesLanguagePage;
+class PreferencesReaderPage;
+class PreferencesRegisterPage;
+class PreferencesServerPage;
 }
 
 // The staff settings dialog: Kiosk.ini and servers.lst on six pages (servers,
 // home-screen buttons and looks, card reader, language flags, sign-up, and the
 // how-are-you-feeling questionnaire). The constructor reads everything; only
-// Save writes, after every field has been checked.
+// Save writes, after every field has been checked. The fields that show one
+// key each follow the key table; each page's own behaviour is in its helper.
 class TFrmPreferneces : public QDialog
 {
     Q_OBJECT
@@ -29,35 +34,20 @@ public:
     void LoadServerList();
     bool IsServerListed(const QString &address) const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     std::unique_ptr<kiosk::PreferencesFields> m_fields;
+    kiosk::PreferencesServerPage *m_server;
+    kiosk::PreferencesCustomizePage *m_customize;
+    std::unique_ptr<kiosk::PreferencesReaderPage> m_reader;
     std::unique_ptr<kiosk::PreferencesLanguagePage> m_languages;
+    std::unique_ptr<kiosk::PreferencesRegisterPage> m_register;
 
-    void ConnectHandlers();
     void ReadSettings();
-    void ShowColourSamples();
-    void LoadTrainingTemplates();
-    void SelectTemplateById();
-    bool ListSmartCardReaders();
-    void PreselectReader();
     static QString GetVersionInfoString(const QString &key);
 
     void BtnSaveClick();
     bool CheckFields();
-    bool WriteServerList() const;
     void WriteSettings(const QString &newStaffPassword) const;
     void ApplyGlobalSettings(const QString &newStaffPassword) const;
     void ShowFieldError(QWidget *field, const QString &key);
-
-    void ChkTimeOutClick();
-    void chkBoxUseLogoClick();
-    void AddPicturePath(class QLineEdit *edit);
-    bool IPComboBoxKeyDown(int key);
-    void imgTestServer1Click();
-    void imgTestServer2Click();
-    void btnRefreshPicsClick();
-    void btnRefreshPicsSecondServerClick();
 };

@@ -1,0 +1,177 @@
+#include "PreferencesServerPage.h"
+
+#include "PreferencesFields.h"
+#include "comm/CommunicationCtrl.h"
+#include "settings/Globals.h"
+#include "platform/PasswordHash.h"
+#include "platform/widgets/MessageBox.h"
+#include "ui_TFrmPreferneces.h"
+
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace kiosk {
+
+namespace {
+
+QString serverListPath()
+{
+    return gSettingsFolder + QStringLiteral("/servers.lst");
+}
+
+constexpr int kMostListedServers = 10;
+
+}
+
+PreferencesServerPage::PreferencesServerPage(Ui::FrmPreferneces &form, QWidget &dialog)
+    : QObject(&dialog)
+    , ui(form)
+{
+    for (QToolButton *test : {ui.imgTestServer1, ui.imgTestServer2})
+        test->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogApplyButton));
+    AcceptDigitsOnly(ui.txtPageSize);
+    connect(ui.imgTestServer1, &QToolButton::clicked, this, &PreferencesServerPage::imgTestServer1Click);
+    connect(ui.imgTestServer2, &QToolButton::clicked, this, &PreferencesServerPage::imgTestServer2Click);
+    connect(ui.btnRefreshPics, &QPushButton::clicked, this, &PreferencesServerPage::btnRefreshPicsClick);
+    connect(ui.btnRefreshPicsSecondServer, &QPushButton::clicked, this,
+            &PreferencesServerPage::btnRefreshPicsSecondServerClick);
+    for (QObject *typedInto : {static_cast<QObject *>(ui.IPComboBox), static_cast<QObject *>(ui.IPComboBox->lineEdit())})
+        typedInto->installEventFilter(this);
+}
+
+void PreferencesServerPage::Read(const IniFile &ini) const
+{
+    ui.cmbBoxSecondayServer->setEditText(ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
+    gAddress = ini.readString(QStringLiteral("Kiosk"), QStringLiteral("Address"), {});
+    if (!gAddress.isEmpty()) {
+        ui.IPComboBox->addItem(gAddress);
+        ui.IPComboBox->setCurrentIndex(0);
+    }
+}
+
+void PreferencesServerPage::LoadServerList() const
+{
+    for (const QString &line : readLines(serverListPath())) {
+        if (!IsServerListed(line))
+            ui.IPComboBox->addItem(line);
+    }
+    while (ui.IPComboBox->count() > kMostListedServers)
+        ui.IPComboBox->removeItem(ui.IPComboBox->count() - 1);
+    if (ui.IPComboBox->count() > 0)
+        ui.IPComboBox->setCurrentIndex(0);
+}
+
+bool PreferencesServerPage::IsServerListed(const QString &address) const
+{
+    for (int i = 0; i < ui.IPComboBox->count(); ++i) {
+        if (QString::localeAwareCompare(ui.IPComboBox->itemText(i), address) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool PreferencesServerPage::HasAddress() const
+{
+    return !ui.IPComboBox->currentText().isEmpty();
+}
+
+bool PreferencesServerPage::StaffPasswordsMatch() const
+{
+    return ui.txtStaffPassword->text() == ui.txtStaffPasswordRepeat->text();
+}
+
+bool PreferencesServerPage::ListChosenAddress() const
+{
+    if (!IsServerListed(ui.IPComboBox->currentText()))
+        ui.IPComboBox->addItem(ui.IPComboBox->currentText());
+    return WriteServerList();
+}
+
+QString PreferencesServerPage::NewStaffPasswordHash() const
+{
+    const QString typed = ui.txtStaffPassword->text();
+    return typed.isEmpty() ? QString() : PasswordHash::Make(typed);
+}
+
+void PreferencesServerPage::Write(QList<IniFile::IniValue> &values, const QString &newStaffPassword) const
+{
+    values.append({QStringLiteral("Kiosk"), QStringLiteral("Address"), ui.IPComboBox->currentText()});
+    values.append({QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui.cmbBoxSecondayServer->currentText()});
+    if (!newStaffPassword.isEmpty())
+        values.append({QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), newStaffPassword});
+}
+
+void PreferencesServerPage::Apply(const QString &newStaffPassword) const
+{
+    gAddress = ui.IPComboBox->currentText();
+    // Kiosk.ini's reload leaves both addresses to start-up: without this the
+    // new alternative credentials went to the old alternative address.
+    gSecondaryAddress = ui.cmbBoxSecondayServer->currentText();
+    if (!newStaffPassword.isEmpty())
+        gStaffPassword = newStaffPassword;
+}
+
+bool PreferencesServerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return IPComboBoxKeyDown(static_cast<QKeyEvent *>(event)->key());
+    return QObject::eventFilter(watched, event);
+}
+
+bool PreferencesServerPage::IPComboBoxKeyDown(int key) const
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    QComboBox *combo = ui.IPComboBox;
+    const QString address = combo->currentText();
+    if (!address.isEmpty() && !IsServerListed(address)) {
+        combo->addItem(address);
+        combo->setCurrentIndex(combo->count() - 1);
+        WriteServerList();
+    }
+    return true;
+}
+
+bool PreferencesServerPage::WriteServerList() const
+{
+    QStringList lines;
+    for (int i = 0; i < ui.IPComboBox->count(); ++i)
+        lines << ui.IPComboBox->itemText(i);
+    try {
+        writeLines(serverListPath(), lines);
+        return true;
+    } catch (const IniFileError &error) {
+        MessageBox::ShowError(QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+// The tests use the fields as they stand, saved or not.
+void PreferencesServerPage::imgTestServer1Click() const
+{
+    CommunicationCtrl::GetInstance()->TestServer(ui.IPComboBox->currentText(), ui.txtAuthUsername->text(),
+                                                 ui.txtAuthPassword->text());
+}
+
+void PreferencesServerPage::imgTestServer2Click() const
+{
+    CommunicationCtrl::GetInstance()->TestServer(ui.cmbBoxSecondayServer->currentText(),
+                                                 ui.txtSecondaryUsername->text(), ui.txtSecondaryPassword->text());
+}
+
+// The refreshes use the servers the controller holds, not the fields.
+void PreferencesServerPage::btnRefreshPicsClick()
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SwitchToPrimaryServer();
+    ctrl->DownloadNextActivityImage();
+}
+
+void PreferencesServerPage::btnRefreshPicsSecondServerClick()
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SwitchToAlternativeServer();
+    ctrl->DownloadNextActivityImage();
+}
+
+}
