@@ -49,10 +49,8 @@ void fillWithColour(QWidget *widget, int colour)
 
 }
 
-PreferencesCustomizePage::PreferencesCustomizePage(Ui::FrmPreferneces &form, QWidget &dialog)
-    : QObject(&dialog)
-    , ui(form)
-    , m_dialog(dialog)
+PreferencesCustomizePage::PreferencesCustomizePage(Ui::FrmPreferneces &form)
+    : PreferencesPage(form)
 {
     ShowColourSamples();
     for (QCheckBox *box : {ui.ChkTimeOut, ui.chkBoxDontStartVisit, ui.chkShowTrInfoWhenLogged})
@@ -64,7 +62,7 @@ PreferencesCustomizePage::PreferencesCustomizePage(Ui::FrmPreferneces &form, QWi
         colours->installEventFilter(this);
 }
 
-void PreferencesCustomizePage::Read(const IniFile &ini) const
+void PreferencesCustomizePage::Read(const IniFile &ini)
 {
     ui.ChkTimeOut->setChecked(ini.readBool(QStringLiteral("Settings"), QStringLiteral("TimeOut"), false));
     fillWithColour(ui.shapeOverP, ini.readInteger(QStringLiteral("Settings"), QStringLiteral("OverPerformedColor"), 0));
@@ -130,7 +128,7 @@ void PreferencesCustomizePage::chkBoxUseLogoClick() const
 void PreferencesCustomizePage::AddPicturePath(QLineEdit *edit) const
 {
     const QString file = QFileDialog::getOpenFileName(
-        &m_dialog, {}, {}, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.ico);;All files (*)"));
+        edit->window(), {}, {}, QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.ico);;All files (*)"));
     if (!file.isEmpty())
         edit->setText(QFileInfo(file).absoluteFilePath());
 }

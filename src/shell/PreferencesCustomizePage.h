@@ -1,37 +1,30 @@
 #pragma once
 
-#include "platform/IniFile.h"
+#include "PreferencesPage.h"
 
-#include <QList>
 #include <QObject>
 
 class QLineEdit;
-
-namespace Ui {
-class FrmPreferneces;
-}
 
 namespace kiosk {
 
 // The settings dialog's page of home-screen looks: the time-out box, the logo
 // pictures and the two sets of result colours.
-class PreferencesCustomizePage : public QObject
+class PreferencesCustomizePage : public QObject, public PreferencesPage
 {
 public:
-    PreferencesCustomizePage(Ui::FrmPreferneces &ui, QWidget &dialog);
+    explicit PreferencesCustomizePage(Ui::FrmPreferneces &ui);
 
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     // An empty time-out counts as none.
     void FillEmptyTimeOut() const;
-    void Write(QList<IniFile::IniValue> &values) const;
-    void Apply() const;
+    void Write(QList<IniFile::IniValue> &values) const override;
+    void Apply() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Ui::FrmPreferneces &ui;
-    QWidget &m_dialog;
 
     void ShowColourSamples() const;
     void ChkTimeOutClick() const;

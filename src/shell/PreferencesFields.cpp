@@ -2,6 +2,7 @@
 
 #include "settings/SettingKeys.h"
 #include "platform/Format.h"
+#include "ui_TFrmPreferneces.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -125,13 +126,15 @@ constexpr DialogControl kReadingOrder[] = {DialogControl::CheckBox, DialogContro
 
 }
 
-PreferencesFields::PreferencesFields(const QWidget &dialog)
+// Every page of the form lies in its page control.
+PreferencesFields::PreferencesFields(Ui::FrmPreferneces &form)
+    : PreferencesPage(form)
 {
     for (DialogControl kind : kReadingOrder) {
         for (const SettingKey &row : SettingKeys()) {
             if (kindOf(row) != kind)
                 continue;
-            if (QWidget *control = controlOf(dialog, row))
+            if (QWidget *control = controlOf(*ui.PageControl1, row))
                 m_fields.push_back({&row, control});
             else
                 qWarning("Settings dialog: no fitting control %s for key %s", row.dialog.name, row.key);
@@ -139,7 +142,7 @@ PreferencesFields::PreferencesFields(const QWidget &dialog)
     }
 }
 
-void PreferencesFields::Read(const IniFile &ini) const
+void PreferencesFields::Read(const IniFile &ini)
 {
     for (const Bound &field : m_fields)
         show(ini, *field.row, field.control);

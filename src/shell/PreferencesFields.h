@@ -1,8 +1,6 @@
 #pragma once
 
-#include "platform/IniFile.h"
-
-#include <QList>
+#include "PreferencesPage.h"
 
 #include <vector>
 
@@ -16,17 +14,17 @@ struct SettingKey;
 // The staff settings dialog's controls that each show one key of the key
 // table as it stands: a check box, a number or text edit, a radio group.
 // A new key needs its row and its control in the form, nothing here.
-class PreferencesFields
+class PreferencesFields : public PreferencesPage
 {
 public:
-    explicit PreferencesFields(const QWidget &dialog);
+    explicit PreferencesFields(Ui::FrmPreferneces &ui);
 
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     // The first number edit whose text is not a whole number.
     QLineEdit *FirstNonNumber() const;
-    void Write(QList<IniFile::IniValue> &values) const;
+    void Write(QList<IniFile::IniValue> &values) const override;
     // Sets the globals that take effect before Kiosk.ini is read again.
-    void Apply() const;
+    void Apply() const override;
 
 private:
     struct Bound

@@ -23,7 +23,7 @@ bool hasFile(const Language &language)
 }
 
 PreferencesLanguagePage::PreferencesLanguagePage(Ui::FrmPreferneces &form)
-    : ui(form)
+    : PreferencesPage(form)
 {
     // Languages with one file (England and the USA share English.xml): one box at a time.
     for (const Language &language : Languages()) {
@@ -45,7 +45,7 @@ QCheckBox *PreferencesLanguagePage::boxOf(const Language &language) const
     return ui.Languages->findChild<QCheckBox *>(SettingText(language.checkBox));
 }
 
-void PreferencesLanguagePage::Read(const IniFile &ini) const
+void PreferencesLanguagePage::Read(const IniFile &ini)
 {
     for (const Language &language : Languages())
         boxOf(language)->setChecked(ini.readBool(kFlagsSection, SettingText(language.flagKey), false));

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "platform/IniFile.h"
+#include "PreferencesPage.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
 
 class QCheckBox;
-
-namespace Ui {
-class FrmPreferneces;
-}
 
 namespace kiosk {
 
@@ -19,19 +14,18 @@ struct Language;
 
 // The settings dialog's page of language flags: which flags the login screen
 // offers, and the kiosk's language when exactly one is chosen.
-class PreferencesLanguagePage
+class PreferencesLanguagePage : public PreferencesPage
 {
 public:
     explicit PreferencesLanguagePage(Ui::FrmPreferneces &ui);
 
     // A flag without its language file is unchecked and cannot be checked.
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     bool AnyChosen() const;
-    void Write(QList<IniFile::IniValue> &values) const;
-    void Apply() const;
+    void Write(QList<IniFile::IniValue> &values) const override;
+    void Apply() const override;
 
 private:
-    Ui::FrmPreferneces &ui;
 
     QCheckBox *boxOf(const Language &language) const;
     // The language file when exactly one language is chosen.

@@ -17,12 +17,7 @@ constexpr DWORD kReaderListSize = 256;
 
 }
 
-PreferencesReaderPage::PreferencesReaderPage(Ui::FrmPreferneces &form)
-    : ui(form)
-{
-}
-
-void PreferencesReaderPage::Read(const IniFile &ini) const
+void PreferencesReaderPage::Read(const IniFile &ini)
 {
     gReaderName = ini.readString(QStringLiteral("Settings"), QStringLiteral("ReaderName"), {});
 }

@@ -1,30 +1,23 @@
 #pragma once
 
-#include "platform/IniFile.h"
-
-#include <QList>
-
-namespace Ui {
-class FrmPreferneces;
-}
+#include "PreferencesPage.h"
 
 namespace kiosk {
 
 // The settings dialog's card-reader page: the PC/SC reader the kiosk uses.
-class PreferencesReaderPage
+class PreferencesReaderPage : public PreferencesPage
 {
 public:
-    explicit PreferencesReaderPage(Ui::FrmPreferneces &ui);
+    using PreferencesPage::PreferencesPage;
 
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     // Lists the readers PC/SC knows and selects the stored or a preferred one;
     // with PC/SC failing the list stays as it was.
     void ListAndPreselect() const;
-    void Write(QList<IniFile::IniValue> &values) const;
-    void Apply() const;
+    void Write(QList<IniFile::IniValue> &values) const override;
+    void Apply() const override;
 
 private:
-    Ui::FrmPreferneces &ui;
 
     bool ListSmartCardReaders() const;
     void PreselectReader() const;

@@ -6,12 +6,7 @@
 
 namespace kiosk {
 
-PreferencesRegisterPage::PreferencesRegisterPage(Ui::FrmPreferneces &form)
-    : ui(form)
-{
-}
-
-void PreferencesRegisterPage::Read(const IniFile &ini) const
+void PreferencesRegisterPage::Read(const IniFile &ini)
 {
     for (const auto &trainingTemplate : gTrainingTemplates)
         ui.cmbBoxTrainingsTemplates->addItem(trainingTemplate->GetName(), trainingTemplate->GetId());

@@ -1,27 +1,20 @@
 #pragma once
 
-#include "platform/IniFile.h"
-
-#include <QList>
-
-namespace Ui {
-class FrmPreferneces;
-}
+#include "PreferencesPage.h"
 
 namespace kiosk {
 
 // The settings dialog's sign-up page: the training template new members get.
-class PreferencesRegisterPage
+class PreferencesRegisterPage : public PreferencesPage
 {
 public:
-    explicit PreferencesRegisterPage(Ui::FrmPreferneces &ui);
+    using PreferencesPage::PreferencesPage;
 
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     // Nothing selected keeps the stored template.
-    void Write(QList<IniFile::IniValue> &values) const;
+    void Write(QList<IniFile::IniValue> &values) const override;
 
 private:
-    Ui::FrmPreferneces &ui;
 
     void SelectTemplateById() const;
 };

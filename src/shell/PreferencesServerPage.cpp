@@ -23,12 +23,11 @@ constexpr int kMostListedServers = 10;
 
 }
 
-PreferencesServerPage::PreferencesServerPage(Ui::FrmPreferneces &form, QWidget &dialog)
-    : QObject(&dialog)
-    , ui(form)
+PreferencesServerPage::PreferencesServerPage(Ui::FrmPreferneces &form)
+    : PreferencesPage(form)
 {
     for (QToolButton *test : {ui.imgTestServer1, ui.imgTestServer2})
-        test->setIcon(dialog.style()->standardIcon(QStyle::SP_DialogApplyButton));
+        test->setIcon(test->style()->standardIcon(QStyle::SP_DialogApplyButton));
     AcceptDigitsOnly(ui.txtPageSize);
     connect(ui.imgTestServer1, &QToolButton::clicked, this, &PreferencesServerPage::imgTestServer1Click);
     connect(ui.imgTestServer2, &QToolButton::clicked, this, &PreferencesServerPage::imgTestServer2Click);
@@ -39,7 +38,7 @@ PreferencesServerPage::PreferencesServerPage(Ui::FrmPreferneces &form, QWidget &
         typedInto->installEventFilter(this);
 }
 
-void PreferencesServerPage::Read(const IniFile &ini) const
+void PreferencesServerPage::Read(const IniFile &ini)
 {
     ui.cmbBoxSecondayServer->setEditText(ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
     gAddress = ini.readString(QStringLiteral("Kiosk"), QStringLiteral("Address"), {});
@@ -87,28 +86,28 @@ bool PreferencesServerPage::ListChosenAddress() const
     return WriteServerList();
 }
 
-QString PreferencesServerPage::NewStaffPasswordHash() const
+void PreferencesServerPage::HashNewStaffPassword()
 {
     const QString typed = ui.txtStaffPassword->text();
-    return typed.isEmpty() ? QString() : PasswordHash::Make(typed);
+    m_newStaffPassword = typed.isEmpty() ? QString() : PasswordHash::Make(typed);
 }
 
-void PreferencesServerPage::Write(QList<IniFile::IniValue> &values, const QString &newStaffPassword) const
+void PreferencesServerPage::Write(QList<IniFile::IniValue> &values) const
 {
     values.append({QStringLiteral("Kiosk"), QStringLiteral("Address"), ui.IPComboBox->currentText()});
     values.append({QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui.cmbBoxSecondayServer->currentText()});
-    if (!newStaffPassword.isEmpty())
-        values.append({QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), newStaffPassword});
+    if (!m_newStaffPassword.isEmpty())
+        values.append({QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), m_newStaffPassword});
 }
 
-void PreferencesServerPage::Apply(const QString &newStaffPassword) const
+void PreferencesServerPage::Apply() const
 {
     gAddress = ui.IPComboBox->currentText();
     // Kiosk.ini's reload leaves both addresses to start-up: without this the
     // new alternative credentials went to the old alternative address.
     gSecondaryAddress = ui.cmbBoxSecondayServer->currentText();
-    if (!newStaffPassword.isEmpty())
-        gStaffPassword = newStaffPassword;
+    if (!m_newStaffPassword.isEmpty())
+        gStaffPassword = m_newStaffPassword;
 }
 
 bool PreferencesServerPage::eventFilter(QObject *watched, QEvent *event)

@@ -1,27 +1,22 @@
 #pragma once
 
-#include "platform/IniFile.h"
+#include "PreferencesPage.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
-
-namespace Ui {
-class FrmPreferneces;
-}
 
 namespace kiosk {
 
 // The settings dialog's page of servers: the two addresses with their test and
 // picture-refresh buttons, the list of known servers (servers.lst), and the
 // staff password.
-class PreferencesServerPage : public QObject
+class PreferencesServerPage : public QObject, public PreferencesPage
 {
 public:
-    PreferencesServerPage(Ui::FrmPreferneces &ui, QWidget &dialog);
+    explicit PreferencesServerPage(Ui::FrmPreferneces &ui);
 
     // Until the staff save, the kiosk has the stored address and no other.
-    void Read(const IniFile &ini) const;
+    void Read(const IniFile &ini) override;
     void LoadServerList() const;
     bool IsServerListed(const QString &address) const;
 
@@ -30,16 +25,17 @@ public:
     // Lists the chosen address and writes servers.lst; false, after telling
     // the staff, when the file cannot be written.
     bool ListChosenAddress() const;
-    // Empty when no new password was typed.
-    QString NewStaffPasswordHash() const;
-    void Write(QList<IniFile::IniValue> &values, const QString &newStaffPassword) const;
-    void Apply(const QString &newStaffPassword) const;
+    // Hashes a newly typed staff password once per save: the hash is salted,
+    // and the file and the global must get the same one.
+    void HashNewStaffPassword();
+    void Write(QList<IniFile::IniValue> &values) const override;
+    void Apply() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Ui::FrmPreferneces &ui;
+    QString m_newStaffPassword; // empty: none typed
 
     bool IPComboBoxKeyDown(int key) const;
     bool WriteServerList() const;

@@ -33,12 +33,12 @@ TFrmPreferneces::TFrmPreferneces(QWidget *owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    m_fields = std::make_unique<kiosk::PreferencesFields>(*this);
-    m_server = new kiosk::PreferencesServerPage(*ui, *this);
-    m_customize = new kiosk::PreferencesCustomizePage(*ui, *this);
-    m_reader = std::make_unique<kiosk::PreferencesReaderPage>(*ui);
-    m_languages = std::make_unique<kiosk::PreferencesLanguagePage>(*ui);
-    m_register = std::make_unique<kiosk::PreferencesRegisterPage>(*ui);
+    m_fields = AddPage<kiosk::PreferencesFields>();
+    m_server = AddPage<kiosk::PreferencesServerPage>();
+    m_customize = AddPage<kiosk::PreferencesCustomizePage>();
+    m_languages = AddPage<kiosk::PreferencesLanguagePage>();
+    m_reader = AddPage<kiosk::PreferencesReaderPage>();
+    AddPage<kiosk::PreferencesRegisterPage>();
     kiosk::SetUpLoadQuestionsPage(*ui);
     connect(ui->BtnSave, &QPushButton::clicked, this, &TFrmPreferneces::BtnSaveClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -52,15 +52,18 @@ TFrmPreferneces::TFrmPreferneces(QWidget *owner)
 
 TFrmPreferneces::~TFrmPreferneces() = default;
 
+template<typename Page>
+Page *TFrmPreferneces::AddPage()
+{
+    m_pages.push_back(std::make_unique<Page>(*ui));
+    return static_cast<Page *>(m_pages.back().get());
+}
+
 void TFrmPreferneces::ReadSettings()
 {
     const kiosk::IniFile ini(kioskIni());
-    m_fields->Read(ini);
-    m_server->Read(ini);
-    m_customize->Read(ini);
-    m_reader->Read(ini);
-    m_languages->Read(ini);
-    m_register->Read(ini);
+    for (const auto &page : m_pages)
+        page->Read(ini);
 }
 
 QString TFrmPreferneces::GetVersionInfoString(const QString &key)
@@ -85,14 +88,14 @@ void TFrmPreferneces::BtnSaveClick()
     // The server list comes first: when it cannot be written, Kiosk.ini stays as it was.
     if (!m_server->ListChosenAddress())
         return;
-    const QString newStaffPassword = m_server->NewStaffPasswordHash();
+    m_server->HashNewStaffPassword();
     try {
-        WriteSettings(newStaffPassword);
+        WriteSettings();
     } catch (const kiosk::IniFileError &error) {
         kiosk::MessageBox::ShowError(QString::fromStdString(error.what()));
         return;
     }
-    ApplyGlobalSettings(newStaffPassword);
+    ApplyGlobalSettings();
     accept();
 }
 
@@ -134,23 +137,16 @@ void TFrmPreferneces::ShowFieldError(QWidget *field, const QString &key)
 }
 
 // One rewrite of Kiosk.ini: a save that fails leaves the file as it was.
-void TFrmPreferneces::WriteSettings(const QString &newStaffPassword) const
+void TFrmPreferneces::WriteSettings() const
 {
     QList<kiosk::IniFile::IniValue> values;
-    m_fields->Write(values);
-    m_server->Write(values, newStaffPassword);
-    m_customize->Write(values);
-    m_languages->Write(values);
-    m_reader->Write(values);
-    m_register->Write(values);
+    for (const auto &page : m_pages)
+        page->Write(values);
     kiosk::IniFile(kioskIni()).writeValues(values);
 }
 
-void TFrmPreferneces::ApplyGlobalSettings(const QString &newStaffPassword) const
+void TFrmPreferneces::ApplyGlobalSettings() const
 {
-    m_server->Apply(newStaffPassword);
-    m_fields->Apply();
-    m_customize->Apply();
-    m_languages->Apply();
-    m_reader->Apply();
+    for (const auto &page : m_pages)
+        page->Apply();
 }

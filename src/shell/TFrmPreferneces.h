@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class FrmPreferneces;
@@ -10,8 +11,8 @@ namespace kiosk {
 class PreferencesCustomizePage;
 class PreferencesFields;
 class PreferencesLanguagePage;
+class PreferencesPage;
 class PreferencesReaderPage;
-class PreferencesRegisterPage;
 class PreferencesServerPage;
 }
 
@@ -35,19 +36,23 @@ public:
     bool IsServerListed(const QString &address) const;
 
 private:
-    std::unique_ptr<kiosk::PreferencesFields> m_fields;
+    // In the order they read, write and apply; the fields that show one key
+    // each first, as their check boxes' handlers reset other fields.
+    std::vector<std::unique_ptr<kiosk::PreferencesPage>> m_pages;
+    kiosk::PreferencesFields *m_fields;
     kiosk::PreferencesServerPage *m_server;
     kiosk::PreferencesCustomizePage *m_customize;
-    std::unique_ptr<kiosk::PreferencesReaderPage> m_reader;
-    std::unique_ptr<kiosk::PreferencesLanguagePage> m_languages;
-    std::unique_ptr<kiosk::PreferencesRegisterPage> m_register;
+    kiosk::PreferencesLanguagePage *m_languages;
+    kiosk::PreferencesReaderPage *m_reader;
 
+    template<typename Page>
+    Page *AddPage();
     void ReadSettings();
     static QString GetVersionInfoString(const QString &key);
 
     void BtnSaveClick();
     bool CheckFields();
-    void WriteSettings(const QString &newStaffPassword) const;
-    void ApplyGlobalSettings(const QString &newStaffPassword) const;
+    void WriteSettings() const;
+    void ApplyGlobalSettings() const;
     void ShowFieldError(QWidget *field, const QString &key);
 };
