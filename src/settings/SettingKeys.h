@@ -22,9 +22,10 @@ struct DialogField
 };
 
 // One key of Kiosk.ini and everyone who reads or writes it. Values are written
-// as the file holds them ("1", "200", text). A key with custom handling in the
-// dialog (addresses, colours, reader, template, language, staff password) has
-// no dialog field here.
+// as the file holds them ("1", "200", text). Keys the dialog handles its own way
+// (colours, reader, template, staff password) have no dialog field here; the
+// addresses, "FStart" and "Language" belong to start-up's own reading, and the
+// flags to the language table.
 struct SettingKey
 {
     const char *section;

@@ -45,12 +45,12 @@ DialogControl kindOf(const SettingKey &row)
     return row.dialog.control;
 }
 
-QString section(const SettingKey &row)
+QString sectionOf(const SettingKey &row)
 {
     return SettingText(row.section);
 }
 
-QString key(const SettingKey &row)
+QString keyOf(const SettingKey &row)
 {
     return SettingText(row.key);
 }
@@ -70,22 +70,23 @@ QString shownValue(const SettingKey &row, const QWidget *control)
     }
 }
 
-void show(const IniFile &ini, const SettingKey &row, QWidget *control)
+void showStored(const IniFile &ini, const SettingKey &row, QWidget *control)
 {
     const char *missing = row.dialog.missingValue;
     switch (kindOf(row)) {
     case DialogControl::CheckBox:
-        static_cast<QCheckBox *>(control)->setChecked(ini.readBool(section(row), key(row), SettingNumber(missing) != 0));
+        static_cast<QCheckBox *>(control)->setChecked(
+            ini.readBool(sectionOf(row), keyOf(row), SettingNumber(missing) != 0));
         break;
     case DialogControl::RadioGroup:
-        selectItem(control, ini.readInteger(section(row), key(row), SettingNumber(missing)));
+        selectItem(control, ini.readInteger(sectionOf(row), keyOf(row), SettingNumber(missing)));
         break;
     case DialogControl::NumberEdit:
         static_cast<QLineEdit *>(control)->setText(
-            QString::number(ini.readInteger(section(row), key(row), SettingNumber(missing))));
+            QString::number(ini.readInteger(sectionOf(row), keyOf(row), SettingNumber(missing))));
         break;
     default:
-        static_cast<QLineEdit *>(control)->setText(ini.readString(section(row), key(row), SettingText(missing)));
+        static_cast<QLineEdit *>(control)->setText(ini.readString(sectionOf(row), keyOf(row), SettingText(missing)));
         break;
     }
 }
@@ -145,7 +146,7 @@ PreferencesFields::PreferencesFields(Ui::FrmPreferneces &form)
 void PreferencesFields::Read(const IniFile &ini)
 {
     for (const Bound &field : m_fields)
-        show(ini, *field.row, field.control);
+        showStored(ini, *field.row, field.control);
 }
 
 QLineEdit *PreferencesFields::FirstNonNumber() const
@@ -163,7 +164,7 @@ QLineEdit *PreferencesFields::FirstNonNumber() const
 void PreferencesFields::Write(QList<IniFile::IniValue> &values) const
 {
     for (const Bound &field : m_fields)
-        values.append({section(*field.row), key(*field.row), shownValue(*field.row, field.control)});
+        values.append({sectionOf(*field.row), keyOf(*field.row), shownValue(*field.row, field.control)});
 }
 
 void PreferencesFields::Apply() const

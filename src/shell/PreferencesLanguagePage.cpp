@@ -86,7 +86,8 @@ void PreferencesLanguagePage::Write(QList<IniFile::IniValue> &values) const
 {
     for (const Language &language : Languages()) {
         if (hasFile(language))
-            values.append({kFlagsSection, SettingText(language.flagKey), QString::number(boxOf(language)->isChecked() ? 1 : 0)});
+            values.append({kFlagsSection, SettingText(language.flagKey),
+                           QString::number(boxOf(language)->isChecked() ? 1 : 0)});
     }
     if (const std::optional<QString> file = chosenFile())
         values.append({QStringLiteral("Settings"), QStringLiteral("Language"), *file});

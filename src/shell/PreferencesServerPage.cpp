@@ -34,13 +34,14 @@ PreferencesServerPage::PreferencesServerPage(Ui::FrmPreferneces &form)
     connect(ui.btnRefreshPics, &QPushButton::clicked, this, &PreferencesServerPage::btnRefreshPicsClick);
     connect(ui.btnRefreshPicsSecondServer, &QPushButton::clicked, this,
             &PreferencesServerPage::btnRefreshPicsSecondServerClick);
-    for (QObject *typedInto : {static_cast<QObject *>(ui.IPComboBox), static_cast<QObject *>(ui.IPComboBox->lineEdit())})
-        typedInto->installEventFilter(this);
+    ui.IPComboBox->installEventFilter(this);
+    ui.IPComboBox->lineEdit()->installEventFilter(this);
 }
 
 void PreferencesServerPage::Read(const IniFile &ini)
 {
-    ui.cmbBoxSecondayServer->setEditText(ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
+    ui.cmbBoxSecondayServer->setEditText(
+        ini.readString(QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), {}));
     gAddress = ini.readString(QStringLiteral("Kiosk"), QStringLiteral("Address"), {});
     if (!gAddress.isEmpty()) {
         ui.IPComboBox->addItem(gAddress);
@@ -95,7 +96,8 @@ void PreferencesServerPage::HashNewStaffPassword()
 void PreferencesServerPage::Write(QList<IniFile::IniValue> &values) const
 {
     values.append({QStringLiteral("Kiosk"), QStringLiteral("Address"), ui.IPComboBox->currentText()});
-    values.append({QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui.cmbBoxSecondayServer->currentText()});
+    values.append(
+        {QStringLiteral("Kiosk"), QStringLiteral("SecondaryAddress"), ui.cmbBoxSecondayServer->currentText()});
     if (!m_newStaffPassword.isEmpty())
         values.append({QStringLiteral("Kiosk"), QStringLiteral("StaffPassword"), m_newStaffPassword});
 }

@@ -187,7 +187,8 @@ TEST_F(SettingKeysTest, FirstFileHoldsExactlyTheRowsWithAFirstFileDefault)
     const kiosk::IniFile file = ini();
     for (const SettingKey &row : kiosk::SettingKeys()) {
         if (row.firstFileDefault)
-            EXPECT_EQ(text(file.readString(row.section, row.key, "missing")), row.firstFileDefault) << name(row).toStdString();
+            EXPECT_EQ(text(file.readString(row.section, row.key, "missing")), row.firstFileDefault)
+                << name(row).toStdString();
         else
             EXPECT_FALSE(file.valueExists(row.section, row.key)) << name(row).toStdString();
     }
@@ -222,7 +223,8 @@ TEST_F(SettingKeysTest, DialogShowsSavesAndAppliesEveryRow)
         const auto dialog = openDialog();
         for (const SettingKey &row : kiosk::SettingKeys()) {
             if (row.dialog.control != DialogControl::None)
-                EXPECT_EQ(text(shown(dialog.get(), row)), row.dialog.missingValue) << "missing: " << name(row).toStdString();
+                EXPECT_EQ(text(shown(dialog.get(), row)), row.dialog.missingValue)
+                    << "missing: " << name(row).toStdString();
         }
     }
 
@@ -230,7 +232,8 @@ TEST_F(SettingKeysTest, DialogShowsSavesAndAppliesEveryRow)
     const auto dialog = openDialog();
     for (const SettingKey &row : kiosk::SettingKeys()) {
         if (row.dialog.control != DialogControl::None)
-            EXPECT_EQ(text(shown(dialog.get(), row)), text(otherThanDialog(row))) << "stored: " << name(row).toStdString();
+            EXPECT_EQ(text(shown(dialog.get(), row)), text(otherThanDialog(row)))
+                << "stored: " << name(row).toStdString();
     }
     // Globals unlike what the dialog shows: the save must set those it applies
     // at once and leave the others.
