@@ -1,12 +1,16 @@
 #include "CardImages.h"
 
 #include "card/CardResultOutbox.h"
+#include "common/Waits.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -291,4 +295,50 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     // What the server refused did not reach it: the read is not done.
     EXPECT_EQ(timed.State(entry), QStringLiteral("dropped"));
     EXPECT_TRUE(timed.DropNotes(entry).contains(QStringLiteral("exercise 0: refused with 404")));
+}
+
+namespace {
+
+void Age(const QString &path, int days)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+}
+
+bool Becomes(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(kEventTimeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+}
+
+// A kiosk that runs for months still lets settled entries go after 30 days,
+// and the sweep, running all the while, never takes an entry settling under it.
+TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
+{
+    QTemporaryDir settings;
+    const QString folder = settings.path() + QStringLiteral("/CardResults");
+    CardResultOutbox outbox(folder, {}, {}, std::chrono::milliseconds(1));
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    QStringList settled;
+    for (int i = 0; i < 40; ++i) {
+        const QString entry = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F%1").arg(i, 4, 10, QLatin1Char('0')), {});
+        ASSERT_TRUE(outbox.MarkDone(entry));
+        settled << entry;
+    }
+    const auto pathOf = [&](const QString &entry) { return folder + QStringLiteral("/Settled/") + entry + QStringLiteral(".json"); };
+    Age(pathOf(settled[0]), 31);
+    Age(pathOf(settled[1]), 29);
+    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(pathOf(settled[0])); }));
+    // Gone past its time, the read would be a new one if its card came back.
+    EXPECT_TRUE(outbox.State(settled[0]).isEmpty());
+    for (const QString &entry : settled.mid(1))
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("done")) << entry.toStdString();
 }
