@@ -1,7 +1,9 @@
 #include "CardImages.h"
 
 #include "card/CardResultOutbox.h"
+#include "common/KioskFolders.h"
 #include "common/Waits.h"
+#include "settings/Globals.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -9,10 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -341,4 +347,73 @@ TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
     EXPECT_TRUE(outbox.State(settled[0]).isEmpty());
     for (const QString &entry : settled.mid(1))
         EXPECT_EQ(outbox.State(entry), QStringLiteral("done")) << entry.toStdString();
+}
+
+namespace {
+
+// What the process writes to its standard error while it lives.
+class CapturedStandardError
+{
+public:
+    CapturedStandardError() : m_saved(::dup(STDERR_FILENO))
+    {
+        m_file.open();
+        std::fflush(stderr);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { Release(); }
+
+    QByteArray Text()
+    {
+        Release();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void Release()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(std::exchange(m_saved, -1));
+    }
+
+    QTemporaryFile m_file;
+    int m_saved;
+};
+
+}
+
+// An entry cut short is set aside and reported where the kiosk's operator
+// looks, on its standard error and in Kiosk.log, by its file name alone;
+// the others still wait to go up.
+TEST(CardResultOutboxDamage, ADamagedEntryIsReportedOnStandardErrorAndInTheLog)
+{
+    KioskFolders folders;
+    gSettingsFolder = folders.settingsFolder();
+    gLog = true;
+    const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+    QString waiting;
+    {
+        CardResultOutbox outbox(folder);
+        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, QStringLiteral("42"));
+    }
+    QFile cut(folder + QStringLiteral("/cut-1.json"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("{\"serial\": \"0A1B2C3D4E5F6071\", \"member\": \"42\", \"ima");
+    cut.close();
+
+    CapturedStandardError standardError;
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
+    const QByteArray reported = standardError.Text();
+
+    const QByteArray line = "Card results: unreadable entry cut-1.json moved to Damaged";
+    EXPECT_EQ(reported.count(line + '\n'), 1) << reported.constData();
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count(line + "\r\n"), 1) << log.constData();
+    EXPECT_FALSE(log.contains("0A1B2C3D4E5F6071"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/cut-1.json")));
 }
