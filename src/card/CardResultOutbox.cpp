@@ -413,6 +413,10 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
         Waiting &w = waiting->second;
+        // The uploads of one try fail together: the wait grows once a try,
+        // or three failed results would wait 2 min instead of 30 s.
+        if (w.nextTry > m_now())
+            return;
         w.failures = std::min(w.failures + 1, 16);
         w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
     }

@@ -264,7 +264,7 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
     EXPECT_EQ(ModeOf(folder + QStringLiteral("/Damaged")), 0700u);
 }
 
-// Failed uploads wait 30 s, then twice as long each time, at most 30 min;
+// Failed tries wait 30 s, then twice as long each time, at most 30 min;
 // the card coming back lets them go at once. A final refusal is recorded and
 // not sent again; what may pass later is never final.
 TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
@@ -277,7 +277,9 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     EXPECT_TRUE(timed.IsDue(entry));
     qint64 expected = 30'000;
     for (int failure = 0; failure < 8; ++failure) {
+        // Both uploads of a try fail: the wait grows once.
         timed.UploadFailed(entry, 0, 500);
+        timed.UploadFailed(entry, 1, 500);
         now += expected - 1;
         EXPECT_FALSE(timed.IsDue(entry)) << failure;
         now += 1;
