@@ -2,6 +2,7 @@
 
 #include "card/CardImages.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 
 #include "card/CardResultOutbox.h"
 #include "card/CardResults.h"
@@ -489,7 +490,8 @@ TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce
             server->setControl("{}");
         const qsizetype before = Puts().size();
         form->cardResults->ResendUnconfirmed();
-        MainWorkerRequests();
+        // The results go on the card-user worker; their answers are in once it is idle.
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
         if (Puts().size() > before)
             triedAt.push_back(second);
     }
