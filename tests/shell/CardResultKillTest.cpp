@@ -7,6 +7,7 @@
 #include "card/CardUserUpload.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/StrengthMachines.h"
 #include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "settings/Globals.h"
@@ -73,20 +74,7 @@ protected:
     // The card-user worker's catalogue knows both machines of the card.
     static void GiveCatalogue()
     {
-        for (const auto &[activityId, machine, machineId] : {std::tuple{101, 1, 300}, {102, 2, 1}}) {
-            webAvailable_Activity activity;
-            activity.SetId(activityId);
-            activity.SetActivityType(1);
-            activity.SetMachine(machine);
-            activity.SetFacility(1);
-            gAvailableActivitiesCardUser[activityId] = activity;
-            WebMachine equipment;
-            equipment.SetMachine(machine);
-            equipment.SetFacility(1);
-            equipment.SetMachineId(machineId);
-            equipment.SetManufacturerId(1);
-            gEquipmentCardUser.push_back(equipment);
-        }
+        AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{101, 1, 300}, {102, 2, 1}});
     }
 
     // The card read, kept in the outbox as the reader keeps it before it

@@ -7,6 +7,7 @@
 #include "card/CardStatus.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/StrengthMachines.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
@@ -45,20 +46,9 @@ protected:
     // Both servers know the leg press the card's results are for.
     static void GiveCatalogues()
     {
-        webAvailable_Activity legPress;
-        legPress.SetId(102);
-        legPress.SetActivityType(1);
-        legPress.SetMachine(2);
-        legPress.SetFacility(1);
-        WebMachine machine;
-        machine.SetMachine(2);
-        machine.SetFacility(1);
-        machine.SetMachineId(1);
-        machine.SetManufacturerId(1);
-        for (auto *catalogue : {&gAvailableActivitiesCardUser, &gAvailableActivitiesPrimary, &gAvailableActivitiesAlternative})
-            (*catalogue)[102] = legPress;
-        for (auto *catalogue : {&gEquipmentCardUser, &gEquipmentPrimary, &gEquipmentAlternative})
-            catalogue->push_back(machine);
+        AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{102, 2, 1}});
+        gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
+        gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
         gAlternativeServerUsable = true;
     }
 
