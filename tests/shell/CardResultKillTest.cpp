@@ -57,9 +57,15 @@ const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
 const char *const kServerVariable = "KIOSK_TEST_KILLED_SERVER";
 const char *const kWriteVariable = "KIOSK_TEST_KILLED_AT_WRITE";
 const char *const kAfterVariable = "KIOSK_TEST_KILLED_AFTER_IT";
+const char *const kWalkVariable = "KIOSK_TEST_KILLED_WALK";
 
-// A kiosk whose card reader reads anna's card on the home screen, its
-// results going to her last visit through the card-user chain.
+// The two ways a read goes up: a card read on a member's home screen goes
+// to its card's user through the card-user chain; a card login's read goes
+// into the member's visit while the login screen waits.
+const char *const kWalks[] = {"home screen", "card login"};
+
+// A kiosk whose card reader reads anna's card, its results going to her
+// last visit.
 class CardResultKillTest : public hometest::LoginFormTest
 {
 protected:
@@ -117,9 +123,40 @@ protected:
         return puts;
     }
 
-    // Runs the home screen's read of the card in a kiosk of its own, which is
-    // killed at the stop; its outbox is left in folder as the kill leaves it.
-    static bool RunKilledKiosk(const Stop &stop, const QString &folder, QByteArray &output)
+    // The member logs in with the card; her visit under way holds the card's
+    // exercises, as the server gives them.
+    void LogInWithCard(const ReadCardSnapshot &read)
+    {
+        auto visit = std::make_unique<webVisit>();
+        visit->SetId(500);
+        for (const auto &[id, name, machine] : {std::tuple{5001, "Chest press", 300}, {5002, "Leg press", 1}}) {
+            auto activity = std::make_unique<webTrProgActivity>();
+            activity->SetId(id);
+            activity->SetExerciseType(1);
+            activity->SetActivityName(QLatin1String(name));
+            activity->SetMachine(machine, 1, 0);
+            activity->SetManufacturerId(1);
+            auto settings = std::make_unique<webTrprogSettings>();
+            auto set = std::make_unique<webTrprogSet>();
+            set->SetLoad(40000);
+            set->SetReps(10);
+            settings->GetSets().push_back(std::move(set));
+            activity->SetSettings(std::move(settings));
+            visit->GetActivities().push_back(std::move(activity));
+        }
+        Member().SetLastVisit(std::move(visit));
+        readers.smartCard = kCardOfAnna;
+        readers.lastRead = read;
+        SetCardLogin(kCardOfAnna.toLatin1());
+        form->loggedInByCard = true;
+        form->cardResults->CardLoginStarted(kCardOfAnna);
+        form->loginResults->LoginStarted();
+        Result(0);
+    }
+
+    // Runs the walk in a kiosk of its own, which is killed at the stop; its
+    // outbox is left in folder as the kill leaves it.
+    static bool RunKilledKiosk(const char *walk, const Stop &stop, const QString &folder, QByteArray &output)
     {
         QTemporaryDir childTemp;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -127,6 +164,7 @@ protected:
         environment.insert(QLatin1String(kServerVariable), server->address());
         environment.insert(QLatin1String(kWriteVariable), QString::number(stop.write));
         environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
+        environment.insert(QLatin1String(kWalkVariable), QLatin1String(walk));
         // What the killed kiosk cannot remove itself goes with the folder.
         environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
         QProcess child;
@@ -150,37 +188,41 @@ protected:
 TEST_F(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart)
 {
     GiveCatalogue();
-    for (const Stop &stop : kStops) {
-        SCOPED_TRACE(stop.name);
-        QTemporaryDir disk;
-        server->clearRequests();
-        QByteArray output;
-        ASSERT_TRUE(RunKilledKiosk(stop, disk.path(), output)) << output.constData();
+    for (const char *walk : kWalks) {
+        for (const Stop &stop : kStops) {
+            SCOPED_TRACE(std::string(walk) + ": " + stop.name);
+            QTemporaryDir disk;
+            server->clearRequests();
+            QByteArray output;
+            ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
 
-        CardResultOutbox restarted(disk.path());
-        CardResultLedger::Set(&restarted);
-        ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
-        const QString entry = restarted.PendingEntries().front();
-        if (stop.cardStillHoldsResults) {
-            // Its card was never cleaned: read again, it is the read held.
-            const ReadCardSnapshot read = ReadCard(restarted);
-            EXPECT_EQ(read.outboxEntry, entry);
-            SendToCardUser(read);
-        } else {
-            form->cardResults->ResendUnconfirmed();
+            CardResultOutbox restarted(disk.path());
+            CardResultLedger::Set(&restarted);
+            ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
+            const QString entry = restarted.PendingEntries().front();
+            if (stop.cardStillHoldsResults) {
+                // Its card was never cleaned: read again on a home screen, it is
+                // the read held.
+                const ReadCardSnapshot read = ReadCard(restarted);
+                EXPECT_EQ(read.outboxEntry, entry);
+                SendToCardUser(read);
+            } else {
+                form->cardResults->ResendUnconfirmed();
+            }
+            ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+                << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+            bool sameBodies = false;
+            const QMap<QString, int> puts = ResultPuts(sameBodies);
+            EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
+            EXPECT_TRUE(sameBodies);
+            CardResultLedger::Set(nullptr);
         }
-        ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-            << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
-        bool sameBodies = false;
-        const QMap<QString, int> puts = ResultPuts(sameBodies);
-        EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
-        EXPECT_TRUE(sameBodies);
-        CardResultLedger::Set(nullptr);
     }
 }
 
-// The kiosk the test above kills: it reads the card on the home screen and
-// stops dead at the write it is told, as a kill at that moment leaves it.
+// The kiosk the test above kills: it reads the card and sends its results
+// the way it is told, and stops dead at the write it is told, as a kill at
+// that moment leaves it.
 TEST_F(CardResultKillTest, DISABLED_KioskReadingTheCard)
 {
     const QString folder = qEnvironmentVariable(kFolderVariable);
@@ -205,7 +247,10 @@ TEST_F(CardResultKillTest, DISABLED_KioskReadingTheCard)
     const ReadCardSnapshot read = ReadCard(outbox);
     // The card gave its results up.
     outbox.NoteCleanUp(read.outboxEntry, true);
-    SendToCardUser(read);
+    if (qEnvironmentVariable(kWalkVariable) == QLatin1String(kWalks[1]))
+        LogInWithCard(read);
+    else
+        SendToCardUser(read);
     RunUntil([&] { return outbox.State(read.outboxEntry) == QLatin1String("done"); }, kEventTimeoutMs);
     ADD_FAILURE() << "never stopped at write " << stopAt;
 }
