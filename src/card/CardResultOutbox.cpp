@@ -168,15 +168,22 @@ struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
 {
 };
 
-CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock)
+CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
       m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>())
 {
     m_loaded = std::async(std::launch::async, [this] { Load(); }).share();
+    m_sweeper = std::thread([this, sweepEvery] { SweepEvery(sweepEvery); });
 }
 
 CardResultOutbox::~CardResultOutbox()
 {
+    {
+        std::lock_guard lock(m_sweepLock);
+        m_stopping = true;
+    }
+    m_sweepWake.notify_all();
+    m_sweeper.join();
     WaitLoaded();
 }
 
@@ -194,7 +201,7 @@ void CardResultOutbox::WaitLoaded() const
 // earlier kiosk move to theirs, and settled ones past their time go.
 void CardResultOutbox::Load()
 {
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
     if (!MakePrivate(m_folder))
         return;
     const QDir folder(m_folder);
@@ -218,9 +225,35 @@ void CardResultOutbox::Load()
         return;
     MakePrivate(settled.path());
     RemoveLeftovers(settled);
+    lock.unlock();
+    SweepSettled();
+}
+
+void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
+{
+    std::unique_lock lock(m_sweepLock);
+    while (!m_sweepWake.wait_for(lock, interval, [this] { return m_stopping; })) {
+        lock.unlock();
+        SweepSettled();
+        lock.lock();
+    }
+}
+
+// The folder is listed without the lock, which the GUI thread would wait for;
+// each file is looked at again under it before it goes, as the outbox moves
+// entries into the folder under the same lock.
+void CardResultOutbox::SweepSettled()
+{
+    const QDir settled(m_folder + QLatin1Char('/') + kSettled);
     const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-kKeptSettledDays);
+    const auto isOld = [&oldest](const QFileInfo &file) {
+        return file.exists() && file.lastModified().toUTC() < oldest;
+    };
     for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
-        if (file.lastModified().toUTC() < oldest)
+        if (!isOld(file))
+            continue;
+        std::lock_guard lock(m_lock);
+        if (isOld(QFileInfo(file.filePath())))
             QFile::remove(file.filePath());
     }
 }
@@ -380,6 +413,10 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
         Waiting &w = waiting->second;
+        // The uploads of one try fail together: the wait grows once a try,
+        // or three failed results would wait 2 min instead of 30 s.
+        if (w.nextTry > m_now())
+            return;
         w.failures = std::min(w.failures + 1, 16);
         w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
     }

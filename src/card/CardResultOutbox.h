@@ -6,12 +6,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace kiosk {
@@ -30,7 +33,8 @@ namespace kiosk {
 // dropped ones move to "Settled" and go after 30 days; files that cannot be
 // read move to "Damaged" and are reported, never deleted. The folder is gone
 // through once, on a thread of its own, when the outbox is created; nothing
-// after that reads it again.
+// after that reads it again. A kiosk runs for months: a thread of the
+// outbox's own looks for settled entries past their time once a day.
 //
 // Keep runs on the card reader thread, everything else on the GUI thread.
 class CardResultOutbox : public CardResultLedger
@@ -42,8 +46,10 @@ public:
     using Clock = std::function<qint64()>;
 
     // The entries live in folder (created when missing). Tests may replace
-    // how files are written and the clock of the retry delays.
-    explicit CardResultOutbox(QString folder, Writer writer = {}, Clock clock = {});
+    // how files are written, the clock of the retry delays and how often
+    // settled entries are looked through.
+    explicit CardResultOutbox(QString folder, Writer writer = {}, Clock clock = {},
+                              std::chrono::milliseconds sweepEvery = std::chrono::hours(24));
     ~CardResultOutbox() override;
     CardResultOutbox(const CardResultOutbox &) = delete;
     CardResultOutbox &operator=(const CardResultOutbox &) = delete;
@@ -92,6 +98,9 @@ private:
 
     void Load();
     void WaitLoaded() const;
+    // Deletes the settled entries past their time.
+    void SweepSettled();
+    void SweepEvery(std::chrono::milliseconds interval);
     // What look gives of the entry; of an empty object when there is none.
     template<class Look>
     auto Inspect(const QString &outboxEntry, Look &&look) const;
@@ -110,6 +119,10 @@ private:
     mutable std::mutex m_lock;
     std::unique_ptr<WaitingEntries> m_waiting;
     std::shared_future<void> m_loaded;
+    std::mutex m_sweepLock;
+    std::condition_variable m_sweepWake;
+    bool m_stopping = false;
+    std::thread m_sweeper;
 };
 
 }

@@ -1,14 +1,24 @@
 #include "CardImages.h"
 
 #include "card/CardResultOutbox.h"
+#include "common/KioskFolders.h"
+#include "common/Waits.h"
+#include "settings/Globals.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -254,7 +264,7 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
     EXPECT_EQ(ModeOf(folder + QStringLiteral("/Damaged")), 0700u);
 }
 
-// Failed uploads wait 30 s, then twice as long each time, at most 30 min;
+// Failed tries wait 30 s, then twice as long each time, at most 30 min;
 // the card coming back lets them go at once. A final refusal is recorded and
 // not sent again; what may pass later is never final.
 TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
@@ -267,7 +277,9 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     EXPECT_TRUE(timed.IsDue(entry));
     qint64 expected = 30'000;
     for (int failure = 0; failure < 8; ++failure) {
+        // Both uploads of a try fail: the wait grows once.
         timed.UploadFailed(entry, 0, 500);
+        timed.UploadFailed(entry, 1, 500);
         now += expected - 1;
         EXPECT_FALSE(timed.IsDue(entry)) << failure;
         now += 1;
@@ -291,4 +303,119 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     // What the server refused did not reach it: the read is not done.
     EXPECT_EQ(timed.State(entry), QStringLiteral("dropped"));
     EXPECT_TRUE(timed.DropNotes(entry).contains(QStringLiteral("exercise 0: refused with 404")));
+}
+
+namespace {
+
+void Age(const QString &path, int days)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+}
+
+bool Becomes(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(kEventTimeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+}
+
+// A kiosk that runs for months still lets settled entries go after 30 days,
+// and the sweep, running all the while, never takes an entry settling under it.
+TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
+{
+    QTemporaryDir settings;
+    const QString folder = settings.path() + QStringLiteral("/CardResults");
+    CardResultOutbox outbox(folder, {}, {}, std::chrono::milliseconds(1));
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    QStringList settled;
+    for (int i = 0; i < 40; ++i) {
+        const QString entry = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F%1").arg(i, 4, 10, QLatin1Char('0')), {});
+        ASSERT_TRUE(outbox.MarkDone(entry));
+        settled << entry;
+    }
+    const auto pathOf = [&](const QString &entry) { return folder + QStringLiteral("/Settled/") + entry + QStringLiteral(".json"); };
+    Age(pathOf(settled[0]), 31);
+    Age(pathOf(settled[1]), 29);
+    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(pathOf(settled[0])); }));
+    // Gone past its time, the read would be a new one if its card came back.
+    EXPECT_TRUE(outbox.State(settled[0]).isEmpty());
+    for (const QString &entry : settled.mid(1))
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("done")) << entry.toStdString();
+}
+
+namespace {
+
+// What the process writes to its standard error while it lives.
+class CapturedStandardError
+{
+public:
+    CapturedStandardError() : m_saved(::dup(STDERR_FILENO))
+    {
+        m_file.open();
+        std::fflush(stderr);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~CapturedStandardError() { Release(); }
+
+    QByteArray Text()
+    {
+        Release();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void Release()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(std::exchange(m_saved, -1));
+    }
+
+    QTemporaryFile m_file;
+    int m_saved;
+};
+
+}
+
+// An entry cut short is set aside and reported where the kiosk's operator
+// looks, on its standard error and in Kiosk.log, by its file name alone;
+// the others still wait to go up.
+TEST(CardResultOutboxDamage, ADamagedEntryIsReportedOnStandardErrorAndInTheLog)
+{
+    KioskFolders folders;
+    gSettingsFolder = folders.settingsFolder();
+    gLog = true;
+    const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+    QString waiting;
+    {
+        CardResultOutbox outbox(folder);
+        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, QStringLiteral("42"));
+    }
+    QFile cut(folder + QStringLiteral("/cut-1.json"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("{\"serial\": \"0A1B2C3D4E5F6071\", \"member\": \"42\", \"ima");
+    cut.close();
+
+    CapturedStandardError standardError;
+    CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
+    const QByteArray reported = standardError.Text();
+
+    const QByteArray line = "Card results: unreadable entry cut-1.json moved to Damaged";
+    EXPECT_EQ(reported.count(line + '\n'), 1) << reported.constData();
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count(line + "\r\n"), 1) << log.constData();
+    EXPECT_FALSE(log.contains("0A1B2C3D4E5F6071"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/cut-1.json")));
 }

@@ -1,6 +1,7 @@
 #include "WorkersFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "common/StrengthMachines.h"
 #include "settings/Globals.h"
 
 #include <QTest>
@@ -67,21 +68,8 @@ protected:
     {
         WorkersTest::SetUp();
         // The card-user worker's catalogue knows both strength machines.
-        for (const auto &[activityId, machine, machineId] : {std::tuple{101, 1, kChestPressMachine}, {102, 2, 7}}) {
-            webAvailable_Activity entry;
-            entry.SetId(activityId);
-            entry.SetActivityType(1);
-            entry.SetMachine(machine);
-            entry.SetFacility(1);
-            entry.SetExerciseTypeId(4);
-            gAvailableActivitiesCardUser[activityId] = entry;
-            WebMachine equipment;
-            equipment.SetMachine(machine);
-            equipment.SetFacility(1);
-            equipment.SetMachineId(machineId);
-            equipment.SetManufacturerId(1);
-            gEquipmentCardUser.push_back(equipment);
-        }
+        kiosktest::AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser,
+                                       {{101, 1, kChestPressMachine, 4}, {102, 2, 7, 4}});
     }
 
     void TearDown() override

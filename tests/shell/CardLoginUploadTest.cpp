@@ -2,6 +2,7 @@
 
 #include "card/CardImages.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 
 #include "card/CardResultOutbox.h"
 #include "card/CardResults.h"
@@ -470,4 +471,33 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     EXPECT_EQ(requests(), std::vector<std::string>{"PUT " + legPress.toStdString()});
     EXPECT_EQ(BodyOf(legPress), refusedBody);
     CardResultUpload::Set(form->cardResults.get());
+}
+
+// The server answers 500 to every result for a minute. However often the
+// kiosk goes through its outbox meanwhile, it tries once per wait (at 30 s,
+// then 60 s later), and once the server takes them each result arrives once.
+TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce)
+{
+    GiveVisit();
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    std::vector<int> triedAt; // seconds after the walk
+    for (int second = 1; second <= 180 && outbox.State(entry) == QLatin1String("pending"); ++second) {
+        now = second * 1000;
+        if (second == 60)
+            server->setControl("{}");
+        const qsizetype before = Puts().size();
+        form->cardResults->ResendUnconfirmed();
+        // The results go on the card-user worker; their answers are in once it is idle.
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        if (Puts().size() > before)
+            triedAt.push_back(second);
+    }
+    EXPECT_EQ(triedAt, (std::vector<int>{30, 90}));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    // Each result went at the walk and at both tries; the server took the last.
+    for (const QString &path : kSentPaths)
+        EXPECT_EQ(Puts().count(path), 3) << path.toStdString();
 }

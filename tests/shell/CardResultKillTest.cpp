@@ -1,0 +1,256 @@
+#include "HomeTestSupport.h"
+
+#include "card/CardImages.h"
+
+#include "card/CardResultOutbox.h"
+#include "card/CardResults.h"
+#include "card/CardUserUpload.h"
+#include "catalogue/Catalogues.h"
+#include "comm/CommunicationCtrl.h"
+#include "common/StrengthMachines.h"
+#include "common/Waits.h"
+#include "platform/IniFile.h"
+#include "settings/Globals.h"
+#include "shell/CardLoginUpload.h"
+#include "shell/TMainClientLoginForm.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+
+using namespace kiosk;
+using namespace kiosktest;
+using hometest::RunUntil;
+
+namespace {
+
+// The fixture's card 04A1B2C3 is anna's; her last visit 500 holds the chest
+// press (5001) and the leg press (5002) this card carries results for.
+const QString kCardOfAnna = QStringLiteral("04A1B2C3");
+const QString kChestPress = QStringLiteral("mach-api/visits_activities/5001/");
+const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
+
+// Where the kiosk is killed, counted in the outbox's writes: the store, the
+// clean-up's outcome, the plan (all uploads in one write), the chest press's
+// confirmation, the leg press's, the read settling.
+struct Stop
+{
+    const char *name;
+    int write;
+    bool afterIt;
+    bool cardStillHoldsResults;
+    int chestPressPuts; // the server's 2xx that was never noted brings a second, same PUT
+};
+
+const Stop kStops[] = {
+    {"after the store, before the clean-up", 2, false, true, 1},
+    {"after the clean-up, before the plan", 3, false, false, 1},
+    {"after the plan, before the first upload", 3, true, false, 1},
+    {"after a 2xx, before its confirmation is written", 4, false, false, 2},
+    {"between the uploads", 4, true, false, 1},
+    {"after the last confirmation, before the read settles", 6, false, false, 1},
+};
+
+const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
+const char *const kServerVariable = "KIOSK_TEST_KILLED_SERVER";
+const char *const kWriteVariable = "KIOSK_TEST_KILLED_AT_WRITE";
+const char *const kAfterVariable = "KIOSK_TEST_KILLED_AFTER_IT";
+const char *const kWalkVariable = "KIOSK_TEST_KILLED_WALK";
+
+// The two ways a read goes up: a card read on a member's home screen goes
+// to its card's user through the card-user chain; a card login's read goes
+// into the member's visit while the login screen waits.
+const char *const kWalks[] = {"home screen", "card login"};
+
+// A kiosk whose card reader reads anna's card, its results going to her
+// last visit.
+class CardResultKillTest : public hometest::LoginFormTest
+{
+protected:
+    // The accounts as the kiosk's start sets them up.
+    CardResultKillTest()
+    {
+        gWeightUnit = QStringLiteral("kg");
+        CommunicationCtrl::GetInstance()->UseServerAccounts({gAddress, gAuthUsername, gAuthPassword}, {});
+    }
+    ~CardResultKillTest() override { CardResultLedger::Set(nullptr); }
+
+    // The card-user worker's catalogue knows both machines of the card.
+    static void GiveCatalogue()
+    {
+        AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{101, 1, 300}, {102, 2, 1}});
+    }
+
+    // The card read, kept in the outbox as the reader keeps it before it
+    // cleans the card.
+    static ReadCardSnapshot ReadCard(CardResultOutbox &outbox)
+    {
+        CardImage image;
+        const int tableEnd = CardLayout::kHeaderSize + CardLayout::kEntrySize * 2;
+        SetHeader(image, 1, tableEnd + 64, 2);
+        for (const auto &[index, name, machine] : {std::tuple{0, "Chest press", 300}, {1, "Leg press", 1}}) {
+            const int entry = SetEntry(image, index, {.name = name, .machine = machine, .performed = 2, .status = 1});
+            SetArea(image, entry, CardArea::Results, tableEnd + 32 * index, 32);
+            image.Set(tableEnd + 32 * index, 2, std::uint32_t(40 + index));
+        }
+        ReadCardSnapshot read;
+        read.serial = kCardOfAnna;
+        read.kind = 1;
+        read.exerciseCount = 2;
+        read.image = Bytes(image).left(image.UsedLength());
+        read.usedLength = int(read.image.size());
+        read.performedCount = int(ReadCardResults(image.UsedBytes()).size());
+        read.outboxEntry = outbox.Keep(read.image, kCardOfAnna, {}).value_or(QString());
+        return read;
+    }
+
+    // The PUTs of the card's results the server received, by path, with
+    // whether each path always got the same body.
+    QMap<QString, int> ResultPuts(bool &sameBodies) const
+    {
+        QMap<QString, int> puts;
+        QMap<QString, QByteArray> bodies;
+        sameBodies = true;
+        for (const auto &request : server->requests()) {
+            if (request.method != QLatin1String("PUT") || !request.path.startsWith(QLatin1String("mach-api/visits_activities/")))
+                continue;
+            ++puts[request.path];
+            sameBodies = sameBodies && bodies.value(request.path, request.body) == request.body;
+            bodies[request.path] = request.body;
+        }
+        return puts;
+    }
+
+    // The member logs in with the card; her visit under way holds the card's
+    // exercises, as the server gives them.
+    void LogInWithCard(const ReadCardSnapshot &read)
+    {
+        auto visit = std::make_unique<webVisit>();
+        visit->SetId(500);
+        for (const auto &[id, name, machine] : {std::tuple{5001, "Chest press", 300}, {5002, "Leg press", 1}}) {
+            auto activity = std::make_unique<webTrProgActivity>();
+            activity->SetId(id);
+            activity->SetExerciseType(1);
+            activity->SetActivityName(QLatin1String(name));
+            activity->SetMachine(machine, 1, 0);
+            activity->SetManufacturerId(1);
+            auto settings = std::make_unique<webTrprogSettings>();
+            auto set = std::make_unique<webTrprogSet>();
+            set->SetLoad(40000);
+            set->SetReps(10);
+            settings->GetSets().push_back(std::move(set));
+            activity->SetSettings(std::move(settings));
+            visit->GetActivities().push_back(std::move(activity));
+        }
+        Member().SetLastVisit(std::move(visit));
+        readers.smartCard = kCardOfAnna;
+        readers.lastRead = read;
+        SetCardLogin(kCardOfAnna.toLatin1());
+        form->loggedInByCard = true;
+        form->cardResults->CardLoginStarted(kCardOfAnna);
+        form->loginResults->LoginStarted();
+        Result(0);
+    }
+
+    // Runs the walk in a kiosk of its own, which is killed at the stop; its
+    // outbox is left in folder as the kill leaves it.
+    static bool RunKilledKiosk(const char *walk, const Stop &stop, const QString &folder, QByteArray &output)
+    {
+        QTemporaryDir childTemp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kFolderVariable), folder);
+        environment.insert(QLatin1String(kServerVariable), server->address());
+        environment.insert(QLatin1String(kWriteVariable), QString::number(stop.write));
+        environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
+        environment.insert(QLatin1String(kWalkVariable), QLatin1String(walk));
+        // What the killed kiosk cannot remove itself goes with the folder.
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=CardResultKillTest.DISABLED_KioskReadingTheCard"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        const bool ended = child.waitForFinished(kChildStartTimeoutMs + kEventTimeoutMs);
+        output = child.readAll();
+        return ended && child.exitStatus() == QProcess::CrashExit;
+    }
+};
+
+}
+
+// The kiosk is killed at each step of a card read's way to the server; the
+// next kiosk on its outbox sends every result the server has not confirmed.
+// The server holds each once: a PUT the server took before the kill noted it
+// goes again, with the same body, onto the same activity.
+TEST_F(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart)
+{
+    GiveCatalogue();
+    for (const char *walk : kWalks) {
+        for (const Stop &stop : kStops) {
+            SCOPED_TRACE(std::string(walk) + ": " + stop.name);
+            QTemporaryDir disk;
+            server->clearRequests();
+            QByteArray output;
+            ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
+
+            CardResultOutbox restarted(disk.path());
+            CardResultLedger::Set(&restarted);
+            ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
+            const QString entry = restarted.PendingEntries().front();
+            if (stop.cardStillHoldsResults) {
+                // Its card was never cleaned: read again on a home screen, it is
+                // the read held.
+                const ReadCardSnapshot read = ReadCard(restarted);
+                EXPECT_EQ(read.outboxEntry, entry);
+                SendToCardUser(read);
+            } else {
+                form->cardResults->ResendUnconfirmed();
+            }
+            ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+                << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+            bool sameBodies = false;
+            const QMap<QString, int> puts = ResultPuts(sameBodies);
+            EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
+            EXPECT_TRUE(sameBodies);
+            CardResultLedger::Set(nullptr);
+        }
+    }
+}
+
+// The kiosk the test above kills: it reads the card and sends its results
+// the way it is told, and stops dead at the write it is told, as a kill at
+// that moment leaves it.
+TEST_F(CardResultKillTest, DISABLED_KioskReadingTheCard)
+{
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart";
+    const int stopAt = qEnvironmentVariableIntValue(kWriteVariable);
+    const bool afterIt = qEnvironmentVariableIntValue(kAfterVariable) != 0;
+    gAddress = qEnvironmentVariable(kServerVariable);
+    CommunicationCtrl::GetInstance()->UseServerAccounts({gAddress, gAuthUsername, gAuthPassword}, {});
+    GiveCatalogue();
+    int writes = 0;
+    CardResultOutbox outbox(folder, [&](const QString &path, const QByteArray &bytes) {
+        const bool stopHere = ++writes == stopAt;
+        if (stopHere && !afterIt)
+            std::raise(SIGKILL);
+        writePrivateFile(path, bytes);
+        if (stopHere)
+            std::raise(SIGKILL);
+        return true;
+    });
+    CardResultLedger::Set(&outbox);
+    const ReadCardSnapshot read = ReadCard(outbox);
+    // The card gave its results up.
+    outbox.NoteCleanUp(read.outboxEntry, true);
+    if (qEnvironmentVariable(kWalkVariable) == QLatin1String(kWalks[1]))
+        LogInWithCard(read);
+    else
+        SendToCardUser(read);
+    RunUntil([&] { return outbox.State(read.outboxEntry) == QLatin1String("done"); }, kEventTimeoutMs);
+    ADD_FAILURE() << "never stopped at write " << stopAt;
+}
