@@ -1,6 +1,7 @@
 #include "ReaderTestSupport.h"
 
 #include "platform/JsonNode.h"
+#include "common/NamedCase.h"
 
 // The step programs of bikes, treadmills and climbers and the heart-rate zone
 // exercise in every reader that meets them: where the readers part ways on a
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ZoneWithoutSettingsHistory", Reader::VisitHistory, 59, kNoSettings, "N", false},
         AcceptCase{"ZoneWithoutSettingsCardUser", Reader::CardUserVisit, 59, kNoSettings, "N", false},
         AcceptCase{"BikeWithoutSettingsCreatedProgram", Reader::CreatedProgram, 13, kNoSettings, "N", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 // ---- What each reader stores ----
 
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ZoneSampleResLastVisit", Reader::LastVisit, 59, kZone, "F", FirstSampleRes, 150},
         ValueCase{"ZoneNotPerformedHistory", Reader::VisitHistory, 59, kZone, "N", Samples, 0},
         ValueCase{"ZoneNotPerformedCardUser", Reader::CardUserVisit, 59, kZone, "N", Samples, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 // Steps go to the planned list and samples to the performed list, each in
 // the order of its array, in every visit reader.

@@ -1,6 +1,7 @@
 #include "ReaderTestSupport.h"
 
 #include "platform/JsonNode.h"
+#include "common/NamedCase.h"
 
 // Timed (7), counted (8) and load (9) exercises, and which readers give the
 // kinds of this family and the cardio family a settings record at all.
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeRepsLoadCase{"CountedWithoutSettings", Reader::LastVisit, 8, R"({"results": {"performances": 4}})", "F",
                          {.resultPerformances = 4}},
         TimeRepsLoadCase{"TimedEmpty", Reader::LastVisit, 7, "{}", "F", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST(TimeRepsLoadProgram, SettingsAreRequired)
 {

@@ -4,10 +4,9 @@
 #include "platform/JsonDocument.h"
 #include "readers/KindReaders.h"
 #include "catalogue/Catalogues.h"
+#include "common/NamedCase.h"
 
-#include <concepts>
 #include <gtest/gtest.h>
-#include <ostream>
 
 namespace readertest {
 
@@ -77,12 +76,10 @@ inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, co
     return read;
 }
 
-// One row of a table of kind cases: a name for the failure message, the
-// reader, the exercise kind, the activity element and its status; each table
-// adds what it expects.
-struct KindCase
+// One row of a table of kind cases: its name, the reader, the exercise kind,
+// the activity element and its status; each table adds what it expects.
+struct KindCase : kiosktest::NamedCase
 {
-    const char *name;
     kiosk::Reader reader;
     int kind;
     const char *element;
@@ -92,14 +89,6 @@ struct KindCase
 inline KindRead ReadKind(const KindCase &c)
 {
     return ReadKind(c.reader, c.kind, c.element, c.status);
-}
-
-// Prints a table row by its name in failure messages.
-template <typename Case>
-    requires std::derived_from<Case, KindCase>
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.name;
 }
 
 }
