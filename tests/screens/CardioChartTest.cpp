@@ -37,7 +37,7 @@ protected:
 
     webTrProgActivity &Cardio(int kind, std::initializer_list<Step> steps, std::initializer_list<Sample> samples)
     {
-        activities.push_back(Exercise(QStringLiteral("Ride"), kind, QStringLiteral("F")));
+        activities.push_back(Exercise(kind, QStringLiteral("Ride"), QStringLiteral("F")));
         webTrprogSettings &settings = *activities.back()->GetSettings();
         for (const Step &s : steps) {
             auto step = std::make_unique<webTrprogSet>();
