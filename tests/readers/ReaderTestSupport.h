@@ -91,4 +91,44 @@ inline KindRead ReadKind(const KindCase &c)
     return ReadKind(c.reader, c.kind, c.element, c.status);
 }
 
+// A row of a table of stored values: the value taken from the settings record
+// the reader made, and what it must be.
+struct ValueCase : KindCase
+{
+    double (*value)(const webTrprogSettings &);
+    double expected;
+};
+
+inline void ExpectStored(const ValueCase &c)
+{
+    const auto read = ReadKind(c);
+    ASSERT_NE(read.settings(), nullptr);
+    EXPECT_DOUBLE_EQ(c.value(*read.settings()), c.expected);
+}
+
+inline const char *NameOf(kiosk::Reader reader)
+{
+    switch (reader) {
+    case kiosk::Reader::Program:
+        return "program";
+    case kiosk::Reader::CreatedProgram:
+        return "created program";
+    case kiosk::Reader::Template:
+        return "template";
+    case kiosk::Reader::NewVisit:
+        return "new visit";
+    case kiosk::Reader::LastVisit:
+        return "last visit";
+    case kiosk::Reader::CardUserVisit:
+        return "card user";
+    case kiosk::Reader::ProgramVisits:
+        return "program visits";
+    case kiosk::Reader::AllVisits:
+        return "all visits";
+    case kiosk::Reader::VisitHistory:
+        return "history";
+    }
+    return "?";
+}
+
 }
