@@ -15,6 +15,19 @@ void Fill(kiosk::SetList &list, Sets sets)
     }
 }
 
+void Fill(kiosk::SetList &list, Steps steps)
+{
+    for (const StepValues &v : steps) {
+        auto step = std::make_unique<webTrprogSet>();
+        step->SetTime(v.time);
+        step->SetRes(v.res);
+        step->SetRpm(v.rpm);
+        step->SetHR(v.hr);
+        step->SetLoad(v.load);
+        list.push_back(std::move(step));
+    }
+}
+
 }
 
 std::unique_ptr<webTrProgActivity> Exercise(int kind, const QString &name, const QString &status, int activityId)
@@ -35,17 +48,10 @@ webTrProgActivity &AddSets(webTrProgActivity &exercise, Sets planned, Sets perfo
     return exercise;
 }
 
-webTrProgActivity &AddSteps(webTrProgActivity &exercise, std::initializer_list<StepValues> steps)
+webTrProgActivity &AddSteps(webTrProgActivity &exercise, Steps planned, Steps performed)
 {
-    for (const StepValues &values : steps) {
-        auto step = std::make_unique<webTrprogSet>();
-        step->SetTime(values.time);
-        step->SetRes(values.res);
-        step->SetRpm(values.rpm);
-        step->SetHR(values.hr);
-        step->SetLoad(values.load);
-        exercise.GetSettings()->GetSets().push_back(std::move(step));
-    }
+    Fill(exercise.GetSettings()->GetSets(), planned);
+    Fill(exercise.GetSettings()->GetResults(), performed);
     return exercise;
 }
 

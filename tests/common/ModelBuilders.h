@@ -19,8 +19,9 @@ struct SetValues
 };
 using Sets = std::initializer_list<SetValues>;
 
-// A step of a planned cardio or machine program: seconds, resistance (level,
-// speed), pedal rate or elevation, heart rate, load.
+// A step of a planned cardio or machine program, or a sample of a performed
+// one: seconds, resistance (level, speed), pedal rate or elevation, heart
+// rate, load.
 struct StepValues
 {
     int time = 0;
@@ -29,13 +30,14 @@ struct StepValues
     int hr = 0;
     int load = 0;
 };
+using Steps = std::initializer_list<StepValues>;
 
 // An exercise of the kind with an empty settings object, for the sets and
 // steps below.
 std::unique_ptr<webTrProgActivity> Exercise(int kind, const QString &name = QStringLiteral("Exercise"),
                                             const QString &status = {}, int activityId = 0);
 webTrProgActivity &AddSets(webTrProgActivity &exercise, Sets planned, Sets performed = {});
-webTrProgActivity &AddSteps(webTrProgActivity &exercise, std::initializer_list<StepValues> steps);
+webTrProgActivity &AddSteps(webTrProgActivity &exercise, Steps planned, Steps performed = {});
 // A strength exercise of the activity, without a name.
 std::unique_ptr<webTrProgActivity> Strength(int activityId, Sets planned, Sets performed = {},
                                             const QString &status = QStringLiteral("F"));

@@ -159,30 +159,12 @@ TEST_F(Isometric, SettingsAreRequired)
     }
 }
 
-class IsometricSettings : public readertest::CatalogueFixture
+TEST_F(Isometric, SequenceWithDefaultsMatchedByName)
 {
-};
-
-TEST_F(IsometricSettings, SequenceWithDefaultsMatchedByName)
-{
-    gAvailableActivities[70] = [] {
-        webAvailable_Activity entry;
-        entry.SetId(70);
-        entry.SetActivityType(12);
-        ArmSettings arm;
-        arm.id = 4;
-        arm.name = QStringLiteral("Long");
-        entry.GetArmSettings().append(arm);
-        return entry;
-    }();
-    auto activity = std::make_unique<webTrProgActivity>();
-    activity->SetActivity(70);
-    const kiosk::JsonDocument json = readertest::Json(R"({"settings": {
+    const auto list = Read(Reader::Program, R"({"settings": {
         "performances_sequence": ["a", "Press", "a", "x"],
         "performances_defaults": {"b": {"number_of_measurements": 9}, "press": {"number_of_measurements": 3,
-        "arm_position_m": 4}, "a": {"arm_position_m": 5.9}, "x": 7}}})");
-    ASSERT_EQ(kiosk::ReadActivityByKind(Reader::Program, 12, json.root(), *activity), ActivityFate::Added);
-    const auto &list = activity->GetSettings()->GetIsometricPerformances();
+        "arm_position_m": 2}, "a": {"arm_position_m": 5.9}, "x": 7}}})");
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0].sequence_number, 1);
     EXPECT_EQ(list[0].performance_key, "a");
@@ -192,7 +174,7 @@ TEST_F(IsometricSettings, SequenceWithDefaultsMatchedByName)
     EXPECT_EQ(list[0].arm_position_name, "");
     EXPECT_EQ(list[1].sequence_number, 2);
     EXPECT_EQ(list[1].number_of_measurements, 3);
-    EXPECT_EQ(list[1].arm_position_name, "Long");
+    EXPECT_EQ(list[1].arm_position_name, "Arm 70 cm");
     EXPECT_EQ(list[2].arm_position_m, 0);
     EXPECT_EQ(list[3].number_of_measurements, 0);
 }

@@ -14,6 +14,7 @@
 namespace workouttest {
 
 using kiosktest::AddSets;
+using kiosktest::AddSteps;
 using kiosktest::Exercise;
 using kiosktest::SetValues;
 using kiosktest::Visit;
