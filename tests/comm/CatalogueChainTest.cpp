@@ -3,6 +3,7 @@
 #include "catalogue/Catalogues.h"
 #include "model/Tags.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -190,9 +191,8 @@ TEST_F(CatalogueChain, TemplatesThatCannotBeReadDoNotStopTheChain)
 }
 
 // How each step ends when its answer is bad. Nothing further is asked of the server.
-struct StepFailure
+struct StepFailure : kiosktest::NamedCase
 {
-    const char *name;
     int kind;
     int status;
     const char *answer;
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepFailure{"TagsUnreadable", REQ_TAGS, 200, "<html>", {-REQ_TAGS}, "", 0},
         StepFailure{"TagsLastPage", REQ_TAGS, 200, R"({"next": null, "results": [{"id": 1, "name": "a", "slug": "a"}]})",
                     {REQ_TAGS}, "", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 // A server that keeps naming a next page is asked at most 100 pages, and a
 // page that names itself ends the walk; either way the chain ends.

@@ -7,6 +7,7 @@
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,9 +24,8 @@ struct Expected
     bool user, cardUser, cardUserObject, withProfile, registered, messages, cardIds;
 };
 
-struct MalformedCase
+struct MalformedCase : kiosktest::NamedCase
 {
-    const char *name;
     std::string answer;
     Expected expected;
 };
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"messages_of_wrong_types", R"([{"id": [], "subject": {}, "body": 1e300,
             "sender_fullname": null, "sent_at": 5, "read_at": []}])", {false, false, false, false, false, true,
                                                                        false}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST(MalformedText, BadUtf8NeverReachesAReader)
 {

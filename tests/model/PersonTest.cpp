@@ -1,4 +1,4 @@
-#include "VisitBuilders.h"
+#include "common/ModelBuilders.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedTimeZone.h"
 #include "model/webPerson.h"
@@ -238,9 +238,9 @@ TEST(webPerson, LastVisitSkipState)
     };
     for (const Case &c : cases) {
         webPerson person;
-        person.SetLastVisit(modeltest::Visit());
+        person.SetLastVisit(kiosktest::Visit());
         for (const char *status : c.statuses)
-            person.GetLastVisit()->GetActivities().push_back(modeltest::Activity(1, 1, status));
+            person.GetLastVisit()->GetActivities().push_back(kiosktest::Exercise(1, {}, status, 1));
         EXPECT_EQ(person.GetLastVisitSkipState(), c.state) << c.statuses.size();
     }
 }
@@ -248,21 +248,21 @@ TEST(webPerson, LastVisitSkipState)
 TEST(webPerson, FirstVisitThatIsTheLastVisitIsDestroyedOnce)
 {
     auto person = std::make_unique<webPerson>();
-    person->SetLastVisit(modeltest::Visit(1));
+    person->SetLastVisit(kiosktest::Visit(1));
     person->SetFirstVisitToLastVisit();
     EXPECT_EQ(person->GetFirstVisit(), person->GetLastVisit());
     person.reset(); // the sanitizer build reports a second release
 
     webPerson member;
-    member.SetLastVisit(modeltest::Visit(1));
+    member.SetLastVisit(kiosktest::Visit(1));
     member.SetFirstVisitToLastVisit();
     // Replacing the last visit does not leave the first naming the old one.
-    member.SetLastVisit(modeltest::Visit(2));
+    member.SetLastVisit(kiosktest::Visit(2));
     EXPECT_EQ(member.GetFirstVisit(), nullptr);
     EXPECT_EQ(member.GetLastVisit()->GetId(), 2);
 
     member.SetFirstVisitToLastVisit();
-    member.SetFirstVisit(modeltest::Visit(3));
+    member.SetFirstVisit(kiosktest::Visit(3));
     EXPECT_EQ(member.GetFirstVisit()->GetId(), 3);
     EXPECT_EQ(member.GetLastVisit()->GetId(), 2);
 

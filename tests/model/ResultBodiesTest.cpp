@@ -1,4 +1,4 @@
-#include "VisitBuilders.h"
+#include "common/ModelBuilders.h"
 #include "model/webTrProgActivity.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ using KeyList = std::vector<std::string>;
 std::unique_ptr<webTrProgActivity> CardioActivity(int machineId, int typeCode,
                                                   QList<resultPOMS> samples = {})
 {
-    auto activity = modeltest::Activity(501, typeCode, QStringLiteral("F"));
+    auto activity = kiosktest::Exercise(typeCode, {}, QStringLiteral("F"), 501);
     activity->SetMachine(machineId, 0, 2);
     activity->SetTrainingActivity(88);
     webTrprogSettings &s = *activity->GetSettings();
@@ -43,7 +43,7 @@ const resultPOMS Sample{60, 120, 123, 80, 150.5};
 
 TEST(ResultBodies, StrengthSendsEveryPlannedAndPerformedSet)
 {
-    auto activity = modeltest::Strength(12, {{50000, 10}, {52500, 8}},
+    auto activity = kiosktest::Strength(12, {{50000, 10}, {52500, 8}},
                                         {{50000, 10}, {52500, 8}, {52500, 6}});
     activity->SetTrainingActivity(345);
     activity->GetSettings()->SetUnits(QStringLiteral("kg"));
@@ -131,7 +131,7 @@ TEST(ResultBodies, StoredSettingsGoBackUnchanged)
 
 std::unique_ptr<webTrProgActivity> StepActivity(int typeCode, int plannedSteps, int performedSteps)
 {
-    auto activity = modeltest::Activity(600, typeCode, QStringLiteral("U"));
+    auto activity = kiosktest::Exercise(typeCode, {}, QStringLiteral("U"), 600);
     webTrprogSettings &s = *activity->GetSettings();
     for (int i = 0; i < plannedSteps; ++i) {
         s.GetSets().push_back(std::make_unique<webTrprogSet>());

@@ -1,4 +1,4 @@
-#include "VisitBuilders.h"
+#include "common/ModelBuilders.h"
 #include "model/WebTrainingTemplate.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ std::unique_ptr<WebTrainingTemplate> Template(int plannedLoad)
     t->SetFastMode(true);
     t->SetUsePerformedLoad(1);
     t->SetUpdateType(2);
-    auto activity = modeltest::Strength(12, {{plannedLoad, 10}});
+    auto activity = kiosktest::Strength(12, {{plannedLoad, 10}});
     activity->SetActivityName(QStringLiteral("Leg press"));
     activity->SetOrderIndex(1);
     activity->GetSettings()->SetUnits(QStringLiteral("kg"));

@@ -1,4 +1,4 @@
-#include "VisitBuilders.h"
+#include "common/ModelBuilders.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedRegional.h"
 #include "model/ServerTime.h"
@@ -10,7 +10,7 @@
 
 using kiosk::DateTime;
 using kiosktest::LocalAt;
-using modeltest::Strength;
+using kiosktest::Strength;
 
 namespace {
 
@@ -20,13 +20,13 @@ const DateTime Today = LocalAt(2021, 3, 10, 18, 0);
 // today; a negative number leaves it open.
 std::unique_ptr<webVisit> VisitEnded(int id, int daysAgo, int program = 0, bool strength = true)
 {
-    auto visit = modeltest::Visit(id);
+    auto visit = kiosktest::Visit(id);
     const DateTime logout(Today.Days() - std::abs(daysAgo));
     visit->SetLogin(kiosk::UtcTimeText(DateTime(logout.Days() - 1.0 / 24)));
     if (daysAgo >= 0)
         visit->SetLogout(kiosk::UtcTimeText(logout));
     visit->SetTrainingProgram(program);
-    visit->GetActivities().push_back(modeltest::Cardio(1));
+    visit->GetActivities().push_back(kiosktest::Exercise(26, {}, QStringLiteral("F"), 1));
     if (strength)
         visit->GetActivities().push_back(Strength(2, {{1000, 10}}));
     return visit;
@@ -88,7 +88,7 @@ class FirstVisitQueries : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto first = modeltest::Visit(1);
+        auto first = kiosktest::Visit(1);
         first->GetActivities().push_back(Strength(12, {{40000, 10}, {50000, 10}, {60000, 10}}, {}, "N"));
         first->GetActivities().push_back(Strength(12, {{45000, 10}, {50000, 10}}, {}, "F"));
         first->GetActivities().push_back(Strength(13, {{10000, 10}}, {{10000, 10}}, "N"));
@@ -151,7 +151,7 @@ QByteArray RegionOf(int activityId)
 TEST(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
 {
     webPerson person;
-    auto first = modeltest::Visit(1);
+    auto first = kiosktest::Visit(1);
     first->GetActivities().push_back(Strength(20, {}, {{30000, 10}, {35000, 8}}));
     first->GetActivities().push_back(Strength(21, {}, {{10000, 10}})); // absent from the last visit
     first->GetActivities().push_back(Strength(22, {}, {{80000, 10}}));
@@ -159,7 +159,7 @@ TEST(RegionLoads, OnlyActivitiesBothVisitsPerformedCount)
     EXPECT_EQ(person.GetFirstVisitRegionLoad("U", RegionOf), 0); // no last visit
     EXPECT_EQ(person.GetLastVisitRegionLoad("U", RegionOf), 0);
 
-    auto last = modeltest::Visit(2);
+    auto last = kiosktest::Visit(2);
     last->GetActivities().push_back(Strength(20, {}, {{40000, 10}}));
     last->GetActivities().push_back(Strength(22, {}, {{0, 10}})); // performed without a load
     person.SetLastVisit(std::move(last));
@@ -175,11 +175,11 @@ TEST(RegionLoads, SaturatedLoadsStayAtTheEnd)
 {
     constexpr int Max = std::numeric_limits<int>::max();
     webPerson person;
-    auto first = modeltest::Visit(1);
+    auto first = kiosktest::Visit(1);
     first->GetActivities().push_back(Strength(20, {{Max, 10}}, {{Max, 10}}));
     first->GetActivities().push_back(Strength(21, {}, {{Max, 10}}));
     person.SetFirstVisit(std::move(first));
-    auto last = modeltest::Visit(2);
+    auto last = kiosktest::Visit(2);
     last->GetActivities().push_back(Strength(20, {}, {{Max, 10}}));
     last->GetActivities().push_back(Strength(21, {}, {{Max, 10}}));
     person.SetLastVisit(std::move(last));

@@ -1,4 +1,4 @@
-#include "VisitBuilders.h"
+#include "common/ModelBuilders.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedRegional.h"
 #include "common/ScopedTimeZone.h"
@@ -12,7 +12,7 @@
 
 using kiosk::DateTime;
 using kiosktest::LocalAt;
-using modeltest::Strength;
+using kiosktest::Strength;
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST(webVisit, PerformedPercentOfStrengthVolumeInWholeHectograms)
     struct Case
     {
         const char *name;
-        modeltest::Sets planned, performed;
+        kiosktest::Sets planned, performed;
         const char *text;
     };
     const Case cases[] = {
@@ -130,7 +130,9 @@ TEST(webVisit, PerformedPercentOfStrengthVolumeInWholeHectograms)
     for (const Case &c : cases) {
         webVisit visit;
         visit.GetActivities().push_back(Strength(1, c.planned, c.performed));
-        visit.GetActivities().push_back(modeltest::Activity(2, 26, "F", {{90000, 10}}, {{1, 1}}));
+        auto cardio = kiosktest::Exercise(26, {}, QStringLiteral("F"), 2);
+        kiosktest::AddSets(*cardio, {{90000, 10}}, {{1, 1}});
+        visit.GetActivities().push_back(std::move(cardio));
         EXPECT_EQ(visit.GetPerformedPercentText(), c.text) << c.name;
     }
     EXPECT_EQ(webVisit().GetPerformedPercentText(), "0 %");
@@ -152,7 +154,7 @@ TEST(webVisit, LoadIndexesSplitOverAllActivities)
     // Planned indexes 10000 and 20000 (load x reps / sets); 4 activities in all.
     visit.GetActivities().push_back(Strength(1, {{1000, 10}}, {{500, 10}}));
     visit.GetActivities().push_back(Strength(2, {{2000, 10}}, {{2000, 10}}));
-    visit.GetActivities().push_back(modeltest::Cardio(3));
+    visit.GetActivities().push_back(kiosktest::Exercise(26, {}, QStringLiteral("F"), 3));
     visit.GetActivities().push_back(std::make_unique<webTrProgActivity>());
     visit.GetActivities().back()->SetExerciseType(1); // strength without settings
     EXPECT_EQ(visit.GetPlannedLoadIndex(), 7);         // 2500 + 5000 g: 75 hg
@@ -162,7 +164,7 @@ TEST(webVisit, LoadIndexesSplitOverAllActivities)
 
 TEST(webVisit, CopyIsIndependentOfTheSource)
 {
-    auto source = modeltest::Visit(9);
+    auto source = kiosktest::Visit(9);
     source->SetComments(QStringLiteral("Good"));
     source->SetLogin(QStringLiteral("2020-06-12T08:15:30Z"));
     source->SetTrainingProgramName(QStringLiteral("Spring"));

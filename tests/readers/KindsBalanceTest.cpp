@@ -5,6 +5,7 @@
 #include <array>
 
 using kiosk::Reader;
+using readertest::NameOf;
 using readertest::ReadKind;
 
 namespace {
@@ -12,22 +13,19 @@ namespace {
 constexpr std::array kVisitReaders{Reader::LastVisit, Reader::CardUserVisit, Reader::ProgramVisits,
                                    Reader::AllVisits, Reader::VisitHistory};
 
-const char *NameOf(Reader reader)
+TEST(BalanceSettings, KeysByKindAndARequiredSettingsMember)
 {
-    switch (reader) {
-    case Reader::LastVisit:
-        return "last visit";
-    case Reader::CardUserVisit:
-        return "card user";
-    case Reader::ProgramVisits:
-        return "program visits";
-    case Reader::AllVisits:
-        return "all visits";
-    case Reader::VisitHistory:
-        return "history";
-    default:
-        return "program";
-    }
+    const auto game = ReadKind(Reader::Program, 19, R"({"settings": {"duration": 60, "ball_size": 2, "speed": 3,
+        "course": 4}})");
+    EXPECT_EQ(game.settings()->GetDuration(), 60);
+    EXPECT_EQ(game.settings()->GetBallSize(), 2);
+    EXPECT_EQ(game.settings()->GetSpeed(), 3);
+    EXPECT_EQ(game.settings()->GetCourse(), 4);
+    EXPECT_EQ(ReadKind(Reader::Program, 18, R"({"settings": {"maze_size": 3}})").settings()->GetMazeSize(), 3);
+    EXPECT_NE(ReadKind(Reader::Program, 22, R"({"settings": {}})").settings(), nullptr);
+    EXPECT_NE(ReadKind(Reader::Program, 24, R"({"settings": null})").settings(), nullptr);
+    EXPECT_THROW(ReadKind(Reader::Program, 22, "{}"), kiosk::JsonError);
+    EXPECT_THROW(ReadKind(Reader::Program, 18, R"({"settings": null})"), kiosk::JsonError);
 }
 
 // One activity element and the visit readers that accept it; the others must

@@ -1,6 +1,7 @@
 #include "ReaderTestSupport.h"
 
 #include "platform/JsonNode.h"
+#include "common/NamedCase.h"
 
 // The step programs of bikes, treadmills and climbers and the heart-rate zone
 // exercise in every reader that meets them: where the readers part ways on a
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ZoneWithoutSettingsHistory", Reader::VisitHistory, 59, kNoSettings, "N", false},
         AcceptCase{"ZoneWithoutSettingsCardUser", Reader::CardUserVisit, 59, kNoSettings, "N", false},
         AcceptCase{"BikeWithoutSettingsCreatedProgram", Reader::CreatedProgram, 13, kNoSettings, "N", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 // ---- What each reader stores ----
 
@@ -147,11 +148,7 @@ double MeasureInterval(const S &s) { return s.GetMeasureInterval(); }
 double TotalCalories(const S &s) { return s.GetTotalCalories(); }
 double TotalDistance(const S &s) { return s.GetTotalDistance(); }
 
-struct ValueCase : readertest::KindCase
-{
-    double (*value)(const S &);
-    double expected;
-};
+using readertest::ValueCase;
 
 class CardioValues : public ::testing::TestWithParam<ValueCase>
 {
@@ -159,10 +156,7 @@ class CardioValues : public ::testing::TestWithParam<ValueCase>
 
 TEST_P(CardioValues, StoresWhatTheReaderReads)
 {
-    const ValueCase &c = GetParam();
-    const auto read = ReadKind(c);
-    ASSERT_NE(read.settings(), nullptr);
-    EXPECT_DOUBLE_EQ(c.value(*read.settings()), c.expected);
+    readertest::ExpectStored(GetParam());
 }
 
 constexpr const char *kTreadmillStep = R"({"settings": {"units": "km/h", "pofm": 2, "steps": [
@@ -187,6 +181,18 @@ constexpr const char *kRateNoPofm = R"({"settings": {"steps": []}, "results": {"
 constexpr const char *kZone = R"({"settings": {"time_in_zone": 600}, "results": {"poms": [
     {"HR": 150, "res": 150, "rpm": 70, "time": 5}, {"HR": 151, "res": 150, "rpm": 71, "time": 10}]}})";
 constexpr const char *kZoneEveryFive = R"({"settings": {"measure_interval": 0}})";
+constexpr const char *kTreadmill647 = R"({"settings": {"units": "km/h", "pofm": 1, "steps": [
+    {"speed": 6.47, "elevation": 2.04, "time": 60, "HR": 0}]}})";
+constexpr const char *kTreadmill825 = R"({"settings": {"units": "km/h", "pofm": 1, "steps": [
+    {"speed": 8.25, "elevation": 2, "time": 60, "HR": 0}]}})";
+constexpr const char *kTreadmillZero = R"({"settings": {"units": "km/h", "pofm": 1, "steps": [
+    {"speed": 0, "elevation": -3, "time": 60, "HR": 0}]}})";
+constexpr const char *kTreadmillTiny = R"({"settings": {"units": "km/h", "pofm": 1, "steps": [
+    {"speed": 0.04, "elevation": 0.05, "time": 60, "HR": 0}]}})";
+constexpr const char *kBikeFractions = R"({"settings": {"units": "W", "pofm": 1, "steps": [
+    {"rpm": 70.9, "res": 120.5, "time": 60, "HR": 0}]}})";
+constexpr const char *kRateFraction = R"({"settings": {"pofm": 1, "steps": [{"rate": 12.75, "duration": 60,
+    "HR": 0}]}})";
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, CardioValues,
@@ -194,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Treadmill speed and elevation: tenths in the program, as read in the
         // last visit, speed cut to whole units for the card user and the lists.
         ValueCase{"TreadmillSpeedProgram", Reader::Program, 14, kTreadmillStep, "N", FirstStepRpm, 83},
+        // The program's tenths are rounded half away from zero, and never below zero.
+        ValueCase{"TreadmillSpeedProgramRounded", Reader::Program, 14, kTreadmill647, "N", FirstStepRpm, 65},
+        ValueCase{"TreadmillElevationProgramRounded", Reader::Program, 14, kTreadmill647, "N", FirstStepRes, 20},
+        ValueCase{"TreadmillSpeedProgramHalfUp", Reader::Program, 14, kTreadmill825, "N", FirstStepRpm, 83},
+        ValueCase{"TreadmillElevationProgramWhole", Reader::Program, 14, kTreadmill825, "N", FirstStepRes, 20},
+        ValueCase{"TreadmillSpeedProgramZero", Reader::Program, 14, kTreadmillZero, "N", FirstStepRpm, 0},
+        ValueCase{"TreadmillElevationProgramBelowZero", Reader::Program, 14, kTreadmillZero, "N", FirstStepRes, 0},
+        ValueCase{"TreadmillSpeedProgramUnderHalfATenth", Reader::Program, 14, kTreadmillTiny, "N", FirstStepRpm, 0},
+        ValueCase{"TreadmillElevationProgramHalfATenth", Reader::Program, 14, kTreadmillTiny, "N", FirstStepRes, 1},
+        // The program's bike cadence and resistance are whole numbers; rate steps keep the fraction.
+        ValueCase{"BikeCadenceProgramWhole", Reader::Program, 13, kBikeFractions, "N", FirstStepRpm, 70},
+        ValueCase{"BikeResistanceProgramWhole", Reader::Program, 16, kBikeFractions, "N", FirstStepRes, 120},
+        ValueCase{"RateProgramFraction", Reader::Program, 47, kRateFraction, "N", FirstStepRes, 12.75},
         ValueCase{"TreadmillElevationProgram", Reader::Program, 14, kTreadmillStep, "N", FirstStepRes, 20},
         ValueCase{"TreadmillSpeedLastVisit", Reader::LastVisit, 14, kTreadmillStep, "N", FirstStepRpm, 8.25},
         ValueCase{"TreadmillElevationLastVisit", Reader::LastVisit, 14, kTreadmillStep, "N", FirstStepRes, 2.04},
@@ -256,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ZoneSampleResLastVisit", Reader::LastVisit, 59, kZone, "F", FirstSampleRes, 150},
         ValueCase{"ZoneNotPerformedHistory", Reader::VisitHistory, 59, kZone, "N", Samples, 0},
         ValueCase{"ZoneNotPerformedCardUser", Reader::CardUserVisit, 59, kZone, "N", Samples, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 // Steps go to the planned list and samples to the performed list, each in
 // the order of its array, in every visit reader.
@@ -297,6 +316,59 @@ TEST(CardioVisits, TreadmillIncrementsAreOptionalInEveryList)
         EXPECT_EQ(steps[1]->GetUpdate(), 0);
         EXPECT_DOUBLE_EQ(steps[1]->GetUpIncElevation(), 0.0);
     }
+}
+
+// ---- What the program reader requires ----
+
+TEST(CardioSettings, OptionalKeysAndTheirDefaults)
+{
+    const auto bike = ReadKind(Reader::Program, 15, R"({"settings": {"units": "W", "pofm": 3, "steps": [
+        {"rpm": 60, "res": 100, "time": 120, "HR": 130}, {"rpm": 70, "res": 110, "time": 60, "HR": 0, "update": 2}]}})");
+    const webTrprogSettings &s = *bike.settings();
+    EXPECT_EQ(s.GetUnits(), "W");
+    EXPECT_EQ(s.GetPofm(), 3);
+    EXPECT_FALSE(s.GetHRAbort());
+    ASSERT_EQ(s.GetSets().size(), 2u);
+    EXPECT_EQ(s.GetSets()[0]->GetTime(), 120);
+    EXPECT_EQ(s.GetSets()[0]->GetHR(), 130);
+    EXPECT_EQ(s.GetSets()[0]->GetUpdate(), 0);
+    EXPECT_EQ(s.GetSets()[1]->GetUpdate(), 2);
+
+    const auto treadmill = ReadKind(Reader::Program, 14, R"({"settings": {"units": "km/h", "pofm": 1,
+        "HR_abort": true, "steps": [{"speed": 5, "elevation": 1, "time": 60, "HR": 0, "up_inc_speed": 1,
+        "up_inc_elevation": 0.5}, {"speed": 5, "elevation": 1, "time": 60, "HR": 0}]}})");
+    EXPECT_TRUE(treadmill.settings()->GetHRAbort());
+    EXPECT_EQ(treadmill.settings()->GetSets()[0]->GetUpdate(), 1);
+    EXPECT_DOUBLE_EQ(treadmill.settings()->GetSets()[0]->GetUpIncElevation(), 0.5);
+    EXPECT_DOUBLE_EQ(treadmill.settings()->GetSets()[1]->GetUpIncElevation(), 0.0);
+
+    const auto rate = ReadKind(Reader::Program, 47, R"({"settings": {"pofm": 2, "steps": [
+        {"rate": 12.5, "duration": 300, "HR": 120, "update": 9}]}})");
+    EXPECT_EQ(rate.settings()->GetUnits(), "");
+    EXPECT_EQ(rate.settings()->GetSets()[0]->GetTime(), 300);
+    EXPECT_EQ(rate.settings()->GetSets()[0]->GetUpdate(), 0);
+
+    EXPECT_THROW(ReadKind(Reader::Program, 13, R"({"settings": {"units": "W", "steps": []}})"), kiosk::JsonError);
+    EXPECT_THROW(ReadKind(Reader::Program, 14, R"({"settings": {"units": "km/h", "pofm": 1, "steps": [
+        {"speed": 5, "time": 60, "HR": 0}]}})"),
+                 kiosk::JsonError);
+}
+
+TEST(CardioSettings, HeartRateZoneReadsNullSettingsAsEmpty)
+{
+    for (const char *element : {R"({"settings": {}})", R"({"settings": null})"}) {
+        const auto read = ReadKind(Reader::Program, 59, element);
+        ASSERT_NE(read.settings(), nullptr) << element;
+        EXPECT_EQ(read.settings()->GetMeasureInterval(), 5);
+        EXPECT_EQ(read.settings()->GetTargetHR(), 0);
+    }
+    const auto full = ReadKind(Reader::Program, 59, R"({"settings": {"measure_interval": 10, "time_in_zone": 600,
+        "starting_watt": 50, "target_hr": 140}})");
+    EXPECT_EQ(full.settings()->GetMeasureInterval(), 10);
+    EXPECT_EQ(full.settings()->GetTimeInZone(), 600);
+    EXPECT_EQ(full.settings()->GetStartingWatt(), 50);
+    EXPECT_EQ(full.settings()->GetTargetHR(), 140);
+    EXPECT_THROW(ReadKind(Reader::Program, 59, "{}"), kiosk::JsonError);
 }
 
 }

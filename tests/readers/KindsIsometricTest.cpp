@@ -159,4 +159,24 @@ TEST_F(Isometric, SettingsAreRequired)
     }
 }
 
+TEST_F(Isometric, SequenceWithDefaultsMatchedByName)
+{
+    const auto list = Read(Reader::Program, R"({"settings": {
+        "performances_sequence": ["a", "Press", "a", "x"],
+        "performances_defaults": {"b": {"number_of_measurements": 9}, "press": {"number_of_measurements": 3,
+        "arm_position_m": 2}, "a": {"arm_position_m": 5.9}, "x": 7}}})");
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].sequence_number, 1);
+    EXPECT_EQ(list[0].performance_key, "a");
+    EXPECT_EQ(list[0].number_of_measurements, 0);
+    // The program takes the arm only from a default with a number of measurements.
+    EXPECT_EQ(list[0].arm_position_m, 0);
+    EXPECT_EQ(list[0].arm_position_name, "");
+    EXPECT_EQ(list[1].sequence_number, 2);
+    EXPECT_EQ(list[1].number_of_measurements, 3);
+    EXPECT_EQ(list[1].arm_position_name, "Arm 70 cm");
+    EXPECT_EQ(list[2].arm_position_m, 0);
+    EXPECT_EQ(list[3].number_of_measurements, 0);
+}
+
 }

@@ -1,5 +1,6 @@
 #include "ReaderTestSupport.h"
 
+#include "common/NamedCase.h"
 #include "readers/KeyRules.h"
 
 #include <array>
@@ -31,6 +32,119 @@ TEST(MachineProgramsInPrograms, StepLevelsInTenthsLeaveTheRecordAlone)
     EXPECT_EQ(steps.settings()->GetLevel(), 0);
     EXPECT_EQ(steps.settings()->GetDuration(), 0);
 }
+
+TEST(MachineProgramSettings, UnitsDefaultsAndTheKeptSettingsObject)
+{
+    const auto plain = ReadKind(Reader::Program, 33, R"({"settings": {"duration": 300, "speed": 5.5, "grade": 2.5}})");
+    const webTrprogSettings &s = *plain.settings();
+    EXPECT_EQ(s.GetUnits(), "km/h");
+    EXPECT_EQ(s.GetSpeedUnits(), "km/h");
+    EXPECT_EQ(s.GetDuration(), 300);
+    EXPECT_DOUBLE_EQ(s.GetGrade(), 2.5);
+    EXPECT_EQ(s.GetSettingsObject().toJson(), R"({"duration":300,"speed":5.5,"grade":2.5})");
+
+    const auto hill = ReadKind(Reader::Program, 28, R"({"settings": {"duration": 900, "level": 3,
+        "hill_program_id": 4, "units": "mph"}})");
+    EXPECT_EQ(hill.settings()->GetLevel(), 30);
+    EXPECT_EQ(hill.settings()->GetProgramId(), 4);
+    EXPECT_EQ(hill.settings()->GetUnits(), "mph");
+    EXPECT_EQ(hill.settings()->GetSpeedUnits(), "mph");
+
+    const auto grade = ReadKind(Reader::Program, 36, R"({"settings": {"duration": 1, "speed": 4,
+        "grade_program_id": 2}})");
+    EXPECT_DOUBLE_EQ(grade.settings()->GetMinGrade(), 0.0);
+    EXPECT_DOUBLE_EQ(grade.settings()->GetMaxGrade(), 1.0);
+    const auto nullGrade = ReadKind(Reader::Program, 36, R"({"settings": {"duration": 1, "speed": 4,
+        "max_grade": null, "grade_program_id": 2}})");
+    EXPECT_DOUBLE_EQ(nullGrade.settings()->GetMaxGrade(), 0.0);
+
+    const auto speed = ReadKind(Reader::Program, 37, R"({"settings": {"duration": 1, "grade": 2,
+        "speed_program_id": 3}})");
+    EXPECT_DOUBLE_EQ(speed.settings()->GetMinSpeedKmh(), 0.16);
+    EXPECT_DOUBLE_EQ(speed.settings()->GetMaxSpeedKmh(), 0.16);
+    EXPECT_DOUBLE_EQ(speed.settings()->GetGrade(), 2.0);
+    EXPECT_EQ(speed.settings()->GetProgramId(), 3);
+    EXPECT_DOUBLE_EQ(plain.settings()->GetSpeedKmh(), 5.5);
+
+    EXPECT_THROW(ReadKind(Reader::Program, 33, R"({"settings": {"duration": 300, "speed": 5.5}})"),
+                 kiosk::JsonError);
+    EXPECT_THROW(ReadKind(Reader::Program, 30, R"({"settings": null})"), kiosk::JsonError);
+}
+
+TEST(MachineProgramSettings, StepProgramsWithAndWithoutSteps)
+{
+    const auto levels = ReadKind(Reader::Program, 45, R"({"settings": {"steps": [{"duration": 60, "level": 5},
+        {"duration": 120, "level": 7.5, "parameter": 2}]}})");
+    const auto &steps = levels.settings()->GetSets();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0]->GetTime(), 60);
+    EXPECT_EQ(steps[0]->GetLoad(), 50);
+    EXPECT_EQ(steps[1]->GetTime(), 120);
+    EXPECT_EQ(steps[1]->GetLoad(), 75);
+    EXPECT_EQ(steps[1]->GetParameter(), 2);
+    EXPECT_EQ(levels.settings()->GetLevel(), 0);
+    EXPECT_EQ(levels.settings()->GetDuration(), 0);
+
+    const auto speeds = ReadKind(Reader::Program, 46, R"({"settings": {"steps": [{"speed": 6.5, "grade": 1.5,
+        "HR": 120}]}})");
+    EXPECT_DOUBLE_EQ(speeds.settings()->GetSets()[0]->GetRpm(), 6.5);
+    EXPECT_DOUBLE_EQ(speeds.settings()->GetSets()[0]->GetRes(), 1.5);
+    EXPECT_EQ(speeds.settings()->GetSets()[0]->GetHR(), 120);
+
+    const auto none = ReadKind(Reader::Program, 46, R"({"settings": {"units": "mph"}})");
+    EXPECT_TRUE(none.settings()->GetSets().empty());
+    EXPECT_EQ(none.settings()->GetSettingsObject().toJson(), R"({"units":"mph"})");
+
+    const auto null = ReadKind(Reader::Program, 45, R"({"settings": null})");
+    EXPECT_EQ(null.settings()->GetUnits(), "km/h");
+    EXPECT_EQ(null.settings()->GetSettingsObject().toJson(), "null");
+}
+
+double Level(const webTrprogSettings &s) { return s.GetLevel(); }
+double FirstStepLoad(const webTrprogSettings &s) { return s.GetSets().at(0)->GetLoad(); }
+
+using readertest::ValueCase;
+
+class MachineProgramLevels : public ::testing::TestWithParam<ValueCase>
+{
+};
+
+TEST_P(MachineProgramLevels, TheProgramStoresLevelsInTenths)
+{
+    readertest::ExpectStored(GetParam());
+}
+
+// Kind 26 rounds half up, 27 to 29 and the steps of 45 half away from zero;
+// levels saturate, steps stop at zero.
+INSTANTIATE_TEST_SUITE_P(
+    Program, MachineProgramLevels,
+    ::testing::Values(
+        ValueCase{"Kind26HalfUp", Reader::Program, 26, R"({"settings": {"duration": 600, "level": 6.45}})", "N",
+                  Level, 65},
+        ValueCase{"Kind26BelowHalf", Reader::Program, 26, R"({"settings": {"duration": 600, "level": 6.44}})", "N",
+                  Level, 64},
+        ValueCase{"Kind26NegativeHalfUp", Reader::Program, 26, R"({"settings": {"duration": 600, "level": -2.3}})",
+                  "N", Level, -22},
+        ValueCase{"Kind27Rounded", Reader::Program, 27, R"({"settings": {"duration": 600, "level": 6.47}})", "N",
+                  Level, 65},
+        ValueCase{"Kind29HalfAwayFromZero", Reader::Program, 29, R"({"settings": {"duration": 600, "level": 4.25}})",
+                  "N", Level, 43},
+        ValueCase{"Kind27Zero", Reader::Program, 27, R"({"settings": {"duration": 600, "level": 0}})", "N", Level, 0},
+        ValueCase{"Kind28NegativeRounded", Reader::Program, 28,
+                  R"({"settings": {"duration": 600, "level": -2.3, "hill_program_id": 1}})", "N", Level, -23},
+        ValueCase{"Kind28NegativeUnderHalfATenth", Reader::Program, 28,
+                  R"({"settings": {"duration": 600, "level": -0.04, "hill_program_id": 1}})", "N", Level, 0},
+        ValueCase{"Kind29Null", Reader::Program, 29, R"({"settings": {"duration": 600, "level": null}})", "N", Level,
+                  0},
+        ValueCase{"Kind27Saturates", Reader::Program, 27, R"({"settings": {"duration": 600, "level": 1e300}})", "N",
+                  Level, 2147483647},
+        ValueCase{"Kind26Saturates", Reader::Program, 26, R"({"settings": {"duration": 600, "level": 1e300}})", "N",
+                  Level, 2147483647},
+        ValueCase{"Kind45Step", Reader::Program, 45, R"({"settings": {"steps": [{"duration": 60, "level": 7.5}]}})",
+                  "N", FirstStepLoad, 75},
+        ValueCase{"Kind45NegativeStep", Reader::Program, 45,
+                  R"({"settings": {"steps": [{"duration": 60, "level": -1}]}})", "N", FirstStepLoad, 0}),
+    kiosktest::CaseName{});
 
 // --- Visit readers: the settings by machine group
 

@@ -1,9 +1,9 @@
 #include "ReaderTestSupport.h"
 
 #include "platform/JsonNode.h"
+#include "common/NamedCase.h"
 
-// Timed (7), counted (8) and load (9) exercises, and which readers give the
-// kinds of this family and the cardio family a settings record at all.
+// Timed (7), counted (8) and load (9) exercises.
 
 using kiosk::ActivityFate;
 using kiosk::Reader;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeRepsLoadCase{"CountedWithoutSettings", Reader::LastVisit, 8, R"({"results": {"performances": 4}})", "F",
                          {.resultPerformances = 4}},
         TimeRepsLoadCase{"TimedEmpty", Reader::LastVisit, 7, "{}", "F", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST(TimeRepsLoadProgram, SettingsAreRequired)
 {
@@ -85,69 +85,15 @@ TEST(TimeRepsLoadProgram, SettingsAreRequired)
         EXPECT_THROW(ReadKind(Reader::Program, kind, R"({"results": {}})"), kiosk::JsonError) << kind;
 }
 
-// ---- Which readers give these kinds a settings record ----
-
-// A minimal element of each kind that every reader of it accepts, performed.
-const char *ElementOf(int kind)
+TEST(TimeRepsLoadSettings, ProgramKeepsRepetitionsInTheResistance)
 {
-    switch (kind) {
-    case 12:
-        return R"({"settings": {}, "results": {}})";
-    case 14:
-        return R"({"settings": {"units": "km/h", "pofm": 1, "steps": []},
-            "results": {"total_calories": 0, "total_distance": 0, "poms": []}})";
-    case 47:
-        return R"({"settings": {"pofm": 1, "steps": []}, "results": {"poms": []}})";
-    case 59:
-        return R"({"settings": {}})";
-    case 13:
-    case 15:
-    case 16:
-    case 17:
-        return R"({"settings": {"units": "W", "pofm": 1, "steps": []},
-            "results": {"total_calories": 0, "total_distance": 0, "poms": []}})";
-    case 49:
-    case 50:
-    case 57:
-        return R"({"settings": {"steps": []}, "results": {}})";
-    default:
-        return R"({"settings": {}, "results": {}})";
-    }
+    EXPECT_EQ(ReadKind(Reader::Program, 7, R"({"settings": {"time": 12.5}})").settings()->GetDuration(), 12);
+    const auto reps = ReadKind(Reader::Program, 9, R"({"settings": {"performances": 12, "init_load": 20000}})");
+    EXPECT_EQ(reps.settings()->GetRes(), 12);
+    EXPECT_EQ(reps.settings()->GetPerformances(), 0);
+    EXPECT_EQ(reps.settings()->GetInitLoad(), 20000);
+    EXPECT_EQ(ReadKind(Reader::Program, 8, R"({"settings": {}})").settings()->GetRes(), 0);
+    EXPECT_THROW(ReadKind(Reader::Program, 8, "{}"), kiosk::JsonError);
 }
-
-struct RouteCase
-{
-    Reader reader;
-    std::vector<int> withSettings;
-    std::vector<int> withoutSettings;
-};
-
-class KindRoutes : public ::testing::TestWithParam<RouteCase>
-{
-};
-
-TEST_P(KindRoutes, EachReaderReadsItsKindsAndAddsTheOthersBare)
-{
-    const RouteCase &c = GetParam();
-    for (const auto &[kinds, expectSettings] : {std::pair{c.withSettings, true}, std::pair{c.withoutSettings, false}}) {
-        for (const int kind : kinds) {
-            const auto read = ReadKind(c.reader, kind, ElementOf(kind), "F");
-            EXPECT_EQ(read.fate, ActivityFate::Added) << kind;
-            EXPECT_EQ(read.settings() != nullptr, expectSettings) << kind;
-        }
-    }
-}
-
-const std::vector<int> kCardio{13, 14, 15, 16, 17, 47, 59};
-
-INSTANTIATE_TEST_SUITE_P(
-    Readers, KindRoutes,
-    ::testing::Values(RouteCase{Reader::Program, {7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 50, 57, 59}, {3}},
-                      RouteCase{Reader::LastVisit, {7, 8, 9, 12, 13, 14, 15, 16, 17, 47, 49, 50, 57, 59}, {3}},
-                      RouteCase{Reader::CardUserVisit, kCardio, {3, 7, 8, 9, 12, 49, 50, 57}},
-                      RouteCase{Reader::CreatedProgram, kCardio, {3, 7, 8, 9, 12, 49, 50, 57}},
-                      RouteCase{Reader::ProgramVisits, kCardio, {3, 7, 8, 9, 12, 49, 50, 57}},
-                      RouteCase{Reader::AllVisits, kCardio, {3, 7, 8, 9, 12, 49, 50, 57}},
-                      RouteCase{Reader::VisitHistory, kCardio, {3, 7, 8, 9, 12, 49, 50, 57}}));
 
 }

@@ -4,6 +4,7 @@
 #include "readers/LodeReader.h"
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitReader.h"
+#include "common/NamedCase.h"
 
 // Answers a broken or hostile server could send: each reader must survive
 // them, leak nothing (run under ASan) and give the result its rules give.
@@ -15,18 +16,12 @@ std::string Nested(int depth)
     return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
 }
 
-struct MalformedCase
+struct MalformedCase : kiosktest::NamedCase
 {
-    const char *name;
     std::string answer;
     bool result;
     size_t stored; // programs stored, or 1 when a last visit is stored
 };
-
-std::string CaseName(const ::testing::TestParamInfo<MalformedCase> &info)
-{
-    return info.param.name;
-}
 
 class MalformedPrograms : public readertest::CatalogueFixture, public ::testing::WithParamInterface<MalformedCase>
 {
@@ -70,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
             "activity_name": "A", "activity": 45, "settings": {"steps": [null, 1, {"level": "x"}]}},
             {"active": true, "activity_name": "B", "activity": 1, "settings": {"sets": {"a": {"load": 1,
             "reps": 1, "HR": 1}}}}]}])", true, 1}),
-    CaseName);
+    kiosktest::CaseName{});
 
 class MalformedVisits : public readertest::CatalogueFixture, public ::testing::WithParamInterface<MalformedCase>
 {
@@ -108,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"results_of_wrong_type", "[" + kVisitHeader + R"(, "activities": [{"activity_name": "A",
             "status": "F", "id": 1, "activity": 1, "settings": {"units": "kg", "prec": 1, "sets": []},
             "results": "none"}]}])", false, 0}),
-    CaseName);
+    kiosktest::CaseName{});
 
 TEST(MalformedErgometer, StepsAndResultsOfWrongTypes)
 {

@@ -4,10 +4,9 @@
 #include "platform/JsonDocument.h"
 #include "readers/KindReaders.h"
 #include "catalogue/Catalogues.h"
+#include "common/NamedCase.h"
 
-#include <concepts>
 #include <gtest/gtest.h>
-#include <ostream>
 
 namespace readertest {
 
@@ -77,12 +76,10 @@ inline KindRead ReadKind(kiosk::Reader reader, int kind, const char *element, co
     return read;
 }
 
-// One row of a table of kind cases: a name for the failure message, the
-// reader, the exercise kind, the activity element and its status; each table
-// adds what it expects.
-struct KindCase
+// One row of a table of kind cases: its name, the reader, the exercise kind,
+// the activity element and its status; each table adds what it expects.
+struct KindCase : kiosktest::NamedCase
 {
-    const char *name;
     kiosk::Reader reader;
     int kind;
     const char *element;
@@ -94,12 +91,44 @@ inline KindRead ReadKind(const KindCase &c)
     return ReadKind(c.reader, c.kind, c.element, c.status);
 }
 
-// Prints a table row by its name in failure messages.
-template <typename Case>
-    requires std::derived_from<Case, KindCase>
-void PrintTo(const Case &c, std::ostream *out)
+// A row of a table of stored values: the value taken from the settings record
+// the reader made, and what it must be.
+struct ValueCase : KindCase
 {
-    *out << c.name;
+    double (*value)(const webTrprogSettings &);
+    double expected;
+};
+
+inline void ExpectStored(const ValueCase &c)
+{
+    const auto read = ReadKind(c);
+    ASSERT_NE(read.settings(), nullptr);
+    EXPECT_DOUBLE_EQ(c.value(*read.settings()), c.expected);
+}
+
+inline const char *NameOf(kiosk::Reader reader)
+{
+    switch (reader) {
+    case kiosk::Reader::Program:
+        return "program";
+    case kiosk::Reader::CreatedProgram:
+        return "created program";
+    case kiosk::Reader::Template:
+        return "template";
+    case kiosk::Reader::NewVisit:
+        return "new visit";
+    case kiosk::Reader::LastVisit:
+        return "last visit";
+    case kiosk::Reader::CardUserVisit:
+        return "card user";
+    case kiosk::Reader::ProgramVisits:
+        return "program visits";
+    case kiosk::Reader::AllVisits:
+        return "all visits";
+    case kiosk::Reader::VisitHistory:
+        return "history";
+    }
+    return "?";
 }
 
 }

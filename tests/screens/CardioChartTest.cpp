@@ -16,44 +16,17 @@ namespace {
 using kiosk::CardioLayout;
 using Point = std::tuple<double, double, std::string>;
 
-struct Sample
-{
-    int time = 0;
-    double res = 0;
-    double rpm = 0;
-    int hr = 0;
-};
-
-struct Step
-{
-    int seconds = 0;
-    double res = 0;
-};
-
 class CardioChartTest : public WorkoutTest
 {
 protected:
     CardioChartTest() { kiosk::SetUpCardioChart(chart); }
 
-    webTrProgActivity &Cardio(int kind, std::initializer_list<Step> steps, std::initializer_list<Sample> samples)
+    // A ride of the kind with its planned steps (seconds, resistance) and
+    // samples (seconds, resistance, pedal rate, heart rate).
+    webTrProgActivity &Cardio(int kind, kiosktest::Steps steps, kiosktest::Steps samples)
     {
-        activities.push_back(Exercise(QStringLiteral("Ride"), kind, QStringLiteral("F")));
-        webTrprogSettings &settings = *activities.back()->GetSettings();
-        for (const Step &s : steps) {
-            auto step = std::make_unique<webTrprogSet>();
-            step->SetTime(s.seconds);
-            step->SetRes(s.res);
-            settings.GetSets().push_back(std::move(step));
-        }
-        for (const Sample &s : samples) {
-            auto sample = std::make_unique<webTrprogSet>();
-            sample->SetTime(s.time);
-            sample->SetRes(s.res);
-            sample->SetRpm(s.rpm);
-            sample->SetHR(s.hr);
-            settings.GetResults().push_back(std::move(sample));
-        }
-        return *activities.back();
+        activities.push_back(Exercise(kind, QStringLiteral("Ride"), QStringLiteral("F")));
+        return AddSteps(*activities.back(), steps, samples);
     }
     // Makes the exercise the only one of the member's last visit.
     webTrProgActivity &GiveVisitOf(webTrProgActivity &exercise)

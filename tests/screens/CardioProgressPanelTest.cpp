@@ -63,7 +63,7 @@ protected:
 
 TEST_F(CardioProgressPanelTest, ListsTheMachineProgramsAndDrawsTheFirstAtOnce)
 {
-    GiveExercises(List(Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F")), Bike(QStringLiteral("Bike"), 7, kLastSamples),
+    GiveExercises(List(Exercise(1, QStringLiteral("Chest press"), QStringLiteral("F")), Bike(QStringLiteral("Bike"), 7, kLastSamples),
                        Bike(QStringLiteral("Treadmill"), 8, kLastSamples, 600, 20, 46)),
                   List(Bike(QStringLiteral("Bike"), 7, kFirstSamples)));
     Form().show();
@@ -81,7 +81,7 @@ TEST_F(CardioProgressPanelTest, ListsTheMachineProgramsAndDrawsTheFirstAtOnce)
 
 TEST_F(CardioProgressPanelTest, WithoutMachineProgramsThePanelCannotOpen)
 {
-    GiveExercises(List(Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"))));
+    GiveExercises(List(Exercise(1, QStringLiteral("Chest press"), QStringLiteral("F"))));
     Form().show();
     EXPECT_TRUE(Listed().isEmpty());
     EXPECT_FALSE(Ui().imgCardioProgress->isVisible());

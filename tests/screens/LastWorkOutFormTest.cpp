@@ -30,7 +30,7 @@ protected:
         auto last = Visit(kLogin, kLogout, QStringLiteral("Full body"));
         for (int i = 0; i < count; ++i)
             last->GetActivities().push_back(
-                Exercise(QStringLiteral("Exercise %1").arg(i + 1), 1, statuses.value(i, QStringLiteral("F"))));
+                Exercise(1, QStringLiteral("Exercise %1").arg(i + 1), statuses.value(i, QStringLiteral("F"))));
         return GiveVisits(std::move(last), firstVisit);
     }
 };
@@ -102,7 +102,7 @@ TEST_F(LastWorkOutFormTest, FirstVisitOfTheProgramOpensTheListPage)
          {std::pair{QString(), QStringLiteral("This was your first visit of this training program.")},
           {QStringLiteral("Leg day"), QStringLiteral("This was your first visit with the training program 'Leg day'.")}}) {
         auto last = Visit(kLogin, kLogout, program);
-        last->GetActivities().push_back(Exercise(QStringLiteral("Press"), 0, QStringLiteral("F")));
+        last->GetActivities().push_back(Exercise(0, QStringLiteral("Press"), QStringLiteral("F")));
         GiveVisits(std::move(last), true);
         Form();
         EXPECT_TRUE(Ui().lblFirstVisitInfo->text().startsWith(text)) << Ui().lblFirstVisitInfo->text().toStdString();
@@ -240,13 +240,13 @@ protected:
     {
         AddCatalogueActivity(100, "U");
         auto firstVisit = Visit(QStringLiteral("2026-11-02T08:00:00Z"), QStringLiteral("2026-11-02T09:00:00Z"));
-        firstVisit->GetActivities().push_back(Exercise(QStringLiteral("Press"), 1, QStringLiteral("F"), 100));
+        firstVisit->GetActivities().push_back(Exercise(1, QStringLiteral("Press"), QStringLiteral("F"), 100));
         AddSets(*firstVisit->GetActivities().back(), {{first, 10, 0}}, {{first, 10, 0}});
         auto lastVisit = Visit(kLogin, kLogout);
-        lastVisit->GetActivities().push_back(Exercise(QStringLiteral("Press"), 1, statuses.value(0), 100));
+        lastVisit->GetActivities().push_back(Exercise(1, QStringLiteral("Press"), statuses.value(0), 100));
         AddSets(*lastVisit->GetActivities().back(), {{last, 10, 0}}, {{last, 10, 0}});
         for (qsizetype i = 1; i < statuses.size(); ++i)
-            lastVisit->GetActivities().push_back(Exercise(QStringLiteral("Row"), 0, statuses[i]));
+            lastVisit->GetActivities().push_back(Exercise(0, QStringLiteral("Row"), statuses[i]));
         GiveVisits(std::move(lastVisit), false, std::move(firstVisit));
         Form();
     }

@@ -28,7 +28,7 @@ std::unique_ptr<webTrProgActivity> ProgramExercise(const QString &name, int kind
                                                    QList<resultPOMS> samples, int duration, const QString &units,
                                                    int activityId)
 {
-    auto exercise = Exercise(name, kind, QStringLiteral("F"), activityId);
+    auto exercise = Exercise(kind, name, QStringLiteral("F"), activityId);
     exercise->SetMachine(machineId, 0, 0);
     webTrprogSettings &settings = *exercise->GetSettings();
     settings.SetPoms(samples);

@@ -1,4 +1,4 @@
-#include "HomeTestSupport.h"
+#include "common/ui/HomeTestSupport.h"
 #include "ProgressTestSupport.h"
 
 #include "common/LanguageFiles.h"
@@ -48,7 +48,7 @@ protected:
             program->SetId(id);
             program->SetName(kProgramName + QStringLiteral(" %1").arg(id));
             program->SetCurrent(id == 3);
-            program->GetActivities().push_back(workouttest::Exercise(kExerciseName, 1, QString(), 100 + id));
+            program->GetActivities().push_back(workouttest::Exercise(1, kExerciseName, QString(), 100 + id));
             Member().GetTrainingPrograms().push_back(std::move(program));
         }
         for (int i = 0; i < 12; ++i)

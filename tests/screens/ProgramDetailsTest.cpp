@@ -28,6 +28,13 @@ protected:
         }
         return exercise;
     }
+    // An exercise the server sent without its settings.
+    static std::unique_ptr<webTrProgActivity> WithoutSettings(int kind)
+    {
+        auto exercise = Exercise(kind);
+        exercise->SetSettings(nullptr);
+        return exercise;
+    }
     kiosk::StringGrid &Sets() { return *Ui().StringGridSets; }
     // Shows the exercise at `row` of the listed program.
     void Select(int row) { form->ExerciseListScrolled(row); }
@@ -119,7 +126,7 @@ TEST_F(ProgramDetailsTest, InfoKindsStackTheirLabels)
     timed->GetSettings()->SetDuration(20);
     program.GetActivities().push_back(std::move(timed));
     program.GetActivities().push_back(Exercise(1));
-    program.GetActivities().push_back(Exercise(8, false));
+    program.GetActivities().push_back(WithoutSettings(8));
     Form();
 
     EXPECT_TRUE(Sets().isHidden());
@@ -361,19 +368,19 @@ TEST_F(ProgramDetailsTest, NoWordOfTheExerciseBeforeShowsThrough)
 
 TEST_F(ProgramDetailsTest, WithoutSettingsTheHeadingsStillShow)
 {
-    ShowExercise(Exercise(19, false));
+    ShowExercise(WithoutSettings(19));
     EXPECT_EQ(Sets().RowCount(), 2);
     EXPECT_EQ(Sets().Cells(3, 0), TI("_COURSE"));
     EXPECT_EQ(SetsRow(1), (QStringList{"", "", "", ""}));
 
     for (int kind : {13, 45, 49}) {
-        ShowExercise(Exercise(kind, false));
+        ShowExercise(WithoutSettings(kind));
         EXPECT_EQ(Sets().RowCount(), 1) << kind;
         EXPECT_EQ(Sets().Cells(0, 0), TI("_SETS")) << kind;
     }
-    ShowExercise(Exercise(12, false));
+    ShowExercise(WithoutSettings(12));
     EXPECT_EQ(Sets().RowCount(), 1);
-    ShowExercise(Exercise(6, false));
+    ShowExercise(WithoutSettings(6));
     EXPECT_EQ(SetsRow(1), QStringList{""});
 }
 

@@ -10,29 +10,6 @@
 
 namespace programtest {
 
-std::unique_ptr<webTrProgActivity> Exercise(int kind, bool withSettings, const QString &name)
-{
-    auto exercise = std::make_unique<webTrProgActivity>();
-    exercise->SetActivityName(name);
-    exercise->SetExerciseType(kind);
-    if (withSettings)
-        exercise->SetSettings(std::make_unique<webTrprogSettings>());
-    return exercise;
-}
-
-void AddSteps(webTrProgActivity &exercise, std::initializer_list<StepValues> steps)
-{
-    for (const StepValues &values : steps) {
-        auto step = std::make_unique<webTrprogSet>();
-        step->SetTime(values.time);
-        step->SetRes(values.res);
-        step->SetRpm(values.rpm);
-        step->SetHR(values.hr);
-        step->SetLoad(values.load);
-        exercise.GetSettings()->GetSets().push_back(std::move(step));
-    }
-}
-
 ProgramScreenTest::ProgramScreenTest()
 {
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
@@ -55,7 +32,7 @@ webTrProg &ProgramScreenTest::AddProgram(int id, const QString &name, bool curre
     program->SetCurrent(current);
     program->SetForToday(forToday);
     for (int i = 1; i <= exercises; ++i)
-        program->GetActivities().push_back(Exercise(1, true, name + QStringLiteral(" %1").arg(i)));
+        program->GetActivities().push_back(Exercise(1, name + QStringLiteral(" %1").arg(i)));
     if (current)
         member->SetCurrentProgramId(id);
     member->GetTrainingPrograms().push_back(std::move(program));

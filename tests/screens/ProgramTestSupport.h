@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KioskFolders.h"
+#include "common/ModelBuilders.h"
 #include "model/webPerson.h"
 #include "screens/program/TtrainingInfoForm.h"
 
@@ -15,19 +16,9 @@ class trainingInfoForm;
 
 namespace programtest {
 
-struct StepValues
-{
-    int time = 0;
-    double res = 0;
-    double rpm = 0;
-    int hr = 0;
-    int load = 0;
-};
-
-// A planned exercise of a program, with a settings object unless told.
-std::unique_ptr<webTrProgActivity> Exercise(int kind, bool withSettings = true,
-                                            const QString &name = QStringLiteral("Exercise"));
-void AddSteps(webTrProgActivity &exercise, std::initializer_list<StepValues> steps);
+using kiosktest::AddSteps;
+using kiosktest::Exercise;
+using kiosktest::StepValues;
 
 // The kiosk's folders with the English texts, the kiosk weight unit "kg", and
 // one member whose programs the screen shows.

@@ -29,7 +29,7 @@ protected:
         AddVisit(StrengthVisit(QStringLiteral("2019-03-03T10:00:00Z")));
         AddVisit(StrengthVisit(QStringLiteral("2019-03-20T10:00:00Z")));
         auto open = workouttest::Visit(QStringLiteral("2019-04-02T09:00:00Z"), QStringLiteral("2019-04-02T09:00:00Z"));
-        open->GetActivities().push_back(workouttest::Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+        open->GetActivities().push_back(workouttest::Exercise(13, QStringLiteral("Bike"), QStringLiteral("F")));
         AddVisit(std::move(open));
     }
     void AddProgram(int id, const QString &name)

@@ -20,7 +20,7 @@ std::unique_ptr<webVisit> StrengthVisit(const QString &loginUtc, int program, in
                                         int doneReps, int sets)
 {
     auto visit = HourLong(loginUtc, program);
-    auto press = workouttest::Exercise(QStringLiteral("Leg press"), 1, QStringLiteral("F"));
+    auto press = workouttest::Exercise(1, QStringLiteral("Leg press"), QStringLiteral("F"));
     press->GetSettings()->SetUnits(QStringLiteral("kg"));
     workouttest::AddSets(*press, {}, {{doneLoad, doneReps, 120}});
     for (int i = 0; i < sets; ++i) {
@@ -36,7 +36,7 @@ std::unique_ptr<webVisit> StrengthVisit(const QString &loginUtc, int program, in
 std::unique_ptr<webVisit> CardioVisit(const QString &loginUtc, int program)
 {
     auto visit = HourLong(loginUtc, program);
-    visit->GetActivities().push_back(workouttest::Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+    visit->GetActivities().push_back(workouttest::Exercise(13, QStringLiteral("Bike"), QStringLiteral("F")));
     return visit;
 }
 

@@ -20,7 +20,7 @@ protected:
     webTrProgActivity &GiveOne(int kind, const QString &status)
     {
         auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
-        last->GetActivities().push_back(Exercise(QStringLiteral("Exercise"), kind, status));
+        last->GetActivities().push_back(Exercise(kind, QStringLiteral("Exercise"), status));
         webTrProgActivity &exercise = *GiveVisits(std::move(last), true).GetActivities().front();
         if (!form)
             Form();

@@ -39,7 +39,7 @@ protected:
 
     static std::unique_ptr<webTrProgActivity> Cardio(const QString &name, int kind, int seconds)
     {
-        auto exercise = Exercise(name, kind, QStringLiteral("F"));
+        auto exercise = Exercise(kind, name, QStringLiteral("F"));
         webTrprogSettings &settings = *exercise->GetSettings();
         for (const auto &[duration, watts] : {std::pair{120, 100}, {240, 150}, {120, 110}}) {
             auto step = std::make_unique<webTrprogSet>();
@@ -68,7 +68,7 @@ protected:
     }
     static std::unique_ptr<webTrProgActivity> Strength()
     {
-        auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("U"));
+        auto press = Exercise(1, QStringLiteral("Chest press"), QStringLiteral("U"));
         press->GetSettings()->SetUnits(QStringLiteral("kg"));
         AddSets(*press, {{40000, 10, 120}, {40000, 10, 120}, {40000, 10, 120}, {40000, 10, 120}},
                 {{40000, 8, 118}, {40000, 10, 121}, {45000, 10, 125}});
@@ -76,7 +76,7 @@ protected:
     }
     static std::unique_ptr<webTrProgActivity> BodyComposition()
     {
-        auto scale = Exercise(QStringLiteral("Body composition"), 38, QStringLiteral("F"));
+        auto scale = Exercise(38, QStringLiteral("Body composition"), QStringLiteral("F"));
         webTrprogSettings &s = *scale->GetSettings();
         s.SetAgeInTest(41);
         s.SetGender(QStringLiteral("M"));

@@ -33,7 +33,7 @@ protected:
     webTrProgActivity &GiveOne(int kind, const QString &status = QStringLiteral("F"), int activityId = 0)
     {
         std::vector<std::unique_ptr<webTrProgActivity>> list;
-        list.push_back(Exercise(QStringLiteral("Exercise"), kind, status, activityId));
+        list.push_back(Exercise(kind, QStringLiteral("Exercise"), status, activityId));
         return GiveLastVisit(std::move(list));
     }
     // A machine picture of that height in the activity pictures folder.
@@ -132,13 +132,13 @@ TEST_F(ResultViewsTest, AFullSizePictureStandsBesideTheDataNeverOverIt)
 {
     // A strength grid leaves the picture's own place free; the machine chart
     // and a wide posture table push it right, and it shrinks to the room left.
-    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 950);
+    auto press = Exercise(1, QStringLiteral("Chest press"), QStringLiteral("F"), 950);
     AddSets(*press, {{40000, 10, 120}}, {{40000, 10, 120}});
-    auto program = Exercise(QStringLiteral("Bike"), 26, QStringLiteral("F"), 950);
+    auto program = Exercise(26, QStringLiteral("Bike"), QStringLiteral("F"), 950);
     program->SetMachine(5, 0, 0);
     program->GetSettings()->SetDuration(600);
     program->GetSettings()->SetPoms({{1, 120, 5, 60, 150}, {300, 130, 6, 65, 160}});
-    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"), 950);
+    auto posture = Exercise(24, QStringLiteral("Posture"), QStringLiteral("F"), 950);
     Performances entry;
     entry.name = QStringLiteral("Eyes closed");
     posture->GetSettings()->GetPerformanceList() = {entry};
@@ -189,8 +189,8 @@ TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)
     }
     // The cardio view shows the chart at its own place again.
     std::vector<std::unique_ptr<webTrProgActivity>> list;
-    list.push_back(Exercise(QStringLiteral("Ergometer"), 49, QStringLiteral("F")));
-    list.push_back(Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
+    list.push_back(Exercise(49, QStringLiteral("Ergometer"), QStringLiteral("F")));
+    list.push_back(Exercise(13, QStringLiteral("Bike"), QStringLiteral("F")));
     for (int i = 0; i < 2; ++i)
         list.front()->GetSettings()->GetResults().push_back(std::make_unique<webTrprogSet>());
     GiveLastVisit(std::move(list));
@@ -205,8 +205,8 @@ TEST_F(ResultViewsTest, AMissingPictureEmptiesTheMachineAndTheBackWalls)
 {
     GivePicture(900, 300);
     std::vector<std::unique_ptr<webTrProgActivity>> list;
-    list.push_back(Exercise(QStringLiteral("With picture"), 1, QStringLiteral("F"), 900));
-    list.push_back(Exercise(QStringLiteral("Without"), 1, QStringLiteral("F"), 901));
+    list.push_back(Exercise(1, QStringLiteral("With picture"), QStringLiteral("F"), 900));
+    list.push_back(Exercise(1, QStringLiteral("Without"), QStringLiteral("F"), 901));
     GiveLastVisit(std::move(list));
     Form();
     Select(1);
@@ -263,17 +263,17 @@ TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
 {
     // A load grown since the first visit, a posture area and an hour and
     // three quarters, each wider than the column the layout gives it.
-    auto press = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("O"), 31);
+    auto press = Exercise(1, QStringLiteral("Chest press"), QStringLiteral("O"), 31);
     AddSets(*press, {{100000, 10, 120}}, {{102500, 10, 120}});
     press->GetSettings()->SetUnits(QStringLiteral("kg"));
-    auto firstPress = Exercise(QStringLiteral("Chest press"), 1, QStringLiteral("F"), 31);
+    auto firstPress = Exercise(1, QStringLiteral("Chest press"), QStringLiteral("F"), 31);
     AddSets(*firstPress, {{90000, 10, 120}}, {{90000, 10, 120}});
-    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    auto posture = Exercise(24, QStringLiteral("Posture"), QStringLiteral("F"));
     Performances area;
     area.name = QStringLiteral("Eyes closed");
     area.c95 = 123.45f;
     posture->GetSettings()->GetPerformanceList() = {area};
-    auto treadmill = Exercise(QStringLiteral("Treadmill"), 33, QStringLiteral("F"));
+    auto treadmill = Exercise(33, QStringLiteral("Treadmill"), QStringLiteral("F"));
     treadmill->SetMachine(20, 0, 0);
     treadmill->GetSettings()->SetResultDuration(6300);
     auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T10:00:00Z"));
@@ -300,13 +300,13 @@ TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)
 TEST_F(ResultViewsTest, GrowthOnlyWhereTheFirstVisitHadTheSet)
 {
     // The first visit planned two sets of the row; the lunge is new since.
-    auto row = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    auto row = Exercise(1, QStringLiteral("Row"), QStringLiteral("F"), 41);
     AddSets(*row, {{40000, 10, 0}, {42000, 10, 0}, {42000, 10, 0}}, {});
     row->GetSettings()->SetUnits(QStringLiteral("kg"));
-    auto lunge = Exercise(QStringLiteral("Lunge"), 1, QStringLiteral("F"), 42);
+    auto lunge = Exercise(1, QStringLiteral("Lunge"), QStringLiteral("F"), 42);
     AddSets(*lunge, {{20000, 10, 0}}, {{20000, 10, 0}});
     lunge->GetSettings()->SetUnits(QStringLiteral("kg"));
-    auto firstRow = Exercise(QStringLiteral("Row"), 1, QStringLiteral("F"), 41);
+    auto firstRow = Exercise(1, QStringLiteral("Row"), QStringLiteral("F"), 41);
     AddSets(*firstRow, {{35000, 10, 0}, {35000, 10, 0}}, {});
     auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
     last->GetActivities().push_back(std::move(row));
@@ -325,16 +325,16 @@ TEST_F(ResultViewsTest, GrowthOnlyWhereTheFirstVisitHadTheSet)
 
 TEST_F(ResultViewsTest, EveryRowOfATallGridIsReachedByTheSetsScroller)
 {
-    auto press = Exercise(QStringLiteral("Leg press"), 1, QStringLiteral("F"));
+    auto press = Exercise(1, QStringLiteral("Leg press"), QStringLiteral("F"));
     for (int set = 0; set < 12; ++set)
         AddSets(*press, {{50000, 10, 120}}, {{50000, 10, 120}});
-    auto isometric = Exercise(QStringLiteral("Back test"), 12, QStringLiteral("F"));
+    auto isometric = Exercise(12, QStringLiteral("Back test"), QStringLiteral("F"));
     IsometricPerformances arm;
     arm.arm_position_name = QStringLiteral("Arm 1");
     for (int m = 1; m <= 14; ++m)
         arm.measurements.append(m * 1000);
     isometric->GetSettings()->SetIsometricPerformances({arm});
-    auto posture = Exercise(QStringLiteral("Posture"), 24, QStringLiteral("F"));
+    auto posture = Exercise(24, QStringLiteral("Posture"), QStringLiteral("F"));
     for (int entry = 0; entry < 12; ++entry) {
         Performances p;
         p.execute_number = entry % 6;

@@ -71,7 +71,7 @@ protected:
     void GiveBodyComposition()
     {
         auto last = Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
-        last->GetActivities().push_back(Exercise(QStringLiteral("Scale"), 38, QStringLiteral("F")));
+        last->GetActivities().push_back(Exercise(38, QStringLiteral("Scale"), QStringLiteral("F")));
         GiveVisits(std::move(last), true);
     }
 };

@@ -272,7 +272,7 @@ TEST_F(TrainingInfoFormTest, Screenshots)
     entry.SetDisplayPicture(QStringLiteral("media/activities/bench_press.png"));
     AddPrograms(6, 3, 0);
     webTrProg &program = *Member().GetTrainingPrograms()[3];
-    auto strength = Exercise(1, true, QStringLiteral("Bench press"));
+    auto strength = Exercise(1, QStringLiteral("Bench press"));
     strength->SetActivity(101);
     strength->GetSettings()->SetUnits(QStringLiteral("kg"));
     for (int load : {40000, 45000, 50000}) {
@@ -284,7 +284,7 @@ TEST_F(TrainingInfoFormTest, Screenshots)
         strength->GetSettings()->GetSets().push_back(std::move(set));
     }
     program.GetActivities().push_back(std::move(strength));
-    auto grades = Exercise(36, true, QStringLiteral("Treadmill hills"));
+    auto grades = Exercise(36, QStringLiteral("Treadmill hills"));
     grades->GetSettings()->SetSpeedUnits(QStringLiteral("km/h"));
     grades->GetSettings()->SetDuration(1200);
     grades->GetSettings()->SetMachineSpeed(6.5);
@@ -292,7 +292,7 @@ TEST_F(TrainingInfoFormTest, Screenshots)
     grades->GetSettings()->SetMaxGrade(8);
     grades->GetSettings()->SetProgramId(3);
     program.GetActivities().push_back(std::move(grades));
-    auto balance = Exercise(19, true, QStringLiteral("Balance course"));
+    auto balance = Exercise(19, QStringLiteral("Balance course"));
     balance->GetSettings()->SetBallSize(1);
     balance->GetSettings()->SetSpeed(2);
     balance->GetSettings()->SetCourse(4);

@@ -20,13 +20,13 @@ protected:
     }
     webTrProgActivity &Strength(const QString &name, const QString &units)
     {
-        webTrProgActivity &press = Add(Exercise(name, 1, QStringLiteral("F")));
+        webTrProgActivity &press = Add(Exercise(1, name, QStringLiteral("F")));
         press.GetSettings()->SetUnits(units);
         return press;
     }
     webTrProgActivity &MachineProgram(int machineId, const QString &speedUnits)
     {
-        webTrProgActivity &program = Add(Exercise(QStringLiteral("Walk"), 27, QStringLiteral("F")));
+        webTrProgActivity &program = Add(Exercise(27, QStringLiteral("Walk"), QStringLiteral("F")));
         program.SetMachine(machineId, 0, 0);
         program.GetSettings()->SetSpeedUnits(speedUnits);
         program.GetSettings()->SetPoms({resultPOMS{30, 101, 5.5, 2, 80}});
@@ -84,8 +84,8 @@ TEST_F(VisitHintTest, MachineSamplesByMachine)
 
 TEST_F(VisitHintTest, OtherKindsAndMissingSettingsNameTheExerciseOnly)
 {
-    Add(Exercise(QStringLiteral("Bike"), 13, QStringLiteral("F")));
-    Add(Exercise(QStringLiteral("<b>Row</b>"), 1, QStringLiteral("F"))).SetSettings(nullptr);
+    Add(Exercise(13, QStringLiteral("Bike"), QStringLiteral("F")));
+    Add(Exercise(1, QStringLiteral("<b>Row</b>"), QStringLiteral("F"))).SetSettings(nullptr);
     EXPECT_EQ(kiosk::VisitHintText(visit), QStringLiteral("Bike:\n<b>Row</b>:\n"));
     EXPECT_TRUE(kiosk::VisitHintText(webVisit()).isEmpty());
 }

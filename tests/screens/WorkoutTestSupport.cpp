@@ -14,44 +14,6 @@
 
 namespace workouttest {
 
-std::unique_ptr<webTrProgActivity> Exercise(const QString &name, int kind, const QString &status, int activityId)
-{
-    auto exercise = std::make_unique<webTrProgActivity>();
-    exercise->SetActivityName(name);
-    exercise->SetExerciseType(kind);
-    exercise->SetStatus(status);
-    exercise->SetActivity(activityId);
-    exercise->SetSettings(std::make_unique<webTrprogSettings>());
-    return exercise;
-}
-
-webTrProgActivity &AddSets(webTrProgActivity &exercise, std::initializer_list<SetValues> planned,
-                           std::initializer_list<SetValues> performed)
-{
-    const auto fill = [](kiosk::SetList &list, std::initializer_list<SetValues> values) {
-        for (const SetValues &v : values) {
-            auto set = std::make_unique<webTrprogSet>();
-            set->SetLoad(v.load);
-            set->SetReps(v.reps);
-            set->SetHR(v.hr);
-            list.push_back(std::move(set));
-        }
-    };
-    fill(exercise.GetSettings()->GetSets(), planned);
-    fill(exercise.GetSettings()->GetResults(), performed);
-    return exercise;
-}
-
-std::unique_ptr<webVisit> Visit(const QString &login, const QString &logout, const QString &program)
-{
-    auto visit = std::make_unique<webVisit>();
-    visit->SetLogin(login);
-    if (!logout.isEmpty())
-        visit->SetLogout(logout);
-    visit->SetTrainingProgramName(program);
-    return visit;
-}
-
 WorkoutTest::WorkoutTest()
 {
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KioskFolders.h"
+#include "common/ModelBuilders.h"
 #include "model/webPerson.h"
 #include "screens/workout/TLastWorkOutForm.h"
 
@@ -12,21 +13,11 @@
 
 namespace workouttest {
 
-struct SetValues
-{
-    int load = 0;
-    int reps = 0;
-    int hr = 0;
-};
-
-// An exercise of a visit; strength exercises take their planned and
-// performed sets.
-std::unique_ptr<webTrProgActivity> Exercise(const QString &name, int kind, const QString &status,
-                                            int activityId = 0);
-webTrProgActivity &AddSets(webTrProgActivity &exercise, std::initializer_list<SetValues> planned,
-                           std::initializer_list<SetValues> performed);
-// A visit from login to logout (server UTC texts; an empty logout leaves it open).
-std::unique_ptr<webVisit> Visit(const QString &login, const QString &logout, const QString &program = {});
+using kiosktest::AddSets;
+using kiosktest::AddSteps;
+using kiosktest::Exercise;
+using kiosktest::SetValues;
+using kiosktest::Visit;
 
 // Every cell of the grid fits its column with 20 px to spare, and the grid is
 // as wide as its columns: no value is cut.

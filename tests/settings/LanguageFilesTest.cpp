@@ -1,6 +1,7 @@
 #include "common/LanguageFiles.h"
 #include "platform/KioskError.h"
 #include "platform/TextCtrl.h"
+#include "common/NamedCase.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -141,17 +142,11 @@ TEST(LanguageFiles, EveryKeyReadsTheTextBetweenItsOwnTags)
             << file.toStdString();
 }
 
-struct PlantedFault
+struct PlantedFault : kiosktest::NamedCase
 {
-    const char *name;
     QString translation;
     std::string problem;
 };
-
-void PrintTo(const PlantedFault &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const QString kEnglish = QStringLiteral(
     "<KioskTranslation>\n"
@@ -191,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedFault{"lost_leading_line_break", planted("<_LINES>\n", "<_LINES>"), "Form/_LINES: lost leading '\\n'"},
         PlantedFault{"empty_text", planted("<_OK>OK</_OK>", "<_OK></_OK>"), "Other/_OK: empty text"},
         PlantedFault{"key_twice", planted("<_OK>OK</_OK>", "<_OK>OK</_OK><_OK>Okay</_OK>"), "Other/_OK: twice"}),
-    [](const testing::TestParamInfo<PlantedFault> &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST(LanguageFileFaults, BrokenMarkupIsNamedWithItsLine)
 {

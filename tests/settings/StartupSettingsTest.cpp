@@ -3,6 +3,7 @@
 #include "settings/Globals.h"
 #include "settings/StartupSettings.h"
 #include "platform/TextCtrl.h"
+#include "common/NamedCase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,19 +53,13 @@ TEST_F(StartupSettingsTest, ExistingSettingsAreNeverOverwritten)
     EXPECT_FALSE(QFileInfo::exists(settingsFile("servers.lst")));
 }
 
-struct AddressCase
+struct AddressCase : kiosktest::NamedCase
 {
-    const char *name;
     QByteArray ini;
     QByteArray servers;
     QString addressFound;
     QString gAddressAfter;
 };
-
-void PrintTo(const AddressCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class StartupAddress : public StartupSettingsTest, public testing::WithParamInterface<AddressCase> {};
 
@@ -87,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"zero_is_an_address", "Address=0\n", {}, "0", "0"},
                     AddressCase{"empty_list", "", "", "", "0"},
                     AddressCase{"missing_list", "", {}, "", "0"}),
-    [](const testing::TestParamInfo<AddressCase> &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST_F(StartupSettingsTest, SecondaryAddressOnlyWhenTheKeyExists)
 {

@@ -1,10 +1,11 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "common/Waits.h"
 #include "platform/widgets/Backdrop.h"
 #include "shell/ErrorFrmNotice.h"
 #include "shell/TErrorFrm.h"
 #include "ui_TErrorFrm.h"
+#include "common/NamedCase.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,9 +50,8 @@ protected:
 
 // ---------------------------------------------------------------- question
 
-struct Answer
+struct Answer : kiosktest::NamedCase
 {
-    const char *name;
     std::function<void(TErrorFrm &)> act;
     int result;
 };
@@ -87,13 +87,12 @@ TEST_P(ErrorFrmQuestion, OnlyTheYesPictureAnswersYes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ErrorFrmQuestion, testing::ValuesIn(kAnswers),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 // ---------------------------------------------------------------- non-modal notices
 
-struct Notice
+struct Notice : kiosktest::NamedCase
 {
-    const char *name;
     std::function<void(TErrorFrm &, const QString &)> show;
     int countdownMs;
     int labelTop;
@@ -137,7 +136,7 @@ TEST_P(ErrorFrmNotice, ClosesByItsCountdown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ErrorFrmNotice, testing::ValuesIn(kNotices),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 TEST_F(ErrorFrmTest, EnterClosesAnUnlockedMessage)
 {
@@ -239,9 +238,8 @@ void expectLockedThenClose(TErrorFrm &form)
     form.Close();
 }
 
-struct LaterShow
+struct LaterShow : kiosktest::NamedCase
 {
-    const char *name;
     std::function<void(TErrorFrm &)> show;
     bool modal;
 };

@@ -9,6 +9,7 @@
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,18 +64,12 @@ protected:
     }
 };
 
-struct SlotCase
+struct SlotCase : kiosktest::NamedCase
 {
-    const char *name;
     const char *flags;
     std::vector<int> codes;
     bool visible;
 };
-
-void PrintTo(const SlotCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class FlagSlotsTest : public LanguageFlagsTest, public testing::WithParamInterface<SlotCase>
 {
@@ -99,7 +94,7 @@ const SlotCase kSlotCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlagSlotsTest, testing::ValuesIn(kSlotCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 TEST_F(LanguageFlagsTest, EnglishShowsTheKingdomFlagWhenEnglandIsOnElseTheStatesFlag)
 {
@@ -192,18 +187,12 @@ TEST_F(LanguageFlagsTest, EmptiedSlotIgnoresTaps)
 }
 
 // A tap on each flag of the bar, from another language, as the member sees it.
-struct TapCase
+struct TapCase : kiosktest::NamedCase
 {
-    std::string name;
     QByteArray flags;
     QString startLanguage;
     int code;
 };
-
-void PrintTo(const TapCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 std::vector<TapCase> TapCases()
 {
@@ -258,7 +247,7 @@ TEST_P(FlagTapTest, LoadsTheLanguageAndReCaptionsTheLoginScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFlag, FlagTapTest, testing::ValuesIn(TapCases()),
-                         [](const auto &info) { return info.param.name; });
+                         kiosktest::CaseName{});
 
 TEST_F(LanguageFlagsTest, StatesFlagStandsForEnglishWhenTheKingdomIsOff)
 {

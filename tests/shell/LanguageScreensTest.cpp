@@ -1,4 +1,4 @@
-#include "HomeTestSupport.h"
+#include "common/ui/HomeTestSupport.h"
 
 #include "common/LanguageFiles.h"
 #include "platform/TextCtrl.h"

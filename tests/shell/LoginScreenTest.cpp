@@ -13,6 +13,7 @@
 #include "shell/TKeybForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -144,9 +145,8 @@ TEST_F(LoginScreenTest, EmptyUserNameOrPasswordSendsNothing)
     EXPECT_EQ(closedCount, 0);
 }
 
-struct StaffWordCase
+struct StaffWordCase : kiosktest::NamedCase
 {
-    const char *name;
     const char *user;
     const char *password;
     bool staffPasswordSet;
@@ -166,11 +166,6 @@ const StaffWordCase kStaffWordCases[] = {
     {"wrong_staff_password_keeps_kiosk_open", "shutdown", "guess", true, false, false, false},
     {"no_staff_password_keeps_settings_shut", "settings", "", true, false, false, false},
 };
-
-void PrintTo(const StaffWordCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class StaffWordTest : public LoginScreenTest, public testing::WithParamInterface<StaffWordCase>
 {
@@ -201,7 +196,7 @@ TEST_P(StaffWordTest, OnlyTheExactWordsActAndOnlyWithTheStaffPassword)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaffWordTest, testing::ValuesIn(kStaffWordCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 TEST_F(LoginScreenTest, SettingsDialogIsFollowedBySettingsFlagsAndServers)
 {
@@ -296,9 +291,8 @@ TEST_F(LoginScreenTest, AlternativeSavedInTheStaffDialogIsWhatTheAlternativeGets
     ExpectNextConfigRequestAt(saved);
 }
 
-struct KeyCase
+struct KeyCase : kiosktest::NamedCase
 {
-    const char *name;
     const char *text;
     int caret;
     const char *key;
@@ -314,11 +308,6 @@ const KeyCase kKeyCases[] = {
     {"back_on_empty_does_nothing", "", 0, "KE_Back", "", 0},
     {"caps_changes_nothing", "ab", 1, "KE_Caps", "ab", 1},
 };
-
-void PrintTo(const KeyCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class KeyboardKeyTest : public LoginScreenTest, public testing::WithParamInterface<KeyCase>
 {
@@ -343,7 +332,7 @@ TEST_P(KeyboardKeyTest, EditsTheActiveFieldAtItsCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardKeyTest, testing::ValuesIn(kKeyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 TEST_F(LoginScreenTest, EnterAndTabMoveToThePasswordWhereEnterLogsIn)
 {

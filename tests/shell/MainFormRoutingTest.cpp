@@ -14,6 +14,7 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,18 +96,12 @@ protected:
     RecordingForm home;
 };
 
-struct CardCase
+struct CardCase : kiosktest::NamedCase
 {
-    const char *name;
     int state;
     int subState;
     bool logsIn;
 };
-
-void PrintTo(const CardCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 class CardMessageTest : public MainFormRoutingTest, public testing::WithParamInterface<CardCase>
 {
@@ -134,7 +129,7 @@ const CardCase kCardCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CardMessageTest, testing::ValuesIn(kCardCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kiosktest::CaseName{});
 
 // The catalogue chain at start-up ends with the card readers opened even
 // when it first fails: an equipment list refused outside a login is asked

@@ -1,4 +1,4 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "shell/TScroller.h"
 #include "ui_TScroller.h"

@@ -1,4 +1,4 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "shell/TShowMessageForm.h"
 #include "ui_TShowMessageForm.h"

@@ -1,4 +1,4 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"

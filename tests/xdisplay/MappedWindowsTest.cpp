@@ -2,7 +2,7 @@
 // turn ends under a modal notice. A window Qt calls hidden can still be on the
 // display: only the X server can say that nothing of the member's stay is left.
 
-#include "HomeTestSupport.h"
+#include "common/ui/HomeTestSupport.h"
 
 #include "common/Waits.h"
 #include "model/webPerson.h"

@@ -1,5 +1,5 @@
-#include "FormsTestSupport.h"
-#include "HomeTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
+#include "common/ui/HomeTestSupport.h"
 
 #include "card/forms/TSCAccessForm.h"
 #include "common/WorkerMarker.h"

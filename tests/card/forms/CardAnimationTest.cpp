@@ -1,4 +1,4 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 #include "common/FakePcsc.h"
 #include "common/Waits.h"
 

@@ -3,6 +3,7 @@
 #include "comm/EquipmentReader.h"
 #include "platform/JsonDocument.h"
 #include "settings/Globals.h"
+#include "common/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,8 @@ protected:
 
 // ---- available activities ----
 
-struct ActivityCase
+struct ActivityCase : kiosktest::NamedCase
 {
-    const char *name;
     const char *element; // one element of the answer, id 7
     QString displayPicture;
     int exerciseTypeId;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                          R"(, "activity_definition": {"global_settings": {"performances": {"position_to_length_m": [
                              {"name": "Low", "id": 1}, {"name": "High", "id": 2}]}}})") "}",
                      "p", 1, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST_F(CatalogueReaders, ActivityFieldsAndArmSettings)
 {
@@ -221,9 +221,8 @@ TEST_F(CatalogueReaders, UnreadableEquipmentChangesNothing)
 
 // ---- facility ----
 
-struct FacilityCase
+struct FacilityCase : kiosktest::NamedCase
 {
-    const char *name;
     const char *answer;
     bool read;
     int equipmentId;
@@ -251,6 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FacilityCase{"NoFacility", R"([{"id": 3}])", true, 3, 0},
                       FacilityCase{"NoId", R"([{"facility": {"id": 2}}])", false, 0, 0},
                       FacilityCase{"ErrorBody", R"({"detail": "Not found."})", false, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 }

@@ -1,4 +1,4 @@
-#include "FormsTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "platform/KioskError.h"
 #include "platform/widgets/PictureFile.h"

@@ -1,24 +1,19 @@
 #include "platform/KioskError.h"
 #include "platform/TextCtrl.h"
+#include "common/NamedCase.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct LookupCase
+struct LookupCase : kiosktest::NamedCase
 {
-    const char *name;
     QString text;
     QString section;
     QString key;
     QString expected;
 };
-
-void PrintTo(const LookupCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const QString kFile = QStringLiteral(
     "<KioskTranslation>\n"
@@ -57,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<a>\"S\"</a></Control> \"S\" <k>late</k></Control>", "S", "k", ""},
         LookupCase{"no_closing_control", "\"S\" <k>v</k>", "S", "k", ""},
         LookupCase{"case_sensitive_key", kFile, "Form", "lblcaption", ""}),
-    [](const testing::TestParamInfo<LookupCase> &info) { return std::string(info.param.name); });
+    kiosktest::CaseName{});
 
 TEST(TextCtrl, MissingSectionRaisesWithItsName)
 {
