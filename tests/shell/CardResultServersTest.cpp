@@ -1,4 +1,4 @@
-#include "HomeTestSupport.h"
+#include "common/ui/HomeTestSupport.h"
 
 #include "card/CardImages.h"
 
