@@ -5,6 +5,7 @@ namespace kiosk {
 namespace {
 
 using R = Reader;
+namespace K = kinds;
 
 ActivityFate DropActivity(const KindInput &)
 {
@@ -24,24 +25,24 @@ constexpr ReaderSet kStrengthReaders =
 
 // Tested in order; the first route that holds the kind and the reader decides.
 constexpr KindRoute kRoutes[] = {
-    {{1}, kStrengthReaders, ReadStrength},
-    {{6}, kProgramReaders, ReadInitialLoad},
-    {{6}, kVisitListReaders, DropActivity},
-    {{12}, {R::Program, R::LastVisit}, ReadIsometric},
-    {{13, 15, 16, 17}, kCardioReaders, ReadCadenceSteps},
-    {{14}, kCardioReaders, ReadSpeedSteps},
-    {{47}, kCardioReaders, ReadRateSteps},
-    {{59}, kCardioReaders, ReadHeartRateZone},
-    {KindSet::Range(18, 25), kProgramReaders, ReadBalance},
-    {KindSet::Range(18, 23), kResultReaders, ReadBalance},
-    {{24, 25}, kResultReaders, ReadPlatformTest},
-    {{44}, {R::LastVisit}, ReadPlatformTest},
-    {KindSet::Range(26, 37) | KindSet{45, 46}, kProgramReaders | kResultReaders, ReadMachineProgram},
-    {{38}, kResultReaders, ReadBodyComposition},
-    {{7, 8, 9}, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
-    {{49, 50, 57}, {R::Program, R::LastVisit}, ReadErgometer},
-    {{49, 50, 57}, {R::NewVisit}, ReadScaledSteps},
-    {{10}, kEveryReader, DropActivity},
+    {{K::Strength}, kStrengthReaders, ReadStrength},
+    {{K::InitialLoad}, kProgramReaders, ReadInitialLoad},
+    {{K::InitialLoad}, kVisitListReaders, DropActivity},
+    {{K::Isometric}, {R::Program, R::LastVisit}, ReadIsometric},
+    {K::BikeStepPrograms, kCardioReaders, ReadCadenceSteps},
+    {{K::TreadmillSteps}, kCardioReaders, ReadSpeedSteps},
+    {{K::RateSteps}, kCardioReaders, ReadRateSteps},
+    {{K::HeartRateZone}, kCardioReaders, ReadHeartRateZone},
+    {K::PlannedBalance, kProgramReaders, ReadBalance},
+    {K::BalanceGames, kResultReaders, ReadBalance},
+    {{K::PostureTest, K::LeanTest}, kResultReaders, ReadPlatformTest},
+    {{K::LastVisitPostureTest}, {R::LastVisit}, ReadPlatformTest},
+    {K::MachinePrograms, kProgramReaders | kResultReaders, ReadMachineProgram},
+    {{K::BodyComposition}, kResultReaders, ReadBodyComposition},
+    {K::TimeRepsLoad, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
+    {K::Ergometers, {R::Program, R::LastVisit}, ReadErgometer},
+    {K::Ergometers, {R::NewVisit}, ReadScaledSteps},
+    {{K::LeftOut}, kEveryReader, DropActivity},
     // A template keeps its strength exercises only.
     {KindSet::Any(), {R::Template}, DropActivity},
 };
