@@ -52,7 +52,7 @@ private:
 // Single kinds are singular names (int), groups plural (KindSet).
 namespace kinds {
 
-inline constexpr int NotInCatalogue = 0;
+inline constexpr int None = 0; // also the kind of an activity the catalogue lacks
 
 // Strength and the small kinds.
 inline constexpr int Strength = 1;
@@ -85,7 +85,7 @@ constexpr int StepProgramOfCardMachine(int machineId)
     case 3: return 16;
     case 4: return 17;
     case 5: return 15;
-    default: return NotInCatalogue;
+    default: return None;
     }
 }
 
@@ -112,6 +112,7 @@ inline constexpr KindSet Balance = PlannedBalance | KindSet{LastVisitPostureTest
 // a speed...) for its whole duration; a step program (45, 46) plans steps.
 // "Machine program" means both; the card takes the flat ones only.
 inline constexpr KindSet LevelPrograms = KindSet::Range(26, 29);
+inline constexpr int HillProgram = 28; // a level program that runs a numbered hill program
 inline constexpr int HeartRateProgram = 30;
 inline constexpr int WattProgram = 31;
 inline constexpr int PedalRateProgram = 32;
