@@ -5,7 +5,6 @@ namespace kiosk {
 namespace {
 
 using R = Reader;
-namespace K = kinds;
 
 ActivityFate DropActivity(const KindInput &)
 {
@@ -25,24 +24,24 @@ constexpr ReaderSet kStrengthReaders =
 
 // Tested in order; the first route that holds the kind and the reader decides.
 constexpr KindRoute kRoutes[] = {
-    {{K::Strength}, kStrengthReaders, ReadStrength},
-    {{K::InitialLoad}, kProgramReaders, ReadInitialLoad},
-    {{K::InitialLoad}, kVisitListReaders, DropActivity},
-    {{K::Isometric}, {R::Program, R::LastVisit}, ReadIsometric},
-    {K::BikeStepPrograms, kCardioReaders, ReadCadenceSteps},
-    {{K::TreadmillSteps}, kCardioReaders, ReadSpeedSteps},
-    {{K::RateSteps}, kCardioReaders, ReadRateSteps},
-    {{K::HeartRateZone}, kCardioReaders, ReadHeartRateZone},
-    {K::PlannedBalance, kProgramReaders, ReadBalance},
-    {K::BalanceGames, kResultReaders, ReadBalance},
-    {{K::PostureTest, K::LeanTest}, kResultReaders, ReadPlatformTest},
-    {{K::LastVisitPostureTest}, {R::LastVisit}, ReadPlatformTest},
-    {K::MachinePrograms, kProgramReaders | kResultReaders, ReadMachineProgram},
-    {{K::BodyComposition}, kResultReaders, ReadBodyComposition},
-    {K::TimeRepsLoad, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
-    {K::Ergometers, {R::Program, R::LastVisit}, ReadErgometer},
-    {K::Ergometers, {R::NewVisit}, ReadScaledSteps},
-    {{K::LeftOut}, kEveryReader, DropActivity},
+    {{kinds::Strength}, kStrengthReaders, ReadStrength},
+    {{kinds::InitialLoad}, kProgramReaders, ReadInitialLoad},
+    {{kinds::InitialLoad}, kVisitListReaders, DropActivity},
+    {{kinds::Isometric}, {R::Program, R::LastVisit}, ReadIsometric},
+    {kinds::BikeStepPrograms, kCardioReaders, ReadCadenceSteps},
+    {{kinds::TreadmillSteps}, kCardioReaders, ReadSpeedSteps},
+    {{kinds::RateSteps}, kCardioReaders, ReadRateSteps},
+    {{kinds::HeartRateZone}, kCardioReaders, ReadHeartRateZone},
+    {kinds::PlannedBalance, kProgramReaders, ReadBalance},
+    {kinds::BalanceGames, kResultReaders, ReadBalance},
+    {{kinds::PostureTest, kinds::LeanTest}, kResultReaders, ReadPlatformTest},
+    {{kinds::LastVisitPostureTest}, {R::LastVisit}, ReadPlatformTest},
+    {kinds::MachinePrograms, kProgramReaders | kResultReaders, ReadMachineProgram},
+    {{kinds::BodyComposition}, kResultReaders, ReadBodyComposition},
+    {kinds::TimeRepsLoad, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
+    {kinds::Ergometers, {R::Program, R::LastVisit}, ReadErgometer},
+    {kinds::Ergometers, {R::NewVisit}, ReadScaledSteps},
+    {{kinds::LeftOut}, kEveryReader, DropActivity},
     // A template keeps its strength exercises only.
     {KindSet::Any(), {R::Template}, DropActivity},
 };
