@@ -163,10 +163,12 @@ TEST(KindMapTest, WhatIsReadOrWrittenIsShown)
     for (int kind = 0; kind < 64; ++kind) {
         SCOPED_TRACE(testing::Message() << "kind " << kind);
         const KindUses uses = UsesOf(kind);
-        if (reads(uses.programRoute))
+        if (reads(uses.programRoute)) {
             EXPECT_NE(uses.programView, ProgramView::None);
-        if (reads(uses.lastVisitRoute))
+        }
+        if (reads(uses.lastVisitRoute)) {
             EXPECT_NE(uses.resultView, ResultView::None);
+        }
         if (uses.cardAreas != CardAreas::None) {
             EXPECT_NE(uses.programView, ProgramView::None);
             EXPECT_NE(uses.resultBody, ResultBody::None);
