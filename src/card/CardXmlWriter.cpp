@@ -169,13 +169,13 @@ std::vector<Values> MachineProgramSet(const webTrProgActivity &activity, const L
 }
 
 constexpr AreaFormat kStrength{"VekParametersArea", "VekSetsArea", "VekResultsArea", 1, std::nullopt, false,
-                           InstructionText::CutForStrength, StrengthParameters, StrengthSets};
+                               InstructionText::CutForStrength, StrengthParameters, StrengthSets};
 constexpr AreaFormat kBike{"MonarkBasicParametersArea", "MonarkBasicSetsArea", "MonarkBasicResultsArea", 5, 3, true,
-                       InstructionText::Whole, StepParameters, Steps};
-constexpr AreaFormat kTreadmill{"HPCosmosBasicParametersArea", "HPCosmosBasicSetsArea", "HPCosmosBasicResultsArea", 5, 1,
-                            true, InstructionText::Whole, StepParameters, Steps};
+                           InstructionText::Whole, StepParameters, Steps};
+constexpr AreaFormat kTreadmill{"HPCosmosBasicParametersArea", "HPCosmosBasicSetsArea", "HPCosmosBasicResultsArea",
+                                5, 1, true, InstructionText::Whole, StepParameters, Steps};
 constexpr AreaFormat kMachineProgram{"SCIFITParametersArea", "SCIFITSetsArea", "SCIFITResultsArea", 8, 0, false,
-                                 InstructionText::WholeOrComments, MachineProgramArea, MachineProgramSet};
+                                     InstructionText::WholeOrComments, MachineProgramArea, MachineProgramSet};
 
 // The areas of an exercise kind; null for kinds that stay off the card.
 const AreaFormat *AreasOf(int kind)
