@@ -1,6 +1,7 @@
 #include "CardWebResults.h"
 
 #include "CardResults.h"
+#include "model/ExerciseKinds.h"
 #include "model/ResultRecords.h"
 #include "model/ResultStatus.h"
 #include "model/Units.h"
@@ -14,20 +15,6 @@ namespace kiosk {
 namespace {
 
 constexpr int kTreadmill = 2;
-
-// The web exercise type of a programme machine's steps; 0 for a machine the
-// kiosk does not know.
-int StepExerciseType(int machineId)
-{
-    switch (machineId) {
-    case 1: return 13;
-    case 2: return 14;
-    case 3: return 16;
-    case 4: return 17;
-    case 5: return 15;
-    default: return 0;
-    }
-}
 
 bool ReportsSpeed(int machineId)
 {
@@ -126,12 +113,14 @@ std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseR
     case kVekMaker:
         AddStrengthSets(card, *settings, weightUnit);
         break;
-    case kCardioMaker:
-        if (StepExerciseType(card.machineId) == 0)
+    case kCardioMaker: {
+        const int kind = kinds::StepProgramOfCardMachine(card.machineId);
+        if (kind == kinds::None)
             return nullptr;
-        activity->SetExerciseType(StepExerciseType(card.machineId));
+        activity->SetExerciseType(kind);
         AddSteps(card, *settings);
         break;
+    }
     case kScifitMaker:
         AddCardioSummary(card, *settings);
         break;

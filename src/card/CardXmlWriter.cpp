@@ -1,6 +1,7 @@
 #include "CardXmlWriter.h"
 
 #include "CardAreaLayout.h"
+#include "model/KindMap.h"
 #include "model/Units.h"
 #include "model/webPerson.h"
 #include "platform/Format.h"
@@ -105,8 +106,9 @@ struct LoadUnit
 
 enum class InstructionText { CutForStrength, Whole, WholeOrComments };
 
-// One family of card areas and what its exercise entry says about the machine.
-struct Family
+// The areas of one kind of card exercise and what its exercise entry says
+// about the machine.
+struct AreaFormat
 {
     std::string_view parameters;
     std::string_view sets;
@@ -166,26 +168,25 @@ std::vector<Values> MachineProgramSet(const webTrProgActivity &activity, const L
     return {{p.programId, p.reversibleMotion, p.parameter1, p.parameter2, p.parameter3, p.time}};
 }
 
-constexpr Family kStrength{"VekParametersArea", "VekSetsArea", "VekResultsArea", 1, std::nullopt, false,
-                           InstructionText::CutForStrength, StrengthParameters, StrengthSets};
-constexpr Family kBike{"MonarkBasicParametersArea", "MonarkBasicSetsArea", "MonarkBasicResultsArea", 5, 3, true,
-                       InstructionText::Whole, StepParameters, Steps};
-constexpr Family kTreadmill{"HPCosmosBasicParametersArea", "HPCosmosBasicSetsArea", "HPCosmosBasicResultsArea", 5, 1,
-                            true, InstructionText::Whole, StepParameters, Steps};
-constexpr Family kMachineProgram{"SCIFITParametersArea", "SCIFITSetsArea", "SCIFITResultsArea", 8, 0, false,
-                                 InstructionText::WholeOrComments, MachineProgramArea, MachineProgramSet};
+constexpr AreaFormat kStrength{"VekParametersArea", "VekSetsArea", "VekResultsArea", 1, std::nullopt, false,
+                               InstructionText::CutForStrength, StrengthParameters, StrengthSets};
+constexpr AreaFormat kBike{"MonarkBasicParametersArea", "MonarkBasicSetsArea", "MonarkBasicResultsArea", 5, 3, true,
+                           InstructionText::Whole, StepParameters, Steps};
+constexpr AreaFormat kTreadmill{"HPCosmosBasicParametersArea", "HPCosmosBasicSetsArea", "HPCosmosBasicResultsArea",
+                                5, 1, true, InstructionText::Whole, StepParameters, Steps};
+constexpr AreaFormat kMachineProgram{"SCIFITParametersArea", "SCIFITSetsArea", "SCIFITResultsArea", 8, 0, false,
+                                     InstructionText::WholeOrComments, MachineProgramArea, MachineProgramSet};
 
-// The family of an exercise kind; null for kinds that stay off the card.
-const Family *FamilyOf(int kind)
+// The areas of an exercise kind; null for kinds that stay off the card.
+const AreaFormat *AreasOf(int kind)
 {
-    if (kind == 1)
-        return &kStrength;
-    if (kind == 14)
-        return &kTreadmill;
-    if (kind >= 13 && kind <= 17)
-        return &kBike;
-    if (kind >= 26 && kind <= 37)
-        return &kMachineProgram;
+    switch (CardAreasOf(kind)) {
+    case CardAreas::Strength: return &kStrength;
+    case CardAreas::Bike: return &kBike;
+    case CardAreas::Treadmill: return &kTreadmill;
+    case CardAreas::MachineProgram: return &kMachineProgram;
+    case CardAreas::None: break;
+    }
     return nullptr;
 }
 
@@ -225,27 +226,31 @@ constexpr ProgramValue kMaxGrade = [](const webTrprogSettings &s) { return Tenfo
 
 struct MachineProgramRow
 {
-    int firstKind;
-    int lastKind;
+    KindSet kinds;
     bool numbered; // the machine runs the program of the settings' number
     ProgramValue parameter1;
     ProgramValue parameter2;
     ProgramValue parameter3;
 };
 
+// The first row that holds the kind decides.
 constexpr MachineProgramRow kMachinePrograms[] = {
-    {26, 27, false, kLevel, kNothing, kNothing},      {28, 28, true, kLevel, kNothing, kNothing},
-    {29, 29, false, kLevel, kNothing, kNothing},      {30, 30, false, kTargetHR, kNothing, kNothing},
-    {31, 31, false, kResistance, kNothing, kNothing}, {32, 32, false, kCadence, kNothing, kNothing},
-    {33, 34, false, kSpeed, kGrade, kNothing},        {35, 35, false, kSpeed, kTargetHR, kNothing},
-    {36, 36, true, kSpeed, kMinGrade, kMaxGrade},     {37, 37, true, kMinSpeed, kGrade, kMaxSpeed},
+    {{kinds::HillProgram}, true, kLevel, kNothing, kNothing},
+    {kinds::LevelPrograms, false, kLevel, kNothing, kNothing},
+    {{kinds::HeartRateProgram}, false, kTargetHR, kNothing, kNothing},
+    {{kinds::WattProgram}, false, kResistance, kNothing, kNothing},
+    {{kinds::PedalRateProgram}, false, kCadence, kNothing, kNothing},
+    {kinds::SpeedAndGradePrograms, false, kSpeed, kGrade, kNothing},
+    {{kinds::SpeedAndHeartRateProgram}, false, kSpeed, kTargetHR, kNothing},
+    {{kinds::GradeProgram}, true, kSpeed, kMinGrade, kMaxGrade},
+    {{kinds::SpeedProgram}, true, kMinSpeed, kGrade, kMaxSpeed},
 };
 
 // One exercise of the card with everything its entry and areas hold.
 struct CardExercise
 {
     const webTrProgActivity *activity;
-    const Family *family;
+    const AreaFormat *areas;
     std::string name; // escaped for an attribute
     Values parameters;
     std::vector<Values> records;
@@ -271,7 +276,7 @@ public:
               const std::vector<Values> &records)
     {
         const AreaSpec &spec = *FindAreaSpec(element);
-        const bool narrow16 = exercise.family->narrow16;
+        const bool narrow16 = exercise.areas->narrow16;
         OpenArea(element, exercise.name);
         Fields(spec.fields, fields, narrow16);
         for (const Values &record : records) {
@@ -324,8 +329,8 @@ void WriteEntry(CardXml &xml, const CardExercise &exercise)
     xml.Append({"<Exercise Name='", exercise.name, "'>"});
     xml.Element("ExerciseTypeID", activity.GetExerciseTypeId());
     xml.Element("MachineID", activity.GetMachineId());
-    xml.Element("ManufactureID", exercise.family->manufacturer);
-    xml.Element("MachineMode", exercise.family->machineMode.value_or(activity.GetMachineMode()));
+    xml.Element("ManufactureID", exercise.areas->manufacturer);
+    xml.Element("MachineMode", exercise.areas->machineMode.value_or(activity.GetMachineMode()));
     xml.Element("NumberOfSets", int(exercise.records.size()));
     xml.Element("NumberOfPerformedSets", 0);
     xml.Element("Status", 0);
@@ -334,11 +339,11 @@ void WriteEntry(CardXml &xml, const CardExercise &exercise)
 
 void WriteAreas(CardXml &xml, const CardExercise &exercise)
 {
-    const Family &family = *exercise.family;
-    xml.Area(family.parameters, exercise, exercise.parameters, {});
-    xml.Area(family.sets, exercise, {}, exercise.records);
-    xml.OpenArea(family.results, exercise.name, true);
-    const QString instruction = InstructionOf(*exercise.activity, family.instruction);
+    const AreaFormat &areas = *exercise.areas;
+    xml.Area(areas.parameters, exercise, exercise.parameters, {});
+    xml.Area(areas.sets, exercise, {}, exercise.records);
+    xml.OpenArea(areas.results, exercise.name, true);
+    const QString instruction = InstructionOf(*exercise.activity, areas.instruction);
     if (instruction.isEmpty())
         return;
     xml.OpenArea("InstructionsArea", exercise.name);
@@ -350,12 +355,12 @@ std::vector<CardExercise> CardExercises(const webTrProg &program, const LoadUnit
 {
     std::vector<CardExercise> exercises;
     for (const auto &activity : program.GetActivities()) {
-        const Family *family = FamilyOf(activity->GetExerciseType());
-        if (!family)
+        const AreaFormat *areas = AreasOf(activity->GetExerciseType());
+        if (!areas)
             continue;
-        exercises.push_back({activity.get(), family, Escaped(activity->GetActivityName().toUtf8(), true),
-                             family->parameterValues(SettingsOf(*activity), units),
-                             family->recordValues(*activity, units)});
+        exercises.push_back({activity.get(), areas, Escaped(activity->GetActivityName().toUtf8(), true),
+                             areas->parameterValues(SettingsOf(*activity), units),
+                             areas->recordValues(*activity, units)});
     }
     return exercises;
 }
@@ -371,7 +376,7 @@ int CountCardExercises(const webTrProg &program)
 {
     const auto &activities = program.GetActivities();
     return int(std::count_if(activities.begin(), activities.end(),
-                             [](const auto &activity) { return FamilyOf(activity->GetExerciseType()) != nullptr; }));
+                             [](const auto &activity) { return AreasOf(activity->GetExerciseType()) != nullptr; }));
 }
 
 MachineProgramParameters GetMachineProgramParameters(const webTrProgActivity &activity)
@@ -381,12 +386,13 @@ MachineProgramParameters GetMachineProgramParameters(const webTrProgActivity &ac
     parameters.time = settings.GetDuration();
     const int kind = activity.GetExerciseType();
     for (const MachineProgramRow &row : kMachinePrograms) {
-        if (kind < row.firstKind || kind > row.lastKind)
+        if (!row.kinds.contains(kind))
             continue;
         parameters.programId = row.numbered ? settings.GetProgramId() : 0;
         parameters.parameter1 = row.parameter1(settings);
         parameters.parameter2 = row.parameter2(settings);
         parameters.parameter3 = row.parameter3(settings);
+        break;
     }
     return parameters;
 }

@@ -1,4 +1,5 @@
 #include "Catalogues.h"
+#include "model/ExerciseKinds.h"
 
 #include "settings/Globals.h"
 #include "platform/SafeFileName.h"
@@ -66,13 +67,13 @@ const WebMachine *MachineInfo(const kiosk::AvailableActivities &catalogue,
 int GetActivityType(int activityId)
 {
     const webAvailable_Activity *entry = Find(gAvailableActivities, activityId);
-    return entry ? entry->GetActivityType() : 0;
+    return entry ? entry->GetActivityType() : kiosk::kinds::None;
 }
 
 int GetActivityTypeFromSecondCache(int activityId)
 {
     const webAvailable_Activity *entry = Find(gAvailableActivitiesCardUser, activityId);
-    return entry ? entry->GetActivityType() : 0;
+    return entry ? entry->GetActivityType() : kiosk::kinds::None;
 }
 
 QString GetArmSettingName(int activityId, int armSettingId)

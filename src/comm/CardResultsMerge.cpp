@@ -1,21 +1,12 @@
 #include "CardResultsMerge.h"
 
+#include "model/ExerciseKinds.h"
 #include "model/ResultStatus.h"
 #include "model/webVisit.h"
 
 namespace kiosk {
 
 namespace {
-
-constexpr bool IsStepProgram(int type)
-{
-    return type >= 13 && type <= 17;
-}
-
-constexpr bool IsMachineProgram(int type)
-{
-    return type >= 26 && type <= 37;
-}
 
 void AppendCopies(const SetList &from, SetList &to)
 {
@@ -70,7 +61,8 @@ QString JudgeStepProgram(const webTrprogSettings &server)
 }
 
 // The card's results go into the server exercise, whose type decides what
-// they mean; an exercise type that takes no card results is judged "N".
+// they mean; any other kind, the machine step programs among them (the card
+// carries no program of theirs), is judged "N".
 void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
 {
     const int type = server.GetExerciseType();
@@ -80,13 +72,13 @@ void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
         server.SetStatus(QStringLiteral("N"));
         return;
     }
-    if (type == 1) {
+    if (type == kinds::Strength) {
         MergeStrength(*results, *settings);
         server.SetStatus(JudgeStrength(*settings));
-    } else if (IsMachineProgram(type)) {
+    } else if (kinds::FlatMachinePrograms.contains(type)) {
         MergeMachineProgram(*results, *settings);
         server.SetStatus(JudgeMachineProgram(*settings));
-    } else if (IsStepProgram(type)) {
+    } else if (kinds::StepPrograms.contains(type)) {
         MergeStepProgram(*results, *settings);
         server.SetStatus(JudgeStepProgram(*settings));
     } else {
@@ -94,12 +86,6 @@ void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
     }
 }
 
-}
-
-bool TakesCardResults(int exerciseType)
-{
-    return exerciseType == 1 || IsStepProgram(exerciseType) || IsMachineProgram(exerciseType)
-           || exerciseType == 45 || exerciseType == 46;
 }
 
 // The server's exercises carry the manufacturer of their machine, and so does

@@ -19,7 +19,4 @@ using MergedExercises = std::map<const webTrProgActivity *, int>;
 MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
                                  const std::vector<int> &exerciseNumbers);
 
-// Whether the server takes results for exercises of this type.
-bool TakesCardResults(int exerciseType);
-
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/webTrProgActivity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -13,6 +15,13 @@ struct PlannedUpload
     QString path;    // below "mach-api/visits_activities/"
     QByteArray body; // JSON
 };
+
+// The upload of a visit exercise's card results, numbered as the read's
+// exercise `exercise`.
+inline PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId)
+{
+    return {exercise, QString::number(activity.GetId()) + QLatin1Char('/'), activity.BuildCardResultJSON(visitId)};
+}
 
 // What the server has confirmed of the uploads of one card read, kept by
 // whoever holds the read durably, so that the card-user chain neither loses

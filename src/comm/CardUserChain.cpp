@@ -6,6 +6,7 @@
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
 #include "UrlEncoding.h"
+#include "model/KindMap.h"
 #include "readers/VisitReader.h"
 #include "settings/Globals.h"
 
@@ -77,16 +78,6 @@ int CardExerciseOf(const CardUserJob &job, const webTrProgActivity &activity)
     return found == job.merged.end() ? -1 : found->second;
 }
 
-QByteArray ResultBody(const webTrProgActivity &activity, int visitId)
-{
-    const int type = activity.GetExerciseType();
-    if (type == 1)
-        return activity.BuildStrengthResultJSON(visitId);
-    if (type >= 13 && type <= 17)
-        return activity.BuildStepResultJSON(visitId);
-    return activity.BuildCardioResultJSON(visitId);
-}
-
 bool CarriesResults(const webTrProgActivity &activity)
 {
     return kiosk::TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QStringLiteral("N");
@@ -117,8 +108,7 @@ bool PlanUploads(const CardUserJob &job, const webVisit &visit)
     for (const auto &activity : visit.GetActivities()) {
         const int exercise = CardExerciseOf(job, *activity);
         if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !Confirmed(job, exercise))
-            uploads.push_back({exercise, QString::number(activity->GetId()) + QLatin1Char('/'),
-                               ResultBody(*activity, visit.GetId())});
+            uploads.push_back(kiosk::PlannedUploadOf(*activity, exercise, visit.GetId()));
     }
     return job.record->PlanUploads(uploads, job.server ? job.server->host : QString());
 }
@@ -133,9 +123,9 @@ void UploadNextCardActivity(ChainContext &c, CardUserJob &job)
             if (!NeedsUpload(job, *activity))
                 continue;
             job.sending = CardExerciseOf(job, *activity);
+            const kiosk::PlannedUpload upload = kiosk::PlannedUploadOf(*activity, job.sending, visit->GetId());
             c.workers.QueueBody(kiosk::CardUserWorker, REQ_UPLOAD_CARD_ACTIVITY, "mach-api/visits_activities/",
-                                QString::number(activity->GetId()) + QLatin1Char('/'),
-                                ResultBody(*activity, visit->GetId()), "PUT", ContextOf(job));
+                                upload.path, upload.body, "PUT", ContextOf(job));
             activity->SetUploaded(true);
             return;
         }

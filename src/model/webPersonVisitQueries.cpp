@@ -2,6 +2,7 @@
 
 #include "webPerson.h"
 
+#include "ExerciseKinds.h"
 #include "Units.h"
 #include "platform/Saturating.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int StrengthType = 1;
 constexpr int DaysInYear = 365;
 
 bool TakesStrengthVisit(const webVisit &visit, int programId)
@@ -32,7 +32,7 @@ int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &r
 {
     qint64 sum = 0;
     for (const auto &activity : visit.GetActivities()) {
-        if (activity->GetExerciseType() == StrengthType &&
+        if (activity->GetExerciseType() == kiosk::kinds::Strength &&
             regionOf(activity->GetActivity()) == region &&
             other.HasPerformedLoadForActivity(activity->GetActivity()) && activity->GetSettings())
             sum += activity->GetSettings()->GetMaxPerformedLoad();
@@ -45,7 +45,7 @@ int RegionLoad(const webVisit &visit, const webVisit &other, const QByteArray &r
 bool webPerson::HasStrengthActivity(const webVisit &visit)
 {
     for (const auto &activity : visit.GetActivities()) {
-        if (activity->GetExerciseType() == StrengthType)
+        if (activity->GetExerciseType() == kiosk::kinds::Strength)
             return true;
     }
     return false;

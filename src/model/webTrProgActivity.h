@@ -64,6 +64,9 @@ public:
     QByteArray BuildStrengthResultJSON(int visitId) const;
     QByteArray BuildCardioResultJSON(int visitId) const;
     QByteArray BuildStepResultJSON(int visitId) const;
+    // The one of those three that carries results read from a card for the
+    // activity's kind; empty for a kind the server takes no card results for.
+    QByteArray BuildCardResultJSON(int visitId) const;
     QByteArray BuildSettingsJSON(int visitId) const;
 
     // The local file name of the activity's picture from the activity catalogue;

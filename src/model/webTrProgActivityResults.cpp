@@ -2,6 +2,7 @@
 
 #include "webTrProgActivity.h"
 
+#include "KindMap.h"
 #include "platform/Format.h"
 #include "platform/JsonBridge.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int TreadmillType = 14;
-constexpr int CadenceOnlyType = 32; // its samples carry no level
 
 // A double as the shortest JSON number: whole values without a fraction.
 Json Number(double value)
@@ -116,7 +115,7 @@ Json Sample(const resultPOMS &sample, int machineId, int typeCode)
         object["steps"] = Number(sample.elevation_or_steps_or_rpm);
         break;
     default:
-        if (typeCode != CadenceOnlyType)
+        if (typeCode != kiosk::kinds::PedalRateProgram) // its samples carry no level
             object["level"] = Tenths(sample.speed_or_level);
         object["rpm"] = Number(sample.elevation_or_steps_or_rpm);
         break;
@@ -141,7 +140,7 @@ Json StepObject(const webTrprogSet &step, const webTrprogSet *planned, int typeC
 {
     const int update = planned ? planned->GetUpdate() : 0;
     Json object;
-    if (typeCode == TreadmillType) {
+    if (typeCode == kiosk::kinds::TreadmillSteps) {
         object["elevation"] = Tenths(step.GetRes());
         object["speed"] = Tenths(step.GetRpm());
         object["time"] = step.GetTime();
@@ -203,6 +202,17 @@ QByteArray webTrProgActivity::BuildStepResultJSON(int visitId) const
         results["poms"].push_back(StepObject(*s.GetResults()[i], plan, type_code));
     }
     return WithResults(Head(*this, visitId, StoredSettings(*this)), std::move(results));
+}
+
+QByteArray webTrProgActivity::BuildCardResultJSON(int visitId) const
+{
+    switch (kiosk::ResultBodyOf(type_code)) {
+    case kiosk::ResultBody::Strength: return BuildStrengthResultJSON(visitId);
+    case kiosk::ResultBody::Steps: return BuildStepResultJSON(visitId);
+    case kiosk::ResultBody::Cardio: return BuildCardioResultJSON(visitId);
+    case kiosk::ResultBody::None: break;
+    }
+    return {};
 }
 
 QByteArray webTrProgActivity::BuildSettingsJSON(int visitId) const

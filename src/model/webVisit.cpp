@@ -1,5 +1,6 @@
 #include "webVisit.h"
 
+#include "ExerciseKinds.h"
 #include "ServerTime.h"
 #include "platform/Format.h"
 #include "platform/Saturating.h"
@@ -11,12 +12,11 @@
 
 namespace {
 
-constexpr int StrengthType = 1;
 constexpr int VisitCloseHours = 2;
 
 bool IsStrength(const webTrProgActivity &activity)
 {
-    return activity.GetExerciseType() == StrengthType;
+    return activity.GetExerciseType() == kiosk::kinds::Strength;
 }
 
 // Grams in whole hectograms, shown as kilograms (one decimal's worth).

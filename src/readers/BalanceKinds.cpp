@@ -67,7 +67,7 @@ constexpr KindTable kBalance{
 
 // The performances of the posture and direction tests. The visit lists pass
 // over a posture performance marked "skipped" and take an absent list as empty.
-constexpr KindSet kPostureKinds{24, 44};
+constexpr KindSet kPostureKinds = kinds::PostureTests;
 
 constexpr KeyRule<P> kPerformanceKeys[] = {
     {kResultReaders, "execute_number", C::Integer, &P::execute_number},

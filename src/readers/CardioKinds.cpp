@@ -89,7 +89,7 @@ constexpr KeyRule<Set> kSpeedSample[] = {
 
 // Totals of a bike or treadmill workout, read by the visit lists only; the
 // history requires them of the treadmill alone.
-constexpr KindSet kBikes{13, 15, 16, 17};
+constexpr KindSet kBikes = kinds::BikeStepPrograms;
 constexpr KeyRule<S> kTotals[] = {
     {kVisitListReaders, {14}, "total_calories", C::Integer, &S::SetTotalCalories},
     {kStrictLists, kBikes, "total_calories", C::Integer, &S::SetTotalCalories},

@@ -4,6 +4,7 @@
 // kinds, key rows, kind tables, and the generic reading of them.
 
 #include "KindReaders.h"
+#include "model/ExerciseKinds.h"
 #include "model/webTrProgActivity.h"
 
 #include <QString>
@@ -49,43 +50,6 @@ inline constexpr ReaderSet kVisitListReaders{Reader::ProgramVisits, Reader::AllV
 inline constexpr ReaderSet kEveryReader = ReaderSet{Reader::Program, Reader::CreatedProgram, Reader::Template,
                                                     Reader::NewVisit}
                                           | kResultReaders;
-
-// Exercise kinds 0 to 63 (the catalogue's activity types), or every kind.
-class KindSet
-{
-public:
-    constexpr KindSet(std::initializer_list<int> kinds)
-    {
-        for (const int k : kinds)
-            m_bits |= Bit(k);
-    }
-    static constexpr KindSet Range(int first, int last)
-    {
-        KindSet set{};
-        for (int k = first; k <= last; ++k)
-            set.m_bits |= Bit(k);
-        return set;
-    }
-    static constexpr KindSet Any()
-    {
-        KindSet set{};
-        set.m_any = true;
-        return set;
-    }
-    constexpr bool contains(int kind) const { return m_any || (m_bits & Bit(kind)) != 0; }
-    constexpr KindSet operator|(KindSet other) const
-    {
-        KindSet set{};
-        set.m_bits = m_bits | other.m_bits;
-        set.m_any = m_any || other.m_any;
-        return set;
-    }
-
-private:
-    static constexpr std::uint64_t Bit(int kind) { return kind >= 0 && kind < 64 ? std::uint64_t{1} << kind : 0; }
-    std::uint64_t m_bits = 0;
-    bool m_any = false;
-};
 
 // How a JSON value becomes the field's value.
 enum class Conversion {

@@ -5,17 +5,13 @@ namespace kiosk {
 namespace {
 
 using R = Reader;
-
-ActivityFate DropActivity(const KindInput &)
-{
-    return ActivityFate::Dropped;
-}
+using B = KindBlock;
 
 struct KindRoute
 {
     KindSet kinds;
     ReaderSet readers;
-    ActivityFate (*block)(const KindInput &);
+    KindBlock block;
 };
 
 constexpr ReaderSet kStrengthReaders =
@@ -24,37 +20,65 @@ constexpr ReaderSet kStrengthReaders =
 
 // Tested in order; the first route that holds the kind and the reader decides.
 constexpr KindRoute kRoutes[] = {
-    {{1}, kStrengthReaders, ReadStrength},
-    {{6}, kProgramReaders, ReadInitialLoad},
-    {{6}, kVisitListReaders, DropActivity},
-    {{12}, {R::Program, R::LastVisit}, ReadIsometric},
-    {{13, 15, 16, 17}, kCardioReaders, ReadCadenceSteps},
-    {{14}, kCardioReaders, ReadSpeedSteps},
-    {{47}, kCardioReaders, ReadRateSteps},
-    {{59}, kCardioReaders, ReadHeartRateZone},
-    {KindSet::Range(18, 25), kProgramReaders, ReadBalance},
-    {KindSet::Range(18, 23), kResultReaders, ReadBalance},
-    {{24, 25}, kResultReaders, ReadPlatformTest},
-    {{44}, {R::LastVisit}, ReadPlatformTest},
-    {KindSet::Range(26, 37) | KindSet{45, 46}, kProgramReaders | kResultReaders, ReadMachineProgram},
-    {{38}, kResultReaders, ReadBodyComposition},
-    {{7, 8, 9}, {R::Program, R::LastVisit}, ReadTimeRepsLoad},
-    {{49, 50, 57}, {R::Program, R::LastVisit}, ReadErgometer},
-    {{49, 50, 57}, {R::NewVisit}, ReadScaledSteps},
-    {{10}, kEveryReader, DropActivity},
+    {{kinds::Strength}, kStrengthReaders, B::Strength},
+    {{kinds::InitialLoad}, kProgramReaders, B::InitialLoad},
+    {{kinds::InitialLoad}, kVisitListReaders, B::Drop},
+    {{kinds::Isometric}, {R::Program, R::LastVisit}, B::Isometric},
+    {kinds::BikeStepPrograms, kCardioReaders, B::CadenceSteps},
+    {{kinds::TreadmillSteps}, kCardioReaders, B::SpeedSteps},
+    {{kinds::RateSteps}, kCardioReaders, B::RateSteps},
+    {{kinds::HeartRateZone}, kCardioReaders, B::HeartRateZone},
+    {kinds::PlannedBalance, kProgramReaders, B::Balance},
+    {kinds::BalanceGames, kResultReaders, B::Balance},
+    {{kinds::PostureTest, kinds::LeanTest}, kResultReaders, B::PlatformTest},
+    {{kinds::LastVisitPostureTest}, {R::LastVisit}, B::PlatformTest},
+    {kinds::MachinePrograms, kProgramReaders | kResultReaders, B::MachineProgram},
+    {{kinds::BodyComposition}, kResultReaders, B::BodyComposition},
+    {kinds::TimeRepsLoad, {R::Program, R::LastVisit}, B::TimeRepsLoad},
+    {kinds::Ergometers, {R::Program, R::LastVisit}, B::Ergometer},
+    {kinds::Ergometers, {R::NewVisit}, B::ScaledSteps},
+    {{kinds::LeftOut}, kEveryReader, B::Drop},
     // A template keeps its strength exercises only.
-    {KindSet::Any(), {R::Template}, DropActivity},
+    {KindSet::Any(), {R::Template}, B::Drop},
 };
 
+ActivityFate Read(KindBlock block, const KindInput &input)
+{
+    switch (block) {
+    case B::None: return ActivityFate::Added;
+    case B::Drop: return ActivityFate::Dropped;
+    case B::Strength: return ReadStrength(input);
+    case B::InitialLoad: return ReadInitialLoad(input);
+    case B::Isometric: return ReadIsometric(input);
+    case B::CadenceSteps: return ReadCadenceSteps(input);
+    case B::SpeedSteps: return ReadSpeedSteps(input);
+    case B::RateSteps: return ReadRateSteps(input);
+    case B::HeartRateZone: return ReadHeartRateZone(input);
+    case B::Balance: return ReadBalance(input);
+    case B::PlatformTest: return ReadPlatformTest(input);
+    case B::MachineProgram: return ReadMachineProgram(input);
+    case B::BodyComposition: return ReadBodyComposition(input);
+    case B::TimeRepsLoad: return ReadTimeRepsLoad(input);
+    case B::Ergometer: return ReadErgometer(input);
+    case B::ScaledSteps: return ReadScaledSteps(input);
+    }
+    return ActivityFate::Added;
+}
+
+}
+
+KindBlock RouteOf(Reader reader, int kind)
+{
+    for (const KindRoute &route : kRoutes) {
+        if (route.kinds.contains(kind) && route.readers.contains(reader))
+            return route.block;
+    }
+    return KindBlock::None;
 }
 
 ActivityFate ReadActivityByKind(Reader reader, int kind, const JsonNode &element, webTrProgActivity &activity)
 {
-    for (const KindRoute &route : kRoutes) {
-        if (route.kinds.contains(kind) && route.readers.contains(reader))
-            return route.block(KindInput{reader, kind, element, activity});
-    }
-    return ActivityFate::Added; // without settings
+    return Read(RouteOf(reader, kind), KindInput{reader, kind, element, activity});
 }
 
 }

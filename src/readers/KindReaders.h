@@ -36,8 +36,10 @@ class webTrProgActivity;
 //   one of several tables: the machine programs of a visit take the table of
 //   the machine's group.
 //
-// - KindDispatch.cpp routes (kind, reader) to a block, in the order the
-//   readers test the kinds; what no route takes is added without settings.
+// - KindDispatch.cpp routes (kind, reader) to a block, named by
+//   `kiosk::KindBlock`, in the order the readers test the kinds; what no route
+//   takes is added without settings. Kinds and their groups are named in
+//   model/ExerciseKinds.h.
 //
 // To add a reader: add its enumerator, give it rows in the tables of the kinds
 // it reads (or add it to the ReaderSets of existing rows that it reads alike),
@@ -64,6 +66,31 @@ enum class Reader {
 
 // Whether the reader puts the activity into its program or visit.
 enum class ActivityFate { Added, Dropped };
+
+// The block that reads a kind's part of an activity (one per kind family's
+// reading; KindBlocks.h). None: the activity is added without settings;
+// Drop: it is left out.
+enum class KindBlock {
+    None,
+    Drop,
+    Strength,
+    InitialLoad,
+    Isometric,
+    CadenceSteps,
+    SpeedSteps,
+    RateSteps,
+    HeartRateZone,
+    Balance,
+    PlatformTest,
+    MachineProgram,
+    BodyComposition,
+    TimeRepsLoad,
+    Ergometer,
+    ScaledSteps,
+};
+
+// The block the reader runs for an activity of the kind.
+KindBlock RouteOf(Reader reader, int kind);
 
 // Reads the activity's kind-dependent part from its JSON element into a new
 // settings record on the activity (or none, as the kind and reader say).

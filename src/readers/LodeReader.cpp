@@ -11,8 +11,8 @@ using S = webTrprogSettings;
 using Set = webTrprogSet;
 
 // The ergometer keys are the same in every reader, so the rows name them all.
-constexpr KindSet kResistanceKinds{49, 57};
-constexpr KindSet kSpeedKinds{50};
+constexpr KindSet kResistanceKinds = kinds::ResistanceErgometers;
+constexpr KindSet kSpeedKinds{kinds::SpeedErgometer};
 
 constexpr KeyRule<Set> kStep[] = {
     {kEveryReader, kResistanceKinds, "res", C::Integer, &Set::SetRes},

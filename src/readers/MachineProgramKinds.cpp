@@ -26,7 +26,8 @@ using Sample = resultPOMS;
 
 constexpr ReaderSet kVisitsAndProgramVisits = kSingleVisitReaders | ReaderSet{R::ProgramVisits};
 constexpr KindSet kLevelKinds{27, 28, 29};
-constexpr KindSet kFlatKinds = KindSet::Range(26, 37);
+constexpr KindSet kFlatKinds = kinds::FlatMachinePrograms;
+constexpr KindSet kStepKinds = kinds::MachineStepPrograms;
 
 template <class T, std::size_t A, std::size_t B>
 constexpr std::array<T, A + B> Join(const T (&first)[A], const T (&second)[B])
@@ -79,7 +80,7 @@ constexpr KeyRule<Set> kProgramStep[] = {
 
 constexpr KindTable kProgramTable{
     .settingsKeys = kProgramSettings,
-    .planned = {"steps", kProgramReaders, kProgramStep, KindSet{45, 46}},
+    .planned = {"steps", kProgramReaders, kProgramStep, kStepKinds},
     .keepsSettingsIn = {R::Program},
 };
 
@@ -140,7 +141,7 @@ constexpr KindTable VisitTable(SettingsKeys settings, ListRule steps, SettingsKe
 
 // --- Group 1: machines 20, 22 and 30 (speed and grade)
 
-constexpr KindSet kGroup1Flat = kFlatKinds | KindSet{45};
+constexpr KindSet kGroup1Flat = kFlatKinds | KindSet{kinds::LevelSteps};
 
 constexpr KeyRule<S> kGroup1Keys[] = {
     {kResultReaders, kGroup1Flat, "duration", C::Integer, &S::SetDuration},
@@ -178,7 +179,7 @@ constexpr KeyRule<S> kGroup2Results[] = {
     {kResultReaders, "max_hr", C::Integer, &S::SetMaxHR},
 };
 
-constexpr KindTable kGroup2 = VisitTable(kGroup2Settings, {"steps", kResultReaders, kLevelStep, KindSet{45, 46}},
+constexpr KindTable kGroup2 = VisitTable(kGroup2Settings, {"steps", kResultReaders, kLevelStep, kStepKinds},
                                          kGroup2Results, kCadenceSample);
 
 // --- Group 3: machine 16 (levels and steps, with watts and METs)
@@ -201,12 +202,12 @@ constexpr KeyRule<S> kGroup3Results[] = {
     {kResultReaders, "max_hr", C::Integer, &S::SetMaxHR},
 };
 
-constexpr KindTable kGroup3 = VisitTable(kGroup3Settings, {"steps", kResultReaders, kLevelStep, KindSet{45, 46}},
+constexpr KindTable kGroup3 = VisitTable(kGroup3Settings, {"steps", kResultReaders, kLevelStep, kStepKinds},
                                          kGroup3Results, kStepsSample);
 
 // --- Group 4: every other machine, and an activity without one
 
-constexpr KindSet kGroup4Flat = kFlatKinds | KindSet{46};
+constexpr KindSet kGroup4Flat = kFlatKinds | KindSet{kinds::SpeedSteps};
 // The last visit and the history take the totals as they come.
 constexpr ReaderSet kStrictTotals{R::CardUserVisit, R::ProgramVisits, R::AllVisits};
 constexpr ReaderSet kLenientTotals{R::LastVisit, R::VisitHistory};

@@ -42,9 +42,9 @@ Json ScaledResistance(int percent, const JsonNode &value)
 }
 
 constexpr Scaling kScalings[] = {
-    {{1}, "sets", "load", ScaledLoad, true},
-    {{50}, "steps", "speed", ScaledSpeed, false},
-    {{49, 57}, "steps", "res", ScaledResistance, false},
+    {{kinds::Strength}, "sets", "load", ScaledLoad, true},
+    {{kinds::SpeedErgometer}, "steps", "speed", ScaledSpeed, false},
+    {kinds::ResistanceErgometers, "steps", "res", ScaledResistance, false},
 };
 
 const Scaling *ScalingOf(int kind)

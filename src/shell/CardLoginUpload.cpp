@@ -10,6 +10,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/AnswerBranch.h"
 #include "comm/CommunicationCtrl.h"
+#include "model/KindMap.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
 
@@ -22,36 +23,10 @@ namespace kiosk {
 
 namespace {
 
-enum class ResultBody { None, Strength, Steps, Cardio };
-
-ResultBody BodyFor(int exerciseType)
-{
-    if (exerciseType == 1)
-        return ResultBody::Strength;
-    if (exerciseType >= 13 && exerciseType <= 17)
-        return ResultBody::Steps;
-    if ((exerciseType >= 26 && exerciseType <= 37) || exerciseType == 45 || exerciseType == 46)
-        return ResultBody::Cardio;
-    return ResultBody::None;
-}
-
 bool IsSendable(const webTrProgActivity &activity)
 {
-    return BodyFor(activity.GetExerciseType()) != ResultBody::None && activity.GetStatus() != QLatin1String("N")
+    return TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QLatin1String("N")
         && !activity.IsUploaded();
-}
-
-// The request that carries an activity's results.
-PlannedUpload UploadOf(const webTrProgActivity &activity, int exercise, int visitId)
-{
-    PlannedUpload upload{exercise, QString::number(activity.GetId()) + QLatin1Char('/'), {}};
-    switch (BodyFor(activity.GetExerciseType())) {
-    case ResultBody::Strength: upload.body = activity.BuildStrengthResultJSON(visitId); break;
-    case ResultBody::Steps: upload.body = activity.BuildStepResultJSON(visitId); break;
-    case ResultBody::Cardio: upload.body = activity.BuildCardioResultJSON(visitId); break;
-    case ResultBody::None: break;
-    }
-    return upload;
 }
 
 bool IsOpen(const webVisit &visit)
@@ -264,7 +239,7 @@ bool CardLoginUpload::PlanUploads(const webVisit &last)
     for (const auto &activity : last.GetActivities()) {
         const int exercise = ExerciseOf(*activity);
         if (exercise >= 0 && IsSendable(*activity) && !ledger->IsConfirmed(walkEntry, exercise))
-            uploads.push_back(UploadOf(*activity, exercise, last.GetId()));
+            uploads.push_back(PlannedUploadOf(*activity, exercise, last.GetId()));
     }
     return ledger->PlanUploads(walkEntry, uploads, walkServer.host);
 }
@@ -281,7 +256,7 @@ bool CardLoginUpload::WalkOn(bool savingText)
         // What the server confirmed of this read is never booked twice.
         const bool confirmed = noted && exercise >= 0 && ledger->IsConfirmed(walkEntry, exercise);
         if (IsSendable(*activity) && !confirmed) {
-            const PlannedUpload upload = UploadOf(*activity, exercise, last->GetId());
+            const PlannedUpload upload = PlannedUploadOf(*activity, exercise, last->GetId());
             Send(upload.path, upload.body, {walkEntry, exercise, true, walkServer});
             if (savingText)
                 form.ShowPleaseWait("_PLEASE_WAIT_SAVING");

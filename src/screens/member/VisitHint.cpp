@@ -1,5 +1,6 @@
 #include "VisitHint.h"
 
+#include "model/ExerciseKinds.h"
 #include "model/webVisit.h"
 #include "platform/Format.h"
 #include "screens/ScreenTexts.h"
@@ -10,13 +11,6 @@
 namespace kiosk {
 
 namespace {
-
-constexpr int kStrength = 1;
-
-bool IsMachineProgram(int kind)
-{
-    return (kind >= 26 && kind <= 37) || kind == 45 || kind == 46;
-}
 
 // The translated words of the sample lines, looked up once per hint.
 struct SampleLabels
@@ -129,9 +123,9 @@ QString VisitHintText(const webVisit &visit, const Regional &regional)
         text += QLatin1Char(':');
         const webTrprogSettings *settings = exercise->GetSettings();
         const int kind = exercise->GetExerciseType();
-        if (settings != nullptr && kind == kStrength)
+        if (settings != nullptr && kind == kinds::Strength)
             AppendStrengthSets(text, *settings);
-        else if (settings != nullptr && IsMachineProgram(kind))
+        else if (settings != nullptr && kinds::MachinePrograms.contains(kind))
             AppendSamples(text, *exercise, *settings, words, regional);
         text += QLatin1Char('\n');
     }

@@ -16,38 +16,32 @@
 
 namespace {
 
-using kiosk::programviews::Family;
-
-struct KindRange
-{
-    int first = 1;
-    int last = 0; // empty
-};
+using kiosk::ProgramView;
 
 struct DetailView
 {
-    std::array<KindRange, 3> kinds;
-    void (TtrainingInfoForm::*view)(webTrProgActivity *);
+    ProgramView view;
+    void (TtrainingInfoForm::*show)(webTrProgActivity *);
     bool inGrid;
 };
 
 const DetailView kDetailViews[] = {
-    {{{{1, 1}}}, &TtrainingInfoForm::ShowStrengthSets, true},
-    {{{{6, 6}}}, &TtrainingInfoForm::ShowInitialLoad, true},
-    {{{{12, 12}}}, &TtrainingInfoForm::ShowIsometricPerformances, true},
-    {{{{13, 17}, {47, 47}, {59, 59}}}, &TtrainingInfoForm::ShowCardioSettings, true},
-    {{{{18, 25}}}, &TtrainingInfoForm::ShowBalanceSettings, true},
-    {{{{26, 37}, {45, 46}}}, &TtrainingInfoForm::ShowMachineProgramSettings, true},
-    {{{{49, 50}, {57, 57}}}, &TtrainingInfoForm::ShowErgometerSteps, true},
-    {{{{3, 3}, {7, 9}}}, &TtrainingInfoForm::ShowExerciseInfo, false},
+    {ProgramView::StrengthSets, &TtrainingInfoForm::ShowStrengthSets, true},
+    {ProgramView::InitialLoad, &TtrainingInfoForm::ShowInitialLoad, true},
+    {ProgramView::Isometric, &TtrainingInfoForm::ShowIsometricPerformances, true},
+    {ProgramView::Cardio, &TtrainingInfoForm::ShowCardioSettings, true},
+    {ProgramView::Balance, &TtrainingInfoForm::ShowBalanceSettings, true},
+    {ProgramView::MachineProgram, &TtrainingInfoForm::ShowMachineProgramSettings, true},
+    {ProgramView::ErgometerSteps, &TtrainingInfoForm::ShowErgometerSteps, true},
+    {ProgramView::ExerciseInfo, &TtrainingInfoForm::ShowExerciseInfo, false},
 };
 
 const DetailView *ViewOfKind(int kind)
 {
-    for (const DetailView &view : kDetailViews)
-        for (const KindRange &range : view.kinds)
-            if (kind >= range.first && kind <= range.last)
-                return &view;
+    const ProgramView view = kiosk::ProgramViewOf(kind);
+    for (const DetailView &row : kDetailViews)
+        if (row.view == view)
+            return &row;
     return nullptr;
 }
 
@@ -123,14 +117,15 @@ QString Repetitions(const webTrprogSettings &settings)
 }
 
 const InfoLayout kInfoLayouts[] = {
-    {3, nullptr, nullptr, false},
-    {7, "_TIME",
+    {kiosk::kinds::NoSettings, nullptr, nullptr, false},
+    {kiosk::kinds::Time, "_TIME",
      [](const webTrprogSettings &s) {
          return QString::number(s.GetDuration()) + kiosk::TrainingInfoText(QStringLiteral("_MINUTES"));
      },
      false},
-    {8, "_REPETITIONS", Repetitions, false},
-    {9, "_LOAD", [](const webTrprogSettings &s) { return s.GetInitLoadText(gWeightUnit); }, true},
+    {kiosk::kinds::Repetitions, "_REPETITIONS", Repetitions, false},
+    {kiosk::kinds::RepetitionsWithLoad, "_LOAD",
+     [](const webTrprogSettings &s) { return s.GetInitLoadText(gWeightUnit); }, true},
 };
 
 }
@@ -148,7 +143,7 @@ void TtrainingInfoForm::StringGrid1SelectCell(int, int row, bool &)
             HideExerciseInfo();
             ui->StringGridSets->show();
         }
-        (this->*view->view)(&exercise);
+        (this->*view->show)(&exercise);
     } else {
         ui->StringGridSets->hide();
         HideExerciseInfo();
@@ -247,30 +242,30 @@ void TtrainingInfoForm::ShowIsometricPerformances(webTrProgActivity *activity)
 // over their layout tables; each view takes only its own kinds.
 void TtrainingInfoForm::ShowCardioSettings(webTrProgActivity *activity)
 {
-    ShowPlannedSettings(Family::Cardio, *activity);
+    ShowPlannedSettings(ProgramView::Cardio, *activity);
 }
 
 void TtrainingInfoForm::ShowBalanceSettings(webTrProgActivity *activity)
 {
-    ShowPlannedSettings(Family::Balance, *activity);
+    ShowPlannedSettings(ProgramView::Balance, *activity);
 }
 
 void TtrainingInfoForm::ShowMachineProgramSettings(webTrProgActivity *activity)
 {
-    ShowPlannedSettings(Family::MachineProgram, *activity);
+    ShowPlannedSettings(ProgramView::MachineProgram, *activity);
 }
 
 void TtrainingInfoForm::ShowErgometerSteps(webTrProgActivity *activity)
 {
-    ShowPlannedSettings(Family::Ergometer, *activity);
+    ShowPlannedSettings(ProgramView::ErgometerSteps, *activity);
 }
 
 // Without a settings object the headings still show: over an empty row, or
 // alone where the rows are steps.
-void TtrainingInfoForm::ShowPlannedSettings(Family family, webTrProgActivity &activity)
+void TtrainingInfoForm::ShowPlannedSettings(ProgramView view, webTrProgActivity &activity)
 {
     using namespace kiosk::programviews;
-    const SettingsLayout *layout = FindSettingsLayout(family, activity.GetExerciseType());
+    const SettingsLayout *layout = FindSettingsLayout(view, activity.GetExerciseType());
     if (layout == nullptr)
         return;
     kiosk::StringGrid &grid = *ui->StringGridSets;

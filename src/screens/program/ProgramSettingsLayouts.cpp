@@ -4,7 +4,6 @@
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
 
-#include <algorithm>
 #include <array>
 
 namespace kiosk::programviews {
@@ -116,105 +115,115 @@ const Column kTargetHeartRate = Value(LW("_MeasuredHR"), [](const S &s) { return
 
 const std::vector<SettingsLayout> &Layouts()
 {
-    using F = Family;
+    using V = ProgramView;
     using enum Shape;
+    namespace kinds = kiosk::kinds;
     static const std::vector<SettingsLayout> layouts{
         // Balance platform.
-        {F::Balance, {18}, MazeColumn, {Value(TI("_MAZE_SIZE"), [](const S &s) { return Whole(s.GetMazeSize()); })}},
-        {F::Balance,
-         {19},
+        {V::Balance,
+         {kinds::Maze},
+         MazeColumn,
+         {Value(TI("_MAZE_SIZE"), [](const S &s) { return Whole(s.GetMazeSize()); })}},
+        {V::Balance,
+         {kinds::TargetBall},
          OneRow,
          {Value(TI("_TARGET_BALL_SIZE"), [](const S &s) { return CodeWord(kBallSizes, s.GetBallSize()); }), kDuration,
           Value(TI("_SPEED"), [](const S &s) { return CodeWord(kThreeSpeeds, s.GetSpeed()); }),
           Value(TI("_COURSE"), [](const S &s) { return CodeWord(kCourses, s.GetCourse()); })}},
-        {F::Balance,
-         {20},
+        {V::Balance,
+         {kinds::Pattern},
          OneRow,
          {kDuration, Value(TI("_DIRECTION"), [](const S &s) { return CodeWord(kDirections, s.GetDirection()); }),
           Value(TI("_PATTERN"), [](const S &s) { return CodeWord(kPatterns, s.GetPattern()); })}},
-        {F::Balance,
-         {21},
+        {V::Balance,
+         {kinds::Platform},
          OneRow,
          {Value(TI("_PLATFORM"), [](const S &s) { return CodeWord(kPlatforms, s.GetPlatform()); }),
           Value(TI("_SPEED"), [](const S &s) { return CodeWord(kTwoSpeeds, s.GetSpeed()); })}},
-        {F::Balance, {23}, OneRow, {kDuration}},
-        {F::Balance, {22, 24, 25}, Collapse, {}},
+        {V::Balance, {kinds::TimedTest}, OneRow, {kDuration}},
+        {V::Balance, {kinds::Weighing, kinds::PostureTest, kinds::LeanTest}, Collapse, {}},
 
         // Machine programs.
-        {F::MachineProgram,
-         {26, 27, 29},
-         OneRow,
-         {kDuration, Value(TI("_LEVEL"), [](const S &s) { return Whole(s.GetLevel()); })}},
-        {F::MachineProgram,
-         {28},
+        {V::MachineProgram,
+         {kinds::HillProgram},
          OneRow,
          {kDuration, Value(TI("_LEVEL"), [](const S &s) { return Whole(s.GetLevel()); }),
           Value(TI("_HILLPROGRAM"), [](const S &s) { return MachineProgramName(s.GetProgramId()); })}},
-        {F::MachineProgram, {30}, OneRow, {kDuration, kTargetHeartRate}},
-        {F::MachineProgram, {31}, OneRow, {kDuration, Value(TI("_WATT"), [](const S &s) { return Whole(s.GetRes()); })}},
-        {F::MachineProgram, {32}, OneRow, {kDuration, Value(LU("_RPM_TR"), [](const S &s) { return Whole(s.GetRpm()); })}},
-        {F::MachineProgram,
-         {33, 34},
+        {V::MachineProgram,
+         kinds::LevelPrograms,
+         OneRow,
+         {kDuration, Value(TI("_LEVEL"), [](const S &s) { return Whole(s.GetLevel()); })}},
+        {V::MachineProgram, {kinds::HeartRateProgram}, OneRow, {kDuration, kTargetHeartRate}},
+        {V::MachineProgram,
+         {kinds::WattProgram},
+         OneRow,
+         {kDuration, Value(TI("_WATT"), [](const S &s) { return Whole(s.GetRes()); })}},
+        {V::MachineProgram,
+         {kinds::PedalRateProgram},
+         OneRow,
+         {kDuration, Value(LU("_RPM_TR"), [](const S &s) { return Whole(s.GetRpm()); })}},
+        {V::MachineProgram,
+         kinds::SpeedAndGradePrograms,
          OneRow,
          {kDuration, kProgramSpeed, Value(LU("_ELEV_TR"), [](const S &s) { return Decimal(s.GetGrade()); })}},
-        {F::MachineProgram, {35}, OneRow, {kDuration, kProgramSpeed, kTargetHeartRate}},
-        {F::MachineProgram,
-         {36},
+        {V::MachineProgram, {kinds::SpeedAndHeartRateProgram}, OneRow, {kDuration, kProgramSpeed, kTargetHeartRate}},
+        {V::MachineProgram,
+         {kinds::GradeProgram},
          OneRow,
          {kDuration, kProgramSpeed,
           Value(LU("_ELEV_TR"), [](const S &s) { return Range(s.GetMinGrade(), s.GetMaxGrade()); }),
           Value(TI("_GRADEPROGRAM"), [](const S &s) { return MachineProgramName(s.GetProgramId()); })}},
-        {F::MachineProgram,
-         {37},
+        {V::MachineProgram,
+         {kinds::SpeedProgram},
          OneRow,
          {kDuration,
           Value(TI("_SPEED", SpeedUnit::OfProgram), [](const S &s) { return Range(s.GetMinSpeed(), s.GetMaxSpeed()); }),
           Value(LU("_ELEV_TR"), [](const S &s) { return Decimal(s.GetGrade()); }),
           Value(TI("_SPEEDPROGRAM"), [](const S &s) { return MachineProgramName(s.GetProgramId()); })}},
-        {F::MachineProgram,
-         {45},
+        {V::MachineProgram,
+         {kinds::LevelSteps},
          Steps,
          {kStepNumber, kStepTime, StepValue(TI("_LEVEL"), [](const Step &step, int) { return Whole(step.GetLoad()); })}},
-        {F::MachineProgram,
-         {46},
+        {V::MachineProgram,
+         {kinds::SpeedSteps},
          Steps,
          {kStepNumber, kStepTime,
           StepValue(TI("_SPEED", SpeedUnit::OfProgram), [](const Step &step, int) { return Decimal(step.GetRpm()); }),
           kStepGrade}},
 
         // Cardio step programs and the heart-rate zone.
-        {F::Cardio,
-         {13, 15, 16, 17},
+        {V::Cardio,
+         kinds::BikeStepPrograms,
          Steps,
          {kStepNumber,
           StepValue(LW("_RESISTANCE"), [](const Step &step, int) { return Decimal(step.GetRes()); }), kStepTime,
           kStepHeartRate, StepValue(TI("_RPM"), [](const Step &step, int) { return Decimal(step.GetRpm()); })}},
-        {F::Cardio,
-         {14},
+        {V::Cardio,
+         {kinds::TreadmillSteps},
          Steps,
          {kStepNumber, StepValue(TI("_ELEV"), [](const Step &step, int) { return Decimal(step.GetRes()); }),
           StepValue(TI("_SPEED"), [](const Step &step, int) { return Decimal(step.GetRpm()); }), kStepTime,
           kStepHeartRate}},
-        {F::Cardio,
-         {47},
+        {V::Cardio,
+         {kinds::RateSteps},
          Steps,
          {kStepNumber, StepValue(TI("_CLIMBRATE"), [](const Step &step, int) { return Decimal(step.GetRes()); }),
           kStepTime, kStepHeartRate}},
-        {F::Cardio,
-         {59},
+        {V::Cardio,
+         {kinds::HeartRateZone},
          OneRow,
          {Value(LU("_TIME2_TR"), [](const S &s) { return s.GetTimeInZoneText(); }),
           Value(LW("_MeasuredHR"), [](const S &s) { return Whole(s.GetTargetHR()); }),
           Value(LW("_RESISTANCE"), [](const S &s) { return Whole(s.GetStartingWatt()); })}},
 
         // Ergometer step programs.
-        {F::Ergometer,
-         {49, 57},
+        {V::ErgometerSteps,
+         kinds::ResistanceErgometers,
          Steps,
          {kStepNumber, kStepTime,
           StepValue(TI("_RESISTANCE"), [](const Step &step, int) { return Decimal(step.GetRes()); })}},
-        {F::Ergometer,
-         {50},
+        {V::ErgometerSteps,
+         {kinds::SpeedErgometer},
          Steps,
          {kStepNumber, kStepTime,
           StepValue(TI("_SPEED", SpeedUnit::Kmh), [](const Step &step, int) { return Decimal(step.GetRpm()); }),
@@ -225,10 +234,10 @@ const std::vector<SettingsLayout> &Layouts()
 
 }
 
-const SettingsLayout *FindSettingsLayout(Family family, int kind)
+const SettingsLayout *FindSettingsLayout(ProgramView view, int kind)
 {
     for (const SettingsLayout &layout : Layouts())
-        if (layout.family == family && std::ranges::find(layout.kinds, kind) != layout.kinds.end())
+        if (layout.view == view && layout.kinds.contains(kind))
             return &layout;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KindMap.h"
+
 #include <QString>
 #include <vector>
 
@@ -11,9 +13,6 @@ class webTrprogSettings;
 // per kind the columns, each with its heading and the function that gives
 // its value.
 namespace kiosk::programviews {
-
-// The screen's view that shows a kind; a view shows only its own kinds.
-enum class Family { Cardio, Balance, MachineProgram, Ergometer };
 
 enum class Section { TrainingInfo, LoggedUser, LastWorkOut };
 // A speed heading names its unit: the program's own (km/h or mph), or km/h.
@@ -42,17 +41,18 @@ enum class Shape {
     Collapse,   // the grid takes no room; nothing is written
 };
 
+// The first layout of the view that holds the kind is the kind's.
 struct SettingsLayout
 {
-    Family family;
-    std::vector<int> kinds;
+    ProgramView view;
+    KindSet kinds;
     Shape shape;
     std::vector<Column> columns;
 };
 
-// The layout of a kind within the view's family; null when the view does not
-// show that kind.
-const SettingsLayout *FindSettingsLayout(Family family, int kind);
+// The layout of a kind within the view; null when the view does not show that
+// kind (a view shows only its own kinds).
+const SettingsLayout *FindSettingsLayout(ProgramView view, int kind);
 
 // A heading's text; a speed heading takes its unit from the settings (none:
 // the units are unknown, which reads as mph).

@@ -19,8 +19,8 @@ class QLabel;
 namespace Ui {
 class trainingInfoForm;
 }
-namespace kiosk::programviews {
-enum class Family;
+namespace kiosk {
+enum class ProgramView;
 }
 
 // The member's training programs: a strip of program tiles, the exercises of
@@ -118,7 +118,7 @@ private:
     // The dispatcher's steps.
     void HideExerciseInfo();
     void ShowMachinePicture(const webTrProgActivity &activity);
-    void ShowPlannedSettings(kiosk::programviews::Family family, webTrProgActivity &activity);
+    void ShowPlannedSettings(kiosk::ProgramView view, webTrProgActivity &activity);
     // Empties the grid's cells inside its counts, so that no word of an
     // earlier exercise shows where this one writes nothing.
     void SetSetsGridCounts(int cols, int rows);

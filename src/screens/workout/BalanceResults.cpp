@@ -1,5 +1,6 @@
 #include "TLastWorkOutForm.h"
 
+#include "model/ExerciseKinds.h"
 #include "model/Units.h"
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+namespace kinds = kiosk::kinds;
 
 constexpr int kColumnPadding = 20;
 constexpr int kMazeColumn = 300;
@@ -68,22 +71,22 @@ QStringList Titles(int kind)
         return titles;
     };
     switch (kind) {
-    case 18:
+    case kinds::Maze:
         return keys({"_MAZE_SIZE", "_SECONDS"});
-    case 19:
+    case kinds::TargetBall:
         return keys({"_TARGET_BALL_SIZE", "_SECONDS", "_SPEED", "_COURSE", "_POINTS"});
-    case 20:
+    case kinds::Pattern:
         return keys({"_PATTERN", "_SECONDS", "_POINTS"});
-    case 21:
+    case kinds::Platform:
         return keys({"_PLATFORM", "_SPEED", "_POINTS"});
-    case 22:
+    case kinds::Weighing:
         return Metric() ? QStringList{Titled("_HEIGHT", "_HEIGHT_CM"), Titled("_WEIGHT", "_KG")}
                         : QStringList{Titled("_HEIGHT", "_HEIGHT_FEET"), Titled("_WEIGHT", "_LB")};
-    case 23:
+    case kinds::TimedTest:
         return keys({"_SECONDS", "_POINTS"});
-    case 25:
+    case kinds::LeanTest:
         return keys({"_FORWARDDEG", "_REARWARDDEG", "_LEFTWARDDEG", "_RIGHTWARDDEG"});
-    default: // 24, 44
+    default: // the posture tests
         return QStringList{QString()}
                + keys({"_C90AREA", "_TRACELENGTH", "_STDVELOCITY", "_ROMBERQUOTIENT", "_STDXDEVIATION",
                        "_STDYDEVIATION"});
@@ -94,19 +97,19 @@ QStringList Titles(int kind)
 QStringList Values(int kind, const webTrprogSettings &results)
 {
     switch (kind) {
-    case 18:
+    case kinds::Maze:
         return {Number(results.GetResultSize()), Result1(results.GetResult())};
-    case 19:
+    case kinds::TargetBall:
         return {Word(kBallSizes, results.GetResultBallSize()), Number(results.GetResultDuration()),
                 Word(kSpeeds19, results.GetResultSpeed()), Word(kCourses, results.GetResultCourse()),
                 Result1(results.GetResult())};
-    case 20:
+    case kinds::Pattern:
         return {Word(kPatterns, results.GetResultPattern()), Number(results.GetResultDuration()),
                 Result1(results.GetResult())};
-    case 21:
+    case kinds::Platform:
         return {Word(kPlatforms, results.GetResultPlatform()), Word(kSpeeds21, results.GetResultSpeed()),
                 Result1(results.GetResult())};
-    case 22: {
+    case kinds::Weighing: {
         if (Metric())
             return {Number(results.GetResultHeight()), Result1(results.GetResult())};
         int feet = 0;
@@ -115,7 +118,7 @@ QStringList Values(int kind, const webTrprogSettings &results)
         return {Number(feet) + QLatin1Char(',') + Number(inches),
                 FormatWeight(gWeightUnit, 1, kiosk::SaturatedInt(results.GetResult() * 1000))};
     }
-    case 23:
+    case kinds::TimedTest:
         return {Number(results.GetResultDuration()), Result1(results.GetResult())};
     default:
         return {};
@@ -124,7 +127,7 @@ QStringList Values(int kind, const webTrprogSettings &results)
 
 bool IsPostureKind(int kind)
 {
-    return kind == 24 || kind == 44;
+    return kinds::PostureTests.contains(kind);
 }
 
 }
@@ -134,7 +137,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     if (activity == nullptr)
         return;
     const int kind = activity->GetExerciseType();
-    if (!((kind >= 18 && kind <= 25) || kind == 44))
+    if (!kinds::Balance.contains(kind))
         return;
     kiosk::StringGrid &grid = *ui->StringGridSets;
     const QStringList titles = Titles(kind);
@@ -143,7 +146,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     grid.SetColCount(columns);
     for (int c = 0; c < columns; ++c)
         grid.SetCell(c, 0, titles[c]);
-    if (kind == 18) {
+    if (kind == kinds::Maze) {
         grid.SetColWidth(0, kMazeColumn);
         grid.SetColWidth(1, kMazeColumn);
     }
@@ -180,7 +183,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
             }
             grid.SetObject(0, int(i) + 1, 2);
         }
-    } else if (kind == 25) {
+    } else if (kind == kinds::LeanTest) {
         for (const Performances &entry : entries)
             if (entry.execute_number >= 0 && entry.execute_number <= 3)
                 grid.SetCell(entry.execute_number, 1, Result2(entry.result));
@@ -196,7 +199,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     int width = 0;
     for (int c = 0; c < columns; ++c) {
         int columnWidth = grid.TextExtentWidth(titles[c]) + kColumnPadding;
-        if (kind == 18) {
+        if (kind == kinds::Maze) {
             columnWidth = kMazeColumn;
         } else if (IsPostureKind(kind) && c == 0) {
             columnWidth = kMinimumNameColumn;

@@ -1,6 +1,7 @@
 #include "CardioChart.h"
 
 #include "TLastWorkOutForm.h"
+#include "model/ExerciseKinds.h"
 #include "model/webTrProgActivity.h"
 #include "platform/ChartModel.h"
 #include "platform/Format.h"
@@ -178,14 +179,14 @@ void ApplyMaxima(ChartModel &chart, const Maxima &maxima)
 
 CardioLayout CardioLayoutOfKind(int kind)
 {
-    if (kind == 14)
+    if (kind == kinds::TreadmillSteps)
         return CardioLayout::SpeedAndElevation;
-    return kind == 59 ? CardioLayout::HeartRateZone : CardioLayout::Resistance;
+    return kind == kinds::HeartRateZone ? CardioLayout::HeartRateZone : CardioLayout::Resistance;
 }
 
 CardioLayout ErgometerLayoutOfKind(int kind)
 {
-    return kind == 50 ? CardioLayout::SpeedAndElevation : CardioLayout::Resistance;
+    return kind == kinds::SpeedErgometer ? CardioLayout::SpeedAndElevation : CardioLayout::Resistance;
 }
 
 void SetUpCardioChart(ChartModel &chart)

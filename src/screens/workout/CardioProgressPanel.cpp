@@ -2,6 +2,7 @@
 #include "screens/ScreenTexts.h"
 #include "TLastWorkOutForm.h"
 
+#include "model/ExerciseKinds.h"
 #include "model/webPerson.h"
 #include "platform/widgets/PictureFile.h"
 #include "ui_TLastWorkOutForm.h"
@@ -73,16 +74,6 @@ void ForBothVisits(kiosk::ChartModel &chart, const char *VisitSeries::*role, App
     apply(NamedSeries(chart, kFirstVisit.*role));
 }
 
-bool IsSpeedProgramKind(int kind)
-{
-    return (kind >= 33 && kind <= 37) || kind == 46;
-}
-
-bool IsLevelProgramKind(int kind)
-{
-    return (kind >= 26 && kind <= 32) || kind == 45;
-}
-
 }
 
 void TLastWorkOutForm::SetUpCardioProgressPanel()
@@ -118,7 +109,7 @@ void TLastWorkOutForm::FillCardioProgressList()
     if (const webVisit *last = Member != nullptr ? Member->GetLastVisit() : nullptr) {
         const kiosk::ActivityList &activities = last->GetActivities();
         for (std::size_t i = 0; i < activities.size(); ++i) {
-            if (!kiosk::IsMachineProgramKind(activities[i]->GetExerciseType()))
+            if (!kiosk::kinds::MachinePrograms.contains(activities[i]->GetExerciseType()))
                 continue;
             auto *item = new QListWidgetItem(activities[i]->GetActivityName(), &list);
             item->setData(kActivityIndexRole, int(i));
@@ -210,8 +201,8 @@ void TLastWorkOutForm::SetCardioProgressTitles(const webTrProgActivity &activity
     const QString bpm = LastWorkOutText(QStringLiteral("_BPM"));
     ForBothVisits(chart, &VisitSeries::heartRate, [&](ChartSeries &s) { s.SetTitle(bpm); });
     const int kind = activity.GetExerciseType();
-    const bool level = IsLevelProgramKind(kind);
-    if (!level && !IsSpeedProgramKind(kind))
+    const bool level = kiosk::kinds::LevelMachinePrograms.contains(kind);
+    if (!level && !kiosk::kinds::SpeedMachinePrograms.contains(kind))
         return;
     const QString resistanceTitle = level ? TrainingInfoText(QStringLiteral("_RPM")) : LastWorkOutText(QStringLiteral("_SPEED"));
     const QString resistance2Title = level ? TrainingInfoText(QStringLiteral("_WATT")) : LastWorkOutText(QStringLiteral("_ELEV"));

@@ -2,6 +2,7 @@
 #include "screens/ScreenTexts.h"
 #include "TLastWorkOutForm.h"
 
+#include "model/ExerciseKinds.h"
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
 #include "platform/Saturating.h"
@@ -19,6 +20,7 @@ using kiosk::LastWorkOutText;
 using kiosk::MachineGroup;
 using kiosk::TrainingInfoText;
 using kiosk::VerticalAxis;
+namespace kinds = kiosk::kinds;
 constexpr VerticalAxis L = VerticalAxis::Left;
 constexpr VerticalAxis R = VerticalAxis::Right;
 
@@ -162,11 +164,11 @@ QString TextOf(TargetTitle title)
     return title.trainingInfo ? TrainingInfoText(key) : LastWorkOutText(key);
 }
 
-// One value held over the planned duration; kinds 33 and 34 hold a second one.
+// One value held over the planned duration; the speed and grade programs hold
+// a second one.
 struct FlatTarget
 {
-    int firstKind;
-    int lastKind;
+    kiosk::KindSet kinds;
     TargetTitle title;
     int (*value)(const webTrprogSettings &);
     VerticalAxis axis;
@@ -182,14 +184,15 @@ int PlannedSpeed(const webTrprogSettings &s) { return Whole(s.GetMachineSpeed())
 int PlannedGrade(const webTrprogSettings &s) { return Whole(s.GetGrade()); }
 
 const FlatTarget kFlatTargets[] = {
-    {26, 29, {"_TARGET_LEV", false}, PlannedLevel, L, std::nullopt, nullptr},
-    {30, 30, {"_TARGETHR", true}, PlannedHeartRate, R, std::nullopt, nullptr},
-    {31, 31, {"_TARGET_RES", false}, PlannedResistance, R, std::nullopt, nullptr},
-    {32, 32, {"_TARGET_RPM", false}, PlannedPedalRate, R, std::nullopt, nullptr},
-    {33, 34, {"_TARGET_SPEED", false}, PlannedSpeed, L, TargetTitle{"_TARGET_GRADE", false}, PlannedGrade},
-    {35, 35, {"_TARGETHR", true}, PlannedHeartRate, R, std::nullopt, nullptr},
-    {36, 36, {"_TARGET_SPEED", false}, PlannedSpeed, L, std::nullopt, nullptr},
-    {37, 37, {"_TARGET_GRADE", false}, PlannedGrade, L, std::nullopt, nullptr},
+    {kinds::LevelPrograms, {"_TARGET_LEV", false}, PlannedLevel, L, std::nullopt, nullptr},
+    {{kinds::HeartRateProgram}, {"_TARGETHR", true}, PlannedHeartRate, R, std::nullopt, nullptr},
+    {{kinds::WattProgram}, {"_TARGET_RES", false}, PlannedResistance, R, std::nullopt, nullptr},
+    {{kinds::PedalRateProgram}, {"_TARGET_RPM", false}, PlannedPedalRate, R, std::nullopt, nullptr},
+    {kinds::SpeedAndGradePrograms, {"_TARGET_SPEED", false}, PlannedSpeed, L, TargetTitle{"_TARGET_GRADE", false},
+     PlannedGrade},
+    {{kinds::SpeedAndHeartRateProgram}, {"_TARGETHR", true}, PlannedHeartRate, R, std::nullopt, nullptr},
+    {{kinds::GradeProgram}, {"_TARGET_SPEED", false}, PlannedSpeed, L, std::nullopt, nullptr},
+    {{kinds::SpeedProgram}, {"_TARGET_GRADE", false}, PlannedGrade, L, std::nullopt, nullptr},
 };
 
 // What the first step's parameter makes a kind-45 target; a parameter outside
@@ -387,11 +390,11 @@ void TLastWorkOutForm::AddMachineProgramTargets(webTrProgActivity *activity)
     ChartSeries &target2 = NamedSeries(chart, "HPC_SeriesTarget2");
     const int kind = activity->GetExerciseType();
     for (const FlatTarget &flat : kFlatTargets)
-        if (kind >= flat.firstKind && kind <= flat.lastKind)
+        if (flat.kinds.contains(kind))
             return AddFlatTarget(flat, *settings, target, target2);
-    if ((kind != 45 && kind != 46) || settings->GetSets().empty())
+    if (!kinds::MachineStepPrograms.contains(kind) || settings->GetSets().empty())
         return;
-    if (kind == 45)
+    if (kind == kinds::LevelSteps)
         AddLevelSteps(settings->GetSets(), target, target2);
     else
         AddSpeedOrHeartRateSteps(*settings, target, target2);

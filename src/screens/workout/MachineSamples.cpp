@@ -9,11 +9,6 @@
 
 namespace kiosk {
 
-bool IsMachineProgramKind(int kind)
-{
-    return (kind >= 26 && kind <= 37) || kind == 45 || kind == 46;
-}
-
 QString SampleTimeLabel(int seconds)
 {
     if (seconds < 0)

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// What the machine-program chart and the cardio progress panel share: which
-// kinds are machine programs, how sample times read on the time axis, how far
-// the right axis reaches, and the axis titles both charts compose.
+// What the machine-program chart and the cardio progress panel share: how
+// sample times read on the time axis, how far the right axis reaches, and the
+// axis titles both charts compose.
 namespace kiosk {
 
 // The plain line colours both charts draw in.
@@ -19,9 +19,6 @@ constexpr TColor kLineGreen = TColorFromRgb(0, 128, 0);
 constexpr TColor kLineLime = TColorFromRgb(0, 255, 0);
 // The back colour of both charts.
 constexpr TColor kChartBack = TColorFromRgb(251, 251, 251);
-
-// Kinds 26-37, 45 and 46.
-bool IsMachineProgramKind(int kind);
 
 // "m:ss" at the first nine seconds and at every half minute, else empty, so
 // the time axis is labelled without crowding.

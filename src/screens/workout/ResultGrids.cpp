@@ -2,6 +2,7 @@
 
 #include "OneRowTable.h"
 #include "model/Units.h"
+#include "model/ExerciseKinds.h"
 #include "model/webTrProgActivity.h"
 #include "platform/Format.h"
 #include "platform/TextCtrl.h"
@@ -45,7 +46,8 @@ QStringList ErgometerValues(const webTrprogSettings &results, int kind)
             QString::number(results.GetMaxHR()),
             QString::number(results.GetAvgHR()),
             kiosk::FixedText(results.GetLinearDistance() * 0.001, 2),
-            kind == 50 ? QString::number(results.GetVerticalDistance()) : kiosk::FloatToText(results.GetAvgMets())};
+            kind == kiosk::kinds::SpeedErgometer ? QString::number(results.GetVerticalDistance())
+                                                 : kiosk::FloatToText(results.GetAvgMets())};
 }
 
 // ---------------------------------------------------------------- body composition
@@ -135,12 +137,12 @@ std::vector<CountedColumn> CountedColumns(int kind)
     const auto number = [](int (webTrprogSettings::*get)() const) {
         return [get](const webTrprogSettings &s) { return QString::number((s.*get)()); };
     };
-    if (kind == 7)
+    if (kind == kiosk::kinds::Time)
         return {{"Time", number(&webTrprogSettings::GetDuration)},
                 {"Perf. Time", number(&webTrprogSettings::GetResultDuration)}};
     std::vector<CountedColumn> columns{{"Reps", number(&webTrprogSettings::GetPerformances)},
                                        {"Perf. Reps", number(&webTrprogSettings::GetResultPerformances)}};
-    if (kind == 9) {
+    if (kind == kiosk::kinds::RepetitionsWithLoad) {
         columns.push_back({"Load", [](const webTrprogSettings &s) { return s.GetInitLoadText(gWeightUnit); }});
         columns.push_back(
             {"Perf. Load", [](const webTrprogSettings &s) { return s.GetResultInitLoadText(gWeightUnit); }});
@@ -157,7 +159,7 @@ void TLastWorkOutForm::ShowErgometerSummary(webTrProgActivity *activity)
     const int kind = activity->GetExerciseType();
     const QStringList headers{LoggedUser("_TIME2_TR"), LoggedUser("_SERIES_CAL"), Training("_MAXHR"),
                               Training("_AVGHR"),      Training("_LINEARDISTANCE"),
-                              Training(kind == 50 ? "_VERTICALDISTANCE" : "_AVGMETS")};
+                              Training(kind == kiosk::kinds::SpeedErgometer ? "_VERTICALDISTANCE" : "_AVGMETS")};
     const webTrprogSettings *results = activity->GetSettings();
     const bool hasResults = results != nullptr && activity->GetStatus() != u"N" && !results->GetResults().empty();
     kiosk::StringGrid &grid = *ui->StringGridSets;

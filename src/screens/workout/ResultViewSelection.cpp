@@ -1,5 +1,6 @@
 #include "TLastWorkOutForm.h"
 
+#include "model/KindMap.h"
 #include "model/webPerson.h"
 #include "screens/ScreenPictures.h"
 #include "settings/Globals.h"
@@ -9,65 +10,59 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <array>
+#include <utility>
 
 namespace {
 
-enum class Show { Shown, Hidden, Kept };
-constexpr Show S = Show::Shown;
-constexpr Show H = Show::Hidden;
-constexpr Show K = Show::Kept;
+using kiosk::ResultView;
 
-struct KindRange
-{
-    int first = 1;
-    int last = 0; // empty
-};
-using Kinds = std::array<KindRange, 3>;
+enum class Show { Hidden, Shown, Kept };
+using enum Show;
 
-// One row of the view table: the kinds it takes, the view, and the state of
-// imgMachine, chartCardio, StringGridScifit, HPCExerciseChart, StringGridSets
-// and lblFirstVisitInfo before the view runs.
-struct ResultView
+// The state of the result area's controls before a view runs.
+struct AreaControls
 {
-    Kinds kinds;
-    void (TLastWorkOutForm::*view)(webTrProgActivity *);
-    std::array<Show, 6> controls;
+    Show machinePicture = Hidden; // imgMachine
+    Show cardioChart = Hidden;    // chartCardio
+    Show scifitGrid = Hidden;     // StringGridScifit
+    Show machineChart = Hidden;   // HPCExerciseChart
+    Show setsGrid = Hidden;       // StringGridSets
+    Show firstVisitInfo = Hidden; // lblFirstVisitInfo
 };
 
-const ResultView kViews[] = {
-    {{{{1, 1}}}, &TLastWorkOutForm::ShowStrengthSets, {S, H, H, H, S, K}},
-    {{{{12, 12}}}, &TLastWorkOutForm::ShowIsometricResults, {S, H, H, H, S, H}},
-    {{{{13, 17}, {47, 47}, {59, 59}}}, &TLastWorkOutForm::ShowCardioChart, {H, S, H, H, H, H}},
-    {{{{18, 25}, {44, 44}}}, &TLastWorkOutForm::ShowBalanceResults, {S, H, H, H, S, H}},
-    {{{{26, 37}, {45, 46}}}, &TLastWorkOutForm::ShowMachineProgramResults, {S, H, H, S, S, H}},
-    {{{{38, 38}}}, &TLastWorkOutForm::ShowBodyComposition, {S, H, H, H, S, H}},
-    {{{{7, 9}}}, &TLastWorkOutForm::ShowTimeRepsLoad, {S, H, H, H, S, H}},
-    {{{{49, 50}, {57, 57}}}, &TLastWorkOutForm::ShowErgometerSummary, {H, S, H, H, S, H}},
+struct ResultViewRow
+{
+    ResultView view;
+    void (TLastWorkOutForm::*show)(webTrProgActivity *);
+    AreaControls controls;
 };
-const ResultView kNoView{{}, nullptr, {K, H, H, H, H, K}};
 
-bool InKinds(int kind, const Kinds &kinds)
-{
-    for (const KindRange &range : kinds)
-        if (kind >= range.first && kind <= range.last)
-            return true;
-    return false;
-}
+const ResultViewRow kViews[] = {
+    {ResultView::StrengthSets, &TLastWorkOutForm::ShowStrengthSets,
+     {.machinePicture = Shown, .setsGrid = Shown, .firstVisitInfo = Kept}},
+    {ResultView::Isometric, &TLastWorkOutForm::ShowIsometricResults, {.machinePicture = Shown, .setsGrid = Shown}},
+    {ResultView::CardioChart, &TLastWorkOutForm::ShowCardioChart, {.cardioChart = Shown}},
+    {ResultView::Balance, &TLastWorkOutForm::ShowBalanceResults, {.machinePicture = Shown, .setsGrid = Shown}},
+    {ResultView::MachineProgram, &TLastWorkOutForm::ShowMachineProgramResults,
+     {.machinePicture = Shown, .machineChart = Shown, .setsGrid = Shown}},
+    {ResultView::BodyComposition, &TLastWorkOutForm::ShowBodyComposition, {.machinePicture = Shown, .setsGrid = Shown}},
+    {ResultView::TimeRepsLoad, &TLastWorkOutForm::ShowTimeRepsLoad, {.machinePicture = Shown, .setsGrid = Shown}},
+    {ResultView::ErgometerSummary, &TLastWorkOutForm::ShowErgometerSummary, {.cardioChart = Shown, .setsGrid = Shown}},
+};
+const ResultViewRow kNoView{ResultView::None, nullptr, {.machinePicture = Kept, .firstVisitInfo = Kept}};
 
-const ResultView &ViewOfKind(int kind)
+const ResultViewRow &ViewOfKind(int kind)
 {
-    for (const ResultView &view : kViews)
-        if (InKinds(kind, view.kinds))
-            return view;
+    const ResultView view = kiosk::ResultViewOf(kind);
+    for (const ResultViewRow &row : kViews)
+        if (row.view == view)
+            return row;
     return kNoView;
 }
 
 // Kinds whose chart shows without the back picture.
-bool ClearsCardioBackPicture(int kind)
-{
-    return InKinds(kind, Kinds{{{13, 17}, {59, 59}, {49, 50}}}) || kind == 57;
-}
+constexpr kiosk::KindSet kClearsCardioBackPicture =
+    kiosk::kinds::StepPrograms | kiosk::KindSet{kiosk::kinds::HeartRateZone} | kiosk::kinds::Ergometers;
 
 constexpr int kPictureLeft = 1150;
 constexpr int kPictureTop = 250;
@@ -124,7 +119,7 @@ void TLastWorkOutForm::ShowMachinePicture(const webTrProgActivity &activity)
     }
     MachinePicture = ui->imgMachine->pixmap();
     ui->imgMachine->move(kPictureLeft, ui->imgMachine->y());
-    if (ClearsCardioBackPicture(activity.GetExerciseType())) {
+    if (kClearsCardioBackPicture.contains(activity.GetExerciseType())) {
         ui->chartCardio->Model().SetBackImage({});
         ui->chartCardio->Model().SetBackWallPicture({});
     }
@@ -132,30 +127,32 @@ void TLastWorkOutForm::ShowMachinePicture(const webTrProgActivity &activity)
 
 void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
 {
-    const ResultView &view = ViewOfKind(kind);
-    const std::array<QWidget *, 6> controls{ui->imgMachine, ui->chartCardio, ui->StringGridScifit,
-                                            ui->HPCExerciseChart, ui->StringGridSets, ui->lblFirstVisitInfo};
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        if (view.controls[i] != Show::Kept)
-            controls[i]->setVisible(view.controls[i] == Show::Shown);
-    if (view.view == nullptr)
+    const ResultViewRow &view = ViewOfKind(kind);
+    const std::pair<Show AreaControls::*, QWidget *> controls[] = {
+        {&AreaControls::machinePicture, ui->imgMachine},   {&AreaControls::cardioChart, ui->chartCardio},
+        {&AreaControls::scifitGrid, ui->StringGridScifit}, {&AreaControls::machineChart, ui->HPCExerciseChart},
+        {&AreaControls::setsGrid, ui->StringGridSets},     {&AreaControls::firstVisitInfo, ui->lblFirstVisitInfo}};
+    for (const auto &[state, control] : controls)
+        if (view.controls.*state != Kept)
+            control->setVisible(view.controls.*state == Shown);
+    if (view.show == nullptr)
         return;
     // Each view's grid starts at its first row, whatever the last one scrolled to.
     ui->StringGridSets->SetTopRow(0);
-    if (view.view == &TLastWorkOutForm::ShowCardioChart)
+    if (view.view == ResultView::CardioChart)
         ui->chartCardio->move(CardioChartPlace);
-    (this->*view.view)(&activity);
-    if (view.controls[4] == Show::Shown)
+    (this->*view.show)(&activity);
+    if (view.controls.setsGrid == Shown)
         ScrollSetsWithinRoom();
 
     const webTrprogSettings *settings = activity.GetSettings();
-    if (view.view == &TLastWorkOutForm::ShowMachineProgramResults) {
+    if (view.view == ResultView::MachineProgram) {
         if (settings != nullptr && settings->GetPoms().size() > 1)
             ShowMachineProgramChart(&activity);
         else
             ui->HPCExerciseChart->hide();
         PlaceMachinePictureBelowSets();
-    } else if (view.view == &TLastWorkOutForm::ShowErgometerSummary) {
+    } else if (view.view == ResultView::ErgometerSummary) {
         if (settings != nullptr && settings->GetResults().size() > 1) {
             ShowErgometerChart(&activity);
             const QRect scroller = ui->pnlExListScroller_Quiro->geometry();
