@@ -232,7 +232,7 @@ QByteArray webPerson::BuildCardReleaseJSON() const
     body["id"] = login_card_id;
     body["user"] = id;
     body["rfid_number"] = nullptr;
-    body["card_type"] = 1;
+    body["card_type"] = kiosk::CardRecordType::kRfidTemporary;
     return Text(body);
 }
 

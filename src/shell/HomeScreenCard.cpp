@@ -24,8 +24,6 @@ namespace {
 
 using namespace kiosk::CardState;
 
-constexpr int kOwnCard = 2;
-constexpr int kTemporaryCard = 3;
 constexpr int kPrivateCardKind = 0;
 constexpr int kPublicCardKind = 1;
 constexpr int kBlankCardKind = 3;
@@ -117,7 +115,7 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     }
     const bool own = member->FindCard(card.serial.toLatin1()) != nullptr;
     if (own) {
-        WriteCurrentProgram(kOwnCard);
+        WriteCurrentProgram(kiosk::CardRecordType::kSmartCard);
         return;
     }
     // Another member's card is never written on a guess: only once the
@@ -132,9 +130,9 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     if (CurrentProgram(*member) == nullptr)
         return;
     cardAwaitingAssignment = card.serial;
-    CommunicationCtrl::GetInstance()->AssignCard(
-        QString::number(member->GetId()), WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kTemporaryCard),
-        "POST");
+    const QByteArray assignment =
+        WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kiosk::CardRecordType::kSmartCardTemporary);
+    CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST");
 }
 
 // Nothing is written without a current program; the button stays disabled.
@@ -154,7 +152,7 @@ void TFormShow_Controller::HandleCardAssigned(bool assigned)
     if (card.isEmpty())
         return;
     if (assigned && CardInReader().serial == card)
-        WriteCurrentProgram(kTemporaryCard);
+        WriteCurrentProgram(kiosk::CardRecordType::kSmartCardTemporary);
     else
         EnableCardButton();
 }

@@ -22,9 +22,6 @@ namespace kiosk {
 
 namespace {
 
-// Card types of the member's card records.
-constexpr int kRfidTemporary = 1;
-constexpr int kSmartCardTemporary = 3;
 // A member without a login card holds a card of none of the types tested.
 constexpr int kNoCard = -1;
 
@@ -77,7 +74,7 @@ const MembershipRule kMembershipRules[] = {
     // A temporary RFID card carries no expiry of its own.
     {[](const webPerson &m, DateTime today, DateTime, bool cardLogin) {
          const WebCard *card = m.GetLoginCard();
-         return cardLogin && card != nullptr && card->GetCardType() != kRfidTemporary
+         return cardLogin && card != nullptr && card->GetCardType() != CardRecordType::kRfidTemporary
                 && card->GetExpiryDate() > DateTime() && today > card->GetExpiryDate();
      },
      "_FAILED_CARD_EXPIRED"},
@@ -132,7 +129,7 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
 {
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     const webVisit *last = member.GetLastVisit();
-    const bool temporaryCard = LoginCardType(member) == kSmartCardTemporary;
+    const bool temporaryCard = LoginCardType(member) == CardRecordType::kSmartCardTemporary;
     if (last == nullptr || !IsOpen(*last)) {
         if (!controller->GetCardText().isEmpty() && temporaryCard)
             controller->DeleteCard();
@@ -150,7 +147,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
 {
     CloseOverlay();
     const webVisit *last = member.GetLastVisit();
-    const bool temporaryCard = LoginCardType(member) == kRfidTemporary;
+    const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
     if (last == nullptr || !IsOpen(*last)) {
         if (temporaryCard)
             CommunicationCtrl::GetInstance()->DeleteCard();
