@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kColumnPadding = 20;
 constexpr int kMazeColumn = 300;
 constexpr int kMinimumNameColumn = 100;
 
@@ -195,7 +194,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
 
     int width = 0;
     for (int c = 0; c < columns; ++c) {
-        int columnWidth = grid.TextExtentWidth(titles[c]) + kColumnPadding;
+        int columnWidth = grid.TextExtentWidth(titles[c]) + kiosk::StringGrid::kCellPadding;
         if (kind == 18) {
             columnWidth = kMazeColumn;
         } else if (IsPostureKind(kind) && c == 0) {
