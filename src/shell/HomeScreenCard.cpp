@@ -66,15 +66,6 @@ std::span<const std::uint8_t> Bytes(const QByteArray &image)
     return {reinterpret_cast<const std::uint8_t *>(image.constData()), size_t(image.size())};
 }
 
-const webTrProg *CurrentProgram(const webPerson &member)
-{
-    for (const auto &program : member.GetTrainingPrograms()) {
-        if (program->IsCurrent())
-            return program.get();
-    }
-    return nullptr;
-}
-
 }
 
 void TFormShow_Controller::EnableCardButton()
@@ -127,7 +118,7 @@ void TFormShow_Controller::imgWriteToCardUpClick()
             AskForCardOwner(card.serial);
         return;
     }
-    if (CurrentProgram(*member) == nullptr)
+    if (member->GetCurrentProgram() == nullptr)
         return;
     cardAwaitingAssignment = card.serial;
     const QByteArray assignment =
@@ -139,7 +130,7 @@ void TFormShow_Controller::imgWriteToCardUpClick()
 void TFormShow_Controller::WriteCurrentProgram(int cardType)
 {
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
-    const webTrProg *program = CurrentProgram(*member);
+    const webTrProg *program = member->GetCurrentProgram();
     if (readers != nullptr && program != nullptr)
         readers->WriteProgramToCard(*member, *program, cardType);
 }

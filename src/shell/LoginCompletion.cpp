@@ -46,7 +46,7 @@ int LoginCardType(const webPerson &member)
     return card != nullptr ? card->GetCardType() : kNoCard;
 }
 
-bool IsOpen(const webVisit &visit)
+bool HasNoLogout(const webVisit &visit)
 {
     return visit.GetLogout() == DateTime();
 }
@@ -130,7 +130,7 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kSmartCardTemporary;
-    if (last == nullptr || !IsOpen(*last)) {
+    if (last == nullptr || !HasNoLogout(*last)) {
         if (!controller->GetCardText().isEmpty() && temporaryCard)
             controller->DeleteCard();
         return;
@@ -148,7 +148,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
     CloseOverlay();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
-    if (last == nullptr || !IsOpen(*last)) {
+    if (last == nullptr || !HasNoLogout(*last)) {
         if (temporaryCard)
             CommunicationCtrl::GetInstance()->DeleteCard();
         return true;
