@@ -78,13 +78,13 @@ long long Scaled(double value, double factor)
 long long Converted(const FieldRule &rule, std::string_view text)
 {
     switch (rule.conversion) {
-    case Conversion::Integer:
+    case FieldConversion::Integer:
         return IntegerValue(text);
-    case Conversion::Tenths:
+    case FieldConversion::Tenths:
         return Scaled(DecimalValue(text), 10);
-    case Conversion::Hundredths:
+    case FieldConversion::Hundredths:
         return Scaled(DecimalValue(text), 100);
-    case Conversion::Thousandths:
+    case FieldConversion::Thousandths:
         return Scaled(DecimalValue(text), 1000);
     }
     return 0;

@@ -7,15 +7,15 @@ namespace kiosk {
 
 namespace {
 
-using C = Conversion;
+using FC = FieldConversion;
 
-constexpr FieldRule Field(std::string_view name, int byte, int width, C conversion = C::Integer)
+constexpr FieldRule Field(std::string_view name, int byte, int width, FC conversion = FC::Integer)
 {
     return {name, byte, width, conversion};
 }
 
 constexpr FieldRule Checked(std::string_view name, int byte, int width, long long min, long long max,
-                            const char *refusal, C conversion = C::Integer)
+                            const char *refusal, FC conversion = FC::Integer)
 {
     return {name, byte, width, conversion, refusal, min, max};
 }
@@ -51,15 +51,15 @@ constexpr FieldRule kResistanceSet[] = {Field("Time", 0, 2), Field("Resistance",
                                         Field("TargetHR", 5, 1)};
 constexpr FieldRule kCosmosSet[] = {
     Field("Time", 0, 2),
-    Checked("Elevation", 2, 1, 0, 240, "Elevation element should be not bigger than 24.0%!", C::Tenths),
-    Checked("Speed", 3, 1, 0, 220, "Speed element should be not bigger than 22.0 km/h!", C::Tenths),
+    Checked("Elevation", 2, 1, 0, 240, "Elevation element should be not bigger than 24.0%!", FC::Tenths),
+    Checked("Speed", 3, 1, 0, 220, "Speed element should be not bigger than 22.0 km/h!", FC::Tenths),
     Field("TargetHR", 4, 1)};
 constexpr FieldRule kNustepSet[] = {Field("Time", 0, 2), Field("Workload", 2, 1), Field("StepsPerMinute", 3, 1),
                                     Field("TargetHR", 4, 1)};
 constexpr FieldRule kLandiceSet[] = {
     Field("Time", 0, 2),
-    Checked("Elevation", 2, 1, 0, 150, "Elevation element should be not bigger than 15.0%!", C::Tenths),
-    Checked("Speed", 3, 2, 0, 18000, "Speed element should be not bigger than 17.7 km/h or 11.0mph!", C::Thousandths),
+    Checked("Elevation", 2, 1, 0, 150, "Elevation element should be not bigger than 15.0%!", FC::Tenths),
+    Checked("Speed", 3, 2, 0, 18000, "Speed element should be not bigger than 17.7 km/h or 11.0mph!", FC::Thousandths),
     Field("TargetHR", 5, 1)};
 constexpr FieldRule kLandiceElliSet[] = {
     Field("Time", 0, 2), Checked("Workload", 2, 2, 0, 1023, "Workload element should be not bigger than 1023!"),
@@ -90,12 +90,12 @@ constexpr FieldRule kResistancePoint[] = {Field("Time", 0, 2), Field("Resistance
                                           Field("HR", 5, 1)};
 constexpr FieldRule kVervePoint[] = {Field("Time", 0, 2), Field("Resistance", 2, 2), Field("RPM", 4, 1),
                                      Field("HR", 5, 1), Field("RPE", 6, 1)};
-constexpr FieldRule kCosmosPoint[] = {Field("Time", 0, 2), Field("Elevation", 2, 1, C::Tenths),
-                                      Field("Speed", 3, 1, C::Tenths), Field("HR", 4, 1)};
+constexpr FieldRule kCosmosPoint[] = {Field("Time", 0, 2), Field("Elevation", 2, 1, FC::Tenths),
+                                      Field("Speed", 3, 1, FC::Tenths), Field("HR", 4, 1)};
 constexpr FieldRule kNustepPoint[] = {Field("Time", 0, 2), Field("Workload", 2, 1), Field("Steps", 3, 2),
                                       Field("StepsPerMinute", 5, 1), Field("HR", 6, 1)};
-constexpr FieldRule kLandicePoint[] = {Field("Time", 0, 2), Field("Elevation", 2, 1, C::Tenths),
-                                       Field("Speed", 3, 2, C::Thousandths), Field("HR", 5, 1)};
+constexpr FieldRule kLandicePoint[] = {Field("Time", 0, 2), Field("Elevation", 2, 1, FC::Tenths),
+                                       Field("Speed", 3, 2, FC::Thousandths), Field("HR", 5, 1)};
 constexpr FieldRule kLandiceElliPoint[] = {Field("Time", 0, 2), Field("Workload", 2, 2), Field("RPM", 4, 1),
                                            Field("HR", 5, 1)};
 constexpr FieldRule kAstrandStep[] = {Field("TargetResistance", 0, 2), Field("PerfResistance", 2, 2),
@@ -111,8 +111,8 @@ constexpr FieldRule kScifitEntry[] = {
 constexpr FieldRule kVekPowerResultSet[] = {Field("Duration", 0, 2), Field("PerformedReps", 2, 1)};
 
 // Fields directly inside a results area.
-constexpr FieldRule kVekTimes[] = {{"StartTime", 0, 4, C::Integer, nullptr, 0, 0, 8},
-                                   {"EndTime", 4, 4, C::Integer, nullptr, 0, 0, 8}};
+constexpr FieldRule kVekTimes[] = {{"StartTime", 0, 4, FC::Integer, nullptr, 0, 0, 8},
+                                   {"EndTime", 4, 4, FC::Integer, nullptr, 0, 0, 8}};
 constexpr FieldRule kVekPowerTimes[] = {Field("StartTime", 0, 4), Field("EndTime", 4, 4)};
 constexpr FieldRule kDistanceHeader[] = {Field("RegisteredPofM", 0, 2), Field("ResultStatus", 2, 1),
                                          Field("Calories", 3, 2), Field("Distance", 5, 2)};
@@ -124,7 +124,7 @@ constexpr FieldRule kAstrandHeader[] = {Field("RegisteredSteps", 0, 1), Field("R
                                         Field("Calories", 2, 2), Field("Distance", 4, 2)};
 constexpr FieldRule kEmotionHeader[] = {
     Field("RegisteredSteps", 0, 1), Field("ResultStatus", 1, 1),  Field("TotalTime", 2, 2),
-    Field("VO2", 4, 2, C::Hundredths), Field("WattKg", 6, 2, C::Hundredths),
+    Field("VO2", 4, 2, FC::Hundredths), Field("WattKg", 6, 2, FC::Hundredths),
     // The second IPN byte is filled from the bike's value too; no element of its own exists.
     Field("BikeIPN", 8, 1),         Field("BikeIPN", 9, 1),       Field("UpperBodyIPN", 16, 1),
     Field("RecumbentIPN", 17, 1),   Field("IPN", 18, 1),          Field("AverageRPM", 19, 1),

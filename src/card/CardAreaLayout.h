@@ -9,7 +9,7 @@ namespace kiosk {
 
 // How a field's text becomes a number: an integer, or a decimal scaled to
 // tenths, hundredths or thousandths (x 10^n + 0.5, truncated).
-enum class Conversion { Integer, Tenths, Hundredths, Thousandths };
+enum class FieldConversion { Integer, Tenths, Hundredths, Thousandths };
 
 // One field of a card record: where it goes, how wide it is, and the range a
 // value must keep (checked on the whole converted value before it is stored).
@@ -18,7 +18,7 @@ struct FieldRule
     std::string_view name;
     int byte = 0;
     int width = 1;
-    Conversion conversion = Conversion::Integer;
+    FieldConversion conversion = FieldConversion::Integer;
     const char *refusal = nullptr; // the message of a value outside [min, max]; no check without one
     long long min = 0;
     long long max = 0;

@@ -3,17 +3,17 @@
 namespace kiosk {
 
 namespace {
-CardResultLedger *installed = nullptr;
+CardResultLedger *installedLedger = nullptr;
 }
 
 CardResultLedger *CardResultLedger::Get()
 {
-    return installed;
+    return installedLedger;
 }
 
 void CardResultLedger::Set(CardResultLedger *ledger)
 {
-    installed = ledger;
+    installedLedger = ledger;
 }
 
 }

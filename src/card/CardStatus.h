@@ -1,13 +1,8 @@
 #pragma once
 
-#include "platform/WindowMessage.h"
+#include "platform/WindowMessageIds.h"
 
 #include <QString>
-
-// Messages of the card readers to the main form: wParam the substate, lParam
-// the state.
-constexpr unsigned WM_KIOSK_RFID = kiosk::WM_APP + 400;
-constexpr unsigned WM_KIOSK_CARD = kiosk::WM_APP + 440;
 
 namespace kiosk {
 

@@ -293,7 +293,7 @@ private:
     void Fields(std::span<const FieldRule> rules, const Values &values, bool narrow16)
     {
         for (std::size_t i = 0; i < rules.size() && i < values.size(); ++i) {
-            if (rules[i].conversion == Conversion::Tenths)
+            if (rules[i].conversion == FieldConversion::Tenths)
                 Element(rules[i].name, FormatTenths(values[i]));
             else
                 Element(rules[i].name, narrow16 ? std::int16_t(values[i]) : values[i]);

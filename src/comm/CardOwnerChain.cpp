@@ -33,9 +33,8 @@ bool HoldsCard(const webPerson *person, const QByteArray &card)
 
 bool HoldsAsTemporaryCard(const webPerson &person, const QByteArray &card)
 {
-    constexpr int kTemporarySmartCard = 3;
     const WebCard *record = person.FindCard(card);
-    return record != nullptr && record->GetCardType() == kTemporarySmartCard;
+    return record != nullptr && record->GetCardType() == kiosk::CardRecordType::kSmartCardTemporary;
 }
 
 // Only an empty list says that nobody holds the card. A user that cannot be

@@ -13,13 +13,13 @@ using Class = WebScheduledActivity;
 // A JSON value goes to the setter by its type: integers and flags as read,
 // texts with a JSON null as "null" (the date and time setters read that as
 // none); a reader function takes the value itself.
-using Setter = std::variant<void (Class::*)(int), void (Class::*)(bool), void (Class::*)(const QString &),
-                            void (*)(Class &, const JsonNode &)>;
+using ClassSetter = std::variant<void (Class::*)(int), void (Class::*)(bool), void (Class::*)(const QString &),
+                                 void (*)(Class &, const JsonNode &)>;
 
 struct ClassKey
 {
     std::string_view key;
-    Setter setter;
+    ClassSetter setter;
 };
 
 // The picture's "null" means no picture of its own: the classes screen then
@@ -63,7 +63,7 @@ constexpr ClassKey kBookingKeys[] = {
     {"available_scheduled_activity", &Class::SetAvailableActivity},
 };
 
-void Store(Class *record, const Setter &setter, const JsonNode &value)
+void Store(Class *record, const ClassSetter &setter, const JsonNode &value)
 {
     std::visit(
         [&](auto member) {

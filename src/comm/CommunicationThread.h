@@ -2,7 +2,7 @@
 
 #include "HttpsClient.h"
 #include "RequestContext.h"
-#include "platform/WindowMessage.h"
+#include "platform/WindowMessageIds.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,16 +13,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-
-// Completion messages of the workers, posted to the controller's hidden window.
-// WM_APP + 600 is the controller's result message to the forms: a receiver
-// that took both could not tell a completion from a result.
-constexpr unsigned WM_KIOSK_REQUEST_DONE = kiosk::WM_APP + 606;
-constexpr unsigned WM_KIOSK_HISTORY_DONE = kiosk::WM_APP + 601;
-constexpr unsigned WM_KIOSK_CARD_USER_DONE = kiosk::WM_APP + 602;
-constexpr unsigned WM_KIOSK_PICTURE_DONE = kiosk::WM_APP + 603;
-constexpr unsigned WM_KIOSK_CARD_OWNER_DONE = kiosk::WM_APP + 604;
-constexpr unsigned WM_KIOSK_UPLOAD_DONE = kiosk::WM_APP + 605;
 
 // Status values of a completion besides the HTTP status.
 constexpr int kStatusHostNotResolved = 12007;

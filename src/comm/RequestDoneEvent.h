@@ -8,10 +8,10 @@
 
 namespace kiosk {
 
-// A worker's completion message: the window message of the Parts (id, wParam
-// 0 or -1, lParam the status value) carrying the request's own kind and the
-// answer, parsed where it was received, so that no answer is ever read as
-// another request's.
+// A worker's completion message: the window message a worker posts (its id,
+// wParam 0 or -1, lParam the status value), carrying also the request's own
+// kind and the answer, parsed where it was received, so that no answer is ever
+// read as another request's.
 class RequestDoneEvent : public WindowMessageEvent
 {
 public:

@@ -1,8 +1,10 @@
 #pragma once
 
 // Request kinds: each names one server request together with the worker that
-// carries it (7 is a login on the main worker and the visit history on the
-// history worker). Every queued request carries its kind to its completion.
+// carries it, so two workers may use one number (1 is a look-up by card on the
+// main worker and a load change on the upload worker; 7 is a login on the main
+// worker and the visit history on the history worker). Every queued request
+// carries its kind to its completion.
 
 // Main worker (the version worker's request counts as a main-worker kind).
 constexpr int REQ_AVAILABLE_ACTIVITIES = 0;
@@ -62,6 +64,8 @@ constexpr int REQ_CLASS_PICTURE = 67;
 
 // Card-owner worker.
 constexpr int REQ_DELETE_OWNER_CARD = 703;
+// Its result reads the other way round from the others: the kind says that
+// another member holds the card, its negative that the card may be written.
 constexpr int REQ_CARD_OWNER = 779;
 
 // Upload worker.

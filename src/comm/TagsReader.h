@@ -17,5 +17,6 @@ inline constexpr size_t kMaxTags = 10000;
 // kiosk::NextPagePath). A page without "next" leaves `nextPage` as it was; a
 // tag without "id", "name" or "slug" ends the page, keeping the tags before it.
 // Once the list holds kiosk::kMaxTags tags no further page is asked for.
-// Always true.
+// Returns true whatever the page held, as a page read in part keeps its tags:
+// only an answer that is no JSON, found before this runs, fails the read.
 bool ParseTags(QString &nextPage, kiosk::TagList &tags, const kiosk::JsonNode &answer);

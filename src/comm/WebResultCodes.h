@@ -1,10 +1,6 @@
 #pragma once
 
-#include "platform/WindowMessage.h"
-
-// Result message of the controller to the main form: wParam the request kind
-// on success, its negative on failure, or one of the codes below.
-constexpr unsigned WM_KIOSK_WEB_RESULT = kiosk::WM_APP + 600;
+#include "platform/WindowMessageIds.h"
 
 namespace kiosk::WebResult {
 

@@ -5,11 +5,20 @@
 #include <QByteArray>
 #include <QString>
 
+namespace kiosk::CardRecordType {
+// The types of a member's card records on the server. A temporary card is the
+// kiosk's own, lent for one visit and given back at its end.
+constexpr int kRfid = 0;
+constexpr int kRfidTemporary = 1;
+constexpr int kSmartCard = 2;
+constexpr int kSmartCardTemporary = 3;
+}
+
 // One card record of the member.
 class WebCard
 {
 public:
-    // 0 RFID, 1 RFID temporary, 2 smart card, 3 smart card temporary.
+    // A kiosk::CardRecordType.
     int GetCardType() const { return card_type; }
     void SetCardType(int value) { card_type = value; }
     int GetId() const { return id; }
@@ -27,7 +36,7 @@ public:
     static QByteArray BuildAssignmentJSON(int memberId, const QString &rfidNumber, int cardType);
 
 private:
-    int card_type = 1;
+    int card_type = kiosk::CardRecordType::kRfidTemporary;
     kiosk::DateTime expiry;
     int id = 0;
     QByteArray rfid_number;

@@ -9,15 +9,6 @@
 
 namespace {
 
-const webTrProg *FirstCurrentProgram(const kiosk::ProgramList &programs)
-{
-    for (const auto &program : programs) {
-        if (program->IsCurrent())
-            return program.get();
-    }
-    return nullptr;
-}
-
 // Reads a membership time of day into `time`; says whether there is one.
 bool ReadTimeOfDay(const QString &serverText, kiosk::DateTime &time)
 {
@@ -126,6 +117,12 @@ int webPerson::GetCurrentProgramIndex() const
     return found == programs.end() ? -1 : int(found - programs.begin());
 }
 
+const webTrProg *webPerson::GetCurrentProgram() const
+{
+    const int index = GetCurrentProgramIndex();
+    return index < 0 ? nullptr : programs[std::size_t(index)].get();
+}
+
 std::vector<kiosk::ProgramListEntry> webPerson::GetProgramList() const
 {
     std::vector<kiosk::ProgramListEntry> list;
@@ -214,13 +211,13 @@ QByteArray VisitStartBody(const webTrProg *program, int user, const QString &com
 
 QByteArray webPerson::BuildVisitStartJSON() const
 {
-    return VisitStartBody(FirstCurrentProgram(programs), id,
+    return VisitStartBody(GetCurrentProgram(), id,
                           QStringLiteral("Visit started with Kiosk"));
 }
 
 QByteArray webPerson::BuildVisitStartRatedJSON(int star, int percent) const
 {
-    return VisitStartBody(FirstCurrentProgram(programs), id,
+    return VisitStartBody(GetCurrentProgram(), id,
                           QStringLiteral("Visit started with Kiosk. Selected star:%1. Percent:%2")
                               .arg(star)
                               .arg(percent));
@@ -232,7 +229,7 @@ QByteArray webPerson::BuildCardReleaseJSON() const
     body["id"] = login_card_id;
     body["user"] = id;
     body["rfid_number"] = nullptr;
-    body["card_type"] = 1;
+    body["card_type"] = kiosk::CardRecordType::kRfidTemporary;
     return Text(body);
 }
 

@@ -138,6 +138,8 @@ public:
     std::vector<int> AbandonProgramSave();
     // Index of the first current program; -1 when none.
     int GetCurrentProgramIndex() const;
+    // The first current program; null when none.
+    const webTrProg *GetCurrentProgram() const;
     // Name and id of each program, in list order.
     std::vector<kiosk::ProgramListEntry> GetProgramList() const;
     bool FindProgramById(int programId) const;

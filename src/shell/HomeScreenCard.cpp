@@ -24,8 +24,6 @@ namespace {
 
 using namespace kiosk::CardState;
 
-constexpr int kOwnCard = 2;
-constexpr int kTemporaryCard = 3;
 constexpr int kPrivateCardKind = 0;
 constexpr int kPublicCardKind = 1;
 constexpr int kBlankCardKind = 3;
@@ -68,15 +66,6 @@ std::span<const std::uint8_t> Bytes(const QByteArray &image)
     return {reinterpret_cast<const std::uint8_t *>(image.constData()), size_t(image.size())};
 }
 
-const webTrProg *CurrentProgram(const webPerson &member)
-{
-    for (const auto &program : member.GetTrainingPrograms()) {
-        if (program->IsCurrent())
-            return program.get();
-    }
-    return nullptr;
-}
-
 }
 
 void TFormShow_Controller::EnableCardButton()
@@ -117,7 +106,7 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     }
     const bool own = member->FindCard(card.serial.toLatin1()) != nullptr;
     if (own) {
-        WriteCurrentProgram(kOwnCard);
+        WriteCurrentProgram(kiosk::CardRecordType::kSmartCard);
         return;
     }
     // Another member's card is never written on a guess: only once the
@@ -129,19 +118,19 @@ void TFormShow_Controller::imgWriteToCardUpClick()
             AskForCardOwner(card.serial);
         return;
     }
-    if (CurrentProgram(*member) == nullptr)
+    if (member->GetCurrentProgram() == nullptr)
         return;
     cardAwaitingAssignment = card.serial;
-    CommunicationCtrl::GetInstance()->AssignCard(
-        QString::number(member->GetId()), WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kTemporaryCard),
-        "POST");
+    const QByteArray assignment =
+        WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kiosk::CardRecordType::kSmartCardTemporary);
+    CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST");
 }
 
 // Nothing is written without a current program; the button stays disabled.
 void TFormShow_Controller::WriteCurrentProgram(int cardType)
 {
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
-    const webTrProg *program = CurrentProgram(*member);
+    const webTrProg *program = member->GetCurrentProgram();
     if (readers != nullptr && program != nullptr)
         readers->WriteProgramToCard(*member, *program, cardType);
 }
@@ -154,7 +143,7 @@ void TFormShow_Controller::HandleCardAssigned(bool assigned)
     if (card.isEmpty())
         return;
     if (assigned && CardInReader().serial == card)
-        WriteCurrentProgram(kTemporaryCard);
+        WriteCurrentProgram(kiosk::CardRecordType::kSmartCardTemporary);
     else
         EnableCardButton();
 }

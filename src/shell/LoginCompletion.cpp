@@ -22,9 +22,6 @@ namespace kiosk {
 
 namespace {
 
-// Card types of the member's card records.
-constexpr int kRfidTemporary = 1;
-constexpr int kSmartCardTemporary = 3;
 // A member without a login card holds a card of none of the types tested.
 constexpr int kNoCard = -1;
 
@@ -49,7 +46,7 @@ int LoginCardType(const webPerson &member)
     return card != nullptr ? card->GetCardType() : kNoCard;
 }
 
-bool IsOpen(const webVisit &visit)
+bool HasNoLogout(const webVisit &visit)
 {
     return visit.GetLogout() == DateTime();
 }
@@ -77,7 +74,7 @@ const MembershipRule kMembershipRules[] = {
     // A temporary RFID card carries no expiry of its own.
     {[](const webPerson &m, DateTime today, DateTime, bool cardLogin) {
          const WebCard *card = m.GetLoginCard();
-         return cardLogin && card != nullptr && card->GetCardType() != kRfidTemporary
+         return cardLogin && card != nullptr && card->GetCardType() != CardRecordType::kRfidTemporary
                 && card->GetExpiryDate() > DateTime() && today > card->GetExpiryDate();
      },
      "_FAILED_CARD_EXPIRED"},
@@ -132,8 +129,8 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
 {
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     const webVisit *last = member.GetLastVisit();
-    const bool temporaryCard = LoginCardType(member) == kSmartCardTemporary;
-    if (last == nullptr || !IsOpen(*last)) {
+    const bool temporaryCard = LoginCardType(member) == CardRecordType::kSmartCardTemporary;
+    if (last == nullptr || !HasNoLogout(*last)) {
         if (!controller->GetCardText().isEmpty() && temporaryCard)
             controller->DeleteCard();
         return;
@@ -150,8 +147,8 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
 {
     CloseOverlay();
     const webVisit *last = member.GetLastVisit();
-    const bool temporaryCard = LoginCardType(member) == kRfidTemporary;
-    if (last == nullptr || !IsOpen(*last)) {
+    const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
+    if (last == nullptr || !HasNoLogout(*last)) {
         if (temporaryCard)
             CommunicationCtrl::GetInstance()->DeleteCard();
         return true;

@@ -2,7 +2,7 @@
 
 #include "HostedScreen.h"
 #include "platform/VclTimer.h"
-#include "platform/WindowMessage.h"
+#include "platform/WindowMessageIds.h"
 #include "platform/widgets/KioskForm.h"
 
 #include <QPointer>
@@ -21,10 +21,6 @@ class ApplicationEvents;
 class HelpOverlay;
 struct ReadCardSnapshot;
 }
-
-// Reader information from other programs on the desktop (wParam not 0: the
-// progress tab may open).
-constexpr unsigned WM_KIOSK_READER_INFO = kiosk::WM_APP + 500;
 
 // The member home screen: greets the logged-in member, hosts one member screen
 // at a time in its content area (training programs, last workout, progress,

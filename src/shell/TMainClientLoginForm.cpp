@@ -47,7 +47,7 @@ const QString kTextBox = QStringLiteral("BackgroundPics//textBox.png");
 const QString kTextBoxLighted = QStringLiteral("BackgroundPics//textBox_lighted2.png");
 
 // The pictures of the form's design, which no handler changes.
-const kiosk::FormPicture kDesignPictures[] = {
+const kiosk::FormPicture kLoginFormPictures[] = {
     {"BckImage", "BackgroundPics//screen_background.png"},
     {"imgMemberPanel", "BackgroundPics//login_member_panel.png"},
     {"imgLoginUp", "BackgroundPics//login_up.png"},
@@ -99,7 +99,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     QFont formFont(QStringLiteral("Liberation Sans"));
     formFont.setPixelSize(23);
     setFont(formFont);
-    kiosk::showPictures(*this, kDesignPictures);
+    kiosk::showPictures(*this, kLoginFormPictures);
     kiosk::LimitTypedLength(*ui->LoginEdit, kMaxTypedLength);
     kiosk::LimitTypedLength(*ui->PasswordEdit, kMaxTypedLength);
     ConnectControls();

@@ -30,7 +30,7 @@ QByteArray UsedBytes(const CardImage &image)
     return Bytes(image).left(image.UsedLength());
 }
 
-const QString kSerial = QStringLiteral("0A1B2C3D4E5F6071");
+const QString kCardSerial = QStringLiteral("0A1B2C3D4E5F6071");
 
 class CardResultOutboxTest : public ::testing::Test
 {
@@ -52,7 +52,7 @@ mode_t ModeOf(const QString &path)
 TEST_F(CardResultOutboxTest, KeepsAReadWithResultsPrivatelyAndGivesItBack)
 {
     const CardImage image = ProgramCard(0);
-    const std::optional<QString> entry = outbox.Keep(UsedBytes(image), kSerial, QStringLiteral("42"));
+    const std::optional<QString> entry = outbox.Keep(UsedBytes(image), kCardSerial, QStringLiteral("42"));
     ASSERT_TRUE(entry.has_value());
     ASSERT_FALSE(entry->isEmpty());
     EXPECT_EQ(ModeOf(folder), 0700u);
@@ -65,7 +65,7 @@ TEST_F(CardResultOutboxTest, KeepsAReadWithResultsPrivatelyAndGivesItBack)
     EXPECT_EQ(restarted.PendingEntries(), QStringList{*entry});
     const std::optional<ReadCardSnapshot> read = restarted.Read(*entry);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->serial, kSerial);
+    EXPECT_EQ(read->serial, kCardSerial);
     EXPECT_EQ(read->memberIdText, QStringLiteral("42"));
     EXPECT_EQ(read->image, UsedBytes(image));
     EXPECT_EQ(read->usedLength, image.UsedLength());
@@ -79,7 +79,7 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
 {
     CardImage plain = ProgramCard(1);
     plain.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize + ExerciseEntry::kStatus, 1, 0);
-    EXPECT_EQ(outbox.Keep(UsedBytes(plain), kSerial, {}), QString());
+    EXPECT_EQ(outbox.Keep(UsedBytes(plain), kCardSerial, {}), QString());
     EXPECT_TRUE(outbox.PendingEntries().isEmpty());
 
     // A file where the folder should be: the read cannot be kept, and the
@@ -89,12 +89,12 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     CardResultOutbox blocked(blocker.fileName());
-    EXPECT_FALSE(blocked.Keep(UsedBytes(ProgramCard(0)), kSerial, {}).has_value());
+    EXPECT_FALSE(blocked.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {}).has_value());
 }
 
 TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 {
-    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
     EXPECT_FALSE(outbox.IsPlanned(entry));
     ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":1}"}},
                                    QStringLiteral("gym.example")));
@@ -122,7 +122,7 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
     EXPECT_TRUE(restarted.PendingEntries().isEmpty());
     // Done or dropped, the entry and its results stay, among the settled ones.
-    const QString dropped = *restarted.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    const QString dropped = *restarted.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ASSERT_TRUE(restarted.MarkDropped(dropped, QStringLiteral("closed last visit")));
     EXPECT_EQ(restarted.State(dropped), QStringLiteral("dropped"));
     EXPECT_EQ(restarted.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
@@ -155,21 +155,21 @@ TEST_F(CardResultOutboxTest, EntryIdsThatAreNoPlainNameAreRefused)
 TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
 {
     const QByteArray card = UsedBytes(ProgramCard(0));
-    const QString entry = *outbox.Keep(card, kSerial, {});
+    const QString entry = *outbox.Keep(card, kCardSerial, {});
     EXPECT_TRUE(outbox.NoteCleanUp(entry, false));
     // As the card reads after a clean-up of its header alone.
-    EXPECT_EQ(outbox.Keep(UsedBytes(ProgramCard(1)), kSerial, {}), entry);
+    EXPECT_EQ(outbox.Keep(UsedBytes(ProgramCard(1)), kCardSerial, {}), entry);
     EXPECT_EQ(outbox.PendingEntries(), QStringList{entry});
 
     // Other results on the card, or the same on another card, are reads of their own.
-    QStringList others{*outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {}),
+    QStringList others{*outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {}),
                        *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {})};
     EXPECT_FALSE(others.contains(entry));
     EXPECT_EQ(outbox.PendingEntries().size(), 3);
 
     ASSERT_TRUE(outbox.MarkDone(entry));
     CardResultOutbox restarted(folder);
-    EXPECT_EQ(restarted.Keep(card, kSerial, {}), entry);
+    EXPECT_EQ(restarted.Keep(card, kCardSerial, {}), entry);
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
     EXPECT_FALSE(restarted.PendingEntries().contains(entry));
 }
@@ -203,11 +203,11 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     CardResultOutbox full(other.path(), disk.Writer());
     const QByteArray card = UsedBytes(ProgramCard(0));
     disk.full = true;
-    EXPECT_FALSE(full.Keep(card, kSerial, {}).has_value());
+    EXPECT_FALSE(full.Keep(card, kCardSerial, {}).has_value());
     EXPECT_TRUE(full.PendingEntries().isEmpty());
 
     disk.full = false;
-    const QString entry = *full.Keep(card, kSerial, {});
+    const QString entry = *full.Keep(card, kCardSerial, {});
     disk.full = true;
     EXPECT_FALSE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
     EXPECT_FALSE(full.IsPlanned(entry));
@@ -230,8 +230,8 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
 // had a folder of their own move there, and those past 30 days go.
 TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
 {
-    const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
-    const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kSerial, {});
+    const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ASSERT_TRUE(outbox.MarkDone(old));
     const QString settled = folder + QStringLiteral("/Settled/") + old + QStringLiteral(".json");
     QFile file(settled);
@@ -272,7 +272,7 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     qint64 now = 0;
     QTemporaryDir other;
     CardResultOutbox timed(other.path(), {}, [&now] { return now; });
-    const QString entry = *timed.Keep(UsedBytes(ProgramCard(0)), kSerial, {});
+    const QString entry = *timed.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
     ASSERT_TRUE(timed.PlanUploads(entry, {{0, QStringLiteral("11/"), "{}"}, {1, QStringLiteral("12/"), "{}"}}, {}));
     EXPECT_TRUE(timed.IsDue(entry));
     qint64 expected = 30'000;
@@ -288,7 +288,7 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     }
     timed.UploadFailed(entry, 0, 0);
     EXPECT_FALSE(timed.IsDue(entry));
-    timed.TryNow(kSerial);
+    timed.TryNow(kCardSerial);
     EXPECT_TRUE(timed.IsDue(entry));
 
     for (const int status : {0, -65, 408, 429, 500, 503})

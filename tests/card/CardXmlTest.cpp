@@ -1,3 +1,5 @@
+#include "CardXmlText.h"
+
 #include "card/CardXmlParser.h"
 
 #include <QTemporaryDir>
@@ -5,6 +7,8 @@
 #include <string>
 
 using namespace kiosk;
+using cardtest::Element;
+using cardtest::kParseErrorAtLine1;
 
 namespace {
 
@@ -41,11 +45,6 @@ std::string Exercise(const std::string &name, int sets, const std::string &more 
         + "</Exercise>";
 }
 
-std::string Element(const std::string &name, const std::string &content)
-{
-    return "<" + name + ">" + content + "</" + name + ">";
-}
-
 std::string Area(const std::string &element, const std::string &exercise, const std::string &content = {})
 {
     return "<" + element + " ExerciseName='" + exercise + "'>" + content + "</" + element + ">";
@@ -65,7 +64,6 @@ std::string Repeat(const std::string &text, int times)
     return all;
 }
 
-const std::string kLine = "Parse error at line 1:\nError parsing xml: ";
 const std::string kTooMuch = "Error parsing xml: Too much data to store on the card.\n"
                              "Size of the data exceeds card capacity of 16384 bytes.";
 
@@ -202,7 +200,7 @@ TEST(CardXmlEncoders, FieldsAndTheirLimits)
             EXPECT_EQ(p.at(c.offset, c.width), c.stored);
         } else {
             EXPECT_EQ(p.result, -1);
-            EXPECT_EQ(p.error, kLine + c.refusal);
+            EXPECT_EQ(p.error, kParseErrorAtLine1 + c.refusal);
             EXPECT_EQ(p.at(c.offset, c.width), 0u) << "nothing stored";
         }
     }
@@ -237,7 +235,7 @@ TEST(CardXmlEncoders, VekPowerResultsFollowThePlannedRepetitions)
     EXPECT_EQ(reps.at(reps.area(61, CardArea::Results).first + 26, 2), 77u);
 
     const Parsed beyond = ParseOne(1, sets({2}) + Area("VekPowerResultsArea", "E", resultSet(1, rep + rep + rep)));
-    EXPECT_EQ(beyond.error, kLine + "VekPowerResultRep record does not fit its area!");
+    EXPECT_EQ(beyond.error, kParseErrorAtLine1 + "VekPowerResultRep record does not fit its area!");
 }
 
 TEST(CardXmlEncoders, ResultsAreasAreReservedEmpty)
@@ -352,7 +350,7 @@ TEST(CardXmlDocument, RootVersionNamesAndExpatErrors)
     for (auto byte : wrongRoot.image.bytes)
         ASSERT_EQ(byte, 0);
 
-    const std::string versionError = kLine + "ver attribute is not valid!\nParsing only version 1.17.";
+    const std::string versionError = kParseErrorAtLine1 + "ver attribute is not valid!\nParsing only version 1.17.";
     for (const char *ver : {"1.16", "2.17", "1"})
         EXPECT_EQ(Parse(Document({}, {}, {}, std::string("<VekSmartCard ver='") + ver + "'>")).error, versionError) << ver;
     EXPECT_EQ(Parse(Document({}, {}, {}, "<VekSmartCard ver='1.17.2'>")).result, 0);
@@ -362,8 +360,8 @@ TEST(CardXmlDocument, RootVersionNamesAndExpatErrors)
 
     const std::string count = "<NumberOfExercises>1</NumberOfExercises>";
     EXPECT_EQ(Parse(Document(count, Exercise(std::string(50, 'n'), 1), {})).result, 0);
-    EXPECT_EQ(Parse(Document(count, Exercise(std::string(51, 'n'), 1), {})).error, kLine + "Name attribute is too long!");
-    EXPECT_EQ(ParseOne(1, Area("VekSetsArea", std::string(51, 'n'))).error, kLine + "Name attribute is too long!");
+    EXPECT_EQ(Parse(Document(count, Exercise(std::string(51, 'n'), 1), {})).error, kParseErrorAtLine1 + "Name attribute is too long!");
+    EXPECT_EQ(ParseOne(1, Area("VekSetsArea", std::string(51, 'n'))).error, kParseErrorAtLine1 + "Name attribute is too long!");
 
     EXPECT_EQ(Parse("").error, "Parse error at line 1:\nno element found");
     EXPECT_EQ(Parse("<VekSmartCard>\n<CardHeader>").error, "Parse error at line 2:\nno element found");
@@ -384,7 +382,7 @@ TEST(CardXmlDocument, ChunksAndTheFirstFailureWins)
 
     // A field refused early in a chunk that is malformed later reports the field.
     const Parsed refused = Parse("<VekSmartCard><CardHeader><Sex>MF</Sex></CardHeader><broken></VekSmartCard>");
-    EXPECT_EQ(refused.error, kLine + "wrong Sex element!");
+    EXPECT_EQ(refused.error, kParseErrorAtLine1 + "wrong Sex element!");
 
     // An empty field stores 0, whatever text came before it.
     const Parsed empty = ParseOne(1, Area("VekSetsArea", "E", Element("VekSet", "junk<Load>7</Load><Load/>")));
@@ -471,7 +469,7 @@ TEST(CardXmlMends, DocumentsOutsideTheFormatAreRefused)
         SCOPED_TRACE(c.what);
         const Parsed p = Parse(c.xml);
         EXPECT_EQ(p.result, -1);
-        EXPECT_EQ(p.error, kLine + c.message);
+        EXPECT_EQ(p.error, kParseErrorAtLine1 + c.message);
     }
     const Parsed early = Parse("<VekSmartCard><ExercisesFAT><Status>1</Status></ExercisesFAT></VekSmartCard>");
     EXPECT_EQ(early.result, 0) << "a field outside an Exercise is no entry field";

@@ -1,4 +1,5 @@
 #include "CardPrograms.h"
+#include "CardXmlText.h"
 #include "common/ScopedFixedNow.h"
 
 #include "card/CardXmlParser.h"
@@ -14,8 +15,6 @@ using namespace kiosk;
 using namespace cardtest;
 
 namespace {
-
-const std::string kLine = "Parse error at line 1:\nError parsing xml: ";
 
 // The writer's text and what the parser made of it.
 struct Written
@@ -69,16 +68,6 @@ Written WriteOne(int kind, const Fill &fill, const QString &name = QStringLitera
     activity.SetInstruction(instruction);
     activity.SetComments(comments);
     return Write(*Member(), program);
-}
-
-std::string Element(const std::string &name, const std::string &value)
-{
-    return "<" + name + ">" + value + "</" + name + ">";
-}
-
-std::string Element(const std::string &name, int value)
-{
-    return Element(name, std::to_string(value));
 }
 
 }
@@ -188,7 +177,7 @@ TEST(CardXmlWriter, MemberNamesInTheCardsCodePage)
         SCOPED_TRACE(c.name.toStdString());
         if (c.onCard.isEmpty()) {
             EXPECT_TRUE(w.Has("<MemberName>" + euros.toStdString() + "</MemberName>"));
-            EXPECT_EQ(w.error, kLine + "MemberName element size should be less then 15 characters!");
+            EXPECT_EQ(w.error, kParseErrorAtLine1 + "MemberName element size should be less then 15 characters!");
             continue;
         }
         ASSERT_EQ(w.result, 0) << w.error;
@@ -293,7 +282,7 @@ TEST(CardXmlWriter, TreadmillTenths)
         EXPECT_TRUE(w.Has(c.texts));
         EXPECT_TRUE(w.Has("<ManufactureID>5</ManufactureID><MachineMode>1</MachineMode>"));
         if (c.refusal) {
-            EXPECT_EQ(w.error, kLine + c.refusal);
+            EXPECT_EQ(w.error, kParseErrorAtLine1 + c.refusal);
             continue;
         }
         ASSERT_EQ(w.result, 0) << w.error;
@@ -397,7 +386,7 @@ TEST(CardXmlWriter, OnlyCardKindsGoOnTheCardInProgramOrder)
     const Written refused = Write(*Member(), none);
     EXPECT_TRUE(refused.Has("<NumberOfExercises>0</NumberOfExercises></CardHeader>"
                             "<ExercisesFAT></ExercisesFAT><OtherSections></OtherSections>"));
-    EXPECT_EQ(refused.error, kLine + "wrong NumberOfExercises element!");
+    EXPECT_EQ(refused.error, kParseErrorAtLine1 + "wrong NumberOfExercises element!");
 }
 
 TEST(CardXmlWriter, TwoExercisesOfOneNameKeepTheirOwnSets)

@@ -9,7 +9,7 @@ using namespace kiosktest;
 
 namespace {
 
-const QString kRfid = QStringLiteral("Contactless Reader 01 00");
+const QString kRfidReaderName = QStringLiteral("Contactless Reader 01 00");
 
 QByteArray Hex(const char *hex)
 {
@@ -28,9 +28,9 @@ TEST(RfidReaderOpen, OpensOnlyAReaderOfExactlyThatName)
     };
     const QString longName = QString(300, QLatin1Char('x'));
     const Case cases[] = {
-        {"listed second", {QStringLiteral("Contact Reader 00 00"), kRfid}, 0},
-        {"behind a list longer than 256 bytes", {longName, kRfid}, 0},
-        {"only a longer name", {kRfid + QStringLiteral(" 2")}, -1},
+        {"listed second", {QStringLiteral("Contact Reader 00 00"), kRfidReaderName}, 0},
+        {"behind a list longer than 256 bytes", {longName, kRfidReaderName}, 0},
+        {"only a longer name", {kRfidReaderName + QStringLiteral(" 2")}, -1},
         {"not listed", {QStringLiteral("Contact Reader 00 00")}, -1},
         {"no readers", {}, -1},
     };
@@ -38,7 +38,7 @@ TEST(RfidReaderOpen, OpensOnlyAReaderOfExactlyThatName)
         FakePcsc pcsc;
         pcsc.readers = c.readers;
         RfidReader reader;
-        EXPECT_EQ(reader.RfidOpenReader(kRfid), c.result) << c.what;
+        EXPECT_EQ(reader.RfidOpenReader(kRfidReaderName), c.result) << c.what;
         EXPECT_EQ(reader.RfidPollReader() == RfidReader::kNotOpen, c.result != 0) << c.what;
         reader.RfidCloseReader();
         EXPECT_EQ(pcsc.openContexts(), 0) << c.what;
@@ -48,7 +48,7 @@ TEST(RfidReaderOpen, OpensOnlyAReaderOfExactlyThatName)
 TEST(RfidReaderPoll, ReportsRealChangesOnly)
 {
     FakePcsc pcsc;
-    pcsc.readers = {kRfid};
+    pcsc.readers = {kRfidReaderName};
     const DWORD changed = SCARD_STATE_CHANGED;
     // Each wait's answer and the result it must give, in order.
     const std::pair<FakePcsc::StatusChange, int> steps[] = {
@@ -63,7 +63,7 @@ TEST(RfidReaderPoll, ReportsRealChangesOnly)
         {{SCARD_S_SUCCESS, changed | SCARD_STATE_UNAVAILABLE}, RfidReader::kUnavailable},
     };
     RfidReader reader;
-    ASSERT_EQ(reader.RfidOpenReader(kRfid), 0);
+    ASSERT_EQ(reader.RfidOpenReader(kRfidReaderName), 0);
     for (const auto &step : steps)
         pcsc.statusChanges.push_back(step.first);
     int index = 0;
@@ -91,16 +91,16 @@ TEST(RfidReaderUid, ReadsTheUidOfTheGetDataReply)
     };
     for (const Case &c : cases) {
         FakePcsc pcsc;
-        pcsc.readers = {kRfid};
+        pcsc.readers = {kRfidReaderName};
         if (!c.reply.isEmpty())
             pcsc.card = [&](const QByteArray &) { return c.reply; };
         RfidReader reader;
-        ASSERT_EQ(reader.RfidOpenReader(kRfid), 0);
+        ASSERT_EQ(reader.RfidOpenReader(kRfidReaderName), 0);
         QByteArray uid = "left over";
         EXPECT_EQ(reader.RfidReadCard(uid), c.result) << c.what;
         EXPECT_EQ(RfidUidText(uid), QLatin1String(c.uidText)) << c.what;
         EXPECT_EQ(pcsc.commands, QList<QByteArray>{Hex("FFCA000000")}) << c.what;
-        EXPECT_EQ(pcsc.connectedReader, kRfid) << c.what;
+        EXPECT_EQ(pcsc.connectedReader, kRfidReaderName) << c.what;
         EXPECT_EQ(pcsc.openCards(), 0) << c.what;
     }
 }
@@ -108,11 +108,11 @@ TEST(RfidReaderUid, ReadsTheUidOfTheGetDataReply)
 TEST(RfidReaderUid, NoConnectionOrNoReader)
 {
     FakePcsc pcsc;
-    pcsc.readers = {kRfid};
+    pcsc.readers = {kRfidReaderName};
     RfidReader reader;
     QByteArray uid;
     EXPECT_EQ(reader.RfidReadCard(uid), RfidReader::kReadNotOpen);
-    ASSERT_EQ(reader.RfidOpenReader(kRfid), 0);
+    ASSERT_EQ(reader.RfidOpenReader(kRfidReaderName), 0);
     pcsc.connectResults.push_back(SCARD_E_NO_SMARTCARD);
     EXPECT_EQ(reader.RfidReadCard(uid), RfidReader::kNoConnection);
     EXPECT_TRUE(pcsc.commands.isEmpty());

@@ -13,8 +13,7 @@ using kiosktest::DispatchTest;
 
 namespace {
 
-const QString kUser = QStringLiteral("kiosk");
-const QString kPassword = QStringLiteral("kiosk-secret");
+using kiosktest::FixtureServer;
 
 // The test server's catalogue (tests/fixtures/make_catalogues.py): 10
 // activities on 8 machines, 3 templates of which one is switched off.
@@ -93,7 +92,7 @@ TEST_F(CatalogueChain, RunningAgainKeepsEveryCatalogueTheSameSize)
 
 TEST_F(CatalogueChain, ReconnectRestartsFromTheActivities)
 {
-    ctrl->ReconnectAll(primary.address(), kUser, kPassword);
+    ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
     EXPECT_EQ(Paths(primary), std::vector<QString>(kWholeChain.begin() + 1, kWholeChain.end()));

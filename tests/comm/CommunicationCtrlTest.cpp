@@ -1,5 +1,4 @@
-#include "comm/CommunicationCtrl.h"
-#include "comm/SessionState.h"
+#include "ControllerAccess.h"
 
 #include "catalogue/Catalogues.h"
 #include "common/DispatchFixture.h"
@@ -19,26 +18,10 @@ using kiosktest::CompletionRecorder;
 using kiosktest::FixtureServer;
 using kiosktest::LoggedRequest;
 
-// The controller's member objects, which only the answer readers fill.
-struct kiosktest::ControllerAccess
-{
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
-    static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->cardOwner = std::move(p); }
-    static void AddHistoryVisit(CommunicationCtrl &c) { c.m_session->visits.push_back(std::make_unique<webVisit>()); }
-    // What the dispatcher does at the end of a login chain, which these tests hold back.
-    static void EndLoginChain(CommunicationCtrl &c) { c.m_session->EndLoginChain(); }
-    static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
-    {
-        c.QueueGet(w, 4242, path, QByteArray());
-    }
-};
-
 namespace {
 
 using kiosktest::ControllerAccess;
 
-const QString kUser = QStringLiteral("kiosk");
-const QString kPassword = QStringLiteral("kiosk-secret");
 
 webAvailable_Activity Activity(int id, const QString &picture)
 {
@@ -440,7 +423,7 @@ TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
 
 TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
 {
-    ctrl->SetAlternativeServerAccount(QString(), kUser, kPassword);
+    ctrl->SetAlternativeServerAccount(QString(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->SwitchToAlternativeServer();
     EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
@@ -475,7 +458,7 @@ TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
     EXPECT_FALSE(gCardOwnerWorkerOnAlternative);
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
 
-    ctrl->SetAlternativeServerAccount(QStringLiteral("bad host"), kUser, kPassword);
+    ctrl->SetAlternativeServerAccount(QStringLiteral("bad host"), FixtureServer::kUser, FixtureServer::kPassword);
     EXPECT_FALSE(ctrl->SwitchCardOwnerWorkerToAlternative());
     EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToPrimary());
 }
@@ -483,7 +466,7 @@ TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
 TEST_F(SwitchingTest, RestoreServersWithNoFlagSetReconnectsNothing)
 {
     // A primary account the workers are not on shows any reconnect.
-    ctrl->SetServerAccount(alternative.address(), kUser, kPassword);
+    ctrl->SetServerAccount(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->RestoreServers();
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
 }
@@ -502,7 +485,7 @@ TEST_F(SwitchingTest, AlternativeAndReloadAsksTheAlternativeForItsFacility)
 
 TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
 {
-    ctrl->ReconnectAll(alternative.address(), kUser, kPassword);
+    ctrl->ReconnectAll(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
     EXPECT_FALSE(gMainGroupOnAlternative);
     Complete(1);
     EXPECT_EQ(recorder.messages[0].kind, REQ_AVAILABLE_ACTIVITIES);
@@ -510,7 +493,7 @@ TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
     EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
 
     recorder.messages.clear();
-    ctrl->ReconnectAll(QString(), kUser, kPassword);
+    ctrl->ReconnectAll(QString(), FixtureServer::kUser, FixtureServer::kPassword);
     Settle();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(WhereAreTheWorkers()[CommunicationCtrl::CardUserWorker], &alternative);
@@ -522,7 +505,7 @@ TEST_F(SwitchingTest, NewServerAccountsTakeEffectAtTheNextRequest)
 {
     ctrl->SwitchCardUserWorkerToAlternative();
     ctrl->UseServerAccounts({alternative.address(), QStringLiteral("staff"), QStringLiteral("new-secret")},
-                            {primary.address(), kUser, kPassword});
+                            {primary.address(), FixtureServer::kUser, FixtureServer::kPassword});
     EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &primary, alternative));
     for (const LoggedRequest &r : alternative.requests()) {
         EXPECT_EQ(r.user, "staff");
@@ -532,7 +515,7 @@ TEST_F(SwitchingTest, NewServerAccountsTakeEffectAtTheNextRequest)
 
 TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
 {
-    ctrl->TestServer(alternative.address(), kUser, kPassword);
+    ctrl->TestServer(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
     Complete(1);
     EXPECT_EQ(recorder.messages[0].msg, WM_KIOSK_REQUEST_DONE);
     EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
@@ -541,14 +524,14 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
     EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::VersionWorker, &alternative, primary));
 
     recorder.messages.clear();
-    ctrl->TestServer(QStringLiteral("no-such-host.invalid"), kUser, kPassword);
+    ctrl->TestServer(QStringLiteral("no-such-host.invalid"), FixtureServer::kUser, FixtureServer::kPassword);
     Complete(1);
     EXPECT_EQ(recorder.messages[0].kind, REQ_VERSION);
     EXPECT_EQ(recorder.messages[0].wParam, -1);
     EXPECT_EQ(recorder.messages[0].lParam, 12007);
 
     recorder.messages.clear();
-    ctrl->TestServer(QStringLiteral("https://bad"), kUser, kPassword);
+    ctrl->TestServer(QStringLiteral("https://bad"), FixtureServer::kUser, FixtureServer::kPassword);
     Settle();
     EXPECT_TRUE(recorder.messages.empty());
 }

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "comm/SessionState.h"
+#include "ControllerAccess.h"
 #include "common/DispatchFixture.h"
 
 #include <QTest>
-
-// The controller's member, which only the login chain fills otherwise.
-struct kiosktest::ControllerAccess
-{
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
-};
 
 namespace kiosktest {
 

@@ -17,6 +17,9 @@ namespace kiosktest {
 class CardRig
 {
 public:
+    // How long a test waits for the kiosk to see a change on the rig's readers.
+    static constexpr int kReaderTimeoutMs = 30000;
+
     struct Options
     {
         QByteArray image;                                   // the data file; zeros when empty

@@ -12,19 +12,12 @@ using namespace std::chrono_literals;
 
 namespace kiosktest {
 
-namespace {
-
-const QString kUser = QStringLiteral("kiosk");
-const QString kPassword = QStringLiteral("kiosk-secret");
-
-}
-
 void ControllerFixture::SetUp()
 {
     kiosk::ResetGlobalSettings();
     gAddress = primary.address();
-    gAuthUsername = kUser;
-    gAuthPassword = kPassword;
+    gAuthUsername = FixtureServer::kUser;
+    gAuthPassword = FixtureServer::kPassword;
     gCAFile = FixtureServer::caFile();
     gSettingsFolder = m_settings.path();
     m_savedTranslation = TextCtrl::GetTranslationText();
@@ -32,8 +25,8 @@ void ControllerFixture::SetUp()
                                   builtProgramPath("Languages/English.xml"));
     CommunicationThread::SetTimeout(5s);
     ctrl = CommunicationCtrl::GetInstance();
-    ctrl->SetServerAccount(primary.address(), kUser, kPassword);
-    ctrl->SetAlternativeServerAccount(alternative.address(), kUser, kPassword);
+    ctrl->SetServerAccount(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
+    ctrl->SetAlternativeServerAccount(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
 }
 
 void ControllerFixture::TearDown()
@@ -60,7 +53,7 @@ void DispatchTest::TearDown()
 void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
 {
     kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, {},
-                                 kiosk::ServerAccount{primary.address(), kUser, kPassword});
+                                 kiosk::ServerAccount{primary.address(), FixtureServer::kUser, FixtureServer::kPassword});
     QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
     // The results are posted: deliver them.
     QCoreApplication::processEvents();

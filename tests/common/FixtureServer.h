@@ -37,12 +37,16 @@ struct LoggedRequest
 class FixtureServer
 {
 public:
+    // The account the server accepts unless told otherwise.
+    static inline const QString kUser = QStringLiteral("kiosk");
+    static inline const QString kPassword = QStringLiteral("kiosk-secret");
+
     struct Options
     {
         QString dataFolder = fixturePath("server");
         QString certHost = QStringLiteral("localhost");
-        QString user = QStringLiteral("kiosk");
-        QString password = QStringLiteral("kiosk-secret");
+        QString user = kUser;
+        QString password = kPassword;
     };
 
     FixtureServer();

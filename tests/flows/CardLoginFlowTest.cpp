@@ -24,8 +24,6 @@ using kiosktest::CardRig;
 
 namespace {
 
-constexpr int kReaderTimeoutMs = 30000;
-
 // A member holds her card to the kiosk at the login screen: the kiosk's own
 // card readers behind pcscd and the emulated card, the fixture server's anna
 // behind the card's number.
@@ -45,7 +43,7 @@ protected:
 
     void ExpectAnnaHomeFor(const QString &cardNumber)
     {
-        ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, kReaderTimeoutMs));
+        ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, CardRig::kReaderTimeoutMs));
         EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
         const auto requests = server->requests();
         EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const kiosktest::LoggedRequest &r) {
@@ -64,7 +62,7 @@ TEST_F(CardRigLoginFlow, SmartCardInsertedAtTheLoginScreenLogsItsMemberIn)
     Start(kSmartCardReader,
           {kiosktest::Bytes(kiosktest::ProgramCard(0)), QByteArray::fromHex("0A1B2C3D4E5F6071"), /*inserted=*/false});
     // Inserted only once the reader watches, as a member would.
-    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
 
@@ -79,7 +77,7 @@ TEST_F(CardRigLoginFlow, RfidCardPresentedAtTheLoginScreenLogsItsMemberIn)
     Start(kRfidReader, {{}, QByteArray::fromHex("04A1B2C3"), /*inserted=*/false, /*rfid=*/true});
     ASSERT_TRUE(hometest::RunUntil(
         [] { return kiosk::RFIDCardControl::Existing() != nullptr && kiosk::RFIDCardControl::Existing()->GetState() == 2; },
-        kReaderTimeoutMs));
+        CardRig::kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("04A1B2C3"));
 }
@@ -137,7 +135,7 @@ TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
     server->setControl(OpenVisitControl());
     Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
                              /*inserted=*/false});
-    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
 
@@ -171,7 +169,7 @@ TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
     server->setControl(OpenVisitControl());
     Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
                              /*inserted=*/false});
-    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, kReaderTimeoutMs));
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->fault({{QStringLiteral("sw"), QStringLiteral("6A82")}, {QStringLiteral("prefix"), QStringLiteral("80D2")}});
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
@@ -180,8 +178,8 @@ TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
     rig->remove();
     rig->insert();
     ASSERT_TRUE(hometest::RunUntil([this] { return kiosktest::ImageOf(rig->image()).UsedLength() == 61; },
-                                   kReaderTimeoutMs));
-    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 17; }, kReaderTimeoutMs));
+                                   CardRig::kReaderTimeoutMs));
+    ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 17; }, CardRig::kReaderTimeoutMs));
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     const QStringList settled = QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files);
     ASSERT_EQ(settled.size(), 1);

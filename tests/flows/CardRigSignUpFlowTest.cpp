@@ -23,7 +23,6 @@ using kiosktest::CardRig;
 
 namespace {
 
-constexpr int kReaderTimeoutMs = 30000;
 const QByteArray kCardSerial = QByteArray::fromHex("0B1C2D3E4F506172");
 
 // A visitor signs up at a kiosk with a contact card reader: the kiosk's own
@@ -52,7 +51,7 @@ protected:
         ASSERT_TRUE(rig->started());
         cardReaders = std::make_unique<kiosk::KioskCardReaders>();
         form->showFullScreen();
-        ASSERT_TRUE(hometest::RunUntil([this] { return cardReaders->SmartCardState() == 1; }, kReaderTimeoutMs))
+        ASSERT_TRUE(hometest::RunUntil([this] { return cardReaders->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs))
             << "the reader never watches";
     }
 
@@ -71,7 +70,7 @@ protected:
         Type(*screen, screen->ui->txtPassword, QStringLiteral("Abc123"));
         QTest::mouseClick(screen->ui->imgRegisterUp, Qt::LeftButton, {}, screen->ui->imgRegisterUp->rect().center());
         const QString cardWanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
-        EXPECT_TRUE(hometest::RunUntil([&] { return Shown(cardWanted); }, kReaderTimeoutMs));
+        EXPECT_TRUE(hometest::RunUntil([&] { return Shown(cardWanted); }, CardRig::kReaderTimeoutMs));
         return *screen;
     }
 
@@ -86,17 +85,17 @@ protected:
     bool InsertUntilTheAssignmentIsAsked()
     {
         rig->insert();
-        return hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, kReaderTimeoutMs);
+        return hometest::RunUntil([&] { return Requests("POST", "mach-api/cards/").size() == 1; }, CardRig::kReaderTimeoutMs);
     }
 
     bool WaitForCardState(int state) const
     {
-        return hometest::RunUntil([&] { return cardReaders->SmartCardState() == state; }, kReaderTimeoutMs);
+        return hometest::RunUntil([&] { return cardReaders->SmartCardState() == state; }, CardRig::kReaderTimeoutMs);
     }
 
     bool WaitUntilClosed(const Tregister_Form &screen)
     {
-        const bool closed = hometest::RunUntil([&] { return !screen.isVisible(); }, kReaderTimeoutMs);
+        const bool closed = hometest::RunUntil([&] { return !screen.isVisible(); }, CardRig::kReaderTimeoutMs);
         EXPECT_TRUE(closed) << "the sign-up never ends: " << Requests("POST", "mach-api/cards/").size()
                             << " assignments, " << Requests("POST", "mach-api/visits/").size()
                             << " visits, card state " << cardReaders->SmartCardState()

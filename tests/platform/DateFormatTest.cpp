@@ -1,17 +1,15 @@
 #include "platform/Format.h"
+
+#include "DateTimeAt.h"
 #include "common/ScopedRegional.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace kiosk;
+using kiosktest::At;
 
 namespace {
-
-DateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
-{
-    return DateTime::Encode({y, m, d, h, n, s, ms}).value();
-}
 
 TEST(FormatDateTime, PatternsTakeTheRegionalSeparators)
 {

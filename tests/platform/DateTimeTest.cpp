@@ -1,16 +1,14 @@
+#include "DateTimeAt.h"
+
 #include "common/ScopedTimeZone.h"
 #include "platform/DateTime.h"
 
 #include <gtest/gtest.h>
 
 using kiosk::DateTime;
+using kiosktest::At;
 
 namespace {
-
-DateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
-{
-    return DateTime::Encode({y, m, d, h, n, s, ms}).value();
-}
 
 void ExpectFields(DateTime value, const DateTime::Fields &expected)
 {

@@ -2,7 +2,7 @@
 
 #include "comm/CommunicationCtrl.h"
 #include "common/Waits.h"
-#include "platform/WindowMessage.h"
+#include "platform/WindowMessageIds.h"
 #include "shell/TFormShow_Controller.h"
 #include "settings/Globals.h"
 #include "ui_TFormShow_Controller.h"
@@ -104,7 +104,7 @@ TEST_F(InactivityLogoutTest, RealInputKeepsTheMemberLoggedIn)
              QTest::touchEvent(home.get(), touchScreen).press(0, QPoint(400, 400));
              QTest::touchEvent(home.get(), touchScreen).release(0, QPoint(400, 400));
          }},
-        {"RFID card", [&] { hometest::Send(home.get(), kiosk::WM_APP + 400, 0, 9); }},
+        {"RFID card", [&] { hometest::Send(home.get(), WM_KIOSK_RFID, 0, 9); }},
         {"reader information", [&] { hometest::Send(home.get(), WM_KIOSK_READER_INFO, 0, 0); }},
     };
     for (const auto &in : inputs) {
@@ -128,11 +128,11 @@ TEST_F(InactivityLogoutTest, AnswersCardStatesAndReleasesDoNotDelayTheLogout)
         std::function<void()> input;
     } inputs[] = {
         {"server answers", [&] { kiosk::postMessage(home.get(), WM_KIOSK_WEB_RESULT, 0, 0); }},
-        {"card states", [&] { kiosk::postMessage(home.get(), kiosk::WM_APP + 440, 0, 1); }},
+        {"card states", [&] { kiosk::postMessage(home.get(), WM_KIOSK_CARD, 0, 1); }},
         // A missing or unplugged RFID reader reports its state every second.
-        {"RFID reader missing", [&] { kiosk::sendMessage(home.get(), kiosk::WM_APP + 400, 6, 16); }},
-        {"RFID reader not answering", [&] { kiosk::postMessage(home.get(), kiosk::WM_APP + 400, 6, 3); }},
-        {"RFID states without a card", [&] { kiosk::sendMessage(home.get(), kiosk::WM_APP + 400, 0, 1); }},
+        {"RFID reader missing", [&] { kiosk::sendMessage(home.get(), WM_KIOSK_RFID, 6, 16); }},
+        {"RFID reader not answering", [&] { kiosk::postMessage(home.get(), WM_KIOSK_RFID, 6, 3); }},
+        {"RFID states without a card", [&] { kiosk::sendMessage(home.get(), WM_KIOSK_RFID, 0, 1); }},
         {"button releases", [&] { QTest::mouseRelease(home->ui->Image2, Qt::LeftButton); }},
         {"key releases", [&] { QTest::keyRelease(home.get(), Qt::Key_A); }},
     };

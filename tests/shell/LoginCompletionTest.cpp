@@ -31,7 +31,7 @@ namespace {
 
 using hometest::LoginFormTest;
 
-constexpr int kVisitId = 77;
+constexpr int kOpenVisitId = 77;
 constexpr int kCardId = 5;
 
 // Watches the modal notices and questions the completion shows: records their
@@ -89,7 +89,7 @@ protected:
     void GiveVisit(bool open, std::initializer_list<const char *> statuses)
     {
         auto visit = std::make_unique<webVisit>();
-        visit->SetId(kVisitId);
+        visit->SetId(kOpenVisitId);
         if (!open)
             visit->SetLogout(QStringLiteral("2024-05-14T10:00:00Z"));
         for (const char *status : statuses) {

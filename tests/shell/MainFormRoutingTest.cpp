@@ -40,10 +40,10 @@ struct Message
 };
 
 // A form the main form forwards to: it records what reaches it.
-class RecordingForm : public QWidget
+class ForwardTarget : public QWidget
 {
 public:
-    RecordingForm() : QWidget(nullptr, Qt::Window) {}
+    ForwardTarget() : QWidget(nullptr, Qt::Window) {}
 
     bool event(QEvent *event) override
     {
@@ -92,8 +92,8 @@ protected:
     }
 
     FakeReaders readers;
-    RecordingForm signUp;
-    RecordingForm home;
+    ForwardTarget signUp;
+    ForwardTarget home;
 };
 
 struct CardCase : kiosktest::NamedCase

@@ -22,8 +22,6 @@
 
 namespace {
 
-using kiosk::MessageBox::Kind;
-
 // Acts on the kiosk while its start-up or message loop runs; a watch that never
 // fires goes with its owner.
 void whenReady(QObject *owner, std::function<bool()> ready, std::function<void()> action)
@@ -50,7 +48,7 @@ class StartupTest : public testing::Test
 protected:
     StartupTest()
     {
-        kiosk::MessageBox::SetHandler([this](Kind, const QString &, const QString &text) {
+        kiosk::MessageBox::SetHandler([this](kiosk::MessageBox::Kind, const QString &, const QString &text) {
             messages << text;
             return true;
         });

@@ -116,7 +116,7 @@ void TSCAccessForm::imgFeels1Click(kiosk::ClickableLabel *star)
     const WebCard *loginCard = m_member ? m_member->GetLoginCard() : nullptr;
     // Without an own RFID card to start the visit with, the member assigns
     // one; a temporary card or a smart card would leave the stars with no way on.
-    if (!loginCard || loginCard->GetCardType() != 0) {
+    if (!loginCard || loginCard->GetCardType() != kiosk::CardRecordType::kRfid) {
         ui->pnlFeeling->hide();
         return;
     }

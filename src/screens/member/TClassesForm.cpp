@@ -31,7 +31,7 @@ constexpr int kListRows = 11;
 constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
-constexpr int kScrollerGap = 5;
+constexpr int kListScrollerGap = 5;
 
 struct LegendBox
 {
@@ -57,11 +57,6 @@ const char *const kStatusIconFiles[] = {
 QString Text(const char *key)
 {
     return kiosk::ClassesText(QString::fromLatin1(key));
-}
-
-QString ShortDate(kiosk::DateTime value)
-{
-    return kiosk::FormatDateTime(u"ddddd", value);
 }
 
 // "19.1.2016 10:30-11:15": the class's day, then its start and end times.
@@ -183,7 +178,7 @@ void TClassesForm::SetUpWeekLayout()
     FillWeekHeader();
     const QRect grid = ui->StringGrid1->geometry();
     QWidget &scrollerHost = *ui->pnlExListScroller_Quiro;
-    scrollerHost.move(grid.x() + grid.width() + kScrollerGap, scrollerHost.y());
+    scrollerHost.move(grid.x() + grid.width() + kListScrollerGap, scrollerHost.y());
     ui->imgNextWeek->move(grid.x() + grid.width() - ui->imgNextWeek->width(), ui->imgNextWeek->y());
     ui->imgPreviousWeek->move(ui->imgNextWeek->x() - 76, ui->imgPreviousWeek->y());
     ui->lblSignUp->move(ui->imgSignUp->x() - 171, ui->lblSignUp->y());
@@ -202,7 +197,7 @@ void TClassesForm::SetUpListLayout()
     }
     list.resize(width, list.height());
     QWidget &scrollerHost = *ui->pnlExListScroller_Quiro;
-    scrollerHost.move(list.x() + width + kScrollerGap, scrollerHost.y());
+    scrollerHost.move(list.x() + width + kListScrollerGap, scrollerHost.y());
     list.SetCell(0, 0, Text("_NAME"));
     list.SetCell(1, 0, Text("_TIME"));
     list.SetCell(2, 0, Text("_RESERVED"));
@@ -286,8 +281,9 @@ int TClassesForm::ClassIndexAt(const kiosk::StringGrid &grid, int col, int row) 
 
 void TClassesForm::ShowHeading()
 {
-    ui->lblClassesToday->setText(Text("_CLASSESTODAY") + QLatin1Char('(') + ShortDate(kiosk::DateTime::Today())
-                                 + QStringLiteral(" - ") + ShortDate(Classes.back().activity.GetStartDate())
+    const QString firstDay = kiosk::FormatDateTime(u"ddddd", kiosk::DateTime::Today());
+    const QString lastDay = kiosk::FormatDateTime(u"ddddd", Classes.back().activity.GetStartDate());
+    ui->lblClassesToday->setText(Text("_CLASSESTODAY") + QLatin1Char('(') + firstDay + QStringLiteral(" - ") + lastDay
                                  + QLatin1Char(')'));
 }
 

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kTopics = 9;
+constexpr int kContactTopics = 9;
 constexpr int kTileWidth = 460;
-constexpr int kTileHeight = 65;
+constexpr int kTopicTileHeight = 65;
 constexpr int kTileImageWidth = 60;
 // The topic text stops short of the next tile's picture.
 constexpr int kTileTextMargin = 8;
@@ -194,7 +194,7 @@ void TContactForm::MessageListScrolled(int position)
 void TContactForm::BuildTopicTiles()
 {
     SelectedTopic.clear();
-    for (int n = 1; n <= kTopics; ++n) {
+    for (int n = 1; n <= kContactTopics; ++n) {
         const QString text = kiosk::ContactText(QStringLiteral("_TEMPMSG") + QString::number(n));
         if (text.isEmpty())
             continue;
@@ -210,14 +210,14 @@ void TContactForm::AddTopicTile(const QString &text, bool selected)
     const int index = int(Topics.size());
     const int perRow = std::max(1, ui->FlowPanel1->width() / kTileWidth);
     auto *panel = new QWidget(ui->FlowPanel1);
-    panel->setGeometry(index % perRow * kTileWidth, index / perRow * kTileHeight, kTileWidth, kTileHeight);
+    panel->setGeometry(index % perRow * kTileWidth, index / perRow * kTopicTileHeight, kTileWidth, kTopicTileHeight);
     kiosk::PaintPanelColour(*panel, kTileColour);
     auto *image = new kiosk::ClickableLabel(panel);
-    image->setGeometry(0, 0, kTileImageWidth, kTileHeight);
+    image->setGeometry(0, 0, kTileImageWidth, kTopicTileHeight);
     const int textWidth = kTileWidth - kTileImageWidth - kTileTextMargin;
     auto *label = new kiosk::ClickableLabel(BreakAsSelected(text, textWidth), panel);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(kTileImageWidth, 0, textWidth, kTileHeight);
+    label->setGeometry(kTileImageWidth, 0, textWidth, kTopicTileHeight);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (kiosk::ClickableLabel *part : {image, label})
         connect(part, &kiosk::ClickableLabel::clicked, this, [this, index] { TopicClick(index); });

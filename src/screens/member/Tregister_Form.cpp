@@ -43,7 +43,7 @@ int gIdleTimeoutMs = 120000;
 const QString kUserNameCharacters =
     QStringLiteral("1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-.");
 
-const kiosk::FormPicture kDesignPictures[] = {
+const kiosk::FormPicture kSignUpPictures[] = {
     {"imgBack", "BackgroundPics//screen_background.png"},
     {"Image1", "BackgroundPics//home_box_1800x930.png"},
     {"Image4", "BackgroundPics//login_banner_865x83.png"},
@@ -110,15 +110,6 @@ CommunicationCtrl &Controller()
     return *CommunicationCtrl::GetInstance();
 }
 
-const webTrProg *CurrentProgram(const webPerson &member)
-{
-    for (const auto &program : member.GetTrainingPrograms()) {
-        if (program->IsCurrent())
-            return program.get();
-    }
-    return nullptr;
-}
-
 int CardTypeOfKiosk()
 {
     return kiosk::SignUpCardType(gReaderType == kSmartCardReader, gCreateTemporaryCard);
@@ -144,7 +135,7 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     QFont formFont(QStringLiteral("Liberation Sans"));
     formFont.setPixelSize(23);
     setFont(formFont);
-    kiosk::showPictures(*this, kDesignPictures);
+    kiosk::showPictures(*this, kSignUpPictures);
     // The keyboard's own background must not cover the field frame's rim.
     ui->pnlKeyb->stackUnder(ui->Image1);
     kiosk::PaintPanelColour(*ui->pnlPassHelp, QColor(255, 255, 225));
@@ -636,7 +627,7 @@ void Tregister_Form::WriteCardOfMember(const QString &card)
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
     if (member == nullptr || readers == nullptr || readers->SmartCardNumber() != card)
         return;
-    if (const webTrProg *program = CurrentProgram(*member))
+    if (const webTrProg *program = member->GetCurrentProgram())
         readers->WriteProgramToCard(*member, *program, CardTypeOfKiosk());
 }
 

@@ -47,7 +47,6 @@ const DetailView *ViewOfKind(int kind)
 
 constexpr int kPictureTop = 275;
 constexpr int kMinimumColumn = 100;
-constexpr int kColumnPadding = 20;
 constexpr int kMaximumGridHeight = 351;
 constexpr int kMazeColumn = 300;
 constexpr int kLabelGap = 10;
@@ -308,7 +307,7 @@ void TtrainingInfoForm::FitSetsGrid()
         int widest = kMinimumColumn;
         for (int r = 0; r < grid.RowCount(); ++r)
             widest = std::max(widest, grid.TextExtentWidth(DisplayedText(grid.Cells(c, r))));
-        grid.SetColWidth(c, widest + kColumnPadding);
+        grid.SetColWidth(c, widest + kiosk::StringGrid::kCellPadding);
         width += grid.ColWidths(c) + 1;
     }
     grid.resize(width, std::min(FullRowsHeight(grid, grid.RowCount()), kMaximumGridHeight));

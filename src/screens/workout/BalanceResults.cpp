@@ -16,7 +16,6 @@ namespace {
 
 namespace kinds = kiosk::kinds;
 
-constexpr int kColumnPadding = 20;
 constexpr int kMazeColumn = 300;
 constexpr int kMinimumNameColumn = 100;
 
@@ -198,7 +197,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
 
     int width = 0;
     for (int c = 0; c < columns; ++c) {
-        int columnWidth = grid.TextExtentWidth(titles[c]) + kColumnPadding;
+        int columnWidth = grid.TextExtentWidth(titles[c]) + kiosk::StringGrid::kCellPadding;
         if (kind == kinds::Maze) {
             columnWidth = kMazeColumn;
         } else if (IsPostureKind(kind) && c == 0) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr kiosk::TColor kFirstVisitBar = kiosk::TColorFromRgb(63, 140, 255);
 constexpr kiosk::TColor kLastVisitBar = kiosk::TColorFromRgb(166, 202, 240);
 
 // One body region's controls: upper (1), middle (2), lower (3).

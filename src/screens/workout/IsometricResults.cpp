@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr int kMinimumColumn = 100;
-constexpr int kColumnPadding = 20;
+constexpr int kMinimumIsometricColumn = 100;
 
 }
 
@@ -45,7 +44,7 @@ void TLastWorkOutForm::ShowIsometricResults(webTrProgActivity *activity)
     grid.SetColCount(2);
     int width = 0;
     for (int c = 0; c < 2; ++c)
-        width += grid.FitColWidth(c, kMinimumColumn + kColumnPadding, kColumnPadding);
+        width += grid.FitColWidth(c, kMinimumIsometricColumn + kiosk::StringGrid::kCellPadding);
     grid.SetRowCount(grid.RowCount() - 1);
     int height = 0;
     for (int r = 0; r < grid.RowCount(); ++r)

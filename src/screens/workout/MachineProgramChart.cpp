@@ -26,13 +26,13 @@ constexpr VerticalAxis R = VerticalAxis::Right;
 
 // ---------------------------------------------------------------- design
 
-struct LineDesign
+struct SeriesDesign
 {
     const char *name;
     kiosk::LineLook look;
 };
 
-const LineDesign kLineDesigns[] = {
+const SeriesDesign kLineDesigns[] = {
     {"HPC_SeriesPerf_Speed", {kiosk::kLineBlue, 2, false, true, 0, std::nullopt, L, true}},
     {"HPC_SeriesPerf_Elev", {kiosk::kLineGreen, 2, false, true, 0, std::nullopt, L, true}},
     {"HPC_SeriesPerf_Param3", {kiosk::TColorFromRgb(30, 145, 121), 2, false, true, 0, std::nullopt, L, true}},
@@ -304,7 +304,7 @@ constexpr int kBelowGrid = 10;
 void TLastWorkOutForm::SetUpMachineProgramChart()
 {
     kiosk::ChartModel &chart = ui->HPCExerciseChart->Model();
-    for (const LineDesign &design : kLineDesigns) {
+    for (const SeriesDesign &design : kLineDesigns) {
         NamedSeries(chart, design.name).SetLook(design.look);
     }
     for (const AreaDesign &design : kTargetDesigns) {

@@ -122,7 +122,6 @@ std::vector<BodyRow> BodyRows(const BodyUnits &u)
 
 constexpr int kBodyGridHeight = 351;
 constexpr int kBodyLabelMinimum = 50;
-constexpr int kColumnPadding = 20;
 
 // ---------------------------------------------------------------- time, repetitions, load
 
@@ -194,7 +193,7 @@ void TLastWorkOutForm::ShowBodyComposition(webTrProgActivity *activity)
     }
     int width = 0;
     for (int c = 0; c < 2; ++c)
-        width += grid.FitColWidth(c, widest + kColumnPadding);
+        width += grid.FitColWidth(c, widest + kiosk::StringGrid::kCellPadding);
     grid.resize(width, kBodyGridHeight);
     ShowSetsScroller();
 }

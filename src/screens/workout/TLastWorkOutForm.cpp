@@ -17,8 +17,6 @@ namespace {
 using kiosk::ChartSeries;
 using kiosk::SeriesKind;
 
-constexpr kiosk::TColor kFirstVisitBar = kiosk::TColorFromRgb(63, 140, 255);
-
 QList<QPixmap> LoadResultImages(int list)
 {
     QList<QPixmap> images;

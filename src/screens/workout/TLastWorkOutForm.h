@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ResultRecords.h"
+#include "platform/Colours.h"
 #include "platform/DateTime.h"
 #include "platform/widgets/StringGrid.h"
 #include "screens/ScreenTexts.h"
@@ -108,6 +109,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The body-region charts' first-visit bars, also the colour their series starts with.
+    static constexpr kiosk::TColor kFirstVisitBar = kiosk::TColorFromRgb(63, 140, 255);
+
     void SetUpResource();
     void SetUpCharts();
     void ConnectControls();
