@@ -400,7 +400,7 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedOnStandardErrorAndInTheLog)
     QString waiting;
     {
         CardResultOutbox outbox(folder);
-        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kSerial, QStringLiteral("42"));
+        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, QStringLiteral("42"));
     }
     QFile cut(folder + QStringLiteral("/cut-1.json"));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
