@@ -1,5 +1,6 @@
 #include "SignUpRules.h"
 
+#include "model/WebCard.h"
 #include "settings/Globals.h"
 #include "settings/LanguageTable.h"
 
@@ -89,7 +90,10 @@ QByteArray BuildNewUserBody(const NewMember &member)
 
 int SignUpCardType(bool smartCardReader, bool temporaryCard)
 {
-    return (smartCardReader ? 2 : 0) + (temporaryCard ? 1 : 0);
+    namespace type = kiosk::CardRecordType;
+    if (smartCardReader)
+        return temporaryCard ? type::kSmartCardTemporary : type::kSmartCard;
+    return temporaryCard ? type::kRfidTemporary : type::kRfid;
 }
 
 std::optional<int> KeyboardLayoutForLanguage(const QString &languageFile)

@@ -48,7 +48,7 @@ const DetailView *ViewOfKind(int kind)
 constexpr int kPictureTop = 275;
 constexpr int kMinimumColumn = 100;
 constexpr int kMaximumGridHeight = 351;
-constexpr int kMazeColumn = 300;
+constexpr int kMazeSettingsColumn = 300;
 constexpr int kLabelGap = 10;
 
 constexpr std::array<int, 4> kStrengthColumns{106, 187, 197, 200};
@@ -288,8 +288,8 @@ void TtrainingInfoForm::ShowPlannedSettings(ProgramView view, webTrProgActivity 
             grid.SetCell(c, r, column.step(*settings->GetSets()[std::size_t(r - 1)], r));
     }
     if (layout->shape == Shape::MazeColumn) {
-        grid.SetColWidth(0, kMazeColumn);
-        grid.resize(kMazeColumn + 1, FullRowsHeight(grid, 2));
+        grid.SetColWidth(0, kMazeSettingsColumn);
+        grid.resize(kMazeSettingsColumn + 1, FullRowsHeight(grid, 2));
         return;
     }
     FitSetsGrid();

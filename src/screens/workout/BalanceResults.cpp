@@ -16,7 +16,7 @@ namespace {
 
 namespace kinds = kiosk::kinds;
 
-constexpr int kMazeColumn = 300;
+constexpr int kMazeResultColumn = 300;
 constexpr int kMinimumNameColumn = 100;
 
 using Words = std::vector<const char *>;
@@ -146,8 +146,8 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     for (int c = 0; c < columns; ++c)
         grid.SetCell(c, 0, titles[c]);
     if (kind == kinds::Maze) {
-        grid.SetColWidth(0, kMazeColumn);
-        grid.SetColWidth(1, kMazeColumn);
+        grid.SetColWidth(0, kMazeResultColumn);
+        grid.SetColWidth(1, kMazeResultColumn);
     }
 
     // A performed exercise without results reads as one not performed.
@@ -199,7 +199,7 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     for (int c = 0; c < columns; ++c) {
         int columnWidth = grid.TextExtentWidth(titles[c]) + kiosk::StringGrid::kCellPadding;
         if (kind == kinds::Maze) {
-            columnWidth = kMazeColumn;
+            columnWidth = kMazeResultColumn;
         } else if (IsPostureKind(kind) && c == 0) {
             columnWidth = kMinimumNameColumn;
             for (int r = 1; r < grid.RowCount(); ++r)
