@@ -29,6 +29,16 @@ protected:
         gAvailableActivities[kRig] = entry;
     }
 
+    // The first of a sequence, "a", which no default names: nothing set but its place.
+    static void ExpectUndefaultedFirst(const QList<IsometricPerformances> &list)
+    {
+        EXPECT_EQ(list[0].sequence_number, 1);
+        EXPECT_EQ(list[0].performance_key, "a");
+        EXPECT_EQ(list[0].number_of_measurements, 0);
+        EXPECT_EQ(list[0].arm_position_m, 0);
+        EXPECT_EQ(list[0].arm_position_name, "");
+    }
+
     static QList<IsometricPerformances> Read(Reader reader, const char *element, const char *status = "N")
     {
         auto activity = std::make_unique<webTrProgActivity>();
@@ -46,11 +56,7 @@ TEST_F(Isometric, DefaultsApplyByPositionInTheSequence)
         const auto list = Read(reader, R"({"settings": {"performances_sequence": ["a", "b"],
             "performances_defaults": {"b": {"number_of_measurements": 3, "arm_position_m": 2}}}})");
         ASSERT_EQ(list.size(), 2);
-        EXPECT_EQ(list[0].sequence_number, 1);
-        EXPECT_EQ(list[0].performance_key, "a");
-        EXPECT_EQ(list[0].number_of_measurements, 0);
-        EXPECT_EQ(list[0].arm_position_m, 0);
-        EXPECT_EQ(list[0].arm_position_name, "");
+        ExpectUndefaultedFirst(list);
         EXPECT_EQ(list[1].sequence_number, 2);
         EXPECT_EQ(list[1].performance_key, "b");
         EXPECT_EQ(list[1].number_of_measurements, 3);
@@ -166,12 +172,8 @@ TEST_F(Isometric, SequenceWithDefaultsMatchedByName)
         "performances_defaults": {"b": {"number_of_measurements": 9}, "press": {"number_of_measurements": 3,
         "arm_position_m": 2}, "a": {"arm_position_m": 5.9}, "x": 7}}})");
     ASSERT_EQ(list.size(), 4);
-    EXPECT_EQ(list[0].sequence_number, 1);
-    EXPECT_EQ(list[0].performance_key, "a");
-    EXPECT_EQ(list[0].number_of_measurements, 0);
     // The program takes the arm only from a default with a number of measurements.
-    EXPECT_EQ(list[0].arm_position_m, 0);
-    EXPECT_EQ(list[0].arm_position_name, "");
+    ExpectUndefaultedFirst(list);
     EXPECT_EQ(list[1].sequence_number, 2);
     EXPECT_EQ(list[1].number_of_measurements, 3);
     EXPECT_EQ(list[1].arm_position_name, "Arm 70 cm");
