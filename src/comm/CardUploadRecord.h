@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/webTrProgActivity.h"
-
 #include <QByteArray>
 #include <QString>
 #include <vector>
+
+class webTrProgActivity;
 
 namespace kiosk {
 
@@ -18,10 +18,7 @@ struct PlannedUpload
 
 // The upload of a visit exercise's card results, numbered as the read's
 // exercise `exercise`.
-inline PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId)
-{
-    return {exercise, QString::number(activity.GetId()) + QLatin1Char('/'), activity.BuildCardResultJSON(visitId)};
-}
+PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId);
 
 // What the server has confirmed of the uploads of one card read, kept by
 // whoever holds the read durably, so that the card-user chain neither loses
