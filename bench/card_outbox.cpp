@@ -3,7 +3,10 @@
 // waiting reads, and of each whether it is due, planned and what it still
 // owes. The folder holds 10,000 settled reads and 100 waiting ones, each
 // with the image of a card of 20 exercises. BM_ReadingTheFolder is what the
-// same walk cost when every call read the folder's files.
+// same walk cost when every call read the folder's files. BM_FirstShow is
+// the first show after the kiosk starts, while the outbox goes through its
+// folder: what the GUI thread spends from creating the outbox to the end of
+// that walk.
 #include "card/CardImages.h"
 
 #include "card/CardResultOutbox.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -47,18 +51,38 @@ void FillFolder(const QString &folder)
     }
 }
 
+std::size_t WalkOfAShow(CardResultOutbox &outbox)
+{
+    std::size_t owed = 0;
+    for (const QString &entry : outbox.PendingEntries()) {
+        if (outbox.IsDue(entry) && outbox.IsPlanned(entry))
+            owed += outbox.UnconfirmedUploads(entry).size();
+    }
+    return owed;
+}
+
 void BM_LoginScreenShow(benchmark::State &state)
 {
     std::size_t owed = 0;
-    for (auto _ : state) {
-        for (const QString &entry : gOutbox->PendingEntries()) {
-            if (gOutbox->IsDue(entry) && gOutbox->IsPlanned(entry))
-                owed += gOutbox->UnconfirmedUploads(entry).size();
-        }
-    }
+    for (auto _ : state)
+        owed += WalkOfAShow(*gOutbox);
     benchmark::DoNotOptimize(owed);
 }
 BENCHMARK(BM_LoginScreenShow)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstShow(benchmark::State &state)
+{
+    std::size_t owed = 0;
+    for (auto _ : state) {
+        auto outbox = std::make_unique<CardResultOutbox>(gFolder->path());
+        owed += WalkOfAShow(*outbox);
+        state.PauseTiming();
+        outbox.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(owed);
+}
+BENCHMARK(BM_FirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same walk as it was: every file of the folder read for its state, and
 // each waiting one read twice more.
