@@ -118,6 +118,7 @@ int main(int argc, char **argv)
     FillFolder(folder.path());
     gFolder = &folder;
     CardResultOutbox outbox(folder.path());
+    outbox.WaitLoaded();
     gOutbox = &outbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

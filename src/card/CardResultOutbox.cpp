@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <span>
+#include <utility>
 #include <sys/stat.h>
 
 namespace kiosk {
@@ -31,9 +33,13 @@ const char *const kDropped = "dropped";
 const QLatin1String kSuffix(".json");
 const QLatin1String kSettled("Settled");
 const QLatin1String kDamaged("Damaged");
+const QLatin1String kUncleaned("Uncleaned");
 constexpr qint64 kKeptSettledDays = 30;
 constexpr qint64 kFirstRetryMs = 30 * 1000;
 constexpr qint64 kLongestRetryMs = 30 * 60 * 1000;
+// The "card" of an entry id, when its card gave no number, is shared by
+// every such card.
+const QLatin1String kNoCardNumber("card");
 
 std::string Std(const QString &text)
 {
@@ -73,7 +79,33 @@ QString EntryIdOf(const QByteArray &image, const QString &serial)
     }
     const QByteArray digest =
         QCryptographicHash::hash(image.mid(CardLayout::kHeaderSize), QCryptographicHash::Sha256).toHex().left(32);
-    return (hex.isEmpty() ? QStringLiteral("card") : hex) + QLatin1Char('-') + QString::fromLatin1(digest);
+    return (hex.isEmpty() ? QString(kNoCardNumber) : hex) + QLatin1Char('-') + QString::fromLatin1(digest);
+}
+
+QString CardPartOf(const QString &entryId)
+{
+    return entryId.section(QLatin1Char('-'), 0, 0);
+}
+
+// What names a read in a log line: the digest part of its id alone, as the
+// card's number logs its member in.
+QString DigestPartOf(const QString &entryId)
+{
+    return entryId.contains(QLatin1Char('-')) ? entryId.section(QLatin1Char('-'), -1) : QString();
+}
+
+// One line on standard error and in Kiosk.log, where the kiosk's operator looks.
+void Tell(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    WriteLog(line);
+}
+
+// A refusal that concerns the kiosk's access (its credentials, its rights, a
+// proxy's credentials), not the result: the same result goes once it is mended.
+bool IsAccessRefusal(int httpStatus)
+{
+    return httpStatus == 401 || httpStatus == 403 || httpStatus == 407;
 }
 
 bool Contains(const Json &list, const Json &value)
@@ -142,11 +174,44 @@ void RemoveLeftovers(const QDir &folder)
 
 void ReportDamaged(const QString &path, bool movedAside)
 {
-    const QString line = movedAside
-        ? QStringLiteral("Card results: unreadable entry %1 moved to %2").arg(QFileInfo(path).fileName(), kDamaged)
-        : QStringLiteral("Card results: unreadable entry %1 could not be moved aside").arg(QFileInfo(path).fileName());
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    WriteLog(line);
+    const QString digest = DigestPartOf(QFileInfo(path).completeBaseName());
+    const QString entry = digest.isEmpty() ? QStringLiteral("an unreadable entry")
+                                           : QStringLiteral("unreadable entry ...-%1").arg(digest);
+    Tell(movedAside ? QStringLiteral("Card results: %1 moved to %2").arg(entry, kDamaged)
+                    : QStringLiteral("Card results: %1 could not be moved aside").arg(entry));
+}
+
+// A done read whose card may still hold its results: the clean-up failed, or
+// never came (the kiosk stopped first), or the card's type keeps them.
+bool MayBeOnItsCard(const Json &entry)
+{
+    return Text(entry.value("state", Json())) == QLatin1String(kDone) && entry.value("cleaned", Json()) != Json(true);
+}
+
+// Whether a note of what went nowhere gives results up: the whole read, or
+// an exercise the card holds results of (not one merely not performed).
+bool GivesResultsUp(const Json &entry, const QString &note)
+{
+    const QLatin1String exercise("exercise ");
+    if (!note.startsWith(exercise))
+        return true;
+    bool isIndex = false;
+    const int index = note.mid(exercise.size()).section(QLatin1Char(':'), 0, 0).toInt(&isIndex);
+    const QByteArray image = QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1());
+    return !isIndex || ReadExerciseResult(Bytes(image), CardLayout::kHeaderSize + CardLayout::kEntrySize * index);
+}
+
+// The notes an update added of results given up.
+QStringList NewDropNotes(const Json &before, const Json &after)
+{
+    const Json was = before.value("dropped", Json::array());
+    const Json is = after.value("dropped", Json::array());
+    QStringList added;
+    for (std::size_t i = was.size(); i < is.size(); ++i) {
+        if (GivesResultsUp(after, Text(is[i])))
+            added << Text(is[i]);
+    }
+    return added;
 }
 
 QString Note(int exerciseIndex, const QString &reason)
@@ -173,7 +238,11 @@ CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, s
       m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>())
 {
     m_loaded = std::async(std::launch::async, [this] { Load(); }).share();
-    m_sweeper = std::thread([this, sweepEvery] { SweepEvery(sweepEvery); });
+    m_sweeper = std::thread([this, sweepEvery] {
+        WaitLoaded();
+        SweepSettled();
+        SweepEvery(sweepEvery);
+    });
 }
 
 CardResultOutbox::~CardResultOutbox()
@@ -189,7 +258,8 @@ CardResultOutbox::~CardResultOutbox()
 
 bool CardResultOutbox::IsFinalRefusal(int httpStatus)
 {
-    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 429;
+    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 429
+        && !IsAccessRefusal(httpStatus);
 }
 
 void CardResultOutbox::WaitLoaded() const
@@ -197,15 +267,21 @@ void CardResultOutbox::WaitLoaded() const
     m_loaded.wait();
 }
 
+bool CardResultOutbox::IsLoaded() const
+{
+    return m_loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 // Waiting entries come into memory, settled ones left in the folder by an
-// earlier kiosk move to theirs, and settled ones past their time go.
+// earlier kiosk (or by a move that failed) move to theirs. The settled ones
+// are swept on the sweep thread: nothing waits for them.
 void CardResultOutbox::Load()
 {
-    std::unique_lock lock(m_lock);
     if (!MakePrivate(m_folder))
         return;
     const QDir folder(m_folder);
     RemoveLeftovers(folder);
+    WaitingEntries waiting;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
@@ -215,24 +291,28 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            (*m_waiting)[id].entry = *entry;
+            waiting[id].entry = *entry;
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
     }
     const QDir settled(folder.filePath(kSettled));
-    if (!settled.exists())
-        return;
-    MakePrivate(settled.path());
-    RemoveLeftovers(settled);
-    lock.unlock();
-    SweepSettled();
+    if (settled.exists()) {
+        MakePrivate(settled.path());
+        RemoveLeftovers(settled);
+    }
+    std::set<QString> uncleaned;
+    for (const QString &name : QDir(folder.filePath(kUncleaned)).entryList({QStringLiteral("*.json")}, QDir::Files))
+        uncleaned.insert(name.chopped(kSuffix.size()));
+    std::lock_guard lock(m_lock);
+    m_waiting->merge(waiting);
+    m_uncleaned.merge(uncleaned);
 }
 
 void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
 {
     std::unique_lock lock(m_sweepLock);
-    while (!m_sweepWake.wait_for(lock, interval, [this] { return m_stopping; })) {
+    while (!m_sweepWake.wait_for(lock, interval, [this] { return m_stopping.load(); })) {
         lock.unlock();
         SweepSettled();
         lock.lock();
@@ -241,7 +321,8 @@ void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
 
 // The folder is listed without the lock, which the GUI thread would wait for;
 // each file is looked at again under it before it goes, as the outbox moves
-// entries into the folder under the same lock.
+// entries into the folder under the same lock. What did not reach the server
+// (dropped, refused) stays until staff have seen it.
 void CardResultOutbox::SweepSettled()
 {
     const QDir settled(m_folder + QLatin1Char('/') + kSettled);
@@ -250,11 +331,48 @@ void CardResultOutbox::SweepSettled()
         return file.exists() && file.lastModified().toUTC() < oldest;
     };
     for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        if (m_stopping)
+            return;
         if (!isOld(file))
             continue;
         std::lock_guard lock(m_lock);
-        if (isOld(QFileInfo(file.filePath())))
+        const std::optional<Json> entry = LoadEntry(file.filePath());
+        if (!isOld(QFileInfo(file.filePath())) || !entry
+            || Text(entry->value("state", Json())) != QLatin1String(kDone))
+            continue;
+        if (MayBeOnItsCard(*entry))
+            KeepUncleanedRecord(file.completeBaseName(), *entry);
+        else
             QFile::remove(file.filePath());
+    }
+}
+
+// The settled file goes only once the record is on the disk.
+void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const Json &entry)
+{
+    Json record;
+    record["serial"] = entry.value("serial", Json());
+    record["read"] = entry.value("read", Json());
+    record["state"] = kDone;
+    record["cleaned"] = false;
+    if (!MakePrivate(m_folder + QLatin1Char('/') + kUncleaned)
+        || !m_write(UncleanedPathOf(outboxEntry), QByteArray::fromStdString(record.dump())))
+        return;
+    QFile::remove(SettledPathOf(outboxEntry));
+    m_uncleaned.insert(outboxEntry);
+}
+
+void CardResultOutbox::ForgetUncleanedReadsBesides(const QString &outboxEntry)
+{
+    const QString card = CardPartOf(outboxEntry);
+    if (card == kNoCardNumber)
+        return;
+    for (auto read = m_uncleaned.lower_bound(card + QLatin1Char('-'));
+         read != m_uncleaned.end() && CardPartOf(*read) == card;) {
+        if (*read != outboxEntry && QFile::remove(UncleanedPathOf(*read)))
+            read = m_uncleaned.erase(read);
+        else
+            ++read;
     }
 }
 
@@ -269,18 +387,28 @@ QString CardResultOutbox::SettledPathOf(const QString &outboxEntry) const
                                   : QString();
 }
 
+QString CardResultOutbox::UncleanedPathOf(const QString &outboxEntry) const
+{
+    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + kUncleaned + QLatin1Char('/') + outboxEntry + kSuffix
+                                  : QString();
+}
+
+// A read held already is known by its file: waiting, settled, left in the
+// folder by a move into the settled ones that failed, or its record after
+// the settled file went.
 std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QString &serial, const QString &memberId)
 {
     WaitLoaded();
+    const QString id = EntryIdOf(image, serial);
+    std::unique_lock lock(m_lock);
+    ForgetUncleanedReadsBesides(id);
     if (ReadCardResults(Bytes(image)).empty())
         return QString();
-    const QString id = EntryIdOf(image, serial);
-    std::lock_guard lock(m_lock);
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
         held->second.nextTry = 0;
         return id;
     }
-    if (QFileInfo::exists(SettledPathOf(id)))
+    if (m_uncleaned.count(id) != 0 || QFileInfo::exists(SettledPathOf(id)) || QFileInfo::exists(PathOf(id)))
         return id;
     Json entry;
     entry["serial"] = Std(serial);
@@ -291,33 +419,46 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     entry["confirmed"] = Json::array();
     entry["dropped"] = Json::array();
     entry["uploads"] = Json::array();
-    if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump())))
+    if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump()))) {
+        lock.unlock();
+        Tell(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
+                 .arg(DigestPartOf(id)));
         return std::nullopt;
+    }
     (*m_waiting)[id].entry = std::move(entry);
     return id;
 }
 
+// Every note of results that went nowhere, whoever made it, is told here,
+// once, as it is made.
 template<class Change>
 bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
 {
     WaitLoaded();
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return false;
     Json changed = waiting->second.entry;
     change(changed);
-    if (Text(changed["state"]) != QLatin1String(kPending))
-        return Settle(outboxEntry, changed);
-    if (!m_write(PathOf(outboxEntry), QByteArray::fromStdString(changed.dump())))
-        return false;
-    waiting->second.entry = std::move(changed);
-    return true;
+    const QStringList dropped = NewDropNotes(waiting->second.entry, changed);
+    bool stored = false;
+    if (Text(changed["state"]) != QLatin1String(kPending)) {
+        stored = Settle(outboxEntry, changed);
+    } else if (m_write(PathOf(outboxEntry), QByteArray::fromStdString(changed.dump()))) {
+        waiting->second.entry = std::move(changed);
+        stored = true;
+    }
+    lock.unlock();
+    for (const QString &note : dropped)
+        Tell(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
+                 .arg(DigestPartOf(outboxEntry), note, stored ? QString() : QStringLiteral(" (not stored)")));
+    return stored;
 }
 
 // The entry leaves memory once its last state is on the disk; a move into
-// the settled folder that fails leaves it in the folder, where the next start
-// moves it.
+// the settled folder that fails leaves it in the folder, where Keep still
+// finds it and the next start moves it.
 bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
 {
     const QString path = PathOf(outboxEntry);
@@ -328,8 +469,15 @@ bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
     return true;
 }
 
+// A card cleaned now no longer holds a read whose record outlived its file.
 bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
 {
+    {
+        WaitLoaded();
+        std::lock_guard lock(m_lock);
+        if (cleaned && m_uncleaned.count(outboxEntry) != 0 && QFile::remove(UncleanedPathOf(outboxEntry)))
+            m_uncleaned.erase(outboxEntry);
+    }
     return Update(outboxEntry, [&](Json &entry) { entry["cleaned"] = cleaned; });
 }
 
@@ -342,8 +490,11 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             return look(waiting->second.entry);
     }
-    const std::optional<Json> settled = LoadEntry(SettledPathOf(outboxEntry));
-    return look(settled ? *settled : Json::object());
+    for (const QString &path : {SettledPathOf(outboxEntry), PathOf(outboxEntry), UncleanedPathOf(outboxEntry)}) {
+        if (const std::optional<Json> settled = LoadEntry(path))
+            return look(*settled);
+    }
+    return look(Json::object());
 }
 
 bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
@@ -354,6 +505,10 @@ bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex
 
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
+    {
+        std::lock_guard lock(m_lock);
+        m_accessRefusalTold = false;
+    }
     return Update(outboxEntry, [&](Json &entry) {
         if (!Contains(entry["confirmed"], exerciseIndex))
             entry["confirmed"].push_back(exerciseIndex);
@@ -403,14 +558,18 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
             entry["refused"].push_back({{"exercise", exerciseIndex}, {"status", httpStatus}});
             entry["dropped"].push_back(Std(Note(exerciseIndex, QStringLiteral("refused with %1").arg(httpStatus))));
         });
-        WriteLog(QStringLiteral("Card results: the server refused an upload with %1%2")
-                     .arg(httpStatus)
-                     .arg(noted ? QString() : QStringLiteral(" (not stored)")));
         if (noted)
             return;
     }
     WaitLoaded();
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
+    if (IsAccessRefusal(httpStatus) && !std::exchange(m_accessRefusalTold, true)) {
+        lock.unlock();
+        Tell(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
+                            "tried again")
+                 .arg(httpStatus));
+        lock.lock();
+    }
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
         Waiting &w = waiting->second;
         // The uploads of one try fail together: the wait grows once a try,
@@ -430,9 +589,11 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
     return waiting != m_waiting->end() && waiting->second.nextTry <= m_now();
 }
 
+// Entries still loading are due when they come in.
 void CardResultOutbox::TryNow(const QString &serial)
 {
-    WaitLoaded();
+    if (!IsLoaded())
+        return;
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
         if (Text(waiting.entry.value("serial", Json())) == serial)
@@ -442,7 +603,8 @@ void CardResultOutbox::TryNow(const QString &serial)
 
 QStringList CardResultOutbox::PendingEntries()
 {
-    WaitLoaded();
+    if (!IsLoaded())
+        return {};
     std::vector<std::pair<std::string, QString>> byRead;
     {
         std::lock_guard lock(m_lock);
@@ -456,6 +618,22 @@ QStringList CardResultOutbox::PendingEntries()
     for (auto &read : byRead)
         pending << std::move(read.second);
     return pending;
+}
+
+// While the folder is still gone through, nothing is known to wait: look
+// again soon.
+std::optional<qint64> CardResultOutbox::NextTryIn()
+{
+    if (!IsLoaded())
+        return 0;
+    std::lock_guard lock(m_lock);
+    if (m_waiting->empty())
+        return std::nullopt;
+    const qint64 now = m_now();
+    qint64 first = kLongestRetryMs;
+    for (const auto &[id, waiting] : *m_waiting)
+        first = std::min(first, std::max<qint64>(waiting.nextTry - now, 0));
+    return first;
 }
 
 bool CardResultOutbox::IsPending(const QString &outboxEntry)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -30,11 +32,20 @@ namespace kiosk {
 // A read is named by its card and a digest of its exercise table, so the same
 // results read twice (a clean-up that never reached the card) are one entry.
 // Waiting entries lie in the folder itself and are held in memory; done and
-// dropped ones move to "Settled" and go after 30 days; files that cannot be
-// read move to "Damaged" and are reported, never deleted. The folder is gone
-// through once, on a thread of its own, when the outbox is created; nothing
-// after that reads it again. A kiosk runs for months: a thread of the
-// outbox's own looks for settled entries past their time once a day.
+// dropped ones move to "Settled". Done ones go after 30 days, dropped ones
+// stay until staff remove them; of a done read whose card was never seen
+// cleaned a small record stays in "Uncleaned" (card and digest, no results),
+// so the card brings the same results back as the read already sent until a
+// later read finds other results on it. Files that cannot be read move to
+// "Damaged" and are reported, never deleted. The folder is gone through once,
+// on a thread of its own, when the outbox is created; nothing on the GUI
+// thread waits for that. A thread of the outbox's own looks for settled
+// entries past their time at start and then once a day.
+//
+// What goes wrong with a member's results (a read that cannot be stored,
+// results that go nowhere, a refusal) is told on standard error and in the
+// log, one line each, naming the read by its digest: a card's number logs
+// its member in and never appears there.
 //
 // Keep runs on the card reader thread, everything else on the GUI thread.
 class CardResultOutbox : public CardResultLedger
@@ -60,6 +71,9 @@ public:
     std::optional<QString> Keep(const QByteArray &image, const QString &serial, const QString &memberId);
     // Whether the card gave its results up after the read was kept.
     bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
+    // Until the folder has been gone through at start; a caller that may
+    // wait (the card thread's Keep, a test restarting the kiosk) asks so.
+    void WaitLoaded() const;
 
     bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) override;
     bool Confirm(const QString &outboxEntry, int exerciseIndex) override;
@@ -72,8 +86,10 @@ public:
     bool IsDue(const QString &outboxEntry) override;
     void TryNow(const QString &serial) override;
 
-    // Entries neither done nor dropped, oldest first.
+    // Entries neither done nor dropped, oldest first; none while the folder
+    // is still being gone through at start.
     QStringList PendingEntries() override;
+    std::optional<qint64> NextTryIn() override;
     bool IsPending(const QString &outboxEntry) override;
     std::vector<PlannedUpload> UnconfirmedUploads(const QString &outboxEntry) override;
     bool IsPlanned(const QString &outboxEntry) override;
@@ -85,8 +101,10 @@ public:
     // The reasons noted for what could go nowhere.
     QStringList DropNotes(const QString &outboxEntry) const;
 
-    // A server's final refusal: 4xx but for 408 (time-out) and 429 (too many
-    // requests), which a later try may get through.
+    // A server's final refusal of the result itself: 4xx but for those a
+    // later try may get through, 408 (time-out) and 429 (too many requests),
+    // and those that concern the kiosk rather than the result, 401, 403 and
+    // 407 (its credentials, its rights, a proxy's credentials).
     static bool IsFinalRefusal(int httpStatus);
 
 private:
@@ -97,9 +115,14 @@ private:
     struct WaitingEntries;
 
     void Load();
-    void WaitLoaded() const;
-    // Deletes the settled entries past their time.
+    bool IsLoaded() const;
+    // Lets done entries past their time go.
     void SweepSettled();
+    // Of a read the card may still hold, only what names it stays.
+    void KeepUncleanedRecord(const QString &outboxEntry, const Json &entry);
+    // A read of the card of outboxEntry found other results, or none: the
+    // card no longer holds its earlier uncleaned reads.
+    void ForgetUncleanedReadsBesides(const QString &outboxEntry);
     void SweepEvery(std::chrono::milliseconds interval);
     // What look gives of the entry; of an empty object when there is none.
     template<class Look>
@@ -112,16 +135,21 @@ private:
     bool Settle(const QString &outboxEntry, const Json &entry);
     QString PathOf(const QString &outboxEntry) const;
     QString SettledPathOf(const QString &outboxEntry) const;
+    QString UncleanedPathOf(const QString &outboxEntry) const;
 
     QString m_folder;
     Writer m_write;
     Clock m_now;
     mutable std::mutex m_lock;
     std::unique_ptr<WaitingEntries> m_waiting;
+    // Reads settled and swept whose cards were never seen cleaned.
+    std::set<QString> m_uncleaned;
+    // A refusal of the kiosk's own access is told once until a result gets through.
+    bool m_accessRefusalTold = false;
     std::shared_future<void> m_loaded;
     std::mutex m_sweepLock;
     std::condition_variable m_sweepWake;
-    bool m_stopping = false;
+    std::atomic<bool> m_stopping = false;
     std::thread m_sweeper;
 };
 

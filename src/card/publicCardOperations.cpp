@@ -45,9 +45,11 @@ void publicCardOperations::WriteProgramToCard(webPerson &member, const webTrProg
             TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE_NO_READER")));
         return;
     }
-    // A program written now would overwrite results that exist nowhere else.
+    // A program written now would overwrite results that exist nowhere else;
+    // inserting the card again cannot help, the staff can.
     if (CardHoldsUnstoredResults()) {
-        Notice::Get().ShowModalMessage(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE")));
+        Notice::Get().ShowModalMessage(
+            TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD")));
         return;
     }
     // The image travels with the command, so a card read filling the

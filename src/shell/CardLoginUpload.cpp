@@ -15,6 +15,7 @@
 #include "settings/Globals.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -41,11 +42,18 @@ void SettleIfComplete(CardResultLedger &ledger, const QString &entry)
         ledger.MarkDone(entry);
 }
 
+// A read due now may not be the resends' to take (a login, a walk or the
+// card-user chain holds it, the outbox is still loading): it is looked at
+// again after this long, not in a loop.
+constexpr qint64 kShortestResendWaitMs = 5000;
+
 }
 
 CardLoginUpload::CardLoginUpload(TMainClientLoginForm &form, LoginCompletion &completion)
     : form(form), completion(completion)
 {
+    resendTimer.setSingleShot(true);
+    resendTimer.callOnTimeout([this] { ResendUnconfirmed(); });
     CardResultUpload::Set(this);
 }
 
@@ -117,6 +125,12 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 
 void CardLoginUpload::ContinueUpload(int httpStatus)
 {
+    HandleAnswer(httpStatus);
+    WaitForTheNextDueRead();
+}
+
+void CardLoginUpload::HandleAnswer(int httpStatus)
+{
     if (awaited.empty())
         return;
     const Awaited answered = awaited.front();
@@ -156,8 +170,10 @@ void CardLoginUpload::ContinueUpload(int httpStatus)
 void CardLoginUpload::ResendUnconfirmed()
 {
     CardResultLedger *ledger = CardResultLedger::Get();
-    if (ledger == nullptr)
+    if (ledger == nullptr) {
+        resendTimer.stop();
         return;
+    }
     for (const QString &entry : ledger->PendingEntries()) {
         if (IsTaken(entry) || !ledger->IsDue(entry))
             continue;
@@ -178,6 +194,18 @@ void CardLoginUpload::ResendUnconfirmed()
         if (std::none_of(awaited.begin(), awaited.end(), [&](const Awaited &a) { return a.entry == entry; }))
             SettleIfComplete(*ledger, entry);
     }
+    WaitForTheNextDueRead();
+}
+
+void CardLoginUpload::WaitForTheNextDueRead()
+{
+    CardResultLedger *ledger = CardResultLedger::Get();
+    const std::optional<qint64> dueIn = ledger != nullptr ? ledger->NextTryIn() : std::nullopt;
+    if (!dueIn) {
+        resendTimer.stop();
+        return;
+    }
+    resendTimer.start(int(std::clamp<qint64>(*dueIn, kShortestResendWaitMs, std::numeric_limits<int>::max())));
 }
 
 // The server a planned read goes to; nothing while its server is not one of

@@ -6,6 +6,7 @@
 #include "comm/RequestContext.h"
 
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <map>
 #include <optional>
@@ -48,8 +49,14 @@ public:
     // Sends again every planned upload of earlier reads that the server has
     // not confirmed, once each, and hands reads cut short before their
     // uploads were planned to the card-user chain; a read a login, a walk or
-    // that chain holds is left to it.
+    // that chain holds is left to it. Then waits for the next read that falls
+    // due.
     void ResendUnconfirmed();
+
+    // Single shot, set to when the first waiting read falls due on the
+    // outbox's clock; stopped when none waits. An idle kiosk sends what an
+    // outage held back without a card or a login to wake it.
+    QTimer &ResendTimer() { return resendTimer; }
 
 private:
     using ServerAccount = kiosk::ServerAccount;
@@ -78,6 +85,8 @@ private:
     static std::optional<ServerAccount> ServerOf(CardResultLedger &ledger, const QString &entry);
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
+    void HandleAnswer(int httpStatus);
+    void WaitForTheNextDueRead();
 
     TMainClientLoginForm &form;
     LoginCompletion &completion;
@@ -89,6 +98,7 @@ private:
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
+    QTimer resendTimer;
 };
 
 }

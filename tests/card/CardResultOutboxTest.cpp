@@ -14,7 +14,9 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +49,29 @@ mode_t ModeOf(const QString &path)
     return info.st_mode & 0777;
 }
 
+void Age(const QString &path, int days)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+}
+
+bool Becomes(const std::function<bool()> &done)
+{
+    const QDeadlineTimer deadline(kEventTimeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QString SettledPath(const QString &folder, const QString &entry)
+{
+    return folder + QStringLiteral("/Settled/") + entry + QStringLiteral(".json");
+}
+
 }
 
 TEST_F(CardResultOutboxTest, KeepsAReadWithResultsPrivatelyAndGivesItBack)
@@ -62,6 +87,7 @@ TEST_F(CardResultOutboxTest, KeepsAReadWithResultsPrivatelyAndGivesItBack)
 
     // A restart finds it again with another outbox on the same folder.
     CardResultOutbox restarted(folder);
+    restarted.WaitLoaded();
     EXPECT_EQ(restarted.PendingEntries(), QStringList{*entry});
     const std::optional<ReadCardSnapshot> read = restarted.Read(*entry);
     ASSERT_TRUE(read.has_value());
@@ -221,6 +247,7 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     EXPECT_EQ(full.State(entry), QStringLiteral("pending"));
 
     CardResultOutbox restarted(other.path());
+    restarted.WaitLoaded();
     EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
     EXPECT_EQ(restarted.UnconfirmedUploads(entry).size(), 1u);
 }
@@ -232,6 +259,7 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
 {
     const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
     const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    ASSERT_TRUE(outbox.NoteCleanUp(old, true));
     ASSERT_TRUE(outbox.MarkDone(old));
     const QString settled = folder + QStringLiteral("/Settled/") + old + QStringLiteral(".json");
     QFile file(settled);
@@ -254,6 +282,7 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
 
     CardResultOutbox restarted(folder);
+    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(settled); }));
     EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{waiting + QStringLiteral(".json")});
     EXPECT_EQ(QDir(folder + QStringLiteral("/Damaged")).entryList(QDir::Files), QStringList{QStringLiteral("cut-1.json")});
@@ -291,10 +320,18 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     timed.TryNow(kCardSerial);
     EXPECT_TRUE(timed.IsDue(entry));
 
-    for (const int status : {0, -65, 408, 429, 500, 503})
+    // A refusal of the kiosk's own access (credentials, rights, a proxy's
+    // credentials) is mended on the kiosk: the result waits for it.
+    for (const int status : {0, -65, 401, 403, 407, 408, 429, 500, 503})
         EXPECT_FALSE(CardResultOutbox::IsFinalRefusal(status)) << status;
-    for (const int status : {400, 401, 403, 404, 409, 422})
+    for (const int status : {400, 404, 405, 409, 410, 422})
         EXPECT_TRUE(CardResultOutbox::IsFinalRefusal(status)) << status;
+    now += 30 * 60'000;
+    timed.UploadFailed(entry, 0, 401);
+    EXPECT_FALSE(timed.IsDue(entry));
+    EXPECT_EQ(timed.UnconfirmedUploads(entry).size(), 2u);
+    EXPECT_TRUE(timed.DropNotes(entry).isEmpty());
+    timed.TryNow(kCardSerial);
     timed.UploadFailed(entry, 0, 404);
     ASSERT_EQ(timed.UnconfirmedUploads(entry).size(), 1u);
     EXPECT_EQ(timed.UnconfirmedUploads(entry)[0].exerciseIndex, 1);
@@ -305,30 +342,10 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     EXPECT_TRUE(timed.DropNotes(entry).contains(QStringLiteral("exercise 0: refused with 404")));
 }
 
-namespace {
-
-void Age(const QString &path, int days)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
-}
-
-bool Becomes(const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(kEventTimeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-}
-
-// A kiosk that runs for months still lets settled entries go after 30 days,
-// and the sweep, running all the while, never takes an entry settling under it.
+// A kiosk that runs for months still lets done entries of cleaned cards go
+// after 30 days, and the sweep, running all the while, never takes an entry
+// settling under it. What did not reach the server stays, however old, until
+// staff remove it.
 TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
 {
     QTemporaryDir settings;
@@ -338,17 +355,147 @@ TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
     QStringList settled;
     for (int i = 0; i < 40; ++i) {
         const QString entry = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F%1").arg(i, 4, 10, QLatin1Char('0')), {});
+        ASSERT_TRUE(outbox.NoteCleanUp(entry, true));
         ASSERT_TRUE(outbox.MarkDone(entry));
         settled << entry;
     }
-    const auto pathOf = [&](const QString &entry) { return folder + QStringLiteral("/Settled/") + entry + QStringLiteral(".json"); };
-    Age(pathOf(settled[0]), 31);
-    Age(pathOf(settled[1]), 29);
-    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(pathOf(settled[0])); }));
+    const QString dropped = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F9998"), {});
+    ASSERT_TRUE(outbox.NoteCleanUp(dropped, true));
+    ASSERT_TRUE(outbox.MarkDropped(dropped, QStringLiteral("no card user")));
+    const QString refused = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F9999"), {});
+    ASSERT_TRUE(outbox.NoteCleanUp(refused, true));
+    ASSERT_TRUE(outbox.PlanUploads(refused, {{0, QStringLiteral("11/"), "{}"}}, {}));
+    outbox.UploadFailed(refused, 0, 422);
+    ASSERT_TRUE(outbox.MarkDone(refused));
+    for (const QString &kept : {dropped, refused})
+        Age(SettledPath(folder, kept), 400);
+    Age(SettledPath(folder, settled[0]), 31);
+    Age(SettledPath(folder, settled[1]), 29);
+    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(SettledPath(folder, settled[0])); }));
     // Gone past its time, the read would be a new one if its card came back.
     EXPECT_TRUE(outbox.State(settled[0]).isEmpty());
     for (const QString &entry : settled.mid(1))
         EXPECT_EQ(outbox.State(entry), QStringLiteral("done")) << entry.toStdString();
+    // The sweep went through every file since the 400-day-old ones were aged.
+    Age(SettledPath(folder, settled[2]), 31);
+    ASSERT_TRUE(Becomes([&] { return !QFileInfo::exists(SettledPath(folder, settled[2])); }));
+    for (const QString &kept : {dropped, refused}) {
+        EXPECT_TRUE(QFileInfo::exists(SettledPath(folder, kept))) << kept.toStdString();
+        EXPECT_EQ(outbox.State(kept), QStringLiteral("dropped")) << kept.toStdString();
+    }
+}
+
+// A card the kiosk never cleaned (a clean-up that failed or never came, a
+// card type whose header goes back unchanged) still holds its results when
+// its settled file goes: brought back, they are the read already sent, until
+// a read of that card finds other results on it.
+TEST(CardResultOutboxSweep, AnUncleanedReadIsKnownAfterItsFileWent)
+{
+    QTemporaryDir settings;
+    const QString folder = settings.path() + QStringLiteral("/CardResults");
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    QString uncleaned;
+    QString neverNoted;
+    {
+        CardResultOutbox outbox(folder);
+        uncleaned = *outbox.Keep(card, kCardSerial, {});
+        ASSERT_TRUE(outbox.NoteCleanUp(uncleaned, false));
+        ASSERT_TRUE(outbox.MarkDone(uncleaned));
+        // The kiosk stopped before the clean-up was noted.
+        neverNoted = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {});
+        ASSERT_TRUE(outbox.MarkDone(neverNoted));
+    }
+    for (const QString &entry : {uncleaned, neverNoted})
+        Age(SettledPath(folder, entry), 31);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the start that sweeps" : "a later start");
+        CardResultOutbox outbox(folder);
+        ASSERT_TRUE(Becomes([&] {
+            return !QFileInfo::exists(SettledPath(folder, uncleaned)) && !QFileInfo::exists(SettledPath(folder, neverNoted));
+        }));
+        EXPECT_EQ(outbox.Keep(card, kCardSerial, {}), uncleaned);
+        EXPECT_EQ(outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {}), neverNoted);
+        EXPECT_TRUE(outbox.PendingEntries().isEmpty());
+        EXPECT_FALSE(outbox.IsPending(uncleaned));
+        EXPECT_EQ(outbox.State(uncleaned), QStringLiteral("done"));
+        EXPECT_FALSE(outbox.Read(uncleaned).has_value());
+    }
+    // The card was read since with a program of other results: it no longer
+    // holds the old ones, and what names them goes.
+    CardResultOutbox outbox(folder);
+    const QString later = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    EXPECT_NE(later, uncleaned);
+    EXPECT_TRUE(outbox.State(uncleaned).isEmpty());
+    EXPECT_EQ(outbox.State(neverNoted), QStringLiteral("done"));
+}
+
+// A done read whose move into the settled ones failed still lies in the
+// folder: read again it is the read already done, and the next start moves it.
+TEST_F(CardResultOutboxTest, AReadWhoseMoveIntoSettledFailedStaysSettled)
+{
+    const QByteArray card = UsedBytes(ProgramCard(0));
+    const QString entry = *outbox.Keep(card, kCardSerial, {});
+    QFile blocker(folder + QStringLiteral("/Settled"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(outbox.MarkDone(entry));
+    EXPECT_EQ(outbox.Keep(card, kCardSerial, {}), entry);
+    EXPECT_TRUE(outbox.PendingEntries().isEmpty());
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+
+    ASSERT_TRUE(blocker.remove());
+    CardResultOutbox restarted(folder);
+    restarted.WaitLoaded();
+    EXPECT_TRUE(restarted.PendingEntries().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(SettledPath(folder, entry)));
+    EXPECT_EQ(restarted.Keep(card, kCardSerial, {}), entry);
+    EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
+}
+
+// The first login-screen show does not wait while the outbox goes through
+// its folder at start (here a file that does not give its bytes until the
+// test writes them): it finds nothing to resend yet, and the read comes in
+// once the load is over.
+TEST(CardResultOutboxLoad, NothingOnTheGuiThreadWaitsForTheLoad)
+{
+    QTemporaryDir settings;
+    const QString folder = settings.path() + QStringLiteral("/CardResults");
+    QByteArray whole;
+    QString entry;
+    {
+        CardResultOutbox outbox(folder);
+        entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    }
+    {
+        QFile file(folder + QLatin1Char('/') + entry + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    const QString pipe = settings.path() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(pipe, path));
+
+    CardResultOutbox outbox(folder);
+    auto show = std::async(std::launch::async, [&outbox] {
+        outbox.TryNow(kCardSerial);
+        return std::make_pair(outbox.PendingEntries(), outbox.NextTryIn());
+    });
+    const bool shown = show.wait_for(std::chrono::milliseconds(kEventTimeoutMs)) == std::future_status::ready;
+    // The load gets its bytes now, whatever the show did (it has the file
+    // open once the pipe takes a writer).
+    int writer = -1;
+    ASSERT_TRUE(Becomes([&] { return (writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    EXPECT_EQ(::write(writer, whole.constData(), std::size_t(whole.size())), whole.size());
+    ::close(writer);
+    ASSERT_TRUE(shown);
+    const auto [pending, nextTry] = show.get();
+    EXPECT_TRUE(pending.isEmpty());
+    // Nothing known yet: the resends look again soon.
+    EXPECT_EQ(nextTry, std::optional<qint64>(0));
+    ASSERT_TRUE(Becomes([&] { return outbox.PendingEntries() == QStringList{entry}; }));
+    EXPECT_EQ(outbox.NextTryIn(), std::optional<qint64>(0));
 }
 
 namespace {
@@ -389,33 +536,96 @@ private:
 }
 
 // An entry cut short is set aside and reported where the kiosk's operator
-// looks, on its standard error and in Kiosk.log, by its file name alone;
-// the others still wait to go up.
-TEST(CardResultOutboxDamage, ADamagedEntryIsReportedOnStandardErrorAndInTheLog)
+// looks, on its standard error and in Kiosk.log, by its digest alone: the
+// card number in its name logs its member in. The others still wait to go up.
+TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
 {
     KioskFolders folders;
     gSettingsFolder = folders.settingsFolder();
     gLog = true;
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     QString waiting;
+    QString damaged;
     {
         CardResultOutbox outbox(folder);
         waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, QStringLiteral("42"));
+        damaged = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, QStringLiteral("42"));
     }
-    QFile cut(folder + QStringLiteral("/cut-1.json"));
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write("{\"serial\": \"0A1B2C3D4E5F6071\", \"member\": \"42\", \"ima");
+    QFile cut(folder + QLatin1Char('/') + damaged + QStringLiteral(".json"));
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
     cut.close();
 
     CapturedStandardError standardError;
     CardResultOutbox restarted(folder);
+    restarted.WaitLoaded();
     EXPECT_EQ(restarted.PendingEntries(), QStringList{waiting});
     const QByteArray reported = standardError.Text();
 
-    const QByteArray line = "Card results: unreadable entry cut-1.json moved to Damaged";
+    const QByteArray digest = damaged.section(QLatin1Char('-'), -1).toLatin1();
+    const QByteArray line = "Card results: unreadable entry ...-" + digest + " moved to Damaged";
     EXPECT_EQ(reported.count(line + '\n'), 1) << reported.constData();
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
     EXPECT_EQ(log.count(line + "\r\n"), 1) << log.constData();
-    EXPECT_FALSE(log.contains("0A1B2C3D4E5F6071"));
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/cut-1.json")));
+    for (const QByteArray &text : {reported, log})
+        EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + damaged + QStringLiteral(".json")));
+}
+
+// What becomes of a member's results that the kiosk cannot send is told in
+// one line each on standard error and in Kiosk.log, whoever noted it: a read
+// that cannot be stored, results that go nowhere for any reason, a final
+// refusal. A refusal of the kiosk's own access is told once while it lasts.
+// None names the card.
+TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
+{
+    KioskFolders folders;
+    gSettingsFolder = folders.settingsFolder();
+    gLog = true;
+    FullDisk disk;
+    CardResultOutbox outbox(gSettingsFolder + QStringLiteral("/CardResults"), disk.Writer());
+    const auto digestOf = [](const QString &entry) { return entry.section(QLatin1Char('-'), -1); };
+    QStringList told;
+    CapturedStandardError standardError;
+
+    disk.full = true;
+    const QByteArray unstored = UsedBytes(ProgramCard(0, 5));
+    EXPECT_FALSE(outbox.Keep(unstored, kCardSerial, {}).has_value());
+    disk.full = false;
+    const QString unstoredId = *outbox.Keep(unstored, kCardSerial, {});
+    told << QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
+                .arg(digestOf(unstoredId));
+
+    int read = 10;
+    for (const QString &reason : {QStringLiteral("no card user"), QStringLiteral("no last visit"),
+                                 QStringLiteral("no matching exercise"), QStringLiteral("closed last visit"),
+                                 QStringLiteral("no performed exercise")}) {
+        const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {});
+        ASSERT_TRUE(outbox.MarkDropped(entry, reason));
+        told << QStringLiteral("Card results: read ...-%1 not sent: %2").arg(digestOf(entry), reason);
+    }
+    // Of the card's exercises only the second carries results: another one
+    // not performed gives nothing up.
+    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    ASSERT_TRUE(outbox.MarkExerciseDropped(entry, 1, QStringLiteral("no matching exercise")));
+    ASSERT_TRUE(outbox.MarkExerciseDropped(entry, 2, QStringLiteral("not performed")));
+    told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: no matching exercise").arg(digestOf(entry));
+    const QString refused = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    ASSERT_TRUE(outbox.PlanUploads(refused, {{1, QStringLiteral("12/"), "{}"}}, {}));
+    outbox.UploadFailed(refused, 1, 401);
+    outbox.UploadFailed(refused, 1, 401);
+    told << QStringLiteral("Card results: the server refused the kiosk's access (401); the results wait and are tried "
+                           "again");
+    outbox.UploadFailed(refused, 1, 404);
+    told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: refused with 404").arg(digestOf(refused));
+
+    const QByteArray reported = standardError.Text();
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    for (const QString &line : told) {
+        EXPECT_EQ(reported.count(line.toUtf8() + '\n'), 1) << line.toStdString() << '\n' << reported.constData();
+        EXPECT_EQ(log.count(line.toUtf8() + "\r\n"), 1) << line.toStdString();
+    }
+    EXPECT_EQ(reported.count('\n'), told.size()) << reported.constData();
+    for (const QByteArray &text : {reported, log})
+        EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
 }

@@ -84,13 +84,15 @@ TEST_F(CardWrite, NoReaderRefusesBeforeAnyXml)
 }
 
 // The card holds results the kiosk could not store: a program written over
-// them would destroy the only copy.
+// them would destroy the only copy. The member reads that they stay on the
+// card and that the staff can help, not to insert the card again.
 TEST_F(CardWrite, ACardWithUnstoredResultsIsNotWritten)
 {
     gCard.resultsUnstored = true;
     Write();
     gCard.resultsUnstored = false;
-    EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))});
+    EXPECT_EQ(notice.modal, QStringList{"The results on your card could not be saved, so they stay on the card and no "
+                                        "new training program is written to it. Please ask the staff for help."});
     EXPECT_TRUE(reader.written.empty());
 }
 

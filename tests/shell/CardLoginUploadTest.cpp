@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -383,6 +384,7 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
 
         CardResultOutbox restarted(disk.path());
         CardResultLedger::Set(&restarted);
+        restarted.WaitLoaded();
         server->clearRequests();
         CardLoginUpload afterRestart(*form, form->loginResults->Completion());
         afterRestart.ResendUnconfirmed();
@@ -500,4 +502,67 @@ TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce
     // Each result went at the walk and at both tries; the server took the last.
     for (const QString &path : kSentPaths)
         EXPECT_EQ(Puts().count(path), 3) << path.toStdString();
+}
+
+// A resend refused for the kiosk's own access (a wrong API password, missing
+// rights, a proxy's credentials) is no answer about the result: it waits,
+// and once the access is mended the result reaches the server once.
+TEST_F(CardLoginUploadTest, AnAccessRefusalWaitsAndTheResultGoesOnceMended)
+{
+    int reads = 50;
+    for (const char *refusal : {R"("status": 401)", R"("status": 403)", R"("status": 407)"}) {
+        SCOPED_TRACE(refusal);
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->clearRequests();
+        server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+        PresentCard(StrengthCard(kCard, ++reads));
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+
+        server->setControl(Fault(kSentPaths[1], refusal));
+        now += kLongestDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+        server->setControl("{}");
+        now += kLongestDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+        // The walk's 500, the refusal, the one the server took.
+        EXPECT_EQ(Puts().count(kSentPaths[1]), 3);
+        EXPECT_EQ(outbox.DropNotes(entry), QStringList{QStringLiteral("exercise 2: not performed")});
+    }
+}
+
+// After an outage nothing else happens at the kiosk: no card, no login, no
+// show. The resend timer waits for the first read to fall due and sends
+// every result then; with nothing left waiting it stops.
+TEST_F(CardLoginUploadTest, AnIdleKioskSendsWhatAnOutageHeldBackWhenItFallsDue)
+{
+    QTimer &timer = form->cardResults->ResendTimer();
+    GiveVisit();
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    ASSERT_TRUE(timer.isActive());
+    EXPECT_TRUE(timer.isSingleShot());
+    // Set to when the first read falls due: 30 s after the failure.
+    EXPECT_EQ(timer.interval(), 30'000);
+
+    server->setControl("{}");
+    server->clearRequests();
+    // The outbox's clock reaches the due time; the timer, which counts real
+    // time, is let go at once instead of after its 30 s.
+    now += 30'000;
+    timer.start(0);
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths);
+    EXPECT_FALSE(timer.isActive());
 }

@@ -198,6 +198,7 @@ TEST_F(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRest
 
             CardResultOutbox restarted(disk.path());
             CardResultLedger::Set(&restarted);
+            restarted.WaitLoaded();
             ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
             const QString entry = restarted.PendingEntries().front();
             if (stop.cardStillHoldsResults) {
