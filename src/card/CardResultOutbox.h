@@ -35,8 +35,8 @@ namespace kiosk {
 // dropped ones move to "Settled". Done ones go after 30 days, dropped ones
 // stay until staff remove them; of a done read whose card was never seen
 // cleaned a small record stays in "Uncleaned" (card and digest, no results),
-// so the card brings the same results back as the read already sent until a
-// later read finds other results on it. Files that cannot be read move to
+// so the same results brought back on that card are the read already sent,
+// until a later read finds other results on it, or none. Files that cannot be read move to
 // "Damaged" and are reported, never deleted. The folder is gone through once,
 // on a thread of its own, when the outbox is created; nothing on the GUI
 // thread waits for that. A thread of the outbox's own looks for settled
