@@ -70,12 +70,6 @@ int TextHeight(const QFontMetrics &metrics, const QString &text, int width)
     return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
 }
 
-QFont CellFont(QFont font, bool selected)
-{
-    font.setPixelSize(selected ? kSelectedTextSize : kCellTextSize);
-    return font;
-}
-
 // A booked or cancelled class shows its start and name on one line until the next fill.
 QString BookedCellText(const WebScheduledActivity &activity)
 {
@@ -118,7 +112,7 @@ void TClassesForm::FillWeekHeader()
 // in either of the texts a cell shows.
 int TClassesForm::RowHeightFor(const std::vector<const WebScheduledActivity *> &shown) const
 {
-    const QFontMetrics metrics(CellFont(ui->StringGrid1->font(), true));
+    const QFontMetrics metrics(WeekCellFont(true));
     int height = kCellLines * metrics.lineSpacing();
     for (const WebScheduledActivity *activity : shown)
         for (const QString &text : {WeekCellText(*activity), BookedCellText(*activity)})
@@ -131,10 +125,16 @@ QString TClassesForm::WeekCellText(const WebScheduledActivity &activity)
     return QLatin1Char(' ') + TimeRange(activity) + QStringLiteral("\n ") + activity.GetName();
 }
 
+QFont TClassesForm::WeekCellFont(bool selected) const
+{
+    QFont font = ui->StringGrid1->font();
+    font.setPixelSize(selected ? kSelectedTextSize : kCellTextSize);
+    return font;
+}
+
 QString TClassesForm::WeekCellShown(int col, int row, bool selected) const
 {
-    const kiosk::StringGrid &week = *ui->StringGrid1;
-    return FitCellText(week.Cells(col, row), QFontMetrics(CellFont(week.font(), selected)));
+    return FitCellText(ui->StringGrid1->Cells(col, row), QFontMetrics(WeekCellFont(selected)));
 }
 
 // Each class takes the next free row of its day, in whatever order the
@@ -222,7 +222,7 @@ void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painte
         return;
     }
     const bool selected = state & StringGrid::Selected;
-    painter.setFont(CellFont(painter.font(), selected));
+    painter.setFont(WeekCellFont(selected));
     if (state & StringGrid::Selected) {
         grid.PaintSelectedBackground(painter, rect);
     } else {
@@ -234,6 +234,9 @@ void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painte
         return;
     const ClassEntry &entry = Classes[std::size_t(index)];
     painter.fillRect(rect, kiosk::ToQColor(entry.colour.value_or(grid.Color())));
+    // White text is for the event colours; the grid's own is light.
+    if (!entry.colour)
+        painter.setPen(grid.palette().color(QPalette::WindowText));
     painter.drawText(rect.adjusted(kCellPadding, kCellPadding, -kCellPadding - kStatusIconRoom, -kCellPadding),
                      Qt::TextWordWrap, WeekCellShown(col, row, selected));
     painter.drawPixmap(rect.right() + 1 - 20, rect.top() + 4, ImageList1.value(StatusIcon(entry.activity)));

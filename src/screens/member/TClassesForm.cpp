@@ -34,6 +34,7 @@ constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
 constexpr int kListScrollerGap = 5;
+constexpr int kLegendPadding = 4;
 
 struct LegendBox
 {
@@ -93,8 +94,7 @@ QString FitDetail(const QString &text, const QFontMetrics &metrics, int width, i
 int DetailHeight(const QLabel &value, const QString &text)
 {
     const QFontMetrics metrics = value.fontMetrics();
-    const int laidOut = metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), Qt::TextWordWrap, text).height();
-    return std::max({metrics.lineSpacing(), laidOut, value.wordWrap() ? value.heightForWidth(value.width()) : 0});
+    return std::max(metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height());
 }
 
 // Puts a detail's lines at `top`, its caption beside their first; gives the next detail's top.
@@ -158,6 +158,9 @@ void TClassesForm::SetUpResource()
         box.setAutoFillBackground(true);
         box.setStyleSheet(QStringLiteral("font-family: Tahoma; font-size: 16px;"));
         box.setText(Text(legend.key));
+        // Some languages' words are wider than the box was drawn for.
+        box.ensurePolished();
+        box.resize(std::max(box.width(), box.sizeHint().width() + 2 * kLegendPadding), box.height());
     }
 
     kiosk::StringGrid &list = *ui->StringGridClasses;

@@ -5,6 +5,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "shell/HostedScreen.h"
 
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -58,7 +59,9 @@ public:
     static QString GetWeekdayName(int dayOfWeek);
     // A class's week cell: its time range, then its name.
     static QString WeekCellText(const WebScheduledActivity &activity);
-    // The lines a week cell draws of its text, in the selected cell's font or the others'.
+    // The font of a class cell, the selected cell's a little larger, and the
+    // lines a cell draws of its text in it.
+    QFont WeekCellFont(bool selected) const;
     QString WeekCellShown(int col, int row, bool selected) const;
     void StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
                              kiosk::StringGrid::DrawState state);
