@@ -94,7 +94,8 @@ QString FitDetail(const QString &text, const QFontMetrics &metrics, int width, i
 int DetailHeight(const QLabel &value, const QString &text)
 {
     const QFontMetrics metrics = value.fontMetrics();
-    return std::max(metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height());
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    return std::max(lines * metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height());
 }
 
 // Puts a detail's lines at `top`, its caption beside their first; gives the next detail's top.
