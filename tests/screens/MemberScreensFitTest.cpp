@@ -135,8 +135,8 @@ protected:
     {
         const kiosk::StringGrid &week = *classes.ui->StringGrid1;
         const auto report = [&](int col, int row, const QString &what) {
-            overflows.push_back(
-                QStringLiteral("%1 ClassesForm/StringGrid1 %2,%3: %4").arg(file).arg(col).arg(row).arg(what).toStdString());
+            const QString cell = QStringLiteral("%1 ClassesForm/StringGrid1 %2,%3").arg(file).arg(col).arg(row);
+            overflows.push_back((cell + QStringLiteral(": ") + what).toStdString());
         };
         const auto height = [](const QFontMetrics &metrics, const QString &text, int width) {
             return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
@@ -156,8 +156,9 @@ protected:
                     for (const QString &line : shown.split(QLatin1Char('\n')))
                         if (metrics.horizontalAdvance(line) > width)
                             report(col, row, QStringLiteral("\"%1\" wider than %2 px").arg(line).arg(width));
-                    if (const int needed = height(metrics, shown, width); needed > week.RowHeights(row))
-                        report(col, row, QStringLiteral("%1 px high, %2 px room").arg(needed).arg(week.RowHeights(row)));
+                    const int room = week.RowHeights(row);
+                    if (const int needed = height(metrics, shown, width); needed > room)
+                        report(col, row, QStringLiteral("%1 px high, %2 px room").arg(needed).arg(room));
                     if (WithoutBlanks(shown) != WithoutBlanks(week.Cells(col, row)) && !shown.endsWith(u'…'))
                         report(col, row, QStringLiteral("\"%1\" cut without an ellipsis").arg(shown));
                 }

@@ -95,7 +95,8 @@ int DetailHeight(const QLabel &value, const QString &text)
 {
     const QFontMetrics metrics = value.fontMetrics();
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-    return std::max(lines * metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height());
+    const int laidOut = metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height();
+    return std::max(lines * metrics.lineSpacing(), laidOut);
 }
 
 // Puts a detail's lines at `top`, its caption beside their first; gives the next detail's top.
@@ -527,9 +528,9 @@ void TClassesForm::ShowDetails(const WebScheduledActivity &activity, const QStri
                                              : FitDetail(place, metrics, where.width(), 1) + QLatin1Char('\n') + time;
     int top = StackDetail(*ui->lblWhereCaption, where, whereText, kDetailsTop);
     QLabel &instructor = *ui->lblInstructor;
-    top = StackDetail(*ui->lblInstructorCaption, instructor,
-                      FitDetail(activity.GetSupervisorName(), instructor.fontMetrics(), instructor.width(), kDetailLines),
-                      top);
+    const QString trainer =
+        FitDetail(activity.GetSupervisorName(), instructor.fontMetrics(), instructor.width(), kDetailLines);
+    top = StackDetail(*ui->lblInstructorCaption, instructor, trainer, top);
     QLabel &description = *ui->lblDescription;
     const QFontMetrics descriptionMetrics = description.fontMetrics();
     const int room = ui->imgSignUp->y() - kDetailGap - top;
