@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+// A card's last valid day is the date written, in every time zone.
 void WebCard::SetExpiryDate(const QString &serverText)
 {
-    expiry = kiosk::ServerDateTimeToLocal(serverText);
+    expiry = kiosk::ServerCalendarDay(serverText);
 }
 
 QByteArray WebCard::BuildAssignmentJSON(int memberId, const QString &rfidNumber, int cardType)

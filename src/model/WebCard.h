@@ -26,10 +26,10 @@ public:
     QByteArray GetRfidNumber() const { return rfid_number; }
     void SetRfidNumber(const QByteArray &value) { rfid_number = value; }
 
-    // The expiry moment in local time; 0 when the card does not expire.
+    // The card's last valid day (local midnight); 0 when the card does not expire.
     kiosk::DateTime GetExpiryDate() const { return expiry; }
-    // Reads the server's UTC text ("null" or empty: no expiry); throws
-    // kiosk::KioskError for a text that is no date and time.
+    // Reads the server's text of that day ("null" or empty: no expiry); throws
+    // kiosk::KioskError for a text that is no date.
     void SetExpiryDate(const QString &serverText);
 
     // The body that assigns the card with this number to the member.

@@ -55,11 +55,16 @@ TEST(WebCard, StartsAsATemporaryRfidCardWithoutExpiry)
     EXPECT_TRUE(card.GetExpiryDate().IsNone());
 }
 
-TEST(WebCard, ExpiryIsTheLocalMoment)
+TEST(WebCard, ExpiryIsTheDayWritten)
 {
     WebCard card;
-    card.SetExpiryDate(QStringLiteral("2020-12-31"));
-    EXPECT_EQ(card.GetExpiryDate(), LocalAt(2020, 12, 31));
+    for (const char *zone : kiosktest::DateTestZones) {
+        const kiosktest::ScopedTimeZone inZone(zone);
+        for (const char *text : {"2020-12-31", "2020-12-31T00:00:00Z", "2020-12-31T23:30:00Z"}) {
+            card.SetExpiryDate(QString::fromLatin1(text));
+            EXPECT_EQ(card.GetExpiryDate(), LocalAt(2020, 12, 31)) << zone << " " << text;
+        }
+    }
     card.SetExpiryDate(QStringLiteral("null"));
     EXPECT_TRUE(card.GetExpiryDate().IsNone());
     card.SetExpiryDate(QStringLiteral("2021-03-01T10:00:00Z"));

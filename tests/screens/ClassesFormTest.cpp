@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTest>
 #include <algorithm>
 
@@ -236,12 +237,16 @@ TEST_P(ClassesFormTest, ListLayoutFromTheServerWithPictures)
     ASSERT_TRUE(hometest::RunUntil([&] { return QFile::exists(picture); }, kiosktest::kEventTimeoutMs));
     Save(*form, QStringLiteral("classes_list"));
 
-    // Class 32 has no picture, nor has its activity: nothing of it shows.
-    Touch(List(), 0, 2);
-    EXPECT_EQ(form->GetSelectedClass()->GetId(), 32);
-    EXPECT_EQ(Ui().lblWhere->text(), QStringLiteral("Hall 2"));
     Touch(List(), 0, 1);
     EXPECT_FALSE(Ui().imgClassPic->pixmap().isNull()) << "the next choice loads the fetched picture";
+    // Class 32 has no picture, nor has its activity: its own details show, and
+    // no picture of the class before.
+    Touch(List(), 0, 2);
+    EXPECT_EQ(form->GetSelectedClass()->GetId(), 32);
+    EXPECT_EQ(Ui().lblWhere->text(), QStringLiteral("Studio"));
+    EXPECT_EQ(Ui().lblInstructor->text(), QStringLiteral("Eero"));
+    EXPECT_EQ(Ui().lblDescription->text(), QStringLiteral("Morning yoga"));
+    EXPECT_TRUE(Ui().imgClassPic->pixmap().isNull());
     int fetches = 0;
     for (const auto &request : server->requests())
         fetches += request.path == QLatin1String("media/classes/spin.png") ? 1 : 0;
@@ -465,7 +470,7 @@ TEST_P(ClassesFormTest, ListRowsShowTimeAndStatus)
         EXPECT_EQ(List().Cells(2, i + 1), statuses[std::size_t(i)].first) << "row " << i + 1;
         EXPECT_EQ(form->ClassAt(i).GetSignUpState(), statuses[std::size_t(i)].second) << "row " << i + 1;
     }
-    // The range ends at the last class in schedule order, not the latest one.
+    // The range runs from today to the latest class day.
     EXPECT_EQ(Ui().lblClassesToday->text(), T("_CLASSESTODAY") + QStringLiteral("(")
                                                 + kiosk::FormatDateTime(u"ddddd", DateTime::Today()) + QStringLiteral(" - ")
                                                 + kiosk::FormatDateTime(u"ddddd", LocalAt(2020, 6, 16))
@@ -479,6 +484,17 @@ TEST_P(ClassesFormTest, ListRowsShowTimeAndStatus)
     Touch(List(), 0, 4);
     EXPECT_EQ(Ui().lblSignUp->text(), label);
     EXPECT_EQ(!Ui().imgCancel->isHidden(), cancelShown);
+}
+
+// A schedule need not come in day order: the heading's range still ends at its latest day.
+TEST_P(ClassesFormTest, TheHeadingRunsToTheLatestClassDayInBothLayouts)
+{
+    for (const bool week : {true, false}) {
+        Open(week).ShowSchedule(Schedule({{.id = 1, .day = "2020-06-17"}, {.id = 2, .day = "2020-06-15"}}));
+        EXPECT_TRUE(Ui().lblClassesToday->text().endsWith(
+            QStringLiteral(" - ") + kiosk::FormatDateTime(u"ddddd", LocalAt(2020, 6, 17)) + QStringLiteral(")")))
+            << Ui().lblClassesToday->text().toStdString();
+    }
 }
 
 TEST_P(ClassesFormTest, ALaterScheduleReplacesTheRowsOfTheFirst)
@@ -500,8 +516,11 @@ TEST_P(ClassesFormTest, WeekHeaderHasThirtyDays)
                                       + kiosk::FormatDateTime(u"ddddd", LocalAt(2020, 6, 14)));
     EXPECT_EQ(Week().Cells(29, 0), QLatin1Char(' ') + T("_MONDAY") + QStringLiteral("\n ")
                                        + kiosk::FormatDateTime(u"ddddd", LocalAt(2020, 7, 13)));
-    EXPECT_EQ(Week().RowHeights(0), 50);
-    EXPECT_EQ(Week().RowHeights(1), 45);
+    // The weekday and the date, and a class's time and two lines of its name.
+    EXPECT_GE(Week().RowHeights(0), 2 * QFontMetrics(Week().font()).lineSpacing());
+    QFont selected = Week().font();
+    selected.setPixelSize(20);
+    EXPECT_GE(Week().RowHeights(1), 3 * QFontMetrics(selected).lineSpacing());
     EXPECT_EQ(Week().ColWidths(17), 230);
     EXPECT_TRUE(TClassesForm::GetWeekdayName(8).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ScopedTimeZone.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
@@ -309,6 +310,30 @@ TEST_F(LoginCompletionTest, AnExpiredCardRefusesACardLoginButNotATemporaryRfidCa
         SetCardLogin(c.cardLogin ? "04A1B2C3" : "");
         Complete();
         EXPECT_EQ(Home() != nullptr, c.admitted) << c.cardType << " " << c.cardLogin;
+    }
+}
+
+// The server writes a card's last day as its midnight in UTC, which is the
+// evening before west of UTC: the card still opens the door all that day.
+TEST_F(LoginCompletionTest, ACardOpensThroughItsLastDayEastAndWestOfUtc)
+{
+    const struct
+    {
+        const char *expiry;
+        bool admitted;
+    } cases[] = {{"2024-05-14T00:00:00Z", false}, {"2024-05-15T00:00:00Z", true}, {"2024-05-16T00:00:00Z", true}};
+    for (const char *zone : kiosktest::DateTestZones) {
+        const kiosktest::ScopedTimeZone inZone(zone);
+        for (const auto &c : cases) {
+            delete form->homeScreen;
+            LogInJane();
+            GiveLoginCard(kiosk::CardRecordType::kSmartCard, QString::fromLatin1(c.expiry));
+            CardLogin();
+            modals.notices.clear();
+            Complete();
+            EXPECT_EQ(Home() != nullptr, c.admitted) << zone << " " << c.expiry;
+            EXPECT_EQ(modals.notices.size(), c.admitted ? 0 : 1) << zone << " " << c.expiry;
+        }
     }
 }
 

@@ -3,13 +3,18 @@
 #include "catalogue/Catalogues.h"
 #include "model/webPerson.h"
 #include "platform/Format.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenTexts.h"
 #include "shell/TScroller.h"
 #include "ui_TClassesForm.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The week layout of the classes screen: one column per day from today, one
 // row per class of the day, each class in its event colour with a status icon.
@@ -17,13 +22,17 @@
 namespace {
 
 constexpr int kDays = 30;
-constexpr int kHeaderHeight = 50;
-constexpr int kRowHeight = 45;
 constexpr int kDayWidth = 230;
 constexpr int kDaysPerPage = 5;
 // Pixel sizes of the data cells' text, the selected cell's a little larger.
 constexpr int kCellTextSize = 19;
 constexpr int kSelectedTextSize = 20;
+// A class cell: its time, then its name on up to two lines, kept off the cell's
+// edges and the status icon at its top right.
+constexpr int kCellLines = 3;
+constexpr int kCellPadding = 3;
+constexpr int kStatusIconRoom = 22;
+constexpr int kCellTextWidth = kDayWidth - 2 * kCellPadding - kStatusIconRoom;
 
 const char *const kWeekdayKeys[] = {"_SUNDAY",   "_MONDAY", "_TUESDAY",  "_WEDNESDAY",
                                     "_THURSDAY", "_FRIDAY", "_SATURDAY"};
@@ -43,6 +52,30 @@ qint64 DayNumber(kiosk::DateTime value)
     return qint64(std::floor(value.Days()));
 }
 
+// What a class cell shows of its text: each line before the last paragraph
+// whole or elided, the last paragraph (the name) broken and elided to the lines left.
+QString FitCellText(const QString &text, const QFontMetrics &metrics)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const QString last = lines.takeLast();
+    for (QString &line : lines)
+        line = metrics.elidedText(line.trimmed(), Qt::ElideRight, kCellTextWidth);
+    lines << kiosk::FitToLines(last, metrics, kCellTextWidth, std::max(1, kCellLines - int(lines.size())));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The height `text` takes at `width`, a fallback script's taller lines included.
+int TextHeight(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+// A booked or cancelled class shows its start and name on one line until the next fill.
+QString BookedCellText(const WebScheduledActivity &activity)
+{
+    return TimeOfDay(activity.GetStartTime()) + QLatin1Char(' ') + activity.GetName();
+}
+
 }
 
 QString TClassesForm::GetWeekdayName(int dayOfWeek)
@@ -52,19 +85,56 @@ QString TClassesForm::GetWeekdayName(int dayOfWeek)
     return kiosk::ClassesText(QString::fromLatin1(kWeekdayKeys[dayOfWeek - 1]));
 }
 
+// The header is as tall as its tallest day's two lines in the language's script.
 void TClassesForm::FillWeekHeader()
 {
     kiosk::StringGrid &week = *ui->StringGrid1;
+    week.ensurePolished();
+    const QFontMetrics metrics = week.fontMetrics();
     const kiosk::DateTime today = kiosk::DateTime::Today();
     week.SetColCount(kDays);
+    int height = 2 * metrics.lineSpacing();
     for (int day = 0; day < kDays; ++day) {
         const kiosk::DateTime date = today.AddDays(day);
-        week.SetCell(day, 0, QLatin1Char(' ') + GetWeekdayName(date.DayOfWeek()) + QStringLiteral("\n ")
-                                 + kiosk::FormatDateTime(u"ddddd", date));
+        const QString text = QLatin1Char(' ') + GetWeekdayName(date.DayOfWeek()) + QStringLiteral("\n ")
+                             + kiosk::FormatDateTime(u"ddddd", date);
+        week.SetCell(day, 0, text);
+        height = std::max(height, TextHeight(metrics, text, kDayWidth - 2));
     }
-    week.SetDefaultRowHeight(kRowHeight);
-    week.SetRowHeight(0, kHeaderHeight);
     week.SetDefaultColWidth(kDayWidth);
+    week.SetDefaultRowHeight(RowHeightFor({}));
+    // The fixed cell's border takes a pixel on each side.
+    week.SetRowHeight(0, height + 2);
+}
+
+// Rows are tall enough for a class cell's lines in the selected cell's larger
+// font, and for the longest name shown (in the taller lines of some scripts),
+// in either of the texts a cell shows.
+int TClassesForm::RowHeightFor(const std::vector<const WebScheduledActivity *> &shown) const
+{
+    const QFontMetrics metrics(WeekCellFont(true));
+    int height = kCellLines * metrics.lineSpacing();
+    for (const WebScheduledActivity *activity : shown)
+        for (const QString &text : {WeekCellText(*activity), BookedCellText(*activity)})
+            height = std::max(height, TextHeight(metrics, FitCellText(text, metrics), kCellTextWidth));
+    return height + 2 * kCellPadding;
+}
+
+QString TClassesForm::WeekCellText(const WebScheduledActivity &activity)
+{
+    return QLatin1Char(' ') + TimeRange(activity) + QStringLiteral("\n ") + activity.GetName();
+}
+
+QFont TClassesForm::WeekCellFont(bool selected) const
+{
+    QFont font = ui->StringGrid1->font();
+    font.setPixelSize(selected ? kSelectedTextSize : kCellTextSize);
+    return font;
+}
+
+QString TClassesForm::WeekCellShown(int col, int row, bool selected) const
+{
+    return FitCellText(ui->StringGrid1->Cells(col, row), QFontMetrics(WeekCellFont(selected)));
 }
 
 // Each class takes the next free row of its day, in whatever order the
@@ -77,6 +147,7 @@ void TClassesForm::FillWeekGrid(bool onlyBooked)
     const qint64 today = DayNumber(kiosk::DateTime::Today());
     const bool staff = Member != nullptr && Member->IsStaff();
     std::array<int, kDays> rowsTaken{};
+    std::vector<const WebScheduledActivity *> shown;
     for (int i = 0; i < int(Classes.size()); ++i) {
         ClassEntry &entry = Classes[std::size_t(i)];
         WebScheduledActivity &activity = entry.activity;
@@ -91,13 +162,15 @@ void TClassesForm::FillWeekGrid(bool onlyBooked)
             continue;
         if (week.RowCount() - 1 < row)
             week.SetRowCount(row + 1);
-        week.SetCell(int(day), row, QLatin1Char(' ') + TimeRange(activity) + QStringLiteral("\n ") + activity.GetName());
+        week.SetCell(int(day), row, WeekCellText(activity));
+        shown.push_back(&activity);
         activity.SetSignedUp(booked);
         activity.SetSignUpState(booked ? 1 : IsFull(activity) ? 2 : 3);
         week.SetObject(int(day), row, i + 1);
         entry.weekCol = int(day);
         entry.weekRow = row;
     }
+    week.SetDefaultRowHeight(RowHeightFor(shown));
     if (Classes.empty())
         return;
     SelectFirstRow(week, &TClassesForm::StringGrid1SelectCell);
@@ -148,9 +221,8 @@ void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painte
             painter.drawText(inside, Qt::TextWordWrap, text);
         return;
     }
-    QFont font = painter.font();
-    font.setPixelSize(state & StringGrid::Selected ? kSelectedTextSize : kCellTextSize);
-    painter.setFont(font);
+    const bool selected = state & StringGrid::Selected;
+    painter.setFont(WeekCellFont(selected));
     if (state & StringGrid::Selected) {
         grid.PaintSelectedBackground(painter, rect);
     } else {
@@ -162,7 +234,11 @@ void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painte
         return;
     const ClassEntry &entry = Classes[std::size_t(index)];
     painter.fillRect(rect, kiosk::ToQColor(entry.colour.value_or(grid.Color())));
-    painter.drawText(rect, Qt::TextWordWrap, text);
+    // White text is for the event colours; the grid's own is light.
+    if (!entry.colour)
+        painter.setPen(grid.palette().color(QPalette::WindowText));
+    painter.drawText(rect.adjusted(kCellPadding, kCellPadding, -kCellPadding - kStatusIconRoom, -kCellPadding),
+                     Qt::TextWordWrap, WeekCellShown(col, row, selected));
     painter.drawPixmap(rect.right() + 1 - 20, rect.top() + 4, ImageList1.value(StatusIcon(entry.activity)));
 }
 
@@ -206,7 +282,7 @@ void TClassesForm::ChooseWeekClass(int col, int row, bool fromSelection)
     ShowAction(action, fromSelection);
     if (const int legend = LegendFor(action); legend >= 0)
         ShowLegend(legend);
-    ShowDetails(activity, activity.GetLocationName() + QStringLiteral("  ") + TimeRange(activity));
+    ShowDetails(activity, TimeRange(activity));
 }
 
 void TClassesForm::imgNextWeekClick()
@@ -227,12 +303,9 @@ void TClassesForm::WeekGridScrolled(int position)
         ui->StringGrid1->SetRow(position);
 }
 
-// A booked or cancelled class shows its start and name on one line until the
-// next fill.
 void TClassesForm::RewriteWeekCell(const ClassEntry &entry)
 {
     if (!WeekLayout || entry.weekCol < 0)
         return;
-    ui->StringGrid1->SetCell(entry.weekCol, entry.weekRow,
-                             TimeOfDay(entry.activity.GetStartTime()) + QLatin1Char(' ') + entry.activity.GetName());
+    ui->StringGrid1->SetCell(entry.weekCol, entry.weekRow, BookedCellText(entry.activity));
 }

@@ -9,6 +9,7 @@
 #include "platform/TextCtrl.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
 #include "settings/Globals.h"
@@ -18,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QPainter>
 #include <QPointer>
@@ -32,6 +34,7 @@ constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
 constexpr int kListScrollerGap = 5;
+constexpr int kLegendPadding = 4;
 
 struct LegendBox
 {
@@ -73,6 +76,37 @@ struct ListStatus
     const char *key;
     int state;
 };
+
+// The first detail's top, the room between details, and the lines a place
+// or a name may take.
+constexpr int kDetailsTop = 110;
+constexpr int kDetailGap = 28;
+constexpr int kDetailLines = 2;
+// A caption's text stands a little higher than its value's.
+constexpr int kCaptionRise = 4;
+
+QString FitDetail(const QString &text, const QFontMetrics &metrics, int width, int lines)
+{
+    return text.isEmpty() ? QString() : kiosk::FitToLines(text, metrics, width, lines);
+}
+
+// The height of a detail's lines in its label, a fallback script's taller lines included.
+int DetailHeight(const QLabel &value, const QString &text)
+{
+    const QFontMetrics metrics = value.fontMetrics();
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    const int laidOut = metrics.boundingRect(QRect(0, 0, value.width(), 1 << 20), 0, text).height();
+    return std::max(lines * metrics.lineSpacing(), laidOut);
+}
+
+// Puts a detail's lines at `top`, its caption beside their first; gives the next detail's top.
+int StackDetail(QLabel &caption, QLabel &value, const QString &text, int top)
+{
+    value.setText(text);
+    value.setGeometry(value.x(), top, value.width(), DetailHeight(value, text));
+    caption.move(caption.x(), top - kCaptionRise);
+    return std::max(value.geometry().bottom(), caption.geometry().bottom()) + 1 + kDetailGap;
+}
 
 ListStatus ListStatusOf(const WebScheduledActivity &activity, bool booked)
 {
@@ -126,6 +160,9 @@ void TClassesForm::SetUpResource()
         box.setAutoFillBackground(true);
         box.setStyleSheet(QStringLiteral("font-family: Tahoma; font-size: 16px;"));
         box.setText(Text(legend.key));
+        // Some languages' words are wider than the box was drawn for.
+        box.ensurePolished();
+        box.resize(std::max(box.width(), box.sizeHint().width() + 2 * kLegendPadding), box.height());
     }
 
     kiosk::StringGrid &list = *ui->StringGridClasses;
@@ -282,7 +319,11 @@ int TClassesForm::ClassIndexAt(const kiosk::StringGrid &grid, int col, int row) 
 void TClassesForm::ShowHeading()
 {
     const QString firstDay = kiosk::FormatDateTime(u"ddddd", kiosk::DateTime::Today());
-    const QString lastDay = kiosk::FormatDateTime(u"ddddd", Classes.back().activity.GetStartDate());
+    // The schedule need not come in day order.
+    const auto latest = std::max_element(Classes.begin(), Classes.end(), [](const ClassEntry &a, const ClassEntry &b) {
+        return a.activity.GetStartDate() < b.activity.GetStartDate();
+    });
+    const QString lastDay = kiosk::FormatDateTime(u"ddddd", latest->activity.GetStartDate());
     ui->lblClassesToday->setText(Text("_CLASSESTODAY") + QLatin1Char('(') + firstDay + QStringLiteral(" - ") + lastDay
                                  + QLatin1Char(')'));
 }
@@ -351,7 +392,7 @@ void TClassesForm::StringGridClassesDrawCell(kiosk::StringGrid &grid, QPainter &
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(5, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(5, 2), text);
 }
 
 int TClassesForm::TouchedCell(const kiosk::StringGrid &grid, QPoint pos, int &col) const
@@ -391,6 +432,7 @@ void TClassesForm::ChooseListClass(int row, bool fromSelection)
     const WebScheduledActivity &activity = Classes[std::size_t(index)].activity;
     ShowAction(ActionFor(activity), fromSelection);
     SelectedClass = index;
+    ShowDetails(activity, QString());
     ShowClassPicture(activity);
 }
 
@@ -474,15 +516,35 @@ int TClassesForm::LegendFor(Action action)
     return -1;
 }
 
-void TClassesForm::ShowDetails(const WebScheduledActivity &activity, const QString &where)
+// The details stack from the place down, each as tall as the lines it takes,
+// so that a long value neither runs under the next nor off the screen.
+void TClassesForm::ShowDetails(const WebScheduledActivity &activity, const QString &time)
 {
-    ui->lblInstructor->setText(activity.GetSupervisorName());
-    ui->lblWhere->setText(where);
-    ui->lblDescription->setText(activity.GetDescription());
+    QLabel &where = *ui->lblWhere;
+    where.ensurePolished();
+    const QFontMetrics metrics = where.fontMetrics();
+    const QString place = activity.GetLocationName();
+    const QString whereText = time.isEmpty() ? FitDetail(place, metrics, where.width(), kDetailLines)
+                                             : FitDetail(place, metrics, where.width(), 1) + QLatin1Char('\n') + time;
+    int top = StackDetail(*ui->lblWhereCaption, where, whereText, kDetailsTop);
+    QLabel &instructor = *ui->lblInstructor;
+    const QString trainer =
+        FitDetail(activity.GetSupervisorName(), instructor.fontMetrics(), instructor.width(), kDetailLines);
+    top = StackDetail(*ui->lblInstructorCaption, instructor, trainer, top);
+    QLabel &description = *ui->lblDescription;
+    const QFontMetrics descriptionMetrics = description.fontMetrics();
+    const int room = ui->imgSignUp->y() - kDetailGap - top;
+    for (int lines = std::max(1, room / descriptionMetrics.lineSpacing()); lines >= 1; --lines) {
+        const QString text = FitDetail(activity.GetDescription(), descriptionMetrics, description.width(), lines);
+        if (lines == 1 || DetailHeight(description, text) <= room) {
+            StackDetail(*ui->lblDescriptionCaption, description, text, top);
+            break;
+        }
+    }
 }
 
 // A class without a picture of its own borrows its activity's; with neither,
-// picture and details stay as they were.
+// the place stays empty rather than show the class chosen before.
 void TClassesForm::ShowClassPicture(const WebScheduledActivity &activity)
 {
     QString fileName = activity.GetPictureFileName();
@@ -491,8 +553,10 @@ void TClassesForm::ShowClassPicture(const WebScheduledActivity &activity)
         if (entry != gAvailableActivities.end())
             fileName = QString::fromUtf8(GetFileNameFromUrl(entry->second));
     }
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        ui->imgClassPic->clear();
         return;
+    }
     const QString path = gSettingsFolder + QStringLiteral("/activity_images/") + fileName;
     if (QFile::exists(path)) {
         const QPixmap picture(path);
@@ -506,7 +570,6 @@ void TClassesForm::ShowClassPicture(const WebScheduledActivity &activity)
         CommunicationCtrl::GetInstance()->DownloadClassPicture(activity.GetPicturePath() + QLatin1Char('/'),
                                                                fileName);
     }
-    ShowDetails(activity, activity.GetLocationName());
 }
 
 // ---------------------------------------------------------------- booking

@@ -5,6 +5,7 @@
 #include "platform/widgets/StringGrid.h"
 #include "shell/HostedScreen.h"
 
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -56,6 +57,12 @@ public:
     void ClearWeekGrid();
     void ShowLegend(int index);
     static QString GetWeekdayName(int dayOfWeek);
+    // A class's week cell: its time range, then its name.
+    static QString WeekCellText(const WebScheduledActivity &activity);
+    // The font of a class cell, the selected cell's a little larger, and the
+    // lines a cell draws of its text in it.
+    QFont WeekCellFont(bool selected) const;
+    QString WeekCellShown(int col, int row, bool selected) const;
     void StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row, const QRect &rect,
                              kiosk::StringGrid::DrawState state);
     void StringGrid1SelectCell(int col, int row, bool &canSelect);
@@ -131,7 +138,8 @@ private:
     // grey image up for a full class.
     void ShowAction(Action action, bool showDisabled);
     static int LegendFor(Action action);
-    void ShowDetails(const WebScheduledActivity &activity, const QString &where);
+    // The class's place, trainer and text; `time`, when given, on a line under the place.
+    void ShowDetails(const WebScheduledActivity &activity, const QString &time);
     void ShowClassPicture(const WebScheduledActivity &activity);
     // The list's touch and selection share this; `fromSelection` tells them apart.
     void ChooseListClass(int row, bool fromSelection);
@@ -147,6 +155,7 @@ private:
     void ApplySignUp(const PendingRequest &request);
     void ApplyCancel(const PendingRequest &request);
     void RewriteWeekCell(const ClassEntry &entry);
+    int RowHeightFor(const std::vector<const WebScheduledActivity *> &shown) const;
     void ShowResultAction(int classIndex, QLabel &image, const char *label);
 
     webPerson *Member = nullptr;
