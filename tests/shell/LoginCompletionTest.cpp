@@ -485,9 +485,8 @@ TEST_F(LoginCompletionTest, ALoginEndingUnderAnotherMembersNoticeGetsItsHomeScre
         Complete();
         ASSERT_NE(rick, nullptr);
         EXPECT_TRUE(HomeOpenWithoutVisit());
-        ASSERT_NE(Home(), nullptr);
-        EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Roe Rick"));
-        EXPECT_EQ(Home()->GetMember(), rick);
+        EXPECT_EQ(Home() != nullptr ? Home()->GetMember() : nullptr, rick);
+        EXPECT_EQ(Home() != nullptr ? Home()->ui->lblPersonCard->text() : QString(), QStringLiteral("Roe Rick"));
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), rick);
         EXPECT_FALSE(VisitEnded()) << "the first member's visit is left to the first member";
     }
