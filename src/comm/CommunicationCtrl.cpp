@@ -102,6 +102,11 @@ webPerson *CommunicationCtrl::GetPerson() const
     return m_session->person.get();
 }
 
+quint64 CommunicationCtrl::MemberStay() const
+{
+    return m_session->MemberStay();
+}
+
 void CommunicationCtrl::ClearUser()
 {
     m_session->ClearUser();

@@ -69,6 +69,10 @@ public:
 
     // The logged-in member; null when nobody is logged in.
     webPerson *GetPerson() const;
+    // The member stay under way, renewed by every login and logout and never
+    // reused: what a step that outlived a modal or an answer compares, since
+    // the next member's object may take the address of the last one's.
+    quint64 MemberStay() const;
     // Logout: stops the visit history, drops the member and the login card.
     void ClearUser();
     // Hands the visits the history pages brought over to the caller.

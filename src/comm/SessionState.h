@@ -65,6 +65,8 @@ public:
     bool IsStale(const RequestContext &context) const;
     // The context of a request for the current member (and login chain, while one runs).
     RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}, {}}; }
+    // The member stay under way; never the number of an earlier one.
+    quint64 MemberStay() const { return m_memberStay; }
 
     // The login under way.
     QString loginUser;

@@ -107,6 +107,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
         return false;
     }
     walkMember = member;
+    walkStay = CommunicationCtrl::GetInstance()->MemberStay();
     if (!PlanUploads(*last)) {
         // Nothing goes that could not be noted; the read is merged again later.
         EndWalk();
@@ -151,7 +152,7 @@ void CardLoginUpload::HandleAnswer(int httpStatus)
     }
     if (walkMember == nullptr)
         return;
-    if (CommunicationCtrl::GetInstance()->GetPerson() != walkMember) {
+    if (CommunicationCtrl::GetInstance()->MemberStay() != walkStay) {
         // The member left meanwhile: what is not confirmed is resent later.
         EndWalk();
         return;
@@ -315,6 +316,7 @@ void CardLoginUpload::FinishWalk()
 void CardLoginUpload::EndWalk()
 {
     walkMember = nullptr;
+    walkStay = 0;
     walkEntry.clear();
     walkServer = {};
     exerciseOf.clear();

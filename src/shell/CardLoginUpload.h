@@ -92,9 +92,11 @@ private:
     LoginCompletion &completion;
     ReadCardSnapshot loginCard;
     std::deque<Awaited> awaited;
-    // The walk under way: its member, its outbox entry and which card
+    // The walk under way: its member and that member's stay (the member is
+    // used only while the stay lasts), its outbox entry and which card
     // exercise each activity of the last visit carries.
     webPerson *walkMember = nullptr;
+    quint64 walkStay = 0;
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
+#include <utility>
 
 namespace kiosk {
 
@@ -96,20 +98,43 @@ LoginCompletion::LoginCompletion(TMainClientLoginForm &form) : form(form) {}
 
 void LoginCompletion::Run()
 {
-    webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
-    // A completion runs its notices modally; a second one must not start
-    // underneath it for the same or another member.
-    if (member == nullptr || running)
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    // A completion runs its notices modally; a login that ends under one (the
+    // login screen still takes cards and names meanwhile) is completed once
+    // that one has returned, never underneath it and never dropped.
+    if (running) {
+        waitingLogin = controller->MemberStay();
         return;
+    }
     running = true;
     const struct Done
     {
         bool &flag;
         ~Done() { flag = false; }
     } done{running};
+    RunForCurrentMember();
+    while (waitingLogin) {
+        const quint64 stay = *std::exchange(waitingLogin, std::nullopt);
+        if (stay == controller->MemberStay())
+            RunForCurrentMember();
+        else if (!controller->LoginChainRunning())
+            form.cardResults->CardLoginEnded(); // that member left meanwhile
+        // else the login under way now completes at its own end
+    }
+}
 
+void LoginCompletion::RunForCurrentMember()
+{
+    webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
+    const bool takesCardResults = member != nullptr && gReaderType == kSmartCardReader && form.loggedInByCard;
+    // A card's read is held for its own card login only: any other end lets
+    // it go to the resends.
+    if (!takesCardResults)
+        form.cardResults->CardLoginEnded();
+    if (member == nullptr)
+        return;
     bool visitInProgress = false;
-    if (gReaderType == kSmartCardReader && form.loggedInByCard) {
+    if (takesCardResults) {
         CardResultUpload *upload = CardResultUpload::Get();
         if (upload != nullptr && upload->TakeCardResults(visitInProgress))
             return; // goes on with 714
@@ -146,6 +171,7 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
 bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgress)
 {
     CloseOverlay();
+    const quint64 stay = CommunicationCtrl::GetInstance()->MemberStay();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
     if (last == nullptr || !HasNoLogout(*last)) {
@@ -159,7 +185,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
         TErrorFrm question;
         question.PrepareQuestion(ErrorText("_DO_YOU_WANT_TO_END_VISIT"));
         const int answer = question.ShowModal();
-        if (!StillLoggedIn(member))
+        if (!StillLoggedIn(stay))
             return false;
         if (answer == kiosk::KioskForm::ModalOk)
             EndLastVisit(member, temporaryCard);
@@ -171,7 +197,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
             ShowMessageForm->SetMessageText(ErrorText("_NOT_PERFORMED_VISIT_CLOSE"));
             ShowMessageForm->ShowModal();
         }
-        return StillLoggedIn(member);
+        return StillLoggedIn(stay);
     default:
         EndLastVisit(member, temporaryCard);
         return true;
@@ -180,6 +206,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
 
 bool LoginCompletion::MembershipAdmits(webPerson &member)
 {
+    const quint64 stay = CommunicationCtrl::GetInstance()->MemberStay();
     const DateTime now = DateTime::Now();
     const bool cardLogin = !CommunicationCtrl::GetInstance()->GetCardText().isEmpty();
     for (const MembershipRule &rule : kMembershipRules) {
@@ -190,7 +217,7 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
             ShowMessageForm->SetMessageText(ErrorText(rule.notice));
             ShowMessageForm->ShowModal();
         }
-        if (StillLoggedIn(member))
+        if (StillLoggedIn(stay))
             CommunicationCtrl::GetInstance()->ClearUser();
         return false;
     }
@@ -266,9 +293,9 @@ void LoginCompletion::EndLastVisit(webPerson &member, bool deleteCard)
                                                    last.BuildVisitEndJSON(), "PUT", deleteCard);
 }
 
-bool LoginCompletion::StillLoggedIn(const webPerson &member) const
+bool LoginCompletion::StillLoggedIn(quint64 stay)
 {
-    return CommunicationCtrl::GetInstance()->GetPerson() == &member;
+    return CommunicationCtrl::GetInstance()->MemberStay() == stay;
 }
 
 void LoginCompletion::CloseOverlay()

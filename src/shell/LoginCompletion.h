@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
 
 class TFormShow_Controller;
 class TMainClientLoginForm;
@@ -38,8 +39,9 @@ class LoginCompletion
 public:
     explicit LoginCompletion(TMainClientLoginForm &form);
 
-    // Runs the completion for the controller's member; nothing without one,
-    // or while a completion is already under way (its notices are modal).
+    // Runs the completion for the controller's member; nothing without one.
+    // Called while a completion is under way (its notices are modal), it runs
+    // once that one has returned.
     void Run();
 
     // The closing rules of the member's last visit. The standard rule may ask
@@ -58,17 +60,22 @@ public:
     void DisposeHomeScreen();
 
 private:
+    void RunForCurrentMember();
     // True when the membership lets the member in; else the member has been
     // told why and dropped.
     bool MembershipAdmits(webPerson &member);
     void EndLastVisit(webPerson &member, bool deleteCard);
-    // After a modal question or notice: is the member still the one logged in?
-    bool StillLoggedIn(const webPerson &member) const;
+    // After a modal question or notice: is the member stay that was under way
+    // before it still the current one? The member object may be gone.
+    static bool StillLoggedIn(quint64 stay);
     void CloseOverlay();
 
     TMainClientLoginForm &form;
     QPointer<TFormShow_Controller> preparedHome;
     bool running = false;
+    // The member stay of a login that ended while a completion was under way:
+    // it is completed next, if that stay still lasts.
+    std::optional<quint64> waitingLogin;
 };
 
 }

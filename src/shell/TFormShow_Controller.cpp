@@ -141,6 +141,7 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
 void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress)
 {
     this->member = member;
+    memberStay = CommunicationCtrl::GetInstance()->MemberStay();
     currentPage = 0;
     ApplyTranslations();
     ApplyFeatureSwitches();
@@ -545,8 +546,9 @@ void TFormShow_Controller::imgLogoutUpClick()
     controller->StopVisitHistory();
     // The hosted screens go first: they hold the member until they are deleted.
     Close();
-    // A screen left over from an earlier member never logs out the current one.
-    if (leaving != nullptr && controller->GetPerson() == leaving)
+    // A screen left over from an earlier member never logs out the current
+    // one, even one whose object took the address of the last one's.
+    if (leaving != nullptr && controller->MemberStay() == memberStay)
         controller->ClearUser();
 }
 

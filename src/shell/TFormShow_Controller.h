@@ -145,6 +145,8 @@ private:
     QTimer *unreadNoticeTimer = nullptr;
     std::array<Tab, 4> tabs{};
     webPerson *member = nullptr;
+    // The stay of that member: a member is known by it, not by the object.
+    quint64 memberStay = 0;
     std::unique_ptr<kiosk::HostedScreen> trainingInfoForm;
     std::unique_ptr<kiosk::HostedScreen> lastWorkOutForm;
     std::unique_ptr<kiosk::HostedScreen> contactForm;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -341,25 +342,66 @@ TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
     }
 }
 
-// A refused card login lets go of its card's read: the next resend takes it
-// to its card's user instead of keeping it for a login that is over.
-TEST_F(CardLoginUploadTest, ARefusedCardLoginLeavesItsReadToTheResends)
+// A card login that does not complete lets go of its card's read: the next
+// resend takes it to its card's user instead of keeping it for a login that
+// is over.
+TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResends)
 {
+    const struct
+    {
+        const char *name;
+        std::function<void()> end;
+    } cases[] = {
+        {"refused", [this] { Result(kiosk::WebResult::LoginRefused); }},
+        // The member was let go (the idle logout) before the chain's end came.
+        {"ended without its member",
+         [this] {
+             CommunicationCtrl::GetInstance()->ClearUser();
+             Result(0);
+         }},
+    };
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    int reads = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogInJane();
+        PresentCard(StrengthCard(kCard, ++reads));
+        form->loginResults->LoginStarted();
+        c.end();
+        server->clearRequests();
+        form->cardResults->ResendUnconfirmed();
+        const auto lookedUp = [this] {
+            for (const auto &request : server->requests()) {
+                if (request.query.value(QStringLiteral("cardrfid")) == kSerial)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(RunUntil(lookedUp, kEventTimeoutMs));
+        EXPECT_EQ(Home(), nullptr);
+        // The next case's look-up must not be this one's.
+        ASSERT_TRUE(RunUntil([this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                             kEventTimeoutMs));
+    }
+}
+
+// The next member's object may be built where the last one's was: the
+// answers of the last one's walk do not go on with the next member.
+TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuiltInItsPlace)
+{
+    GiveVisit();
+    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
     PresentCard();
-    form->loginResults->LoginStarted();
-    Result(kiosk::WebResult::LoginRefused);
-    server->clearRequests();
-    form->cardResults->ResendUnconfirmed();
-    const auto lookedUp = [this] {
-        for (const auto &request : server->requests()) {
-            if (request.query.value(QStringLiteral("cardrfid")) == kSerial)
-                return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(RunUntil(lookedUp, kEventTimeoutMs));
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    LogInWhereTheMemberWas();
+    GiveVisit(); // the next member's own open visit, the same activities
+    server->setControl("{}");
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(Puts(), QStringList{kSentPaths[0]});
+    EXPECT_FALSE(HomeShown());
+    EXPECT_FALSE(form->cardResults->UploadUnderWay());
 }
 
 // What the outbox held when the kiosk stopped between two uploads: after the

@@ -356,6 +356,18 @@ TEST_F(HomeScreenTest, AClosedScreenNeverLogsOutTheNextMember)
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), &nextMember);
 }
 
+// A screen still holding a member who was let go meanwhile: the next member
+// may be built where that one was, and is not logged out by it.
+TEST_F(HomeScreenTest, AnEarlierMembersScreenNeverLogsOutTheNextMemberBuiltInItsPlace)
+{
+    auto &earlier = Make();
+    earlier.show();
+    webPerson &nextMember = LogInWhereTheMemberWas();
+    ASSERT_EQ(earlier.GetMember(), &nextMember) << "the same object, a new stay";
+    earlier.imgLogoutUpClick();
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), &nextMember);
+}
+
 TEST_F(HomeScreenTest, ServiceButtonStartsAVisit)
 {
     auto &form = Make();

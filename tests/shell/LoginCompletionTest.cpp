@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -468,6 +469,99 @@ TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
     Complete();
     EXPECT_EQ(form->homeScreen, nullptr);
     EXPECT_FALSE(VisitEnded());
+}
+
+// The login screen takes cards and names while a completion's notice or
+// question is up: a login that ends meanwhile is completed once that one has
+// returned, not held without a screen.
+TEST_F(LoginCompletionTest, ALoginEndingUnderAnotherMembersNoticeGetsItsHomeScreen)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> holdFirstMember;
+    } cases[] = {
+        {"refusal notice", [this] { Member().SetOnHold(true); }},
+        {"end-visit question answered yes",
+         [this] {
+             GiveVisit(true, {"F", "N"});
+             CardLogin();
+             modals.answer = true;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete form->homeScreen;
+        LogInJane();
+        SetCardLogin("");
+        modals.answer.reset();
+        c.holdFirstMember();
+        server->clearRequests();
+        webPerson *rick = nullptr;
+        modals.whileUp = [&] {
+            auto next = std::make_unique<webPerson>();
+            next->SetFirstName(QStringLiteral("Rick"));
+            next->SetLastName(QStringLiteral("Roe"));
+            next->SetActive(true);
+            next->SetVisitsLeft(-1);
+            rick = &LogIn(std::move(next));
+            Complete(); // the second login's chain ends under the first one's modal
+        };
+        Complete();
+        ASSERT_NE(rick, nullptr);
+        EXPECT_TRUE(HomeOpenWithoutVisit());
+        EXPECT_EQ(Home() != nullptr ? Home()->GetMember() : nullptr, rick);
+        EXPECT_EQ(Home() != nullptr ? Home()->ui->lblPersonCard->text() : QString(), QStringLiteral("Roe Rick"));
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), rick);
+        EXPECT_FALSE(VisitEnded()) << "the first member's visit is left to the first member";
+    }
+}
+
+// The next member's object may be built where the last one's was: what a
+// completion does after its modal is for its own member stay only.
+TEST_F(LoginCompletionTest, TheNextMemberBuiltWhereTheLastOneWasIsNotTakenForThem)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> holdFirstMember;
+        bool visitEndedBeforeTheModal; // the first member's, rightly
+    } cases[] = {
+        {"refusal notice", [this] { Member().SetOnHold(true); }, false},
+        {"end-visit question answered yes",
+         [this] {
+             GiveVisit(true, {"F", "N"});
+             CardLogin();
+             modals.answer = true;
+         },
+         false},
+        {"nothing-performed notice",
+         [this] {
+             GiveVisit(true, {"N"});
+             CardLogin();
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete form->homeScreen;
+        LogInJane();
+        SetCardLogin("");
+        modals.answer.reset();
+        c.holdFirstMember();
+        server->clearRequests();
+        webPerson *rick = nullptr;
+        modals.whileUp = [&] {
+            rick = &LogInWhereTheMemberWas();
+            GiveVisit(true, {"F", "N"}); // the next member's own open visit
+        };
+        Complete();
+        ASSERT_NE(rick, nullptr);
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), rick) << "not logged out";
+        EXPECT_EQ(form->homeScreen, nullptr) << "no screen for a login that has not ended";
+        if (!c.visitEndedBeforeTheModal)
+            EXPECT_FALSE(VisitEnded()) << "the next member's visit stays open";
+    }
 }
 
 // Other chains end with 0 too (a failed rated visit start): the member already

@@ -25,11 +25,20 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 // The controller's member, which only the answer readers fill.
 struct kiosktest::ControllerAccess
 {
-    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
+    // A new member is a new stay, as a login makes it (unless a login chain
+    // runs, which has made it already).
+    static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p)
+    {
+        if (c.m_session->StartLoginChain())
+            c.m_session->EndLoginChain();
+        c.m_session->person = std::move(p);
+    }
+    static std::unique_ptr<webPerson> TakePerson(CommunicationCtrl &c) { return std::move(c.m_session->person); }
     static void SetCardText(CommunicationCtrl &c, const QByteArray &card) { c.m_session->loginCard = card; }
 };
 
@@ -133,6 +142,19 @@ webPerson &HomeTest::LogIn(std::unique_ptr<webPerson> member)
 {
     kiosktest::ControllerAccess::SetPerson(*CommunicationCtrl::GetInstance(), std::move(member));
     return Member();
+}
+
+webPerson &HomeTest::LogInWhereTheMemberWas()
+{
+    std::unique_ptr<webPerson> storage = kiosktest::ControllerAccess::TakePerson(*CommunicationCtrl::GetInstance());
+    std::destroy_at(storage.get());
+    std::construct_at(storage.get());
+    storage->SetFirstName(QStringLiteral("Rick"));
+    storage->SetLastName(QStringLiteral("Roe"));
+    storage->SetId(43);
+    storage->SetActive(true);
+    storage->SetVisitsLeft(-1);
+    return LogIn(std::move(storage));
 }
 
 webPerson &HomeTest::LogInJane()

@@ -67,8 +67,11 @@ protected:
     // The member the controller holds: "Jane Doe", id 42, an active member
     // without a visit limit.
     webPerson &Member();
-    // Gives the controller a new member and returns it.
+    // Gives the controller a new member, in a stay of its own, and returns it.
     webPerson &LogIn(std::unique_ptr<webPerson> member);
+    // Logs "Rick Roe" (id 43) in, built in the current member's object as the
+    // allocator may build the next member where the last one was.
+    webPerson &LogInWhereTheMemberWas();
     // Logs "Jane Doe" in anew.
     webPerson &LogInJane();
     // Gives the member a last visit.
