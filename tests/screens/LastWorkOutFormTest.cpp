@@ -1,3 +1,4 @@
+#include "ElidedCell.h"
 #include "ScrollerNub.h"
 #include "WorkoutTestSupport.h"
 
@@ -209,6 +210,19 @@ TEST_F(LastWorkOutFormTest, ListRowsAlternateAndDrawTheirResultPicture)
         EXPECT_EQ(shot.pixelColor(cell.left() + 6, cell.top() + 4), QColor(10 * r.picture, 100, 200)) << r.row;
         EXPECT_NE(shot.pixelColor(cell.left() + 5, cell.top() + 3), QColor(10 * r.picture, 100, 200)) << r.row;
     }
+}
+
+TEST_F(LastWorkOutFormTest, AnExerciseNameWiderThanTheListEndsInAnEllipsis)
+{
+    auto last = Visit(kLogin, kLogout, QStringLiteral("Full body"));
+    last->GetActivities().push_back(
+        Exercise(1, QStringLiteral("Seated leg press, single leg, slow and controlled"), QStringLiteral("F")));
+    last->GetActivities().push_back(Exercise(1, QStringLiteral("Row"), QStringLiteral("F")));
+    GiveVisits(std::move(last), false);
+    Form();
+    kiosk::StringGrid &list = *Ui().StringGrid1;
+    EXPECT_TRUE(screentest::DrawsElided(list, 0, 1)) << list.Cells(0, 1).toStdString();
+    EXPECT_FALSE(screentest::DrawsElided(list, 0, 2)) << "a short name fits";
 }
 
 // ---------------------------------------------------------------- progress

@@ -355,7 +355,7 @@ void TtrainingInfoForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &p
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(8, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
 }
 
 // ---------------------------------------------------------------- show, fade, close

@@ -133,11 +133,11 @@ void TLastWorkOutForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &pa
         return;
     if (col == 0 && row > 0) {
         const int imageWidth = ResultImages->isEmpty() ? 0 : ResultImages->front().width();
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(imageWidth + 10, 4), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(imageWidth + 10, 4), text);
         const qint64 tag = grid.Objects(col, row);
         const int index = int(row % 2 == 0 ? tag + 4 : tag);
         painter.drawPixmap(rect.left() + 6, rect.top() + 4, ResultImages->value(index));
         return;
     }
-    kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(8, 2), text);
+    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
 }
