@@ -368,7 +368,9 @@ void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QS
 {
     painter.save();
     painter.setClipRect(cell);
-    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+    // Centred, a wider text would lose both its ends without a sign.
+    const QString shown = QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, cell.width());
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 
