@@ -55,6 +55,7 @@ TEST_F(TrainingInfoFormTest, ThreeTilesFitWithoutArrowsFourPageOneTileAtATime)
     AddPrograms(3, 0);
     Form();
     EXPECT_EQ(Ui().ScrollBox1->x(), 72);
+    EXPECT_GE(Ui().ScrollBox1->width(), StripLeft() + 3 * 220) << "the third tile shows whole";
     EXPECT_TRUE(Ui().imgNextProg->isHidden());
     EXPECT_TRUE(Ui().imgPreviousTrProg->isHidden());
 
