@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 namespace workouttest {
@@ -212,9 +213,10 @@ TEST_F(LastWorkOutFormTest, ListRowsAlternateAndDrawTheirResultPicture)
     }
 }
 
-TEST_F(LastWorkOutFormTest, AnExerciseNameWiderThanTheListEndsInAnEllipsis)
+TEST_F(LastWorkOutFormTest, AProgramOrExerciseNameWiderThanItsPlaceEndsInAnEllipsis)
 {
-    auto last = Visit(kLogin, kLogout, QStringLiteral("Full body"));
+    const QString program = QStringLiteral("Strength base winter, upper and lower body, three days a week");
+    auto last = Visit(kLogin, kLogout, program);
     last->GetActivities().push_back(
         Exercise(1, QStringLiteral("Seated leg press, single leg, slow and controlled"), QStringLiteral("F")));
     last->GetActivities().push_back(Exercise(1, QStringLiteral("Row"), QStringLiteral("F")));
@@ -223,6 +225,11 @@ TEST_F(LastWorkOutFormTest, AnExerciseNameWiderThanTheListEndsInAnEllipsis)
     kiosk::StringGrid &list = *Ui().StringGrid1;
     EXPECT_TRUE(screentest::DrawsElided(list, 0, 1)) << list.Cells(0, 1).toStdString();
     EXPECT_FALSE(screentest::DrawsElided(list, 0, 2)) << "a short name fits";
+
+    const QLabel &name = *Ui().lblTrProgType;
+    EXPECT_TRUE(name.text().endsWith(QChar(0x2026))) << name.text().toStdString();
+    EXPECT_TRUE(program.startsWith(name.text().chopped(1)));
+    EXPECT_LE(name.fontMetrics().horizontalAdvance(name.text()), name.width());
 }
 
 // ---------------------------------------------------------------- progress

@@ -2,10 +2,12 @@
 
 #include "model/webPerson.h"
 #include "platform/Format.h"
+#include "platform/widgets/TextFit.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QLabel>
 #include <QPainter>
 
 std::optional<int> kiosk::ResultCodeOfStatus(const QString &status)
@@ -40,7 +42,10 @@ void TLastWorkOutForm::ShowVisit(webVisit *visit)
     if (visit == nullptr || Member == nullptr || Member->GetFirstVisit() == nullptr)
         return;
     const QString programName = visit->GetTrainingProgramName();
-    ui->lblTrProgType->setText(programName);
+    // A name longer than its place ends in "…", clear of the results legend.
+    QLabel &name = *ui->lblTrProgType;
+    name.ensurePolished();
+    name.setText(kiosk::FitToLines(programName, name.fontMetrics(), name.width(), 1));
     ui->lblDurationValue->setText(DurationText(*visit));
     FillExerciseList(*visit);
     if (gTrainingLevel)
