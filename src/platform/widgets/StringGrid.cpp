@@ -368,8 +368,13 @@ void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QS
 {
     painter.save();
     painter.setClipRect(cell);
-    // Centred, a wider text would lose both its ends without a sign.
-    const QString shown = QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, cell.width());
+    // Centred, a wider text would lose both its ends without a sign; an
+    // elided one keeps off the cell's edges.
+    constexpr int kElidedMargin = 4;
+    const QFontMetrics metrics(painter.font());
+    const QString shown = metrics.horizontalAdvance(text) <= cell.width()
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * kElidedMargin);
     painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
