@@ -12,6 +12,7 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
@@ -140,6 +141,17 @@ TEST_F(ProgressFormTest, TheFilterStepsThroughThePrograms)
     EXPECT_EQ(progress->GetFilterIndex(), 2);
     EXPECT_EQ(progress->ui->lblWorkoutType->text(), QStringLiteral("B"));
     EXPECT_FALSE(Chart().TakeChanges());
+}
+
+TEST_F(ProgressFormTest, AProgramNameWiderThanTheFilterEndsInAnEllipsis)
+{
+    const QString name = QStringLiteral("Strength base winter, upper and lower body, three days a week");
+    AddProgram(5, name);
+    Progress().imgWorkNextClick();
+    const QLabel &shown = *progress->ui->lblWorkoutType;
+    EXPECT_TRUE(shown.text().endsWith(QChar(0x2026))) << shown.text().toStdString();
+    EXPECT_TRUE(name.startsWith(shown.text().chopped(1)));
+    EXPECT_LE(shown.fontMetrics().horizontalAdvance(shown.text()), shown.width());
 }
 
 TEST_F(ProgressFormTest, PeriodButtonsShowWhichIsSelected)

@@ -5,6 +5,7 @@
 #include "platform/widgets/ChartView.h"
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
@@ -13,6 +14,7 @@
 #include "ui_TProgressForm.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTextDocument>
@@ -157,7 +159,10 @@ void TProgressForm::StepFilter(int step)
     if (index < 0 || index >= FilterEntries.size())
         return;
     FilterIndex = index;
-    ui->lblWorkoutType->setText(FilterEntries[index]);
+    // Centred, a longer program name would lose both its ends without a sign.
+    QLabel &name = *ui->lblWorkoutType;
+    name.ensurePolished();
+    name.setText(kiosk::FitToLines(FilterEntries[index], name.fontMetrics(), name.width(), 1));
     BuildProgressChart();
 }
 
