@@ -14,8 +14,8 @@
 #include "ui_TProgressForm.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
