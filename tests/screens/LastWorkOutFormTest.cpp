@@ -1,3 +1,4 @@
+#include "ElidedCell.h"
 #include "ScrollerNub.h"
 #include "WorkoutTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 namespace workouttest {
@@ -209,6 +211,25 @@ TEST_F(LastWorkOutFormTest, ListRowsAlternateAndDrawTheirResultPicture)
         EXPECT_EQ(shot.pixelColor(cell.left() + 6, cell.top() + 4), QColor(10 * r.picture, 100, 200)) << r.row;
         EXPECT_NE(shot.pixelColor(cell.left() + 5, cell.top() + 3), QColor(10 * r.picture, 100, 200)) << r.row;
     }
+}
+
+TEST_F(LastWorkOutFormTest, AProgramOrExerciseNameWiderThanItsPlaceEndsInAnEllipsis)
+{
+    const QString program = QStringLiteral("Strength base winter, upper and lower body, three days a week");
+    auto last = Visit(kLogin, kLogout, program);
+    last->GetActivities().push_back(
+        Exercise(1, QStringLiteral("Seated leg press, single leg, slow and controlled"), QStringLiteral("F")));
+    last->GetActivities().push_back(Exercise(1, QStringLiteral("Row"), QStringLiteral("F")));
+    GiveVisits(std::move(last), false);
+    Form();
+    kiosk::StringGrid &list = *Ui().StringGrid1;
+    EXPECT_TRUE(screentest::DrawsElided(list, 0, 1)) << list.Cells(0, 1).toStdString();
+    EXPECT_FALSE(screentest::DrawsElided(list, 0, 2)) << "a short name fits";
+
+    const QLabel &name = *Ui().lblTrProgType;
+    EXPECT_TRUE(name.text().endsWith(QChar(0x2026))) << name.text().toStdString();
+    EXPECT_TRUE(program.startsWith(name.text().chopped(1)));
+    EXPECT_LE(name.fontMetrics().horizontalAdvance(name.text()), name.width());
 }
 
 // ---------------------------------------------------------------- progress

@@ -1,15 +1,18 @@
+#include "ElidedCell.h"
 #include "ProgressTestSupport.h"
 #include "ScrollerNub.h"
 
+#include "common/LanguageFiles.h"
 #include "common/ScopedRegional.h"
 #include "common/ScopedTimeZone.h"
+#include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
 #include "screens/member/TProgressForm.h"
 #include "ui_TProgressForm.h"
 
 #include <QAreaSeries>
 #include <QChart>
-#include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
@@ -96,13 +99,19 @@ TEST_F(ProgressFormTest, VisitsAreListedNewestFirstWithTheirDuration)
     }
 }
 
-TEST_F(ProgressFormTest, VisitTextsAreMeasuredInTheFormsFont)
+TEST_F(ProgressFormTest, VisitTextsStartInsideTheirCellsAndAWiderOneEndsInAnEllipsis)
 {
-    Progress();
-    const int width = QFontMetrics(progress->CanvasFont()).horizontalAdvance(QStringLiteral("2019-04-02"));
-    EXPECT_EQ(progress->CanvasFont().pixelSize(), 11);
-    EXPECT_EQ(TProgressForm::VisitTextLeft(150, width), int((75 - width) * 0.9 - 4.0));
-    EXPECT_EQ(TProgressForm::VisitTextLeft(150, 100), -26); // a wide text starts left of the cell
+    EXPECT_EQ(TProgressForm::VisitTextLeft(150, 40), int((75 - 40) * 0.9 - 4.0));
+    EXPECT_EQ(TProgressForm::VisitTextLeft(150, 100), 2) << "a wide text starts at its cell's edge, not left of it";
+
+    // Measured in a smaller font than the grid draws with, the Russian heading
+    // started left of its cell and lost its first letter.
+    TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(QStringLiteral("Russia.xml"));
+    AddThreeVisits();
+    Progress().show();
+    ASSERT_EQ(Grid().Cells(1, 0), QStringLiteral("Длительность"));
+    EXPECT_TRUE(screentest::DrawsElided(Grid(), 1, 0));
+    EXPECT_FALSE(screentest::DrawsElided(Grid(), 0, 1)) << "a date fits";
 }
 
 TEST_F(ProgressFormTest, TheFilterStepsThroughThePrograms)
@@ -132,6 +141,17 @@ TEST_F(ProgressFormTest, TheFilterStepsThroughThePrograms)
     EXPECT_EQ(progress->GetFilterIndex(), 2);
     EXPECT_EQ(progress->ui->lblWorkoutType->text(), QStringLiteral("B"));
     EXPECT_FALSE(Chart().TakeChanges());
+}
+
+TEST_F(ProgressFormTest, AProgramNameWiderThanTheFilterEndsInAnEllipsis)
+{
+    const QString name = QStringLiteral("Strength base winter, upper and lower body, three days a week");
+    AddProgram(5, name);
+    Progress().imgWorkNextClick();
+    const QLabel &shown = *progress->ui->lblWorkoutType;
+    EXPECT_TRUE(shown.text().endsWith(QChar(0x2026))) << shown.text().toStdString();
+    EXPECT_TRUE(name.startsWith(shown.text().chopped(1)));
+    EXPECT_LE(shown.fontMetrics().horizontalAdvance(shown.text()), shown.width());
 }
 
 TEST_F(ProgressFormTest, PeriodButtonsShowWhichIsSelected)

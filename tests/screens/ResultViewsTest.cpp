@@ -1,7 +1,10 @@
+#include "ElidedCell.h"
 #include "WorkoutTestSupport.h"
 
+#include "common/LanguageFiles.h"
 #include "common/ScopedRegional.h"
 #include "model/Units.h"
+#include "platform/TextCtrl.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
@@ -530,6 +533,25 @@ TEST_F(ResultViewsTest, PostureAndLeanTablesPlaceEntriesByNumber)
     Form();
     form->ShowBalanceResults(&lean);
     EXPECT_EQ(Row(1), QStringList({QStringLiteral("2.25 "), QString(), QStringLiteral("1.50 "), QString()}));
+}
+
+TEST_F(ResultViewsTest, APostureTableWithALongEntryNameStaysOnTheScreen)
+{
+    Performances entry;
+    entry.name = QStringLiteral("Eyes closed, standing on the left leg on the soft pad, arms crossed");
+    entry.c95 = 123.45f;
+    for (const QString language : {QStringLiteral("English.xml"), QStringLiteral("German.xml")}) {
+        SCOPED_TRACE(language.toStdString());
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(language);
+        GiveOne(24).GetSettings()->GetPerformanceList() = {entry};
+        Form().show();
+        Select(1);
+        const QRect grid = Sets().geometry();
+        EXPECT_LE(grid.right() + 2 + Ui().pnlSetsScroller->width(), form->width()) << "room for its scroller";
+        EXPECT_TRUE(screentest::DrawsElided(Sets(), 0, 1));
+        for (int c = 1; c < Sets().ColCount(); ++c)
+            EXPECT_GE(Sets().ColWidths(c), FittedWidth(Sets(), c)) << "the values show whole, column " << c;
+    }
 }
 
 // ---------------------------------------------------------------- machine programs

@@ -1,3 +1,4 @@
+#include "ElidedCell.h"
 #include "ProgramTestSupport.h"
 #include "ScrollerNub.h"
 
@@ -54,6 +55,7 @@ TEST_F(TrainingInfoFormTest, ThreeTilesFitWithoutArrowsFourPageOneTileAtATime)
     AddPrograms(3, 0);
     Form();
     EXPECT_EQ(Ui().ScrollBox1->x(), 72);
+    EXPECT_GE(Ui().ScrollBox1->width(), StripLeft() + 3 * 220) << "the third tile shows whole";
     EXPECT_TRUE(Ui().imgNextProg->isHidden());
     EXPECT_TRUE(Ui().imgPreviousTrProg->isHidden());
 
@@ -235,6 +237,16 @@ TEST_F(TrainingInfoFormTest, ScrollerAndListFollowEachOther)
     EXPECT_EQ(form->GetExerciseScroller(), nullptr);
     form->ShowProgramExercises(0);
     EXPECT_NE(form->GetExerciseScroller(), nullptr) << "the next listing makes a new one";
+}
+
+TEST_F(TrainingInfoFormTest, AnExerciseNameWiderThanTheListEndsInAnEllipsis)
+{
+    AddProgram(11, QStringLiteral("Seated leg press, single leg, slow and controlled"), true, 1);
+    Form();
+    form->show();
+    kiosk::StringGrid &list = *Ui().StringGrid1;
+    EXPECT_TRUE(screentest::DrawsElided(list, 0, 1)) << list.Cells(0, 1).toStdString();
+    EXPECT_FALSE(screentest::DrawsElided(list, 0, 0)) << "the heading fits";
 }
 
 TEST_F(TrainingInfoFormTest, TheFadeCountsUpToFullAndStops)

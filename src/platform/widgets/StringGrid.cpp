@@ -368,7 +368,14 @@ void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QS
 {
     painter.save();
     painter.setClipRect(cell);
-    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+    // Centred, a wider text would lose both its ends without a sign; an
+    // elided one keeps off the cell's edges.
+    constexpr int kElidedMargin = 4;
+    const QFontMetrics metrics(painter.font());
+    const QString shown = metrics.horizontalAdvance(text) <= cell.width()
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * kElidedMargin);
+    painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

@@ -123,6 +123,7 @@ public:
     static void PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
     // The same, ending in an ellipsis where the text is longer than the cell.
     static void PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
+    // Centred in the cell, ending in an ellipsis where it is wider.
     static void PaintCentredText(QPainter &painter, const QRect &cell, const QString &text);
 
     // The last row whose whole height shows below the fixed rows.

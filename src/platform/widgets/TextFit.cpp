@@ -2,18 +2,24 @@
 
 #include <QFontMetrics>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace kiosk {
 
 namespace {
 
-// The length of the longest start of `text` that ends before a blank and fits; 0 when none does.
+// The length of the longest start of `text` that ends where its script lets a
+// line break (a blank, between two Han or kana characters, between two Thai
+// words) and fits; 0 when none does.
 qsizetype FittingStart(const QString &text, const QFontMetrics &metrics, int width)
 {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qsizetype fitting = 0;
-    for (qsizetype blank = text.indexOf(u' '); blank > 0 && metrics.horizontalAdvance(text.left(blank)) <= width;
-         blank = text.indexOf(u' ', blank + 1))
-        fitting = blank;
+    for (qsizetype end = breaks.toNextBoundary(); end > 0 && end < text.size(); end = breaks.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.left(end).trimmed()) > width)
+            break;
+        fitting = end;
+    }
     return fitting;
 }
 
@@ -27,8 +33,8 @@ QString FitToLines(const QString &text, const QFontMetrics &metrics, int width, 
         const qsizetype start = FittingStart(rest, metrics, width);
         if (start == 0)
             break;
-        lines << rest.left(start);
-        rest = rest.mid(start + 1);
+        lines << rest.left(start).trimmed();
+        rest = rest.mid(start);
     }
     lines << metrics.elidedText(rest, Qt::ElideRight, width);
     return lines.join(u'\n');

@@ -5,6 +5,7 @@
 #include "platform/widgets/ChartView.h"
 #include "platform/widgets/ClickableLabel.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenControls.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenTexts.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
@@ -25,8 +27,8 @@
 namespace {
 
 constexpr int kVisitColumnWidth = 150;
-// The form's own font, in which the visits grid measures its texts.
-constexpr int kFormFontPixels = 11;
+// A visit text never starts left of its cell, where its first letter would be lost.
+constexpr int kVisitTextIndent = 2;
 
 const kiosk::TColor kOverColour = 0x5CE0C3;
 const kiosk::TColor kFullColour = 0x85D0BA;
@@ -73,10 +75,6 @@ void TProgressForm::SetUpResource()
         showPicture(*selected, QStringLiteral("BackgroundPics//period_down_150x94.png"));
     for (QLabel *plain : {ui->imgYear, ui->imgAll})
         showPicture(*plain, QStringLiteral("BackgroundPics//period_up_150x94.png"));
-    // Tahoma is substituted on Linux like every missing family.
-    FormFont = QFont(QStringLiteral("Tahoma"));
-    FormFont.setPixelSize(kFormFontPixels);
-
     kiosk::SetUpProgressChart(ui->Chart4->Model());
 
     kiosk::StringGrid &grid = *ui->StringGridVisits;
@@ -161,7 +159,10 @@ void TProgressForm::StepFilter(int step)
     if (index < 0 || index >= FilterEntries.size())
         return;
     FilterIndex = index;
-    ui->lblWorkoutType->setText(FilterEntries[index]);
+    // Centred, a longer program name would lose both its ends without a sign.
+    QLabel &name = *ui->lblWorkoutType;
+    name.ensurePolished();
+    name.setText(kiosk::FitToLines(FilterEntries[index], name.fontMetrics(), name.width(), 1));
     BuildProgressChart();
 }
 
@@ -249,7 +250,7 @@ void TProgressForm::VisitListScrolled(int position)
 
 int TProgressForm::VisitTextLeft(int colWidth, int textWidth)
 {
-    return int((colWidth / 2 - textWidth) * 0.9 - 4.0);
+    return std::max(kVisitTextIndent, int((colWidth / 2 - textWidth) * 0.9 - 4.0));
 }
 
 void TProgressForm::StringGridVisitsDrawCell(kiosk::StringGrid &grid, QPainter &painter, int col, int row,
@@ -259,8 +260,8 @@ void TProgressForm::StringGridVisitsDrawCell(kiosk::StringGrid &grid, QPainter &
     const QString text = grid.Cells(col, row);
     if (text.isEmpty())
         return;
-    const int left = VisitTextLeft(grid.ColWidths(col), QFontMetrics(FormFont).horizontalAdvance(text));
-    kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(left, 2), text);
+    const int left = VisitTextLeft(grid.ColWidths(col), QFontMetrics(painter.font()).horizontalAdvance(text));
+    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(left, 2), text);
 }
 
 // A tap on a visit row shows that visit's results; any other tap only clears the hint.

@@ -5,7 +5,6 @@
 #include "platform/widgets/StringGrid.h"
 #include "shell/HostedScreen.h"
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -54,9 +53,8 @@ public:
     QString GetChartHint() const { return ChartHint; }
     // What the last tap gave the hint window to show (rich text); empty when it hid the hint.
     QString GetShownHint() const { return ShownHint; }
-    // The font the visits grid measures its texts in.
-    const QFont &CanvasFont() const { return FormFont; }
-    // Where a cell's text starts from the cell's left edge.
+    // Where a cell's text starts from the cell's left edge, for a text as
+    // wide as `textWidth` in the font the grid draws with: never left of it.
     static int VisitTextLeft(int colWidth, int textWidth);
 
     // The form's controls under their design names.
@@ -83,5 +81,4 @@ private:
     QPoint HintPoint;
     QString ChartHint;
     QString ShownHint;
-    QFont FormFont;
 };

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -75,7 +76,10 @@ TtrainingInfoForm::TtrainingInfoForm(QWidget *owner, webPerson *member, bool til
         AddTile(i, program, program.IsCurrent() ? TileLook::DarkCheck : TileLook::Plain);
     }
     if (int(programs.size()) <= kTilesWithoutArrows) {
-        ui->ScrollBox1->move(kNarrowStripLeft, ui->ScrollBox1->y());
+        // Without arrows nothing scrolls the strip: the box holds every tile whole.
+        QWidget &box = *ui->ScrollBox1;
+        const QRect strip = ui->FlowPanel1->geometry();
+        box.setGeometry(kNarrowStripLeft, box.y(), std::max(box.width(), strip.x() + strip.width()), box.height());
         ui->imgPreviousTrProg->hide();
         ui->imgNextProg->hide();
     }
@@ -355,7 +359,7 @@ void TtrainingInfoForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &p
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(8, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
 }
 
 // ---------------------------------------------------------------- show, fade, close

@@ -2,10 +2,12 @@
 
 #include "model/webPerson.h"
 #include "platform/Format.h"
+#include "platform/widgets/TextFit.h"
 #include "settings/Globals.h"
 #include "shell/TScroller.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QLabel>
 #include <QPainter>
 
 std::optional<int> kiosk::ResultCodeOfStatus(const QString &status)
@@ -40,7 +42,10 @@ void TLastWorkOutForm::ShowVisit(webVisit *visit)
     if (visit == nullptr || Member == nullptr || Member->GetFirstVisit() == nullptr)
         return;
     const QString programName = visit->GetTrainingProgramName();
-    ui->lblTrProgType->setText(programName);
+    // A name longer than its place ends in "…", clear of the results legend.
+    QLabel &name = *ui->lblTrProgType;
+    name.ensurePolished();
+    name.setText(kiosk::FitToLines(programName, name.fontMetrics(), name.width(), 1));
     ui->lblDurationValue->setText(DurationText(*visit));
     FillExerciseList(*visit);
     if (gTrainingLevel)
@@ -133,11 +138,11 @@ void TLastWorkOutForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &pa
         return;
     if (col == 0 && row > 0) {
         const int imageWidth = ResultImages->isEmpty() ? 0 : ResultImages->front().width();
-        kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(imageWidth + 10, 4), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(imageWidth + 10, 4), text);
         const qint64 tag = grid.Objects(col, row);
         const int index = int(row % 2 == 0 ? tag + 4 : tag);
         painter.drawPixmap(rect.left() + 6, rect.top() + 4, ResultImages->value(index));
         return;
     }
-    kiosk::StringGrid::PaintClippedText(painter, textArea, QPoint(8, 2), text);
+    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
 }

@@ -72,6 +72,10 @@ constexpr int kSmallestPicture = 40;
 // The tallest the layout lets a result grid be: the body composition table's
 // height; a taller grid scrolls.
 constexpr int kSetsRoom = 351;
+// Between a result grid and its scroller.
+constexpr int kScrollerGap = 2;
+// A capped column keeps room for a few letters and the ellipsis.
+constexpr int kNarrowestCappedColumn = 80;
 
 int FullHeight(const kiosk::StringGrid &grid)
 {
@@ -143,7 +147,7 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
         ui->chartCardio->move(CardioChartPlace);
     (this->*view.show)(&activity);
     if (view.controls.setsGrid == Shown)
-        ScrollSetsWithinRoom();
+        FitSetsWithinRoom();
 
     const webTrprogSettings *settings = activity.GetSettings();
     if (view.view == ResultView::MachineProgram) {
@@ -165,9 +169,20 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
     }
 }
 
-void TLastWorkOutForm::ScrollSetsWithinRoom()
+void TLastWorkOutForm::FitSetsWithinRoom()
 {
     kiosk::StringGrid &grid = *ui->StringGridSets;
+    // The room keeps the place of the scroller that a tall grid shows beside it.
+    const int room = width() - grid.x() - ui->pnlSetsScroller->width() - kScrollerGap - kPictureGap;
+    if (grid.width() > room) {
+        int widest = 0;
+        for (int c = 1; c < grid.ColCount(); ++c)
+            if (grid.ColWidths(c) > grid.ColWidths(widest))
+                widest = c;
+        const int was = grid.ColWidths(widest);
+        grid.SetColWidth(widest, std::max(kNarrowestCappedColumn, was - (grid.width() - room)));
+        grid.resize(grid.width() - (was - grid.ColWidths(widest)), grid.height());
+    }
     if (FullHeight(grid) <= kSetsRoom)
         return;
     grid.resize(grid.width(), std::min(grid.height(), kSetsRoom));

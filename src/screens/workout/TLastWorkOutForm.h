@@ -129,8 +129,10 @@ private:
     void ShowMachinePicture(const webTrProgActivity &activity);
     void ShowResultArea(int kind, webTrProgActivity &activity);
     void PlaceMachinePictureBelowSets();
-    // A result grid taller than its room is cut to it and scrolls by the sets scroller.
-    void ScrollSetsWithinRoom();
+    // A result grid wider than its room takes the excess from its widest
+    // column (a posture table's entry names), whose longer cells then end in
+    // "…"; one taller than its room is cut to it and scrolls by the sets scroller.
+    void FitSetsWithinRoom();
     void FitMachinePictureBesideData();
     void ShowRegionChart(int region, int firstLoad, int lastLoad);
     void SetUpMachineProgramChart();
