@@ -6,8 +6,10 @@
 #include "CardWebResults.h"
 #include "LedgerUploadRecord.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/Notice.h"
 #include "model/webTrProgActivity.h"
 #include "model/webVisit.h"
+#include "platform/TextCtrl.h"
 #include "settings/Globals.h"
 
 #include <span>
@@ -26,8 +28,16 @@ bool IsNewRead(const ReadCardSnapshot &card)
         || (ledger->IsPending(card.outboxEntry) && !ledger->IsPlanned(card.outboxEntry));
 }
 
+void TellResultsStayOnCard()
+{
+    // Not modal: the member's screen and its card messages go on underneath.
+    Notice::Get().ShowMessageText(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD")));
+}
+
 void SendToCardUser(const ReadCardSnapshot &card)
 {
+    if (card.resultsUnstored)
+        TellResultsStayOnCard();
     if (!IsNewRead(card))
         return;
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),

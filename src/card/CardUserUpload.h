@@ -9,8 +9,13 @@ namespace kiosk {
 // the background. Exercises are numbered by their place in the card's table,
 // as the card login numbers them, so the outbox counts each one the same way
 // whichever road it took. A read with nothing the server could take is
-// marked dropped; a read the chain holds already is not queued again.
+// marked dropped; a read the chain holds already is not queued again. A read
+// the outbox could not store is not sent; its member is told so.
 void SendToCardUser(const ReadCardSnapshot &card);
+
+// Tells the member that the card's results could not be kept here: they stay
+// on the card, and the staff can help (inserting the card again cannot).
+void TellResultsStayOnCard();
 
 // Whether a read's results are still to be merged: stored by the outbox (or
 // no outbox runs) and neither settled nor planned there.

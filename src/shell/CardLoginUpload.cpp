@@ -82,6 +82,7 @@ void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
 bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 {
     const ReadCardSnapshot card = std::exchange(loginCard, {});
+    loginCardUnstored = card.resultsUnstored;
     webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
     if (card.serial.isEmpty() || card.performedCount <= 0 || member == nullptr)
         return false;

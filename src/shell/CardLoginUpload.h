@@ -44,6 +44,7 @@ public:
     bool UploadUnderWay() const { return walkMember != nullptr; }
 
     bool TakeCardResults(bool &visitInProgress) override;
+    bool LeftResultsOnCard() const override { return loginCardUnstored; }
     void ContinueUpload(int httpStatus) override;
 
     // Sends again every planned upload of earlier reads that the server has
@@ -91,6 +92,7 @@ private:
     TMainClientLoginForm &form;
     LoginCompletion &completion;
     ReadCardSnapshot loginCard;
+    bool loginCardUnstored = false;
     std::deque<Awaited> awaited;
     // The walk under way: its member and that member's stay (the member is
     // used only while the stay lasts), its outbox entry and which card

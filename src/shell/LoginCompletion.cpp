@@ -6,6 +6,7 @@
 #include "TFormShow_Controller.h"
 #include "TMainClientLoginForm.h"
 #include "TShowMessageForm.h"
+#include "card/CardUserUpload.h"
 #include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
@@ -134,10 +135,12 @@ void LoginCompletion::RunForCurrentMember()
     if (member == nullptr)
         return;
     bool visitInProgress = false;
+    bool resultsLeftOnCard = false;
     if (takesCardResults) {
         CardResultUpload *upload = CardResultUpload::Get();
         if (upload != nullptr && upload->TakeCardResults(visitInProgress))
             return; // goes on with 714
+        resultsLeftOnCard = upload != nullptr && upload->LeftResultsOnCard();
         // Results that could not be sent do not keep the member out.
         CloseOverlay();
         SmartCardClosingRule(*member, visitInProgress);
@@ -148,6 +151,9 @@ void LoginCompletion::RunForCurrentMember()
     if (!MembershipAdmits(*member))
         return;
     OpenHomeScreen(*member, visitInProgress);
+    // After the home screen is up: opening it takes down the message form.
+    if (resultsLeftOnCard && form.homeScreen != nullptr)
+        TellResultsStayOnCard();
 }
 
 void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgress)

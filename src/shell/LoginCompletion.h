@@ -21,6 +21,9 @@ public:
     // the first: true when one was sent and the login goes on with the answer
     // 714. Sets visitInProgress when the card carried performed exercises.
     virtual bool TakeCardResults(bool &visitInProgress) = 0;
+    // The card TakeCardResults took last brought results that could not be
+    // stored: its member is told once the home screen is up.
+    virtual bool LeftResultsOnCard() const { return false; }
     // The answer 714 to one sent result, with the server's HTTP status (0
     // when it did not answer): sends the next one, or closes the visit and
     // opens the home screen when none is left.

@@ -1,6 +1,7 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/NoticeRecorder.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
@@ -12,6 +13,7 @@
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "platform/IniFile.h"
+#include "platform/TextCtrl.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/LoginResultHandler.h"
@@ -281,11 +283,27 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
 
 // With the disk full, nothing goes that the outbox could not note: results
 // it could not keep stay on the card, and uploads it could not plan wait for
-// a later merge. The member still gets in.
+// a later merge. The member still gets in, and reads over the home screen
+// once that the results stay on the card; a read that was kept is not the
+// member's trouble.
 TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
 {
+    const QString stayOnCard = TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD"));
+    ASSERT_FALSE(stayOnCard.isEmpty());
+    struct : NoticeRecorder
+    {
+        void ShowMessageText(const QString &text) override
+        {
+            NoticeRecorder::ShowMessageText(text);
+            overHome.append(homeShown() ? text : QString());
+        }
+        std::function<bool()> homeShown;
+        QStringList overHome;
+    } notices;
+    notices.homeShown = [this] { return HomeShown(); };
     for (const bool keptBeforeTheDiskFilled : {false, true}) {
         SCOPED_TRACE(keptBeforeTheDiskFilled ? "the plan failed" : "the read was not kept");
+        notices.overHome.clear();
         form->loginResults->Completion().DisposeHomeScreen();
         LogInJane();
         GiveVisit();
@@ -301,9 +319,11 @@ TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
         if (keptBeforeTheDiskFilled) {
             EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
             EXPECT_FALSE(outbox.IsPlanned(entry));
+            EXPECT_TRUE(notices.overHome.isEmpty()) << notices.overHome.join(u'|').toStdString();
         } else {
             EXPECT_TRUE(entry.isEmpty());
             EXPECT_TRUE(outbox.PendingEntries().isEmpty());
+            EXPECT_EQ(notices.overHome, QStringList{stayOnCard});
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/CompletionRecorder.h"
+#include "common/NoticeRecorder.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -248,6 +249,21 @@ TEST_F(HomeCardTest, AScreenDeletedDuringThePrivateCardNoticeIsLeftAlone)
     Send(screen, WM_KIOSK_WEB_RESULT, REQ_CARD_OWNER, lookUp);
     EXPECT_TRUE(noticeUp);
     EXPECT_TRUE(screen.isNull());
+}
+
+// Results the outbox could not store are left on the card and not sent:
+// the member reads so once for the read, over the screen, which goes on.
+TEST_F(HomeCardTest, ResultsThatCannotBeStoredAreToldOnceAndNotSent)
+{
+    kiosktest::NoticeRecorder notices;
+    Insert(QString::fromLatin1(kOwnCard), 0, true);
+    readers.lastRead.resultsUnstored = true;
+    Card(kCardIsRead);
+    EXPECT_EQ(notices.shown,
+              QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD"))});
+    EXPECT_TRUE(notices.modal.isEmpty());
+    EXPECT_TRUE(Requests(CommunicationCtrl::CardUserWorker).empty());
+    EXPECT_TRUE(home->isVisible());
 }
 
 // A card reported in the reader that was not read (it came in unseen, or
