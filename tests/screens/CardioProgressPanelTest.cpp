@@ -1,8 +1,8 @@
 #include "MachineChartSupport.h"
 
+#include "common/RelativeCost.h"
 #include "ui_TLastWorkOutForm.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <limits>
@@ -268,23 +268,25 @@ TEST_F(CardioProgressPanelTest, ScreenshotOfTwoVisits)
     SaveScreenshot(*form, QStringLiteral("cardio_progress_treadmill"));
 }
 
-TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberPaintInBoundedTime)
+TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberCostWhatOrdinaryLevelsDo)
 {
     // The first visit's level line is dotted and translucent; its stroke once
-    // walked every pixel of a level far above the 0..20 axis, and never ended
-    // at a NaN.
+    // walked every pixel of a level far above the 0..20 axis, a third of a
+    // second for 65,535 where a level on the axis takes milliseconds.
     const double odd[] = {65535, 300000, std::numeric_limits<double>::quiet_NaN()};
     for (double level : odd) {
-        QList<resultPOMS> first{{1, 110, 4, 55, 120}, {300, 115, level, 58, 130}, {600, 120, 5, 60, 140}};
-        GiveExercises(List(Bike(QStringLiteral("Bike"), 7, kLastSamples)), List(Bike(QStringLiteral("Bike"), 7, first)));
-        Form().show();
-        form->imgCardioProgressClick();
-        SettleCharts(*form);
-        QElapsedTimer painting;
-        painting.start();
-        const QImage shot = Ui().Chart4->grab().toImage();
-        EXPECT_LT(painting.elapsed(), 2000) << level;
-        EXPECT_FALSE(shot.isNull());
+        const auto show = [&](bool isOdd) {
+            QList<resultPOMS> first{{1, 110, 4, 55, 120}, {300, 115, isOdd ? level : 6, 58, 130}, {600, 120, 5, 60, 140}};
+            GiveExercises(List(Bike(QStringLiteral("Bike"), 7, kLastSamples)),
+                          List(Bike(QStringLiteral("Bike"), 7, first)));
+            Form().show();
+            form->imgCardioProgressClick();
+            SettleCharts(*form);
+        };
+        const auto grab = [&] { EXPECT_FALSE(Ui().Chart4->grab().toImage().isNull()); };
+        const kiosktest::Costs costs = kiosktest::CompareCosts(grab, grab, 5, show);
+        EXPECT_TRUE(costs.OddWithin(4)) << level << ": ordinary " << costs.ordinaryMs << " ms, odd " << costs.oddMs
+                                        << " ms";
         // The model keeps the odd sample; only the drawing leaves it out.
         EXPECT_EQ(Points(Chart(), "FirstVisitResistance3Series").size(), 3u) << level;
     }
