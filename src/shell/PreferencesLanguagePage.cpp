@@ -4,6 +4,7 @@
 #include "settings/LanguageTable.h"
 #include "settings/SettingKeys.h"
 #include "platform/Folders.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "ui_TFrmPreferneces.h"
 
 #include <QFileInfo>
@@ -99,8 +100,12 @@ void PreferencesLanguagePage::Apply() const
         if (language.flagSwitch)
             *language.flagSwitch = boxOf(language)->isChecked();
     }
-    if (const std::optional<QString> file = chosenFile())
+    if (const std::optional<QString> file = chosenFile()) {
         gLanguageFile = *file;
+        // The screens read the language from here on; their Han characters
+        // must take its shapes now, not at the next start.
+        InstallFontFallbacks(*file);
+    }
 }
 
 }

@@ -26,6 +26,16 @@ protected:
 
 TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
 {
+    // The screen's pages and views swallow an exception so that the member
+    // keeps a screen, and report it as a warning of what failed: from the
+    // login on, any such report fails the walk.
+    static QStringList failedViews;
+    failedViews.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (text.contains(QStringLiteral(" failed: ")))
+            failedViews << text;
+    });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     ASSERT_TRUE(LogIn(QStringLiteral("maija"), QStringLiteral("demo")));
     // Her unread message may have opened the messages page first.
     if (kiosk::HostedScreen *messages = Home()->GetScreen(kiosk::HostedScreenKind::Contact);
@@ -67,14 +77,6 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
           4}},
     };
     kiosktest::ScopedRegional english{kiosk::Regional{}};
-    // The list swallows a view's exception and reports it as a warning.
-    static QStringList failedViews;
-    failedViews.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        if (text.contains(QStringLiteral("result view")))
-            failedViews << text;
-    });
-    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     QSet<int> kindsSaved;
     for (int row = 1; row <= 31; ++row) {
         const webTrProgActivity &exercise = *exercises[std::size_t(row - 1)];

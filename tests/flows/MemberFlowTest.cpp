@@ -4,6 +4,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "common/Waits.h"
+#include "common/ui/ChartSettle.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/KioskForm.h"
@@ -129,6 +130,7 @@ void MemberFlowTest::Save(QWidget &screen, const QString &name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
     QDir().mkpath(folder);
+    formstest::SettleCharts(screen);
     EXPECT_TRUE(screen.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 

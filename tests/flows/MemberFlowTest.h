@@ -33,7 +33,8 @@ protected:
     bool LogIn(const QString &name, const QString &password);
     // The home screen the login screen holds; null when none.
     TFormShow_Controller *Home() const;
-    // Saves a picture of the widget under build/<preset>/tests/screenshots/workout.
+    // Saves a picture of the widget, its charts laid out, under
+    // build/<preset>/tests/screenshots/workout.
     static void Save(QWidget &screen, const QString &name);
 
     static inline kiosktest::FixtureServer *server = nullptr;

@@ -1,11 +1,14 @@
 #include "MachineChartSupport.h"
 
+#include "common/RelativeCost.h"
 #include "ui_TLastWorkOutForm.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
+#include <QPixmap>
+#include <cmath>
 #include <limits>
+#include <memory>
 
 namespace workouttest {
 namespace {
@@ -268,26 +271,68 @@ TEST_F(CardioProgressPanelTest, ScreenshotOfTwoVisits)
     SaveScreenshot(*form, QStringLiteral("cardio_progress_treadmill"));
 }
 
-TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberPaintInBoundedTime)
+TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberCostWhatOrdinaryLevelsDo)
 {
     // The first visit's level line is dotted and translucent; its stroke once
-    // walked every pixel of a level far above the 0..20 axis, and never ended
-    // at a NaN.
+    // walked every pixel of a level far above the 0..20 axis, a third of a
+    // second for 65,535 where a level on the axis takes milliseconds.
     const double odd[] = {65535, 300000, std::numeric_limits<double>::quiet_NaN()};
     for (double level : odd) {
-        QList<resultPOMS> first{{1, 110, 4, 55, 120}, {300, 115, level, 58, 130}, {600, 120, 5, 60, 140}};
-        GiveExercises(List(Bike(QStringLiteral("Bike"), 7, kLastSamples)), List(Bike(QStringLiteral("Bike"), 7, first)));
-        Form().show();
-        form->imgCardioProgressClick();
-        SettleCharts(*form);
-        QElapsedTimer painting;
-        painting.start();
-        const QImage shot = Ui().Chart4->grab().toImage();
-        EXPECT_LT(painting.elapsed(), 2000) << level;
-        EXPECT_FALSE(shot.isNull());
+        const auto show = [&](bool isOdd) {
+            QList<resultPOMS> first{{1, 110, 4, 55, 120}, {300, 115, isOdd ? level : 6, 58, 130}, {600, 120, 5, 60, 140}};
+            GiveExercises(List(Bike(QStringLiteral("Bike"), 7, kLastSamples)),
+                          List(Bike(QStringLiteral("Bike"), 7, first)));
+            Form().show();
+            form->imgCardioProgressClick();
+            SettleCharts(*form);
+        };
+        const auto grab = [&] { EXPECT_FALSE(Ui().Chart4->grab().toImage().isNull()); };
+        const kiosktest::Costs costs = kiosktest::CompareCosts(grab, grab, 5, show);
+        EXPECT_TRUE(costs.OddWithin(4)) << level << ": ordinary " << costs.ordinaryMs << " ms, odd " << costs.oddMs
+                                        << " ms";
         // The model keeps the odd sample; only the drawing leaves it out.
         EXPECT_EQ(Points(Chart(), "FirstVisitResistance3Series").size(), 3u) << level;
     }
+}
+
+TEST_F(CardioProgressPanelTest, ANaNLevelAmongAnHourOfSamplesCostsWhatTheSamplesAloneDo)
+{
+    // The first visit's dotted line is stroked in runs, each starting its
+    // pattern where the last left off; a NaN once made every later start a
+    // NaN, and the paint of a steady hour with one never ended. Only a line
+    // of many runs shows it: without the fix this test does not end.
+    static constexpr int kSeconds = 3600;
+    const auto ride = [](QList<resultPOMS> samples) {
+        auto exercise = ProgramExercise(QStringLiteral("Bike"), 45, 5, std::move(samples), kSeconds, QString(), 7);
+        for (int s = 0; s < 60; ++s) {
+            auto step = std::make_unique<webTrprogSet>();
+            step->SetTime(kSeconds / 60);
+            step->SetLoad(4 + s % 10);
+            exercise->GetSettings()->GetSets().push_back(std::move(step));
+        }
+        return exercise;
+    };
+    const auto show = [&](bool withNaN) {
+        QList<resultPOMS> last;
+        QList<resultPOMS> first;
+        for (int t = 1; t <= kSeconds; ++t) {
+            last.append({t, 100 + t % 60, double(t % 20), 60.0 + t % 30, 100.0 + (t * 7) % 150});
+            const double level = withNaN && t == 1800 ? std::numeric_limits<double>::quiet_NaN() : 6.0 + (t / 600) % 4;
+            first.append({t, 110 + t / 60, level, 80 + 5 * std::sin(t / 90.0), 150 + 20 * std::sin(t / 300.0)});
+        }
+        GiveExercises(List(ride(last)), List(ride(first)));
+        // As the kiosk hosts the screen.
+        Form().resize(1769, 757);
+        form->imgCardioProgressClick();
+        form->ShowCardioProgress(0);
+        Ui().Chart4->Refresh();
+    };
+    const auto paint = [&] {
+        QPixmap target(Ui().Chart4->size());
+        static_cast<QWidget &>(*Ui().Chart4).render(&target);
+    };
+    const kiosktest::Costs costs = kiosktest::CompareCosts(paint, paint, 3, show);
+    EXPECT_TRUE(costs.OddWithin(4)) << "ordinary " << costs.ordinaryMs << " ms, with a NaN " << costs.oddMs << " ms";
 }
 
 TEST_F(CardioProgressPanelTest, OpeningThePanelHidesTheOtherViews)

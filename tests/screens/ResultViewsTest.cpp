@@ -575,7 +575,10 @@ TEST_F(ResultViewsTest, MachineProgramTotals)
         {16, QStringLiteral("mph"), 1500, 0, 4, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
         {20, QStringLiteral("KM/H"), 1500, 0, 5, QStringLiteral("0.9"), QStringLiteral("Climb (mi)")},
         {0, QStringLiteral("km/h"), 0, 5000, 4, QStringLiteral("5.00"), QStringLiteral("Distance")},
-        {0, QString(), 0, 5000, 4, QStringLiteral("3.11"), QStringLiteral("Distance")},
+        // A record that names no units yet counts in the readers' default, km/h.
+        {0, QString(), 0, 5000, 4, QStringLiteral("5.00"), QStringLiteral("Distance")},
+        {16, QString(), 1500, 0, 4, QStringLiteral("1.5"), QStringLiteral("Climb (km)")},
+        {0, QStringLiteral("mph"), 0, 5000, 4, QStringLiteral("3.11"), QStringLiteral("Distance")},
     };
     for (const auto &c : cases) {
         webTrProgActivity &program = GiveOne(26, QStringLiteral("O"));

@@ -697,22 +697,32 @@ TEST_F(SignUpTest, GenderChoiceAndRowsWithAndWithoutTags)
     }
 }
 
-// The rules show while the password is typed, over neither the field nor the
-// gender choice that comes next, with and without the tags row.
-TEST_F(SignUpTest, PasswordRulesLeaveTheFieldAndTheGenderChoiceFree)
+// The rules show while the password is typed, over nothing the member reads
+// or taps: no field, label, key or button, with and without the tags row.
+TEST_F(SignUpTest, PasswordRulesCoverNothingOfTheScreen)
 {
     StartKiosk();
     for (const bool tags : {false, true}) {
         gTagsBtn = tags;
         Tregister_Form &screen = Join();
         Tap(screen.ui->txtPassword);
-        ASSERT_TRUE(RunUntil([&] { return screen.ui->pnlPassHelp->isVisible(); }, kEventTimeoutMs)) << tags;
-        const QRect rules = screen.ui->pnlPassHelp->geometry();
-        for (const QWidget *free : std::initializer_list<const QWidget *>{
-                 screen.ui->txtPassword, screen.ui->Image9, screen.ui->lblSex, screen.ui->imgMaleGrey,
-                 screen.ui->lblMale, screen.ui->imgFemaleGrey, screen.ui->lblFemale, screen.ui->btnTags})
-            EXPECT_FALSE(rules.intersects(free->geometry())) << free->objectName().toStdString() << " " << tags;
-        EXPECT_GE(rules.top(), 0);
+        QWidget &panel = *screen.ui->pnlPassHelp;
+        ASSERT_TRUE(RunUntil([&] { return panel.isVisible(); }, kEventTimeoutMs)) << tags;
+        const QRect rules = panel.geometry();
+        EXPECT_TRUE(screen.rect().contains(rules)) << tags;
+        for (const QWidget *other : screen.findChildren<QWidget *>()) {
+            const bool holdsOthers = !other->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
+            const bool background = other->objectName() == QLatin1String("imgBack")
+                                    || other->objectName() == QLatin1String("Image1")
+                                    || other->objectName() == QLatin1String("BckImage");
+            if (!other->isVisible() || other == &panel || panel.isAncestorOf(other) || holdsOthers || background)
+                continue;
+            EXPECT_FALSE(rules.intersects(QRect(other->mapTo(&screen, QPoint(0, 0)), other->size())))
+                << other->objectName().toStdString() << " " << tags;
+        }
+        // Laid over the keyboard, the rules must be in front of it.
+        const QWidget *front = screen.childAt(rules.center());
+        EXPECT_TRUE(front == &panel || panel.isAncestorOf(front)) << tags;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "catalogue/Catalogues.h"
 #include "platform/TextCtrl.h"
-#include "platform/widgets/ChartView.h"
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
@@ -94,20 +93,6 @@ bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row)
             if (shot.pixel(x, y) != background)
                 return true;
     return false;
-}
-
-void SettleCharts(QWidget &root)
-{
-    // Twice: the first layout gives the plot its size, which the axis labels
-    // of the second fill are spaced by.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (kiosk::ChartView *chart : root.findChildren<kiosk::ChartView *>())
-            if (chart->isVisible())
-                chart->Refresh();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 void SaveWorkoutScreenshot(QWidget &widget, const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KioskFolders.h"
+#include "common/ui/ChartSettle.h"
 #include "common/ModelBuilders.h"
 #include "model/webPerson.h"
 #include "screens/workout/TLastWorkOutForm.h"
@@ -28,9 +29,7 @@ int FittedWidth(const kiosk::StringGrid &grid, int col);
 // right edge, as a text cut by its column does.
 bool TextTouchesCellEdges(kiosk::StringGrid &grid, int col, int row);
 
-// Lets every visible chart of the widget lay out its plot, axes and legend,
-// as the event loop does after a show: a grab before that shows bare charts.
-void SettleCharts(QWidget &root);
+using formstest::SettleCharts;
 // Saves a grab of the widget as screenshots/workout/<name>.png beside the test program.
 void SaveWorkoutScreenshot(QWidget &widget, const QString &name);
 

@@ -1,12 +1,15 @@
 #include "PreferencesFixture.h"
 
+#include "common/ui/HanShapes.h"
 #include "platform/PasswordHash.h"
+#include "platform/widgets/FontFallbacks.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -212,6 +215,21 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"usa", {"chkUSA"}, "English.xml"},
                     LanguageCase{"two_keep_the_old", {"chkEngland", "chkFinland"}, "Old.xml"}),
     [](const testing::TestParamInfo<LanguageCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, ALanguageSavedHereGivesHanCharactersItsShapesAtOnce)
+{
+    // The screens shown after the dialog read the language it saved; a label
+    // styled in Arial must not wait for a restart to drop the Japanese shapes.
+    const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
+    addLanguageFiles({"China.xml"});
+    writeIni("[Kiosk]\nAddress=srv\n[Settings]\nLanguage=English.xml\n");
+    const auto dialog = openDialog();
+    box(dialog.get(), "chkChina")->setChecked(true);
+    save(dialog.get());
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(24);
+    EXPECT_EQ(formstest::HanFamily(arial), QStringLiteral("Noto Sans CJK SC"));
+}
 
 // Colours -------------------------------------------------------------------
 

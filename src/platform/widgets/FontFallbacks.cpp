@@ -3,6 +3,8 @@
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -22,6 +24,11 @@ constexpr CjkForms kCjkForms[] = {
     {"Korea.xml", "Noto Sans CJK KR"},
     {"Japan.xml", "Noto Sans CJK JP"},
 };
+
+// The families the forms and screens name; those that name none take the
+// application's font.
+constexpr const char *kScreenFamilies[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono", "Arial",
+                                           "Tahoma"};
 
 // Qt keeps each font it has resolved, with its fallbacks, until its font
 // database changes, so new substitutions would reach only fonts asked for
@@ -52,11 +59,20 @@ QString CjkFallbackFamily(const QString &languageFile)
 
 void InstallFontFallbacks(const QString &languageFile)
 {
+    QStringList families{QGuiApplication::font().family()};
+    for (const char *family : kScreenFamilies)
+        families.append(QString::fromLatin1(family));
     const QStringList fallbacks{CjkFallbackFamily(languageFile), QStringLiteral("Loma")};
-    for (const char *family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"}) {
-        const QString name = QString::fromLatin1(family);
-        QFont::removeSubstitutions(name);
-        QFont::insertSubstitutions(name, fallbacks);
+    for (const QString &family : families) {
+        QFont::removeSubstitutions(family);
+        // A family that is not installed (Arial, Tahoma) would take its first
+        // substitute for its Latin letters too: the font the system gives in
+        // its place goes first.
+        const QString drawnBy = QFontInfo(QFont(family)).family();
+        QStringList substitutes = fallbacks;
+        if (drawnBy.compare(family, Qt::CaseInsensitive) != 0)
+            substitutes.prepend(drawnBy);
+        QFont::insertSubstitutions(family, substitutes);
     }
     ForgetResolvedFonts();
 }

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPoint>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -302,10 +303,15 @@ void Tregister_Form::ShowPasswordRules(bool shown)
 {
     const kiosk::PasswordRules rules = kiosk::PasswordRules::Current();
     const bool anyRule = rules.needsDigit || rules.needsUppercase || rules.minLength >= 1;
-    // Over the user-name row, which is done with by then: below the password
-    // field it would cover the gender choice, the next thing to tap.
+    // Every spot near the fields holds one the member still reads or taps:
+    // the user name, the gender choice, the tags. Beside the keyboard's space
+    // bar, at its right end, the rules cover no field and no key, and stand
+    // where the member looks while typing.
     QWidget &panel = *ui->pnlPassHelp;
-    panel.move(panel.x(), ui->Image9->y() - panel.height());
+    const QWidget &keys = *ui->pnlKeyb;
+    const int spaceBarTop = keybForm->ui->imgSpaceUp->mapTo(this, QPoint(0, 0)).y();
+    panel.move(keys.x() + keys.width() - panel.width(), spaceBarTop);
+    panel.raise();
     panel.setVisible(shown && anyRule);
 }
 

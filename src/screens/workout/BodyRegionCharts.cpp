@@ -7,6 +7,7 @@
 #include "settings/Globals.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 
@@ -92,7 +93,9 @@ void TLastWorkOutForm::ShowBodyRegionCharts()
         }
         for (const Region &region : regions)
             region.chart->Model().EditLeftAxis([&](kiosk::ChartAxis &axis) { axis.maximum = highest + 10; });
-    } catch (const std::exception &) {
-        // The page keeps what was set so far.
+    } catch (const std::exception &failure) {
+        // The page keeps what was set so far; reported, so that a page that
+        // fails on some member's data is seen.
+        qWarning("The body region page failed: %s", failure.what());
     }
 }

@@ -9,6 +9,7 @@
 
 #include <QListWidgetItem>
 #include <QScopeGuard>
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 
@@ -191,7 +192,10 @@ void TLastWorkOutForm::ShowCardioProgress(int activityIndex)
             axis.maximum = std::max(axis.maximum, double(firstSettings.GetDuration()));
         });
         right = std::max(right, AddCardioProgressSamples(first->GetMachineId(), Visit::First, firstSettings.GetPoms()));
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
+        // The panel shows what was drawn so far; reported, so that a chart
+        // that fails on some member's data is seen.
+        qWarning("The cardio progress chart failed: %s", failure.what());
     }
 }
 

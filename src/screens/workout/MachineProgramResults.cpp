@@ -44,11 +44,19 @@ QString Title(Column column)
 
 enum class ClimbUnit { Metres, Kilometres, Miles };
 
+// A program names its units "km/h" or those of miles; a record that has named
+// none yet (a new one) counts in the kilometres the readers give by default.
+bool Metric(const webTrprogSettings &results)
+{
+    const QString units = results.GetSpeedUnits();
+    return units.isEmpty() || units == u"km/h";
+}
+
 // Miles by the program's units; in metric, machines 20, 22 and 30 count their
 // climb in metres, the others in kilometres.
 ClimbUnit ClimbUnitOf(const webTrprogSettings &results, int machineId)
 {
-    if (results.GetSpeedUnits() != u"km/h")
+    if (!Metric(results))
         return ClimbUnit::Miles;
     return machineId == 20 || machineId == 22 || machineId == 30 ? ClimbUnit::Metres : ClimbUnit::Kilometres;
 }
@@ -66,7 +74,7 @@ QString ClimbTitle(const webTrprogSettings *results, int machineId)
 
 QString Value(Column column, const webTrprogSettings &results, int machineId)
 {
-    const bool metric = results.GetSpeedUnits() == u"km/h";
+    const bool metric = Metric(results);
     switch (column) {
     case Column::Time:
         return results.GetResultDurationText();

@@ -1,14 +1,16 @@
+#include "common/RelativeCost.h"
 #include "platform/widgets/ChartView.h"
 #include "platform/widgets/CourseLayer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,27 +139,46 @@ TEST(CourseLayerTest, ClippedRunsDrawWhatTheClipShowsOfTheWholeLine)
     EXPECT_LE(differing, inked / 50);
 }
 
-TEST(CourseLayerTest, ValuesFarOffTheAxesOrNoNumbersPaintInBoundedTime)
+std::string CostText(const kiosktest::Costs &costs)
 {
-    // Before the cut a dotted line to 300,000 on a 0..10 axis took seconds
-    // to stroke, and one through a NaN never ended.
-    TenByTen chart;
-    kiosk::ChartSeries &wild = chart.Line(QStringLiteral("Wild"), {});
-    wild.SetDotted(true);
-    const double values[] = {2, 65535, 2, 300000, 2, std::numeric_limits<double>::quiet_NaN(), 2,
-                             -std::numeric_limits<double>::infinity(), 2, 1e300, 2};
-    for (int i = 0; i < int(std::size(values)); ++i)
-        wild.Add(i, values[i]);
-    QElapsedTimer timer;
-    timer.start();
-    const QRgb background = chart.At(5.5, 8);
-    EXPECT_LT(timer.elapsed(), 3000);
+    return "ordinary " + std::to_string(costs.ordinaryMs) + " ms, odd " + std::to_string(costs.oddMs) + " ms";
+}
+
+// A dotted line through the values, one a step.
+void AddDotted(TenByTen &chart, const std::vector<double> &values)
+{
+    kiosk::ChartSeries &line = chart.Line(QStringLiteral("Line"), {});
+    line.SetDotted(true);
+    for (int i = 0; i < int(values.size()); ++i)
+        line.Add(i, values[i]);
+}
+
+TEST(CourseLayerTest, ValuesFarOffTheAxesCostWhatValuesOnThemDo)
+{
+    // Before the cut the dasher walked all of a stroke that leaves the plot:
+    // here the best part of a second, where the same line on the axis takes
+    // milliseconds (much longer strokes cost the raster engine little).
+    TenByTen farOff;
+    AddDotted(farOff, {2, 6553.5, 2, 30000, 2});
+    TenByTen onTheAxis;
+    AddDotted(onTheAxis, {2, 8, 2, 9, 2});
+    const kiosktest::Costs costs =
+        kiosktest::CompareCosts([&] { onTheAxis.At(3.5, 8); }, [&] { farOff.At(3.5, 8); });
+    EXPECT_TRUE(costs.OddWithin(4)) << CostText(costs);
+}
+
+TEST(CourseLayerTest, ValuesThatAreNoNumbersOrHaveNoPlaceAreLeftOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TenByTen wild;
+    AddDotted(wild, {2, 65535, 2, 300000, 2, nan, 2, -std::numeric_limits<double>::infinity(), 2, 1e300, 2});
     // The NaN at x 5 is left out: its neighbours join, along y = 2.
-    const QImage shot = chart.view.grab().toImage();
+    const QRgb background = wild.At(5.5, 8);
+    const QImage shot = wild.view.grab().toImage();
     int inked = 0;
     for (double x = 4.3; x <= 5.7; x += 0.02) {
-        const QPointF inChart = chart.view.chart()->mapToPosition(QPointF(x, 2));
-        inked += Near(shot.pixel(chart.view.mapFromScene(chart.view.chart()->mapToScene(inChart))), background, 10) ? 0 : 1;
+        const QPointF inChart = wild.view.chart()->mapToPosition(QPointF(x, 2));
+        inked += Near(shot.pixel(wild.view.mapFromScene(wild.view.chart()->mapToScene(inChart))), background, 10) ? 0 : 1;
     }
     EXPECT_GT(inked, 10);
 }

@@ -1,27 +1,13 @@
+#include "common/ui/HanShapes.h"
 #include "platform/widgets/FontFallbacks.h"
 
 #include <QFont>
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The family that draws the text's first character in a Liberation font.
-QString DrawingFamily(const QString &text)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(24);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
-}
-
-// "直" is drawn differently in Chinese, Japanese and Korean.
 TEST(FontFallbacks, HanCharactersFollowTheLanguageFileAndItsChanges)
 {
     const struct
@@ -34,8 +20,24 @@ TEST(FontFallbacks, HanCharactersFollowTheLanguageFileAndItsChanges)
     };
     for (const auto &c : cases) {
         kiosk::InstallFontFallbacks(QString::fromLatin1(c.file));
-        EXPECT_EQ(DrawingFamily(QStringLiteral("直")), QString::fromLatin1(c.family)) << c.file;
+        // The screens name these; those that name none take the application's font.
+        for (const QString &named : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                     QStringLiteral("Tahoma"), QGuiApplication::font().family()}) {
+            QFont font(named);
+            font.setPixelSize(24);
+            EXPECT_EQ(formstest::HanFamily(font), QString::fromLatin1(c.family)) << c.file << " " << named.toStdString();
+        }
     }
+    kiosk::InstallFontFallbacks();
+}
+
+TEST(FontFallbacks, LatinLettersKeepTheFontTheSystemGivesForAMissingFamily)
+{
+    // Arial is not installed; its Latin letters must not take the Chinese font.
+    kiosk::InstallFontFallbacks(QStringLiteral("China.xml"));
+    for (const char *named : {"Liberation Sans", "Arial", "Tahoma"})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(named))).family().contains(QLatin1String("CJK")), false)
+            << named;
     kiosk::InstallFontFallbacks();
 }
 
