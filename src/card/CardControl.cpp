@@ -85,6 +85,15 @@ void CardControl::SetState(int state, int subState)
     if (state == m_state && subState == m_subState)
         return;
     const bool idle = m_state == CardState::kNoCard || m_state == CardState::kNotKnown;
+    // The reader reports a card this way only when it came in unread (maybe
+    // in place of the card a write was meant for, out and in between two
+    // watches): a waiting write is not carried out on it, and its screen
+    // hears that it failed.
+    if (state == CardState::kCardInReader && subState == CardSubState::kNone && DropWaitingWrite()) {
+        m_state = CardState::kWriteFailed;
+        m_subState = CardSubState::kNone;
+        Notify();
+    }
     m_state = std::int8_t(state);
     m_subState = std::int8_t(subState);
     // A card inserted into an idle reader is read at once and silently: the
@@ -105,6 +114,20 @@ void CardControl::SetState(int state, int subState)
     }
     if (command)
         SetCommand(*command);
+}
+
+bool CardControl::DropWaitingWrite()
+{
+    {
+        std::lock_guard lock(gMutex);
+        if (!m_imageToWrite)
+            return false;
+        m_imageToWrite.reset();
+    }
+    m_writeAfterRead = false;
+    if (GetCommand() == CardCommand::kWrite)
+        SetCommand(CardCommand::kWatch);
+    return true;
 }
 
 void CardControl::TakeSnapshot()

@@ -73,6 +73,8 @@ private:
     // Copied before the observers hear of the read, so whatever they start
     // works on this card even when the thread reads another meanwhile.
     void TakeSnapshot();
+    // Forgets a write that has not begun; whether there was one.
+    bool DropWaitingWrite();
 
     Setup m_setup;
     std::unique_ptr<ConnectionControlThread> m_thread;

@@ -6,6 +6,7 @@
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
 #include "UrlEncoding.h"
+#include "WebResultCodes.h"
 #include "settings/Globals.h"
 
 // Before a card is written for the member, the home screen asks who owns it:
@@ -14,8 +15,9 @@
 // member's. Each report carries the look-up's number in lParam, so that an
 // answer for an earlier card changes nothing.
 //
-// Only a confirmed answer frees a card: a look-up that failed reports nothing,
-// so the home screen never writes another member's card on a guess.
+// Only a confirmed answer frees a card: a look-up that failed reports that
+// nothing is known, so the home screen never writes another member's card on
+// a guess, and tells the member instead of waiting on.
 
 namespace {
 
@@ -47,14 +49,20 @@ bool NamesNobody(const kiosk::AnswerBody &answer)
 
 void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (!done.accepted() || !done.context().cardLookup)
+    if (!done.context().cardLookup)
         return;
+    if (!done.accepted()) {
+        ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
+        return;
+    }
     const QByteArray card = done.context().cardLookup->card;
     const auto read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
     });
-    if (read == kiosk::AnswerRead::Raised || (read == kiosk::AnswerRead::Rejected && !NamesNobody(done.answer())))
+    if (read == kiosk::AnswerRead::Raised || (read == kiosk::AnswerRead::Rejected && !NamesNobody(done.answer()))) {
+        ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
         return;
+    }
     if (read == kiosk::AnswerRead::Rejected) {
         if (!gCardOwnerWorkerOnAlternative && gAlternativeServerUsable) {
             c.ctrl.SwitchCardOwnerWorkerToAlternative();
@@ -76,8 +84,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
 // The temporary card is free only once the server has let it go.
 void OnOwnerCardDeleted(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
-    if (done.accepted())
-        ReportOwner(done, -REQ_CARD_OWNER);
+    ReportOwner(done, done.accepted() ? -REQ_CARD_OWNER : kiosk::WebResult::CardOwnerUnknown);
 }
 
 }

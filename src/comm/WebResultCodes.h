@@ -12,6 +12,10 @@ constexpr int ProgramsNotRead = -2;
 constexpr int VisitStartSent = -5;
 // The exchange itself failed (no answer); lParam carries the worker's status.
 constexpr int TransportFailure = -65;
+// Nothing is known of a card's owner: its look-up (or the release of another
+// member's temporary card) got no answer, a failure answer or one that could
+// not be read. lParam carries the look-up's number.
+constexpr int CardOwnerUnknown = -790;
 // The training templates could not be fetched; the catalogue chain goes on.
 constexpr int TemplatesFailed = -678;
 

@@ -7,6 +7,7 @@
 #include "card/CardUserUpload.h"
 #include "card/forms/TSCAccessForm.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
@@ -36,6 +37,12 @@ int lastCardState = INT_MIN;
 QString ErrorText(const char *key)
 {
     return TextCtrl::Text(QStringLiteral("ErrorFrm"), QString::fromLatin1(key));
+}
+
+void ShowWriteFailure()
+{
+    if (ErrorFrm != nullptr)
+        ErrorFrm->ShowMessageWithOk(ErrorText("_FAILED_TO_WRITE"), true);
 }
 
 void ShowPrivateCardError()
@@ -136,16 +143,20 @@ void TFormShow_Controller::WriteCurrentProgram(int cardType)
 }
 
 // A temporary card is written only once it is the member's on the server,
-// and only while it is still the card in the reader.
+// and only while it is still the card in the reader. An assignment refused or
+// without an answer is told, and the next tap asks for it again.
 void TFormShow_Controller::HandleCardAssigned(bool assigned)
 {
     const QString card = std::exchange(cardAwaitingAssignment, QString());
     if (card.isEmpty())
         return;
-    if (assigned && CardInReader().serial == card)
+    if (assigned && CardInReader().serial == card) {
         WriteCurrentProgram(kiosk::CardRecordType::kSmartCardTemporary);
-    else
-        EnableCardButton();
+        return;
+    }
+    EnableCardButton();
+    if (!assigned)
+        ShowWriteFailure();
 }
 
 void TFormShow_Controller::OpenCardAccessForm()
@@ -175,8 +186,7 @@ void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &me
         EnableCardButton();
         break;
     case kWriteFailed:
-        if (ErrorFrm != nullptr)
-            ErrorFrm->ShowMessageWithOk(ErrorText("_FAILED_TO_WRITE"), true);
+        ShowWriteFailure();
         EnableCardButton();
         break;
     case kCardIsRead:
@@ -241,6 +251,13 @@ void TFormShow_Controller::HandleCardOwnerAnswer(const kiosk::WindowMessageEvent
 {
     if (message.lParam() != ownerLookup)
         return;
+    if (message.wParam() == kiosk::WebResult::CardOwnerUnknown) {
+        // The card stays unwritten; the next tap on it asks anew.
+        ownerLookupCard.clear();
+        EnableCardButton();
+        ShowWriteFailure();
+        return;
+    }
     if (message.wParam() == REQ_CARD_OWNER) {
         freeCard.clear();
         DisableCardButton();

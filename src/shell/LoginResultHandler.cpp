@@ -64,13 +64,16 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                         + QString::number(message.lParam()));
         form.TimerReconnectToServer.setEnabled(true);
-        // A sign-up waiting for its member or program lets the visitor try again.
+        // A sign-up waiting for its member, program or card lets the visitor
+        // try again; so does the home screen waiting for a card's assignment.
         if (code == WebResult::TransportFailure && Visible(form.registerForm))
             sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
+        else if (code == WebResult::TransportFailure)
+            ForwardToHomeScreen(message);
     } else if (code == REQ_RESERVED_715) {
         // Nothing follows from it.
     } else if (IsOneOf(code, {REQ_BOOK_CLASS, -REQ_BOOK_CLASS, REQ_CANCEL_BOOKING, -REQ_CANCEL_BOOKING, REQ_CARD_OWNER,
-                              -REQ_CARD_OWNER, REQ_BOOKINGS, -REQ_BOOKINGS})) {
+                              -REQ_CARD_OWNER, WebResult::CardOwnerUnknown, REQ_BOOKINGS, -REQ_BOOKINGS})) {
         ForwardToHomeScreen(message);
     } else if (code == REQ_SEND_VISIT_ACTIVITY) {
         if (CardResultUpload *upload = CardResultUpload::Get())

@@ -6,6 +6,7 @@
 #include "card/CardStatus.h"
 #include "card/forms/TSCAccessForm.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
 #include "platform/widgets/PictureFile.h"
 #include "shell/MemberScreens.h"
@@ -630,11 +631,16 @@ void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &me
         break;
     case REQ_CARD_OWNER:
     case -REQ_CARD_OWNER:
+    case kiosk::WebResult::CardOwnerUnknown:
         HandleCardOwnerAnswer(message);
         break;
     case REQ_ASSIGN_CARD:
     case -REQ_ASSIGN_CARD:
         HandleCardAssigned(message.wParam() == REQ_ASSIGN_CARD);
+        break;
+    // The answer that went missing may be the assignment's.
+    case kiosk::WebResult::TransportFailure:
+        HandleCardAssigned(false);
         break;
     default:
         break;

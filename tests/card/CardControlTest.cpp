@@ -159,6 +159,43 @@ TEST_F(CardControlStates, WriteAskedForDuringAReadFollowsItsOutcome)
     EXPECT_EQ(control->GetCommand(), CardCommand::kWrite);
 }
 
+// A card reported in the reader was not read: it may have come in unseen in
+// place of the card a waiting write was meant for. The write is dropped and
+// told as failed before the new card, whether that is read silently (an idle
+// reader) or reported, and whether the write waited for a read or not.
+TEST_F(CardControlStates, AWriteWaitingWhenAnUnreadCardComesInFails)
+{
+    const struct
+    {
+        const char *name;
+        int before;
+        bool readAskedFor;
+        QList<StatePair> told;
+        std::uint8_t command;
+    } cases[] = {
+        {"after a read", CardState::kCardIsRead, false, {{8, 0}, {0, 0}}, CardCommand::kWatch},
+        {"behind a read asked for", CardState::kCardIsRead, true, {{8, 0}, {0, 0}}, CardCommand::kRead},
+        {"into an idle reader", CardState::kNoCard, false, {{8, 0}}, CardCommand::kRead},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        control->SetState(CardState::kNotResponding, 0);
+        control->SetState(c.before, 0);
+        if (c.readAskedFor)
+            control->SetCommand(CardCommand::kRead);
+        control->WriteCard(CardImage());
+        pairs.clear();
+        control->SetState(CardState::kCardInReader, 0);
+        EXPECT_EQ(pairs, c.told);
+        EXPECT_EQ(control->GetCommand(), c.command);
+        EXPECT_FALSE(control->TakeImageToWrite().has_value());
+        // Nor does the write come back once the new card is read.
+        control->SetState(CardState::kReadingHeader, 0);
+        control->SetState(CardState::kCardIsRead, 0);
+        EXPECT_EQ(control->GetCommand(), CardCommand::kWatch);
+    }
+}
+
 TEST_F(CardControlStates, ObserversAreToldInAttachOrderAndDeletedWithTheController)
 {
     QList<int> order;

@@ -1,6 +1,7 @@
 #include "WorkersFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/WebResultCodes.h"
 #include "common/StrengthMachines.h"
 #include "settings/Globals.h"
 
@@ -293,6 +294,8 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
 {
     const Lines lookUp = {"GET mach-api/users/?cardrfid=0C0FFEE0"};
     const Lines release = {lookUp[0], "DELETE mach-api/cards/88/"};
+    // Never a free card on a guess, and never silence: the screen tells the member.
+    constexpr int kUnknown = kiosk::WebResult::CardOwnerUnknown;
     const struct
     {
         const char *name;
@@ -300,24 +303,26 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
         const char *faults;
         bool ownCard;
         Lines requests;
-        int code; // 0: nothing reported
+        int code;
     } cases[] = {
         {"nobody's card", 0, "[]", false, lookUp, -REQ_CARD_OWNER},
         {"the member's own card", 2, "[]", true, lookUp, -REQ_CARD_OWNER},
         {"another member's private card", 2, "[]", false, lookUp, REQ_CARD_OWNER},
         {"another member's temporary card", 3, "[]", false, release, -REQ_CARD_OWNER},
-        {"look-up answered 500", 0, R"([{"path": "mach-api/users/", "status": 500}])", false, lookUp, 0},
-        {"look-up dropped", 0, R"([{"path": "mach-api/users/", "drop": true}])", false, lookUp, 0},
-        // Never a free card on a guess.
+        {"look-up answered 500", 0, R"([{"path": "mach-api/users/", "status": 500}])", false, lookUp, kUnknown},
+        {"look-up dropped", 0, R"([{"path": "mach-api/users/", "drop": true}])", false, lookUp, kUnknown},
         {"look-up answered no JSON", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}])", false, lookUp, 0},
+         R"([{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}])", false, lookUp,
+         kUnknown},
         {"look-up answered with no user list", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": {"detail": "busy"}}])", false, lookUp, 0},
+         R"([{"path": "mach-api/users/", "status": 200, "body": {"detail": "busy"}}])", false, lookUp, kUnknown},
         {"look-up answered a user without an id", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": [{"first_name": "Olli"}]}])", false, lookUp, 0},
+         R"([{"path": "mach-api/users/", "status": 200, "body": [{"first_name": "Olli"}]}])", false, lookUp,
+         kUnknown},
         {"look-up answered two users", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": [{"id": 50}, {"id": 51}]}])", false, lookUp, 0},
-        {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, 0},
+         R"([{"path": "mach-api/users/", "status": 200, "body": [{"id": 50}, {"id": 51}]}])", false, lookUp,
+         kUnknown},
+        {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, kUnknown},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,10 +339,7 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
         ASSERT_TRUE(WaitForRequests(primary, c.requests.size()));
         Settle(CommunicationCtrl::CardOwnerWorker);
         EXPECT_EQ(WithoutResends(RequestLines(primary)), c.requests);
-        if (c.code == 0)
-            EXPECT_TRUE(Reports().empty());
-        else
-            EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
     }
 }
 

@@ -360,6 +360,46 @@ TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
     EXPECT_TRUE(screen.isVisible());
 }
 
+// An assignment refused or left without an answer writes nothing and holds
+// up no card: the visitor reads that the card goes in again, and the card put
+// in again is asked for again and written once the server takes it.
+TEST_F(SmartCardSignUpTest, AFailedAssignmentAsksForTheCardAgain)
+{
+    StartKiosk();
+    const struct
+    {
+        const char *why;
+        const char *fault;
+    } cases[] = {
+        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})"},
+        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        Tregister_Form &screen = Join();
+        RegisterUntilCardWanted(screen);
+        server->setControl(c.fault);
+        const qsizetype shownBefore = ErrorFormShows().size();
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardIsRead);
+        WaitForAssignments(1);
+        const QString again = ErrorText("_FAILED_TO_WRITE");
+        ASSERT_TRUE(RunUntil([&] { return ShownSince(shownBefore).contains(again) || ErrorFormText() == again; },
+                             kEventTimeoutMs));
+        EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
+
+        server->setControl("{}");
+        Card(kiosk::CardState::kNoCard);
+        Card(kiosk::CardState::kCardIsRead);
+        WaitForAssignments(2);
+        ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2"); }, kEventTimeoutMs));
+        Card(kiosk::CardState::kWritten);
+        ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+        readers.commands.clear();
+        ClearRequests();
+    }
+}
+
 // A card the server refuses (another member's, say) is left as it was, and a
 // member without a current program gets the card but nothing on it.
 TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)

@@ -176,12 +176,14 @@ struct OwnerCase
     const char *name;
     QByteArray control;
     Lines requests;
-    size_t reports;
     bool enabled;
-    bool privateError;
+    bool free;
+    const char *notice; // none when null
 };
 
-// Only a card the server confirms as free for the member enables the button.
+// Only a card the server confirms as free for the member is marked public; a
+// look-up that failed gives the button back with a notice, so that a tap asks
+// again.
 TEST_F(HomeCardTest, OwnerAnswersDecideTheButton)
 {
     const QString lookUp = QStringLiteral("GET mach-api/users/?cardrfid=") + kOtherCard;
@@ -194,12 +196,12 @@ TEST_F(HomeCardTest, OwnerAnswersDecideTheButton)
                + R"(, "rfid_number": "0C0FFEE0"}]}]}]})";
     };
     const OwnerCase cases[] = {
-        {"another member's temporary card", owner(3), {lookUp, "DELETE mach-api/cards/88/"}, 1, true, false},
-        {"another member's private card", owner(2), {lookUp}, 1, false, true},
-        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", {lookUp}, 0, false,
-         false},
-        {"look-up cut off", R"({"faults": [{"path": "mach-api/users/", "truncate": true}]})", {lookUp}, 0, false,
-         false},
+        {"another member's temporary card", owner(3), {lookUp, "DELETE mach-api/cards/88/"}, true, true, nullptr},
+        {"another member's private card", owner(2), {lookUp}, false, false, "_CARD_PRIVATE_ERROR"},
+        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", {lookUp}, true, false,
+         "_FAILED_TO_WRITE"},
+        {"look-up cut off", R"({"faults": [{"path": "mach-api/users/", "truncate": true}]})", {lookUp}, true, false,
+         "_FAILED_TO_WRITE"},
     };
     for (const OwnerCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,10 +212,59 @@ TEST_F(HomeCardTest, OwnerAnswersDecideTheButton)
         Insert(QString::fromLatin1(kOtherCard), 3);
         Card(kCardIsRead);
         EXPECT_EQ(Requests(CommunicationCtrl::CardOwnerWorker), c.requests);
-        PassReportsOn(c.reports);
+        PassReportsOn(1);
         EXPECT_EQ(ButtonEnabled(), c.enabled);
-        EXPECT_EQ(readers.commands.contains(QStringLiteral("public")), c.enabled);
-        EXPECT_EQ(ErrorFrm->ui->Label1->text().isEmpty(), !c.privateError);
+        EXPECT_EQ(readers.commands.contains(QStringLiteral("public")), c.free);
+        EXPECT_EQ(ErrorFrm->ui->Label1->text(),
+                  c.notice == nullptr ? QString() : TextCtrl::Text(QStringLiteral("ErrorFrm"), c.notice));
+        readers.commands.clear();
+    }
+}
+
+// A look-up or an assignment that failed or got no answer writes nothing and
+// is told; the button is back, and its next tap asks the server again.
+TEST_F(HomeCardTest, AFailedLookUpOrAssignmentIsAskedAgainAtTheNextTap)
+{
+    Member().GetCards().clear();
+    const QString lookUp = QStringLiteral("GET mach-api/users/?cardrfid=") + kOtherCard;
+    const QString assignment = QStringLiteral("POST mach-api/cards/?userid=42");
+    const struct
+    {
+        const char *name;
+        QByteArray control;
+        bool failsAtAssignment;
+        QString askedAgain;
+        CommunicationCtrl::Worker worker;
+    } cases[] = {
+        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", false, lookUp,
+         CommunicationCtrl::CardOwnerWorker},
+        {"assignment answered 500", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})", true, assignment,
+         CommunicationCtrl::MainWorker},
+        {"assignment without an answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", true,
+         assignment, CommunicationCtrl::MainWorker},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Make().show();
+        server->setControl(c.control);
+        ErrorFrm->ui->Label1->clear();
+        Insert(QString::fromLatin1(kOtherCard), 1);
+        Card(kCardIsRead);
+        PassReportsOn(1);
+        if (c.failsAtAssignment) {
+            home->imgWriteToCardUpClick();
+            PassReportsOn(1);
+        }
+        EXPECT_EQ(ErrorFrm->ui->Label1->text(),
+                  TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE")));
+        EXPECT_TRUE(ButtonEnabled());
+        EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
+
+        server->setControl("{}");
+        ClearRequests();
+        home->imgWriteToCardUpClick();
+        EXPECT_EQ(Requests(c.worker), Lines{c.askedAgain});
+        PassReportsOn(1);
         readers.commands.clear();
     }
 }

@@ -1,6 +1,7 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/WebResultCodes.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
@@ -101,7 +102,7 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     form->homeScreen = &recordingHome;
     signUp.show();
     recordingHome.show();
-    const long toHome[] = {130, -130, 131, -131, 779, -779, 122, -122, 121, -121};
+    const long toHome[] = {130, -130, 131, -131, 779, -779, kiosk::WebResult::CardOwnerUnknown, 122, -122, 121, -121};
     for (const long code : toHome)
         Result(code, 3);
     for (const long code : {-999L, 999L, -1001L, 715L, 714L})
@@ -125,6 +126,19 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     EXPECT_EQ(recordingHome.codes.size(), std::size(toHome));
     EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << "no row below the sign-up form ran";
     EXPECT_TRUE(readers.commands.isEmpty());
+}
+
+// Without a sign-up a request without an answer may have been the home
+// screen's card assignment: the home screen hears of it after the failure is
+// shown.
+TEST_F(LoginResultTest, ARequestWithoutAnAnswerReachesTheHomeScreen)
+{
+    form->homeScreen = &recordingHome;
+    recordingHome.show();
+    Result(kiosk::WebResult::TransportFailure, 502);
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 502"));
+    EXPECT_EQ(recordingHome.codes, std::vector<long>{kiosk::WebResult::TransportFailure});
+    EXPECT_EQ(recordingHome.lParams, std::vector<long>{502});
 }
 
 TEST_F(LoginResultTest, AnswersForAHiddenOrMissingScreenAreDropped)

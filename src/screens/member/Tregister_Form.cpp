@@ -501,6 +501,8 @@ void Tregister_Form::HandleWebResponse(long code)
         // The request went without an answer: nothing to show but the try again.
         if (stage == Stage::CreatingMember || stage == Stage::CreatingProgram)
             ShowRegisterFailure(QString());
+        else
+            CardAssignmentFailed();
         break;
     case REQ_REGISTER_USER:
         memberCreated = true;
@@ -514,7 +516,7 @@ void Tregister_Form::HandleWebResponse(long code)
         WriteAssignedCard();
         break;
     case -REQ_ASSIGN_CARD:
-        assigningCard.clear();
+        CardAssignmentFailed();
         break;
     case REQ_TAGS:
         TagsArrived();
@@ -593,7 +595,7 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
         else if (assigningCard.isEmpty() && cardToWrite.isEmpty())
             AssignSmartCard(number);
         else
-            AskForAssignedCard();
+            AskToInsertCardAgain();
     } catch (const std::exception &) {
         // The card is read again on its next state.
     }
@@ -624,7 +626,7 @@ void Tregister_Form::WriteAssignedCard()
         return;
     }
     cardToWrite = card;
-    AskForAssignedCard();
+    AskToInsertCardAgain();
 }
 
 void Tregister_Form::WriteCardOfMember(const QString &card)
@@ -637,10 +639,23 @@ void Tregister_Form::WriteCardOfMember(const QString &card)
         readers->WriteProgramToCard(*member, *program, CardTypeOfKiosk());
 }
 
+// A card the server refused, or did not answer for, is neither the member's
+// nor written; put in again (even the same card, and even seen only as a new
+// read), it is asked for again.
+void Tregister_Form::CardAssignmentFailed()
+{
+    if (assigningCard.isEmpty())
+        return;
+    assigningCard.clear();
+    handledCard.clear();
+    AskToInsertCardAgain();
+}
+
 // The sign-up hands out one card at a time: another card is neither assigned
 // nor written while the server decides on the first, or once it has given
-// the first to the member.
-void Tregister_Form::AskForAssignedCard()
+// the first to the member; the visitor reads that the card goes in again, as
+// after an assignment that failed.
+void Tregister_Form::AskToInsertCardAgain()
 {
     OnErrorForm([](TErrorFrm &form) { form.ShowMessageText(Text("ErrorFrm", "_FAILED_TO_WRITE")); });
 }

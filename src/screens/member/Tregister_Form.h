@@ -100,7 +100,8 @@ private:
     void AssignSmartCard(const QString &cardNumber);
     void WriteAssignedCard();
     void WriteCardOfMember(const QString &card);
-    void AskForAssignedCard();
+    void CardAssignmentFailed();
+    void AskToInsertCardAgain();
     // The member exists but got no card, or the visitor walked away.
     void LeaveWithoutCard();
     void FinishSignUp();
