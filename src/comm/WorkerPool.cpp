@@ -30,8 +30,13 @@ WorkerPool::WorkerPool(QObject *window, const ServerAccount &server)
     }
 }
 
+// Every worker is told first: one told only after the pool waited for the
+// others would start its queued requests meanwhile, and shutdown would last an
+// exchange (up to a time-out) per worker.
 WorkerPool::~WorkerPool()
 {
+    for (auto &w : m_workers)
+        w->Stop();
     for (auto &w : m_workers)
         w.reset();
 }

@@ -34,7 +34,8 @@ class WorkerPool
 public:
     // Every worker starts on `server` and posts its completions to `window`.
     WorkerPool(QObject *window, const ServerAccount &server);
-    // Stops the workers in their order, each after its running exchange.
+    // Stops every worker, then waits for each to end its running exchange;
+    // no queued request starts once this began.
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;

@@ -7,11 +7,18 @@
 #include "card/CardUserUpload.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/NamedCase.h"
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
+#include "model/webPerson.h"
+#include "model/webTrProgActivity.h"
+#include "model/webTrprogSet.h"
+#include "model/webTrprogSettings.h"
+#include "model/webVisit.h"
 #include "platform/IniFile.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
+#include "shell/LoginResultHandler.h"
 #include "shell/TMainClientLoginForm.h"
 
 #include <QCoreApplication>
@@ -19,6 +26,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <tuple>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -35,9 +43,8 @@ const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 // Where the kiosk is killed, counted in the outbox's writes: the store, the
 // clean-up's outcome, the plan (all uploads in one write), the chest press's
 // confirmation, the leg press's, the read settling.
-struct Stop
+struct Stop : NamedCase
 {
-    const char *name;
     int write;
     bool afterIt;
     bool cardStillHoldsResults;
@@ -45,12 +52,12 @@ struct Stop
 };
 
 const Stop kStops[] = {
-    {"after the store, before the clean-up", 2, false, true, 1},
-    {"after the clean-up, before the plan", 3, false, false, 1},
-    {"after the plan, before the first upload", 3, true, false, 1},
-    {"after a 2xx, before its confirmation is written", 4, false, false, 2},
-    {"between the uploads", 4, true, false, 1},
-    {"after the last confirmation, before the read settles", 6, false, false, 1},
+    {{"AfterTheStoreBeforeTheCleanUp"}, 2, false, true, 1},
+    {{"AfterTheCleanUpBeforeThePlan"}, 3, false, false, 1},
+    {{"AfterThePlanBeforeTheFirstUpload"}, 3, true, false, 1},
+    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 4, false, false, 2},
+    {{"BetweenTheUploads"}, 4, true, false, 1},
+    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 6, false, false, 1},
 };
 
 const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
@@ -62,11 +69,13 @@ const char *const kWalkVariable = "KIOSK_TEST_KILLED_WALK";
 // The two ways a read goes up: a card read on a member's home screen goes
 // to its card's user through the card-user chain; a card login's read goes
 // into the member's visit while the login screen waits.
-const char *const kWalks[] = {"home screen", "card login"};
+const NamedCase kHomeScreen{"HomeScreen"};
+const NamedCase kCardLogin{"CardLogin"};
 
 // A kiosk whose card reader reads anna's card, its results going to her
 // last visit.
-class CardResultKillTest : public hometest::LoginFormTest
+class CardResultKillTest : public hometest::LoginFormTest,
+                           public testing::WithParamInterface<std::tuple<NamedCase, Stop>>
 {
 protected:
     // The accounts as the kiosk's start sets them up.
@@ -156,7 +165,7 @@ protected:
 
     // Runs the walk in a kiosk of its own, which is killed at the stop; its
     // outbox is left in folder as the kill leaves it.
-    static bool RunKilledKiosk(const char *walk, const Stop &stop, const QString &folder, QByteArray &output)
+    static bool RunKilledKiosk(const NamedCase &walk, const Stop &stop, const QString &folder, QByteArray &output)
     {
         QTemporaryDir childTemp;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -164,14 +173,14 @@ protected:
         environment.insert(QLatin1String(kServerVariable), server->address());
         environment.insert(QLatin1String(kWriteVariable), QString::number(stop.write));
         environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
-        environment.insert(QLatin1String(kWalkVariable), QLatin1String(walk));
+        environment.insert(QLatin1String(kWalkVariable), QString::fromStdString(walk.name));
         // What the killed kiosk cannot remove itself goes with the folder.
         environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CardResultKillTest.DISABLED_KioskReadingTheCard"),
+                    {QStringLiteral("--gtest_filter=KilledKiosk.DISABLED_ReadsTheCard"),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
         const bool ended = child.waitForFinished(kChildStartTimeoutMs + kEventTimeoutMs);
         output = child.readAll();
@@ -181,50 +190,60 @@ protected:
 
 }
 
-// The kiosk is killed at each step of a card read's way to the server; the
+// The kiosk is killed at a step of a card read's way to the server; the
 // next kiosk on its outbox sends every result the server has not confirmed.
 // The server holds each once: a PUT the server took before the kill noted it
 // goes again, with the same body, onto the same activity.
-TEST_F(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart)
+TEST_P(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart)
 {
+    const auto &[walk, stop] = GetParam();
     GiveCatalogue();
-    for (const char *walk : kWalks) {
-        for (const Stop &stop : kStops) {
-            SCOPED_TRACE(std::string(walk) + ": " + stop.name);
-            QTemporaryDir disk;
-            server->clearRequests();
-            QByteArray output;
-            ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
+    QTemporaryDir disk;
+    server->clearRequests();
+    QByteArray output;
+    ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
 
-            CardResultOutbox restarted(disk.path());
-            CardResultLedger::Set(&restarted);
-            restarted.WaitLoaded();
-            ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
-            const QString entry = restarted.PendingEntries().front();
-            if (stop.cardStillHoldsResults) {
-                // Its card was never cleaned: read again on a home screen, it is
-                // the read held.
-                const ReadCardSnapshot read = ReadCard(restarted);
-                EXPECT_EQ(read.outboxEntry, entry);
-                SendToCardUser(read);
-            } else {
-                form->cardResults->ResendUnconfirmed();
-            }
-            ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-                << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
-            bool sameBodies = false;
-            const QMap<QString, int> puts = ResultPuts(sameBodies);
-            EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
-            EXPECT_TRUE(sameBodies);
-            CardResultLedger::Set(nullptr);
-        }
+    CardResultOutbox restarted(disk.path());
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
+    const QString entry = restarted.PendingEntries().front();
+    if (stop.cardStillHoldsResults) {
+        // Its card was never cleaned: read again on a home screen, it is
+        // the read held.
+        const ReadCardSnapshot read = ReadCard(restarted);
+        EXPECT_EQ(read.outboxEntry, entry);
+        SendToCardUser(read);
+    } else {
+        form->cardResults->ResendUnconfirmed();
     }
+    ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    bool sameBodies = false;
+    const QMap<QString, int> puts = ResultPuts(sameBodies);
+    EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
+    EXPECT_TRUE(sameBodies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CardResultKillTest,
+                         testing::Combine(testing::Values(kHomeScreen, kCardLogin), testing::ValuesIn(kStops)),
+                         [](const testing::TestParamInfo<std::tuple<NamedCase, Stop>> &info) {
+                             return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         });
+
+namespace {
+
+// The kiosk of one step above, in a process of its own.
+class KilledKiosk : public CardResultKillTest
+{
+};
+
 }
 
 // The kiosk the test above kills: it reads the card and sends its results
 // the way it is told, and stops dead at the write it is told, as a kill at
 // that moment leaves it.
-TEST_F(CardResultKillTest, DISABLED_KioskReadingTheCard)
+TEST_F(KilledKiosk, DISABLED_ReadsTheCard)
 {
     const QString folder = qEnvironmentVariable(kFolderVariable);
     if (folder.isEmpty())
@@ -248,7 +267,7 @@ TEST_F(CardResultKillTest, DISABLED_KioskReadingTheCard)
     const ReadCardSnapshot read = ReadCard(outbox);
     // The card gave its results up.
     outbox.NoteCleanUp(read.outboxEntry, true);
-    if (qEnvironmentVariable(kWalkVariable) == QLatin1String(kWalks[1]))
+    if (qEnvironmentVariable(kWalkVariable) == QString::fromStdString(kCardLogin.name))
         LogInWithCard(read);
     else
         SendToCardUser(read);

@@ -12,6 +12,7 @@
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/KioskForm.h"
 #include "settings/Globals.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
@@ -292,10 +293,17 @@ TEST_F(HomeCardTest, AScreenDeletedDuringThePrivateCardNoticeIsLeftAlone)
     ASSERT_TRUE(loginForm.waitFor(1));
     const long lookUp = long(loginForm.messages.front().lParam);
     const QPointer<TFormShow_Controller> screen = home.get();
+    // The notice keeps its full countdown and the test closes it once the
+    // screen is gone: a notice that ended first would return to a screen that
+    // is still there, and the test would pass with the fault in place.
+    kiosk::KioskForm::SetCountdownScale(1.0);
     bool noticeUp = false;
     QTimer::singleShot(0, [&] {
         noticeUp = ErrorFrm->IsShownModally();
-        home.release()->deleteLater();
+        TFormShow_Controller *replaced = home.release();
+        QObject::connect(replaced, &QObject::destroyed, ErrorFrm,
+                         [] { QTimer::singleShot(0, ErrorFrm, [] { ErrorFrm->Close(); }); });
+        replaced->deleteLater();
     });
     Send(screen, WM_KIOSK_WEB_RESULT, REQ_CARD_OWNER, lookUp);
     EXPECT_TRUE(noticeUp);

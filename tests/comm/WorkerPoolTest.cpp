@@ -1,0 +1,64 @@
+#include "comm/WorkerPool.h"
+
+#include "comm/CommunicationThread.h"
+#include "common/CompletionRecorder.h"
+#include "common/FixtureServer.h"
+#include "common/Waits.h"
+#include "settings/Globals.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace std::chrono_literals;
+using kiosktest::FixtureServer;
+
+namespace {
+
+size_t RequestsTo(const FixtureServer &server, const QString &path)
+{
+    const auto requests = server.requests();
+    return size_t(std::count_if(requests.begin(), requests.end(), [&](const auto &r) { return r.path == path; }));
+}
+
+}
+
+// A shutdown with every worker in an exchange and a request queued behind
+// each ends with those exchanges: a worker whose exchange ends while the
+// pool still waits for another starts none of the queued requests, so the
+// shutdown lasts one exchange, not one per worker (seven time-outs against a
+// server that does not answer, with the instance lock still held).
+TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchangesTogether)
+{
+    FixtureServer server;
+    gCAFile = FixtureServer::caFile();
+    CommunicationThread::SetTimeout(20s);
+    kiosktest::CompletionRecorder window;
+    const QString running = QStringLiteral("running/");
+    const QString queued = QStringLiteral("queued/");
+    server.setControl(R"({"faults":[{"path":"running/","hold":true}]})");
+    auto pool = std::make_unique<kiosk::WorkerPool>(
+        &window, kiosk::ServerAccount{server.address(), server.options().user, server.options().password});
+    for (int w = 0; w < kiosk::WorkerCount; ++w) {
+        pool->QueueGet(kiosk::WorkerId(w), 1, running.toLatin1(), {});
+        pool->QueueGet(kiosk::WorkerId(w), 2, queued.toLatin1(), {});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsTo(server, running) == kiosk::WorkerCount; },
+                                kiosktest::kEventTimeoutMs));
+
+    // Released, the running exchanges end a second later: time enough for the
+    // shutdown to begin on a loaded machine. A queued request that still went
+    // out would keep its worker three seconds more.
+    server.setControl(R"({"faults":[{"path":"running/","delay":1},{"path":"queued/","delay":3}]})");
+    QElapsedTimer shutdown;
+    shutdown.start();
+    pool.reset();
+    const qint64 elapsedMs = shutdown.elapsed();
+
+    EXPECT_EQ(RequestsTo(server, queued), 0u);
+    EXPECT_LT(elapsedMs, 3000);
+    CommunicationThread::SetTimeout(30s);
+    gCAFile.clear();
+}
