@@ -5,6 +5,7 @@
 #include "card/CardResultLedger.h"
 #include "comm/RequestContext.h"
 
+#include <QSet>
 #include <QString>
 #include <deque>
 #include <map>
@@ -76,6 +77,8 @@ private:
     int ExerciseOf(const webTrProgActivity &activity) const;
     bool IsTaken(const QString &entry) const;
     static std::optional<ServerAccount> ServerOf(CardResultLedger &ledger, const QString &entry);
+    static ServerAccount VisitServer();
+    void ReportStranded(const QString &entry, const QString &host);
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
 
@@ -89,6 +92,8 @@ private:
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
+    // Entries reported as waiting for a server the kiosk no longer has.
+    QSet<QString> reportedStranded;
 };
 
 }
