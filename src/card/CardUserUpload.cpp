@@ -18,10 +18,12 @@ namespace kiosk {
 
 // Results the outbox could not store are not sent from memory: nothing would
 // remember what the server took. A read held already goes on from the outbox:
-// a settled one has nothing to send, a planned one is resent as planned.
+// a settled one has nothing to send, a planned one is resent as planned, one
+// the card-user chain works is left to it, or a card login's walk would merge
+// the same results a second time.
 bool IsNewRead(const ReadCardSnapshot &card)
 {
-    if (card.resultsUnstored)
+    if (card.resultsUnstored || CommunicationCtrl::GetInstance()->HoldsCardRead(card.outboxEntry))
         return false;
     CardResultLedger *ledger = CardResultLedger::Get();
     return ledger == nullptr || card.outboxEntry.isEmpty()

@@ -18,7 +18,8 @@ void SendToCardUser(const ReadCardSnapshot &card);
 void TellResultsStayOnCard();
 
 // Whether a read's results are still to be merged: stored by the outbox (or
-// no outbox runs) and neither settled nor planned there.
+// no outbox runs), neither settled nor planned there, and not held by the
+// card-user chain.
 bool IsNewRead(const ReadCardSnapshot &card);
 
 }

@@ -183,8 +183,17 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
 }
 
+// The visit is read against the catalogue of the server that holds it. With
+// none of that server nothing would match and the read would be dropped for
+// good: it waits instead, like a failed look-up, until the login screen has
+// loaded that catalogue again.
 void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
+    if (CardUserJob *job = RunningJob(c);
+        job != nullptr && done.accepted() && !c.workers.TakeCardUserCatalogueOf(done.server())) {
+        PutOff(c, *job, done);
+        return;
+    }
     kiosk::AnswerRead read{};
     CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &) {
         return kiosk::ParseCardUserVisit(answer, *c.session.cardUser);

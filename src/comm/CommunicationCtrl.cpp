@@ -402,6 +402,11 @@ CommunicationCtrl::ServerAccount CommunicationCtrl::AccountOf(Worker which) cons
     return m_workers->AccountOf(which);
 }
 
+CommunicationCtrl::ServerAccount CommunicationCtrl::LastVisitServer() const
+{
+    return m_session->lastVisitServer;
+}
+
 std::optional<CommunicationCtrl::ServerAccount> CommunicationCtrl::AccountOfHost(const QString &host) const
 {
     return m_workers->AccountOfHost(host);

@@ -164,8 +164,11 @@ public:
 
     // The account of the server a worker is on now.
     ServerAccount AccountOf(Worker which) const;
-    // The configured account of a server host; nothing when neither server
-    // has it any more.
+    // The server whose answer brought the member's last visit; no host
+    // before that answer.
+    ServerAccount LastVisitServer() const;
+    // The configured account of a server address (compared as an address);
+    // nothing when neither server is there any more.
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;
 
     // Server switching.

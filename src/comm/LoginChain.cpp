@@ -143,6 +143,8 @@ void OnLoginStep(ChainContext &c, const kiosk::RequestDoneEvent &done)
     const kiosk::AnswerRead read = kiosk::ReadAnswer(
         c.session.mainAnswer, [&](const JsonNode &answer) { return step.read(c.session, answer); });
     if (read == kiosk::AnswerRead::Read) {
+        if (step.kind == REQ_LAST_VISIT)
+            c.session.lastVisitServer = done.server();
         step.next(c);
     } else if (step.errorKey == nullptr) {
         LookUpMemberElsewhere(c, step.kind);

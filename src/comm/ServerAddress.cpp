@@ -20,6 +20,29 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &address)
     return result;
 }
 
+namespace {
+
+// A setting moved between "localhost" and a loopback literal still reaches
+// the same server; results planned for it must not be stranded.
+QString Canonical(const QString &host)
+{
+    const QString lower = host.toLower();
+    if (lower == QLatin1String("localhost") || lower == QLatin1String("127.0.0.1") || lower == QLatin1String("[::1]"))
+        return QStringLiteral("localhost");
+    return lower;
+}
+
+}
+
+bool ServerAddress::sameServer(const QString &a, const QString &b)
+{
+    const std::optional<ServerAddress> first = parse(a);
+    const std::optional<ServerAddress> second = parse(b);
+    if (!first || !second)
+        return !first && !second && a == b;
+    return first->port == second->port && Canonical(first->host) == Canonical(second->host);
+}
+
 QByteArray ServerAddress::baseUrl() const
 {
     return "https://" + host.toUtf8() + ':' + QByteArray::number(port) + '/';

@@ -19,6 +19,13 @@ struct ServerAddress
 
     // "https://host:port/", the base every request path is appended to.
     QByteArray baseUrl() const;
+
+    // Whether two settings' addresses reach one server: the host without
+    // regard to case, 443 when no port is given, and the loopback host by any
+    // of its usual names. Names are not looked up, so two names of one
+    // machine stay two servers. Addresses that do not parse are one server
+    // only when spelled alike.
+    static bool sameServer(const QString &a, const QString &b);
 };
 
 }

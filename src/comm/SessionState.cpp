@@ -8,6 +8,7 @@ bool SessionState::StartLoginChain()
         return false;
     m_loginChain = ++m_chainsStarted;
     ++m_memberStay;
+    lastVisitServer = {};
     return true;
 }
 
@@ -15,6 +16,7 @@ void SessionState::ClearUser()
 {
     historyStopped = true;
     person.reset();
+    lastVisitServer = {};
     loginCard.clear();
     bookingsReread = false;
     m_loginChain = 0;

@@ -78,6 +78,10 @@ public:
     std::array<int, 2> ratingValues{};
 
     std::unique_ptr<webPerson> person;
+    // The server whose answer brought the member's last visit: a card login's
+    // results go there, wherever the main group moves meanwhile. No host
+    // before that answer.
+    ServerAccount lastVisitServer;
     std::unique_ptr<webPerson> cardUser;
     // Card reads for the card-user chain, one at a time: the first is the one
     // under way, so that no read's results reach another read's member.

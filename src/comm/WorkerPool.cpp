@@ -1,6 +1,7 @@
 #include "WorkerPool.h"
 
 #include "CommunicationThread.h"
+#include "ServerAddress.h"
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
 
@@ -21,7 +22,7 @@ constexpr WorkerId kRestOfMainGroup[] = {
 
 }
 
-WorkerPool::WorkerPool(QObject *window, const ServerAccount &server)
+WorkerPool::WorkerPool(QObject *window, const ServerAccount &server) : m_primary(server)
 {
     for (int i = 0; i < WorkerCount; ++i) {
         m_workers[i] = std::make_unique<CommunicationThread>(window, server.host, server.user, server.password,
@@ -131,6 +132,25 @@ void WorkerPool::SwitchCardUserWorkerToPrimary()
     MarkCardUserWorkerOn(false);
 }
 
+bool WorkerPool::TakeCardUserCatalogueOf(const ServerAccount &server)
+{
+    const bool alternative = IsAlternative(server);
+    if (!alternative && !ServerAddress::sameServer(server.host, m_primary.host))
+        return false;
+    const AvailableActivities &activities = alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
+    const Equipment &equipment = alternative ? gEquipmentAlternative : gEquipmentPrimary;
+    if (activities.empty() || equipment.empty())
+        return false;
+    gAvailableActivitiesCardUser = activities;
+    gEquipmentCardUser = equipment;
+    return true;
+}
+
+bool WorkerPool::IsAlternative(const ServerAccount &account) const
+{
+    return ServerAddress::sameServer(account.host, m_alternative.host);
+}
+
 const ServerAccount &WorkerPool::AccountOf(WorkerId which) const
 {
     bool alternative = gMainGroupOnAlternative;
@@ -144,7 +164,7 @@ const ServerAccount &WorkerPool::AccountOf(WorkerId which) const
 std::optional<ServerAccount> WorkerPool::AccountOfHost(const QString &host) const
 {
     for (const ServerAccount *account : {&m_primary, &m_alternative}) {
-        if (!host.isEmpty() && account->host == host)
+        if (!host.isEmpty() && ServerAddress::sameServer(account->host, host))
             return *account;
     }
     return std::nullopt;

@@ -32,7 +32,8 @@ enum WorkerId {
 class WorkerPool
 {
 public:
-    // Every worker starts on `server` and posts its completions to `window`.
+    // Every worker starts on `server`, the primary server until the settings
+    // name one, and posts its completions to `window`.
     WorkerPool(QObject *window, const ServerAccount &server);
     // Stops every worker, then waits for each to end its running exchange;
     // no queued request starts once this began.
@@ -49,11 +50,11 @@ public:
 
     // The account of the server a worker is on now, by the settings' flags.
     const ServerAccount &AccountOf(WorkerId which) const;
-    // The configured account of a server host; nothing when neither server
-    // has that host (the settings changed since).
+    // The configured account of a server address, compared as addresses, not
+    // as text; nothing when neither server is there (the settings changed since).
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;
     // Whether an account is the alternative server's.
-    bool IsAlternative(const ServerAccount &account) const { return account.host == m_alternative.host; }
+    bool IsAlternative(const ServerAccount &account) const;
 
     void SetPrimary(const ServerAccount &account) { m_primary = account; }
     void SetAlternative(const ServerAccount &account) { m_alternative = account; }
@@ -74,6 +75,12 @@ public:
     bool MoveMainGroupToAlternative();
     void SwitchCardUserWorkerToAlternative();
     void SwitchCardUserWorkerToPrimary();
+    // The card-user worker's catalogue becomes the one of the server a card
+    // user's visit came from, so the visit's exercises are known as that
+    // server names them, wherever the worker went since; false, changing
+    // nothing, when the kiosk holds no catalogue of that server (not loaded
+    // yet, or the server is no longer one of the kiosk's).
+    bool TakeCardUserCatalogueOf(const ServerAccount &server);
     bool SwitchCardOwnerWorkerToAlternative();
     bool SwitchCardOwnerWorkerToPrimary();
     // Every worker back on the primary server.

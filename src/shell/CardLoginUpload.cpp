@@ -13,8 +13,10 @@
 #include "model/KindMap.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <span>
@@ -94,8 +96,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     CardResultLedger *ledger = CardResultLedger::Get();
     webVisit *last = member->GetLastVisit();
     walkEntry = card.outboxEntry;
-    // The member was found on the main group's server, which holds the visit.
-    walkServer = CommunicationCtrl::GetInstance()->AccountOf(CommunicationCtrl::MainWorker);
+    walkServer = VisitServer();
     if (last != nullptr)
         MergeResults(card, *last);
     if (last == nullptr || !IsOpen(*last)) {
@@ -184,8 +185,10 @@ void CardLoginUpload::ResendUnconfirmed()
             continue;
         }
         const std::optional<ServerAccount> server = ServerOf(*ledger, entry);
-        if (!server)
+        if (!server) {
+            ReportStranded(entry, ledger->ServerOf(entry));
             continue;
+        }
         for (const PlannedUpload &upload : ledger->UnconfirmedUploads(entry)) {
             const bool underWay = std::any_of(awaited.begin(), awaited.end(), [&](const Awaited &a) {
                 return a.entry == entry && a.exercise == upload.exerciseIndex;
@@ -219,6 +222,32 @@ std::optional<CardLoginUpload::ServerAccount> CardLoginUpload::ServerOf(CardResu
     if (host.isEmpty())
         return ServerAccount{};
     return CommunicationCtrl::GetInstance()->AccountOfHost(host);
+}
+
+// The results go where the visit they were merged into came from: the main
+// group may have moved since (a catalogue round ending, a switch back to the
+// primary server). A visit read before its server was recorded is where the
+// main worker is.
+CardLoginUpload::ServerAccount CardLoginUpload::VisitServer()
+{
+    const CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
+    ServerAccount server = ctrl.LastVisitServer();
+    return server.host.isEmpty() ? ctrl.AccountOf(CommunicationCtrl::MainWorker) : server;
+}
+
+// Staff learn of a read that waits for a server no longer in the settings,
+// once per start, by the digest part of its entry: the card's number logs its
+// member in and stays out of every line.
+void CardLoginUpload::ReportStranded(const QString &entry, const QString &host)
+{
+    if (reportedStranded.contains(entry))
+        return;
+    reportedStranded.insert(entry);
+    const QString line = QStringLiteral("Card results: read %1 waits for server %2, which is no longer one of the "
+                                        "kiosk's servers; it is not sent elsewhere")
+                             .arg(entry.section(QLatin1Char('-'), -1), host);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    WriteLog(line);
 }
 
 bool CardLoginUpload::IsTaken(const QString &entry) const

@@ -5,6 +5,7 @@
 #include "card/CardResultLedger.h"
 #include "comm/RequestContext.h"
 
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <deque>
@@ -84,6 +85,8 @@ private:
     int ExerciseOf(const webTrProgActivity &activity) const;
     bool IsTaken(const QString &entry) const;
     static std::optional<ServerAccount> ServerOf(CardResultLedger &ledger, const QString &entry);
+    static ServerAccount VisitServer();
+    void ReportStranded(const QString &entry, const QString &host);
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
     void HandleAnswer(int httpStatus);
@@ -103,6 +106,8 @@ private:
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
     QTimer resendTimer;
+    // Entries reported as waiting for a server the kiosk no longer has.
+    QSet<QString> reportedStranded;
 };
 
 }

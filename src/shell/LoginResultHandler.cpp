@@ -6,6 +6,7 @@
 #include "TFormShow_Controller.h"
 #include "TMainClientLoginForm.h"
 #include "card/CardReaders.h"
+#include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
@@ -23,6 +24,11 @@ namespace {
 bool IsOneOf(long code, std::initializer_list<long> codes)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool AlternativeCataloguesMissing()
+{
+    return gAvailableActivitiesAlternative.empty() || gEquipmentAlternative.empty();
 }
 
 bool Visible(const QWidget *form)
@@ -122,12 +128,13 @@ void LoginResultHandler::CatalogueChainEnd()
 {
     form.TimerReconnectToServer.setEnabled(false);
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
-    if (!alternativeCatalogsLoaded && gAlternativeServerUsable) {
-        alternativeCatalogsLoaded = true;
-        // Without the alternative server the kiosk still opens its readers.
-        if (controller->SwitchToAlternativeAndReload())
-            return;
-    }
+    // Once per round of the chain on the primary server, for as long as the
+    // alternative server's catalogues are missing: a card user found there is
+    // matched against them, and waits until they are in. Without the
+    // alternative server the kiosk still opens its readers.
+    if (!gMainGroupOnAlternative && gAlternativeServerUsable && AlternativeCataloguesMissing()
+        && controller->SwitchToAlternativeAndReload())
+        return;
     controller->RestoreServers();
     SetUpCardReader();
     // Reads cut short before their merge need the catalogue that is in now.

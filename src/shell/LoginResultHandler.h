@@ -45,8 +45,6 @@ private:
 
     TMainClientLoginForm &form;
     LoginCompletion completion;
-    // The alternative server's catalogues were loaded once this run.
-    bool alternativeCatalogsLoaded = false;
     bool cardObserversAttached = false;
     bool loginPending = false;
     // The locked please-wait text while the member's programs are saved.

@@ -4,13 +4,18 @@
 #include "common/ScopedFixedNow.h"
 
 #include "card/Card.h"
+#include "card/CardImages.h"
+#include "card/CardReadKeeping.h"
+#include "card/CardResultOutbox.h"
 #include "card/CardXmlParser.h"
 #include "card/publicCardOperations.h"
+#include "platform/IniFile.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -94,6 +99,34 @@ TEST_F(CardWrite, ACardWithUnstoredResultsIsNotWritten)
     EXPECT_EQ(notice.modal, QStringList{"The results on your card could not be saved, so they stay on the card and no "
                                         "new training program is written to it. Please ask the staff for help."});
     EXPECT_TRUE(reader.written.empty());
+}
+
+// A read the outbox could not store (a full disk) raises the flag itself:
+// the next write is refused until a read of the card is kept.
+TEST_F(CardWrite, AReadThatCouldNotBeStoredRefusesWritesUntilOneIsKept)
+{
+    QTemporaryDir outboxFolder;
+    bool diskFull = true;
+    CardResultOutbox outbox(outboxFolder.path(), [&](const QString &path, const QByteArray &bytes) {
+        if (diskFull)
+            return false;
+        writePrivateFile(path, bytes);
+        return true;
+    });
+    const CardImage card = kiosktest::ProgramCard(0);
+    const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
+    EXPECT_FALSE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));
+    Write();
+    EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))});
+    EXPECT_TRUE(reader.written.empty());
+
+    diskFull = false;
+    notice.modal.clear();
+    EXPECT_TRUE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));
+    Write();
+    EXPECT_TRUE(notice.modal.isEmpty()) << notice.modal.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(reader.written.size(), 1u);
+    gCard.Reset();
 }
 
 TEST_F(CardWrite, EveryOtherReaderStateWritesTheParsedImage)

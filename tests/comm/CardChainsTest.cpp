@@ -43,12 +43,13 @@ public:
     bool PlanUploads(const std::vector<kiosk::PlannedUpload> &, const QString &host) override
     {
         server = host;
-        return true;
+        return planStored;
     }
     QString ReadId() const override { return id; }
 
     QString id;
     QString server; // where the planned uploads go
+    bool planStored = true;
     std::set<int> confirmed;
     QStringList dropped;
     int done = 0;
@@ -68,9 +69,12 @@ protected:
     void SetUp() override
     {
         WorkersTest::SetUp();
-        // The card-user worker's catalogue knows both strength machines.
-        kiosktest::AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser,
+        // The primary server's catalogue, which card users found there are
+        // read against, knows both strength machines.
+        kiosktest::AddStrengthMachines(gAvailableActivitiesPrimary, gEquipmentPrimary,
                                        {{101, 1, kChestPressMachine, 4}, {102, 2, 7, 4}});
+        gAvailableActivitiesCardUser = gAvailableActivitiesPrimary;
+        gEquipmentCardUser = gEquipmentPrimary;
     }
 
     void TearDown() override
@@ -160,7 +164,8 @@ TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
 }
 
 // Results that can go nowhere are marked so; a look-up that failed, or whose
-// answer was no JSON, leaves the read as it was.
+// answer was no JSON, leaves the read as it was, as does a card user's visit
+// the kiosk holds no catalogue of that server for: nothing could match it.
 TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
 {
     const struct
@@ -170,6 +175,7 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         const char *card;
         size_t requests;
         QStringList dropped;
+        bool catalogue = true; // the primary server's catalogue is in
     } cases[] = {
         {"no card user", "{}", "0BADCAFE", 1, {"no card user"}},
         {"no last visit", R"({"routes": [{"path": "mach-api/visits/", "body": []}]})", kAnnasCard, 2,
@@ -183,6 +189,7 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         {"visit answered no JSON",
          R"({"faults": [{"path": "mach-api/visits/", "status": 200, "body": "{\"id\": 500, \"activities\": ["}]})",
          kAnnasCard, 2, {}},
+        {"no catalogue of the card user's server", "{}", kAnnasCard, 2, {}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,12 +199,29 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         auto visit = ChestPressFromCard();
         if (QByteArray(c.name) == "no matching exercise")
             visit->GetActivities().front()->SetMachine(kChestPressMachine + 1, 0, 4);
+        const kiosk::AvailableActivities catalogue = gAvailableActivitiesPrimary;
+        if (!c.catalogue)
+            gAvailableActivitiesPrimary.clear();
         ctrl->RequestCardUser(c.card, std::move(visit), {0}, uploads);
         const Lines logged = Logged(c.requests);
+        gAvailableActivitiesPrimary = catalogue;
         EXPECT_EQ(logged.size(), c.requests);
         EXPECT_EQ(uploads->dropped, c.dropped);
         EXPECT_EQ(uploads->done, 0);
     }
+}
+
+// Uploads that could not be noted do not go: the read stays as it was, to be
+// merged again later, rather than sent with nothing to remember it by.
+TEST_F(CardUserChainTest, NothingGoesUpWhenTheUploadsCouldNotBeNoted)
+{
+    auto uploads = std::make_shared<RecordingUploads>();
+    uploads->planStored = false;
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
+    EXPECT_EQ(Logged(3), (Lines{chain.begin(), chain.begin() + 3}));
+    EXPECT_EQ(uploads->done, 0);
+    EXPECT_TRUE(uploads->dropped.isEmpty());
+    EXPECT_TRUE(uploads->confirmed.empty());
 }
 
 // The card's user is on the alternative server: every later request of the

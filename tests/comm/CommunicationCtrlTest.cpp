@@ -406,8 +406,11 @@ TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
 {
     ctrl->SwitchToAlternativeServer();
     EXPECT_TRUE(gMainGroupOnAlternative);
-    // The card-user worker moved with the group and knows it.
+    // The card-user worker moved with the group and knows it, its catalogue
+    // the alternative's.
     EXPECT_TRUE(gCardUserWorkerOnAlternative);
+    EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
+    EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
     EXPECT_EQ(gAvailableActivities.count(2), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 20);
     EXPECT_EQ(WhereAreTheWorkers(), All(alternative));

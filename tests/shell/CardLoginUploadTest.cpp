@@ -628,3 +628,39 @@ TEST_F(CardLoginUploadTest, AnIdleKioskSendsWhatAnOutageHeldBackWhenItFallsDue)
     EXPECT_EQ(Puts(), kSentPaths);
     EXPECT_FALSE(timer.isActive());
 }
+
+// A read the card-user chain already works (handed to it from the outbox
+// while the card lay on the reader) is left to it when the same card logs
+// its member in: a walk besides would merge the same results into a visit a
+// second time.
+TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
+{
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    // The chain matches the server's exercise by the card's exercise type
+    // too: a Vek strength machine writes 1.
+    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}});
+    image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+    GiveVisit();
+    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
+    server->clearRequests();
+    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
+
+    PresentCard(image);
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    QStringList results;
+    for (const QString &path : Puts()) {
+        if (path.startsWith(QLatin1String("mach-api/visits_activities/")))
+            results << path;
+    }
+    // The chest press of the card user's visit goes with the results the
+    // server gave it; the leg press carries the card's, once.
+    EXPECT_EQ(results, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
+                                    QStringLiteral("mach-api/visits_activities/5002/")}));
+}

@@ -86,10 +86,13 @@ protected:
     }
     ~CardResultKillTest() override { CardResultLedger::Set(nullptr); }
 
-    // The card-user worker's catalogue knows both machines of the card.
+    // The primary server's catalogue, which the card's user is read
+    // against, knows both machines of the card.
     static void GiveCatalogue()
     {
-        AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{101, 1, 300}, {102, 2, 1}});
+        AddStrengthMachines(gAvailableActivitiesPrimary, gEquipmentPrimary, {{101, 1, 300}, {102, 2, 1}});
+        gAvailableActivitiesCardUser = gAvailableActivitiesPrimary;
+        gEquipmentCardUser = gEquipmentPrimary;
     }
 
     // The card read, kept in the outbox as the reader keeps it before it

@@ -8,12 +8,18 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/StrengthMachines.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace kiosk;
@@ -54,9 +60,8 @@ protected:
 
     // A card with results read on the home screen, kept in the outbox first
     // as the reader does.
-    void ReadCardAtHome()
+    void ReadCardAtHome(const CardImage &image = ProgramCard(1))
     {
-        const CardImage image = ProgramCard(1);
         const QByteArray used = Bytes(image).left(image.UsedLength());
         entry = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
         ASSERT_FALSE(entry.isEmpty());
@@ -86,6 +91,105 @@ protected:
     QString entry;
 };
 
+// Anna's last visit as the server holds it, left open with nothing done
+// yet, so that a card login's results go into it.
+QByteArray AnnasOpenVisitRoute()
+{
+    QFile file(fixturePath("server/login/anna_last_visit.json"));
+    file.open(QIODevice::ReadOnly);
+    QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
+    QJsonObject visit = visits[0].toObject();
+    visit[QStringLiteral("logout")] = QJsonValue::Null;
+    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+    for (auto &&value : activities) {
+        QJsonObject activity = value.toObject();
+        activity[QStringLiteral("status")] = QStringLiteral("N");
+        activity.remove(QStringLiteral("results"));
+        value = activity;
+    }
+    visit[QStringLiteral("activities")] = activities;
+    const QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
+                            {QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
+                            {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("42")},
+                                                                  {QStringLiteral("last"), QStringLiteral("1")}}},
+                            {QStringLiteral("body"), QJsonArray{visit}}};
+    return QJsonDocument(route).toJson(QJsonDocument::Compact);
+}
+
+// A card with results for anna's chest press and leg press.
+CardImage CardWithResults()
+{
+    CardImage image;
+    const int tableEnd = CardLayout::kHeaderSize + 2 * CardLayout::kEntrySize;
+    SetHeader(image, 0, tableEnd + 64, 2);
+    const struct
+    {
+        const char *name;
+        int machine;
+        std::uint32_t load;
+    } exercises[] = {{"Chest press", 3, 20}, {"Leg press", 4, 60}};
+    for (int i = 0; i < 2; ++i) {
+        const int entry = SetEntry(image, i, {.name = exercises[i].name, .machine = exercises[i].machine, .sets = 1,
+                                              .performed = 1, .status = 1});
+        image.Set(entry + ExerciseEntry::kExerciseTypeID, 1, 1);
+        SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
+        image.Set(tableEnd + 32 * i, 2, exercises[i].load);
+        image.Set(tableEnd + 32 * i + 2, 1, 10);
+    }
+    return image;
+}
+
+}
+
+// The card login's member is on the alternative server. Her results go
+// where her visit came from, though the main group is sent back to the
+// primary between that answer and the upload (as the end of a catalogue
+// round does).
+TEST_F(CardResultServersTest, ACardLoginsResultsGoWhereTheMembersVisitCameFrom)
+{
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    // Both servers hold the catalogue the login screen loaded.
+    gAlternativeServerUsable = true;
+    gAvailableActivitiesAlternative = gAvailableActivitiesPrimary;
+    gEquipmentAlternative = gEquipmentPrimary;
+    const QString serial = QStringLiteral("0A1B2C3D4E5F6071");
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "0A1B2C3D4E5F6071"}, "body": []}]})");
+    alternative.setControl(R"({"routes": [)" + AnnasOpenVisitRoute()
+                           + R"(], "faults": [{"path": "mach-api/messages/", "hold": true}]})");
+    const CardImage image = CardWithResults();
+    const QByteArray used = Bytes(image).left(image.UsedLength());
+    entry = outbox.Keep(used, serial, QStringLiteral("42")).value_or(QString());
+    ASSERT_FALSE(entry.isEmpty());
+    readers.smartCard = serial;
+    readers.lastRead = {.serial = serial, .kind = 0, .memberIdText = QStringLiteral("42"),
+                        .exerciseCount = image.ExerciseCount(), .performedCount = 2,
+                        .usedLength = int(used.size()), .image = used, .outboxEntry = entry};
+    server->clearRequests();
+    form->LoginBySmartCard(serial);
+    const auto messagesAsked = [this] {
+        for (const auto &request : alternative.requests()) {
+            if (request.path == QLatin1String("mach-api/messages/"))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(RunUntil(messagesAsked, kEventTimeoutMs));
+    alternative.setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+    // Waits for the messages' exchange, whose answer ends the login after it.
+    CommunicationCtrl::GetInstance()->SwitchToPrimaryServer();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    std::vector<std::string> results;
+    for (const std::string &put : Puts(alternative)) {
+        if (put.find("visits_activities") != std::string::npos)
+            results.push_back(put);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"mach-api/visits_activities/5001/",
+                                                 "mach-api/visits_activities/5002/"}))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    for (const std::string &put : Puts(*server))
+        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
 }
 
 // The card's user is on the alternative server. The member logs out while
@@ -143,4 +247,93 @@ TEST_F(CardResultServersTest, ACardUserOnThePrimaryIsFoundWhileTheGroupIsOnTheAl
     EXPECT_EQ(Puts(*server), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
                                                        "mach-api/visits_activities/5002/"}));
     EXPECT_TRUE(Puts(alternative).empty());
+}
+
+// The card's user is on the alternative server, whose catalogue the kiosk
+// does not hold yet. The read is not judged against nothing: it waits, the
+// next login screen loads that catalogue, and the results reach the
+// alternative once.
+TEST_F(CardResultServersTest, AReadWaitsForTheCatalogueOfTheServerItsUserIsOn)
+{
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    GiveCatalogues();
+    gAvailableActivitiesAlternative.clear();
+    gEquipmentAlternative.clear();
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
+    server->clearRequests();
+    // Results for both of anna's exercises, as the fixture's catalogue
+    // knows their machines.
+    ReadCardAtHome(CardWithResults());
+    ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 2) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                         kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Puts(alternative).empty());
+
+    // The member leaves and the login screen shows again, loading the
+    // catalogues.
+    Home()->imgLogoutUpClick();
+    form->hide();
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+    now += kAfterEveryRetryDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
+                                                           "mach-api/visits_activities/5002/"}));
+    for (const std::string &put : Puts(*server))
+        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+}
+
+// A read planned for a server the settings name differently now (another
+// name of the loopback host, another case) goes there once; one planned for
+// a server the kiosk no longer has waits, and its staff read so once, by the
+// entry's digest, never the card's number.
+TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpellIt)
+{
+    gLog = true;
+    const QString port = QString::number(server->port());
+    const auto planFor = [this](const QString &host, int workout) {
+        // A byte of the third exercise's results area tells the workouts apart.
+        CardImage image = ProgramCard(1);
+        image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * 3 + 32 * 2 + 4, 1, std::uint32_t(workout));
+        const QByteArray used = Bytes(image).left(image.UsedLength());
+        const QString kept = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
+        EXPECT_TRUE(outbox.PlanUploads(kept, {{0, QStringLiteral("5002/"), "{}"}}, host));
+        return kept;
+    };
+    const struct
+    {
+        const char *planned;
+        const char *settings;
+    } spellings[] = {{"localhost", "127.0.0.1"}, {"LocalHost", "localhost"}};
+    int workout = 0;
+    for (const auto &spelling : spellings) {
+        SCOPED_TRACE(spelling.planned);
+        CommunicationCtrl::GetInstance()->UseServerAccounts(
+            {QLatin1String(spelling.settings) + QLatin1Char(':') + port, server->options().user,
+             server->options().password},
+            {});
+        server->clearRequests();
+        entry = planFor(QLatin1String(spelling.planned) + QLatin1Char(':') + port, ++workout);
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+        EXPECT_EQ(Puts(*server), std::vector<std::string>{"mach-api/visits_activities/5002/"});
+    }
+
+    server->clearRequests();
+    entry = planFor(QStringLiteral("gone.example:443"), ++workout);
+    for (int pass = 0; pass < 2; ++pass) {
+        now += kAfterEveryRetryDelayMs;
+        form->cardResults->ResendUnconfirmed();
+    }
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_TRUE(Puts(*server).empty());
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    const QByteArray digest = entry.section(QLatin1Char('-'), -1).toLatin1();
+    EXPECT_EQ(log.count("gone.example:443"), 1) << log.constData();
+    EXPECT_TRUE(log.contains(digest)) << log.constData();
+    EXPECT_FALSE(log.contains(kAnnasCard)) << log.constData();
 }

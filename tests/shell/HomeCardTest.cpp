@@ -408,13 +408,13 @@ TEST_F(HomeCardTest, ResultsOfACardReadHereGoToItsUsersVisit)
     legPress.SetActivityType(1);
     legPress.SetMachine(2);
     legPress.SetFacility(1);
-    gAvailableActivitiesCardUser[102] = legPress;
+    gAvailableActivitiesPrimary[102] = legPress;
     WebMachine machine;
     machine.SetMachine(2);
     machine.SetFacility(1);
     machine.SetMachineId(1);
     machine.SetManufacturerId(1);
-    gEquipmentCardUser.push_back(machine);
+    gEquipmentPrimary.push_back(machine);
     gWeightUnit = QStringLiteral("kg");
     Insert(QStringLiteral("04A1B2C3"), 1, true);
     Card(kCardIsRead);
@@ -422,8 +422,7 @@ TEST_F(HomeCardTest, ResultsOfACardReadHereGoToItsUsersVisit)
     EXPECT_EQ(Requests(CommunicationCtrl::CardUserWorker),
               (Lines{"GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
                      "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5002/"}));
-    gAvailableActivitiesCardUser.clear();
-    gEquipmentCardUser.clear();
+    ClearCatalogues();
 }
 
 // On an RFID kiosk the button opens the card assignment dialog, which shows

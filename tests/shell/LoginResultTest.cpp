@@ -1,5 +1,6 @@
 #include "common/ui/HomeTestSupport.h"
 
+#include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/WebResultCodes.h"
 #include "common/Waits.h"
@@ -193,6 +194,30 @@ TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReade
     readers.subState = 0;
     Result(-120);
     EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume", "resume"}));
+}
+
+// A card user found on the alternative server is read against its
+// catalogues: while they are missing (the server did not answer at start),
+// every round of the chain on the primary loads them again; once they are
+// in, the chain ends there.
+TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedAgainWhileMissing)
+{
+    gAlternativeServerUsable = true;
+    CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(server->address(), server->options().user,
+                                                                 server->options().password);
+    kiosk::setMainForm(nullptr); // the catalogue chains report nothing here
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Result(120);
+        EXPECT_TRUE(gMainGroupOnAlternative);
+        Result(120);
+        EXPECT_FALSE(gMainGroupOnAlternative);
+    }
+    gAvailableActivitiesAlternative[2] = webAvailable_Activity();
+    gEquipmentAlternative.push_back(WebMachine());
+    Result(120);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    ClearCatalogues();
 }
 
 TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)

@@ -4,6 +4,7 @@
 #include "card/Card.h"
 #include "card/CardControl.h"
 #include "card/CardLog.h"
+#include "card/CardReadKeeping.h"
 #include "card/CardStatus.h"
 #include "card/MainFormNotify.h"
 #include "card/RFIDCardControl.h"
@@ -26,16 +27,9 @@ KioskCardReaders::KioskCardReaders()
     // not have had a key event since the Ctrl key went down.
     setup.ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
     m_outbox = std::make_unique<CardResultOutbox>(gSettingsFolder + QStringLiteral("/CardResults"));
-    // Runs inside the read, under the card lock, before the clean-up. A card
-    // that is back may have its waiting reads tried at once.
     setup.keepRead = [outbox = m_outbox.get()](const QByteArray &image, const QString &serial,
                                                 const QString &memberId) {
-        const std::optional<QString> entry = outbox->Keep(image, serial, memberId);
-        if (entry)
-            gCard.outboxEntry = *entry;
-        gCard.resultsUnstored = !entry;
-        outbox->TryNow(serial);
-        return entry.has_value();
+        return KeepCardRead(*outbox, image, serial, memberId);
     };
     setup.noteCleanUp = [outbox = m_outbox.get()](bool cleaned) {
         if (!gCard.outboxEntry.isEmpty())

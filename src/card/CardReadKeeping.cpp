@@ -1,0 +1,20 @@
+#include "CardReadKeeping.h"
+
+#include "Card.h"
+#include "CardResultOutbox.h"
+
+#include <optional>
+
+namespace kiosk {
+
+bool KeepCardRead(CardResultOutbox &outbox, const QByteArray &image, const QString &serial, const QString &memberId)
+{
+    const std::optional<QString> entry = outbox.Keep(image, serial, memberId);
+    if (entry)
+        gCard.outboxEntry = *entry;
+    gCard.resultsUnstored = !entry;
+    outbox.TryNow(serial);
+    return entry.has_value();
+}
+
+}
