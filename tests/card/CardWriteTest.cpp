@@ -117,7 +117,7 @@ TEST_F(CardWrite, AReadThatCouldNotBeStoredRefusesWritesUntilOneIsKept)
     const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
     EXPECT_FALSE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));
     Write();
-    EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))});
+    EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD"))});
     EXPECT_TRUE(reader.written.empty());
 
     diskFull = false;
