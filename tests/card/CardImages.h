@@ -79,6 +79,31 @@ inline kiosk::CardImage ProgramCard(int cardType, int count = 3)
     return image;
 }
 
+// A card with results for two strength exercises, as anna's chest press
+// (machine 3, 20) and leg press (machine 4, 60) leave them.
+inline kiosk::CardImage CardWithResults()
+{
+    using namespace kiosk;
+    CardImage image;
+    const int tableEnd = CardLayout::kHeaderSize + 2 * CardLayout::kEntrySize;
+    SetHeader(image, 0, tableEnd + 64, 2);
+    const struct
+    {
+        const char *name;
+        int machine;
+        std::uint32_t load;
+    } exercises[] = {{"Chest press", 3, 20}, {"Leg press", 4, 60}};
+    for (int i = 0; i < 2; ++i) {
+        const int entry = SetEntry(image, i, {.name = exercises[i].name, .machine = exercises[i].machine, .sets = 1,
+                                              .performed = 1, .status = 1});
+        image.Set(entry + ExerciseEntry::kExerciseTypeID, 1, 1);
+        SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
+        image.Set(tableEnd + 32 * i, 2, exercises[i].load);
+        image.Set(tableEnd + 32 * i + 2, 1, 10);
+    }
+    return image;
+}
+
 // The image a card's data file holds.
 inline kiosk::CardImage ImageOf(const QByteArray &file)
 {

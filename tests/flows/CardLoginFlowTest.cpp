@@ -107,33 +107,10 @@ QByteArray OpenVisitControl()
     return QJsonDocument(QJsonObject{{QStringLiteral("routes"), QJsonArray{route}}}).toJson(QJsonDocument::Compact);
 }
 
-kiosk::CardImage CardWithResults()
-{
-    using namespace kiosk;
-    CardImage image;
-    const int tableEnd = CardLayout::kHeaderSize + 2 * CardLayout::kEntrySize;
-    kiosktest::SetHeader(image, 0, tableEnd + 64, 2);
-    const struct
-    {
-        const char *name;
-        int machine;
-        std::uint32_t load;
-    } exercises[] = {{"Chest press", 3, 20}, {"Leg press", 4, 60}};
-    for (int i = 0; i < 2; ++i) {
-        const int entry = kiosktest::SetEntry(image, i, {.name = exercises[i].name, .machine = exercises[i].machine,
-                                                         .sets = 1, .performed = 1, .status = 1});
-        image.Set(entry + ExerciseEntry::kExerciseTypeID, 1, 1);
-        kiosktest::SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
-        image.Set(tableEnd + 32 * i, 2, exercises[i].load);
-        image.Set(tableEnd + 32 * i + 2, 1, 10);
-    }
-    return image;
-}
-
 TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
 {
     server->setControl(OpenVisitControl());
-    Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
+    Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
                              /*inserted=*/false});
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
@@ -167,7 +144,7 @@ namespace {
 TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
 {
     server->setControl(OpenVisitControl());
-    Start(kSmartCardReader, {kiosktest::Bytes(CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
+    Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
                              /*inserted=*/false});
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->fault({{QStringLiteral("sw"), QStringLiteral("6A82")}, {QStringLiteral("prefix"), QStringLiteral("80D2")}});

@@ -116,29 +116,6 @@ QByteArray AnnasOpenVisitRoute()
     return QJsonDocument(route).toJson(QJsonDocument::Compact);
 }
 
-// A card with results for anna's chest press and leg press.
-CardImage CardWithResults()
-{
-    CardImage image;
-    const int tableEnd = CardLayout::kHeaderSize + 2 * CardLayout::kEntrySize;
-    SetHeader(image, 0, tableEnd + 64, 2);
-    const struct
-    {
-        const char *name;
-        int machine;
-        std::uint32_t load;
-    } exercises[] = {{"Chest press", 3, 20}, {"Leg press", 4, 60}};
-    for (int i = 0; i < 2; ++i) {
-        const int entry = SetEntry(image, i, {.name = exercises[i].name, .machine = exercises[i].machine, .sets = 1,
-                                              .performed = 1, .status = 1});
-        image.Set(entry + ExerciseEntry::kExerciseTypeID, 1, 1);
-        SetArea(image, entry, CardArea::Results, tableEnd + 32 * i, 32);
-        image.Set(tableEnd + 32 * i, 2, exercises[i].load);
-        image.Set(tableEnd + 32 * i + 2, 1, 10);
-    }
-    return image;
-}
-
 }
 
 // The card login's member is on the alternative server. Her results go
