@@ -4,9 +4,28 @@
 #include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace kiosk {
+
+namespace {
+
+// A call for the GUI thread, posted as an event of its own rather than through
+// invokeMethod: the poster can then mark the event handed over, as a worker's
+// window message is, so the race checker sees the call's captures handed over.
+class GuiCallEvent : public QEvent
+{
+public:
+    explicit GuiCallEvent(std::function<void()> call)
+        : QEvent(CardReaderThread::ReportEventType()), call(std::move(call))
+    {
+    }
+
+    const std::function<void()> call;
+};
+
+}
 
 CardReaderSetup WithConfiguredReader(CardReaderSetup setup)
 {
@@ -56,22 +75,35 @@ bool CardReaderThread::Stopping()
 bool CardReaderThread::RunOnGuiThread(std::function<void()> call)
 {
     auto done = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, call = std::move(call)] {
-            if (Stopping())
-                return;
-            call();
-            {
-                std::lock_guard lock(m_waitLock);
-                *done = true;
-            }
-            m_wake.notify_all();
-        },
-        Qt::QueuedConnection);
+    auto *event = new GuiCallEvent([this, done, call = std::move(call)] {
+        if (Stopping())
+            return;
+        call();
+        {
+            std::lock_guard lock(m_waitLock);
+            *done = true;
+        }
+        m_wake.notify_all();
+    });
+    MarkHandedOver(event);
+    QCoreApplication::postEvent(this, event);
     std::unique_lock lock(m_waitLock);
     m_wake.wait(lock, [&] { return *done || m_stopping; });
     return *done;
+}
+
+QEvent::Type CardReaderThread::ReportEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool CardReaderThread::event(QEvent *event)
+{
+    if (event->type() != ReportEventType())
+        return QThread::event(event);
+    static_cast<GuiCallEvent *>(event)->call();
+    return true;
 }
 
 bool CardReaderThread::PauseBeforeReconnect()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,9 @@ public:
     // Starts the thread on its first call.
     void Resume();
 
+    // The type of the event that carries a report to the GUI thread.
+    static QEvent::Type ReportEventType();
+
 protected:
     // Ends the loop and joins the thread. A subclass calls it first in its
     // destructor, while what its loop uses still exists.
@@ -47,6 +51,8 @@ protected:
     bool RunOnGuiThread(std::function<void()> call);
     // Waits the reconnect time; false when the thread was stopped meanwhile.
     bool PauseBeforeReconnect();
+    // Runs the calls RunOnGuiThread posts.
+    bool event(QEvent *event) override;
 
 private:
     const std::chrono::milliseconds m_reconnectWait;

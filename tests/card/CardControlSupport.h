@@ -2,6 +2,7 @@
 
 #include "card/CardControl.h"
 #include "card/CardOperationObserver.h"
+#include "card/CardReaderThread.h"
 #include "platform/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -54,9 +55,9 @@ public:
     int arrived = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::MetaCall || !qobject_cast<QThread *>(watched))
+        if (event->type() != kiosk::CardReaderThread::ReportEventType())
             return false;
         ++arrived;
         return m_mode == kSwallow;
