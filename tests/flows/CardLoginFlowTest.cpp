@@ -2,7 +2,7 @@
 
 #include "card/CardImages.h"
 #include "common/CardRig.h"
-#include "common/TestPaths.h"
+#include "common/OpenVisitRoute.h"
 #include "common/Waits.h"
 
 #include "card/CardResultOutbox.h"
@@ -15,9 +15,6 @@
 #include "ui_TFormShow_Controller.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 
 using kiosktest::CardRig;
@@ -86,25 +83,7 @@ TEST_F(CardRigLoginFlow, RfidCardPresentedAtTheLoginScreenLogsItsMemberIn)
 // card holds what the machines wrote for both.
 QByteArray OpenVisitControl()
 {
-    QFile file(kiosktest::fixturePath("server/login/anna_last_visit.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
-    QJsonObject visit = visits[0].toObject();
-    visit[QStringLiteral("logout")] = QJsonValue::Null;
-    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
-    for (int i = 0; i < activities.size(); ++i) {
-        QJsonObject activity = activities[i].toObject();
-        activity[QStringLiteral("status")] = QStringLiteral("N");
-        activity.remove(QStringLiteral("results"));
-        activities[i] = activity;
-    }
-    visit[QStringLiteral("activities")] = activities;
-    const QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
-                            {QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
-                            {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("42")},
-                                                                  {QStringLiteral("last"), QStringLiteral("1")}}},
-                            {QStringLiteral("body"), QJsonArray{visit}}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("routes"), QJsonArray{route}}}).toJson(QJsonDocument::Compact);
+    return R"({"routes": [)" + kiosktest::AnnasOpenVisitRoute() + "]}";
 }
 
 TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)

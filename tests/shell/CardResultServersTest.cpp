@@ -7,8 +7,8 @@
 #include "card/CardStatus.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/OpenVisitRoute.h"
 #include "common/StrengthMachines.h"
-#include "common/TestPaths.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "settings/Globals.h"
@@ -16,10 +16,6 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace kiosk;
@@ -90,31 +86,6 @@ protected:
     CardResultOutbox outbox{outboxFolder.path(), {}, [this] { return now; }};
     QString entry;
 };
-
-// Anna's last visit as the server holds it, left open with nothing done
-// yet, so that a card login's results go into it.
-QByteArray AnnasOpenVisitRoute()
-{
-    QFile file(fixturePath("server/login/anna_last_visit.json"));
-    file.open(QIODevice::ReadOnly);
-    QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
-    QJsonObject visit = visits[0].toObject();
-    visit[QStringLiteral("logout")] = QJsonValue::Null;
-    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
-    for (auto &&value : activities) {
-        QJsonObject activity = value.toObject();
-        activity[QStringLiteral("status")] = QStringLiteral("N");
-        activity.remove(QStringLiteral("results"));
-        value = activity;
-    }
-    visit[QStringLiteral("activities")] = activities;
-    const QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
-                            {QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
-                            {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("42")},
-                                                                  {QStringLiteral("last"), QStringLiteral("1")}}},
-                            {QStringLiteral("body"), QJsonArray{visit}}};
-    return QJsonDocument(route).toJson(QJsonDocument::Compact);
-}
 
 }
 

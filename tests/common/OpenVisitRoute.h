@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kiosktest {
+
+// A fixture-server route (compact JSON, one element of "routes") that answers
+// anna's last-visit look-up with her fixture visit left open: no logout, every
+// exercise planned and none with results, so that card results go into it.
+QByteArray AnnasOpenVisitRoute();
+
+}
