@@ -119,6 +119,19 @@ protected:
         form->loggedInByCard = true;
     }
 
+    // Jane logged in anew by name, `hold` set up so that her completion stops
+    // at a modal (a refusal notice, the end-visit question), the server's log
+    // cleared for what follows.
+    void LogInJaneHeldBy(const std::function<void()> &hold)
+    {
+        delete form->homeScreen;
+        LogInJane();
+        SetCardLogin("");
+        modals.answer.reset();
+        hold();
+        server->clearRequests();
+    }
+
     // Completes the login.
     void Complete()
     {
@@ -491,12 +504,7 @@ TEST_F(LoginCompletionTest, ALoginEndingUnderAnotherMembersNoticeGetsItsHomeScre
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        delete form->homeScreen;
-        LogInJane();
-        SetCardLogin("");
-        modals.answer.reset();
-        c.holdFirstMember();
-        server->clearRequests();
+        LogInJaneHeldBy(c.holdFirstMember);
         webPerson *rick = nullptr;
         modals.whileUp = [&] {
             auto next = std::make_unique<webPerson>();
@@ -544,12 +552,7 @@ TEST_F(LoginCompletionTest, TheNextMemberBuiltWhereTheLastOneWasIsNotTakenForThe
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        delete form->homeScreen;
-        LogInJane();
-        SetCardLogin("");
-        modals.answer.reset();
-        c.holdFirstMember();
-        server->clearRequests();
+        LogInJaneHeldBy(c.holdFirstMember);
         webPerson *rick = nullptr;
         modals.whileUp = [&] {
             rick = &LogInWhereTheMemberWas();
