@@ -71,4 +71,11 @@ public:
     static void Set(CardResultLedger *ledger);
 };
 
+// What names a card read in a log line: the digest part of its entry id
+// alone, as the card's number logs its member in.
+QString DigestPartOf(const QString &entryId);
+
+// One line on standard error and in Kiosk.log, where the kiosk's operator looks.
+void TellOperator(const QString &line);
+
 }

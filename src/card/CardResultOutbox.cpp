@@ -4,7 +4,6 @@
 #include "CardResults.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
-#include "settings/KioskLog.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -13,7 +12,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -85,20 +83,6 @@ QString EntryIdOf(const QByteArray &image, const QString &serial)
 QString CardPartOf(const QString &entryId)
 {
     return entryId.section(QLatin1Char('-'), 0, 0);
-}
-
-// What names a read in a log line: the digest part of its id alone, as the
-// card's number logs its member in.
-QString DigestPartOf(const QString &entryId)
-{
-    return entryId.contains(QLatin1Char('-')) ? entryId.section(QLatin1Char('-'), -1) : QString();
-}
-
-// One line on standard error and in Kiosk.log, where the kiosk's operator looks.
-void Tell(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    WriteLog(line);
 }
 
 // A refusal that concerns the kiosk's access (its credentials, its rights, a
@@ -177,7 +161,7 @@ void ReportDamaged(const QString &path, bool movedAside)
     const QString digest = DigestPartOf(QFileInfo(path).completeBaseName());
     const QString entry = digest.isEmpty() ? QStringLiteral("an unreadable entry")
                                            : QStringLiteral("unreadable entry ...-%1").arg(digest);
-    Tell(movedAside ? QStringLiteral("Card results: %1 moved to %2").arg(entry, kDamaged)
+    TellOperator(movedAside ? QStringLiteral("Card results: %1 moved to %2").arg(entry, kDamaged)
                     : QStringLiteral("Card results: %1 could not be moved aside").arg(entry));
 }
 
@@ -421,7 +405,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     entry["uploads"] = Json::array();
     if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump()))) {
         lock.unlock();
-        Tell(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
+        TellOperator(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
@@ -451,7 +435,7 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     }
     lock.unlock();
     for (const QString &note : dropped)
-        Tell(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
+        TellOperator(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
                  .arg(DigestPartOf(outboxEntry), note, stored ? QString() : QStringLiteral(" (not stored)")));
     return stored;
 }
@@ -565,7 +549,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     std::unique_lock lock(m_lock);
     if (IsAccessRefusal(httpStatus) && !std::exchange(m_accessRefusalTold, true)) {
         lock.unlock();
-        Tell(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
+        TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
                             "tried again")
                  .arg(httpStatus));
         lock.lock();

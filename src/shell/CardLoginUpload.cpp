@@ -13,10 +13,8 @@
 #include "model/KindMap.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
-#include "settings/KioskLog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <span>
@@ -243,11 +241,9 @@ void CardLoginUpload::ReportStranded(const QString &entry, const QString &host)
     if (reportedStranded.contains(entry))
         return;
     reportedStranded.insert(entry);
-    const QString line = QStringLiteral("Card results: read %1 waits for server %2, which is no longer one of the "
-                                        "kiosk's servers; it is not sent elsewhere")
-                             .arg(entry.section(QLatin1Char('-'), -1), host);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    WriteLog(line);
+    TellOperator(QStringLiteral("Card results: read %1 waits for server %2, which is no longer one of the "
+                                "kiosk's servers; it is not sent elsewhere")
+                     .arg(DigestPartOf(entry), host));
 }
 
 bool CardLoginUpload::IsTaken(const QString &entry) const
