@@ -55,14 +55,15 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
         if (!done->succeeded() && !IsAnsweredPicture(*done)) {
-            if (done->context().chain != 0)
+            const quint64 chain = done->context().chain;
+            if (chain != 0)
                 m_session->EndLoginChain(); // the login died with its request
             // An unreachable host fails the staff dialog's server test; it is
             // not the kiosk's own server that went away.
             if (done->kind() == REQ_VERSION)
                 kiosk::ChainContext::Report(-REQ_VERSION);
             else
-                kiosk::ChainContext::Report(kiosk::WebResult::TransportFailure, done->status());
+                kiosk::ChainContext::ReportTransportFailure(done->kind(), done->status(), chain);
             return;
         }
         m_session->mainAnswer = done->answer();

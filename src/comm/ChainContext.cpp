@@ -2,6 +2,7 @@
 
 #include "Notice.h"
 #include "RequestKinds.h"
+#include "TransportFailureEvent.h"
 #include "WebResultCodes.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
@@ -12,6 +13,12 @@ void ChainContext::Report(int code, int lParam)
 {
     if (QObject *form = mainForm())
         postMessage(form, WM_KIOSK_WEB_RESULT, code, lParam);
+}
+
+void ChainContext::ReportTransportFailure(int kind, int status, quint64 chain)
+{
+    if (QObject *form = mainForm())
+        postEvent(form, new TransportFailureEvent(kind, status, chain));
 }
 
 void ChainContext::ShowAnswer(const QString &text)

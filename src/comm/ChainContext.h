@@ -23,6 +23,9 @@ struct ChainContext
 
     // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
     static void Report(int code, int lParam = 0);
+    // Posts the -65 of a request of that kind that got no answer, with the
+    // worker's status and the login chain it belonged to (0 none).
+    static void ReportTransportFailure(int kind, int status, quint64 chain);
     // The main answer as the server sent it, on the shared error form.
     void ShowMainAnswer() const { ShowAnswer(session.mainAnswer.text()); }
     static void ShowAnswer(const QString &text);

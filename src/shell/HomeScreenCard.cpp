@@ -98,6 +98,7 @@ void TFormShow_Controller::AskForCardOwner(const QString &serial)
 
 void TFormShow_Controller::imgWriteToCardUpClick()
 {
+    const webPerson *member = GetMember();
     if (member == nullptr)
         return;
     if (gReaderType == kRfidReader) {
@@ -137,7 +138,8 @@ void TFormShow_Controller::imgWriteToCardUpClick()
 void TFormShow_Controller::WriteCurrentProgram(int cardType)
 {
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
-    const webTrProg *program = member->GetCurrentProgram();
+    webPerson *member = GetMember();
+    const webTrProg *program = member != nullptr ? member->GetCurrentProgram() : nullptr;
     if (readers != nullptr && program != nullptr)
         readers->WriteProgramToCard(*member, *program, cardType);
 }
@@ -163,6 +165,7 @@ void TFormShow_Controller::OpenCardAccessForm()
 {
     // Not on the stack: the screen may be deleted, and the dialog with it,
     // while the dialog's modal show runs.
+    webPerson *member = GetMember();
     const QPointer<TSCAccessForm> form = new TSCAccessForm(this, member->GetId(), 1, member, loggedInByCard);
     cardAccessForm = form;
     form->ShowModal();
@@ -175,6 +178,7 @@ void TFormShow_Controller::OpenCardAccessForm()
 void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &message)
 {
     const int state = int(message.lParam());
+    const webPerson *member = GetMember();
     if (member == nullptr || message.wParam() != kiosk::CardSubState::kNone) {
         lastCardState = state;
         return;
@@ -216,7 +220,8 @@ void TFormShow_Controller::CheckCardInReader()
     if (serial.isEmpty()) {
         if (kiosk::CardReaders *readers = kiosk::CardReaders::Get())
             readers->ReadSmartCardAgain();
-    } else if (!cardOwnerRequested && member->FindCard(serial.toLatin1()) == nullptr) {
+    } else if (const webPerson *member = GetMember();
+               !cardOwnerRequested && member != nullptr && member->FindCard(serial.toLatin1()) == nullptr) {
         AskForCardOwner(serial);
     }
 }
@@ -230,7 +235,8 @@ void TFormShow_Controller::EvaluateReadCard(const kiosk::ReadCardSnapshot &card)
     if (card.kind == kPrivateCardKind || card.kind == kPublicCardKind) {
         if (!kiosk::ReadCardResults(Bytes(card.image)).empty()) {
             UploadCardResults(card);
-        } else if (member->FindCard(card.serial.toLatin1()) != nullptr) {
+        } else if (const webPerson *member = GetMember();
+                   member != nullptr && member->FindCard(card.serial.toLatin1()) != nullptr) {
             lastCardState = kCardIsRead;
             EnableCardButton();
         } else if (!cardOwnerRequested) {

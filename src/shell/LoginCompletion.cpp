@@ -104,7 +104,7 @@ void LoginCompletion::Run()
     // login screen still takes cards and names meanwhile) is completed once
     // that one has returned, never underneath it and never dropped.
     if (running) {
-        waitingLogin = controller->MemberStay();
+        waitingLogin = heldStay = controller->MemberStay();
         return;
     }
     running = true;
@@ -124,9 +124,15 @@ void LoginCompletion::Run()
     }
 }
 
+bool LoginCompletion::Holding() const
+{
+    return heldStay != 0 && heldStay == CommunicationCtrl::GetInstance()->MemberStay();
+}
+
 void LoginCompletion::RunForCurrentMember()
 {
     webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
+    heldStay = member != nullptr ? CommunicationCtrl::GetInstance()->MemberStay() : 0;
     const bool takesCardResults = member != nullptr && gReaderType == kSmartCardReader && form.loggedInByCard;
     // A card's read is held for its own card login only: any other end lets
     // it go to the resends.
@@ -218,6 +224,8 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
     for (const MembershipRule &rule : kMembershipRules) {
         if (!rule.refuses(member, now.DatePart(), now.TimePart(), cardLogin))
             continue;
+        // Refused: the next member may log in while this one reads why.
+        heldStay = 0;
         CloseOverlay();
         if (ShowMessageForm != nullptr) {
             ShowMessageForm->SetMessageText(ErrorText(rule.notice));
@@ -232,6 +240,7 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
 
 void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
 {
+    heldStay = 0;
     DisposeHomeScreen();
     CloseOverlay();
     TFormShow_Controller *home = preparedHome != nullptr ? preparedHome.data() : new TFormShow_Controller(&form);

@@ -62,6 +62,12 @@ public:
     // notice it runs has returned: it may be inside that notice's event loop.
     void DisposeHomeScreen();
 
+    // A login whose chain has ended is still under way until its home screen
+    // opens or it is refused: while its results go up from the card, while
+    // its member is asked about the last visit, while it waits for another
+    // member's notice to return.
+    bool Holding() const;
+
 private:
     void RunForCurrentMember();
     // True when the membership lets the member in; else the member has been
@@ -79,6 +85,9 @@ private:
     // The member stay of a login that ended while a completion was under way:
     // it is completed next, if that stay still lasts.
     std::optional<quint64> waitingLogin;
+    // The member stay of the login being completed; 0 once it has its home
+    // screen or its refusal.
+    quint64 heldStay = 0;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "card/CardReaders.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/TransportFailureEvent.h"
 #include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
 #include "platform/WindowMessage.h"
@@ -48,6 +49,19 @@ LoginResultHandler::LoginResultHandler(TMainClientLoginForm &form) : form(form),
 
 LoginResultHandler::~LoginResultHandler() = default;
 
+void LoginResultHandler::LoginStarted()
+{
+    loginPending = true;
+    loginStay = CommunicationCtrl::GetInstance()->MemberStay();
+}
+
+// A login given up meanwhile (a logout, a sign-up left) has a new stay and
+// holds nothing up.
+bool LoginResultHandler::LoginUnderWay() const
+{
+    return (loginPending && loginStay == CommunicationCtrl::GetInstance()->MemberStay()) || completion.Holding();
+}
+
 void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
 {
     form.busy = false;
@@ -62,20 +76,10 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED
                || (code == WebResult::LoginRefused && !loginPending && !Visible(form.homeScreen)
                    && !Visible(form.registerForm))) {
-        // A login under way has died with its request. On the bare login
-        // screen a refusal comes from the catalogue chain, which the reconnect
-        // timer runs again as after a server that did not answer.
-        loginPending = false;
-        form.cardResults->CardLoginEnded();
-        ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
-                        + QString::number(message.lParam()));
-        form.TimerReconnectToServer.setEnabled(true);
-        // A sign-up waiting for its member, program or card lets the visitor
-        // try again; so does the home screen waiting for a card's assignment.
-        if (code == WebResult::TransportFailure && Visible(form.registerForm))
-            sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
-        else if (code == WebResult::TransportFailure)
-            ForwardToHomeScreen(message);
+        // On the bare login screen a refusal comes from the catalogue chain,
+        // which the reconnect timer runs again as after a server that did not
+        // answer.
+        ShowConnectionFailure(message);
     } else if (code == REQ_RESERVED_715) {
         // Nothing follows from it.
     } else if (IsOneOf(code, {REQ_BOOK_CLASS, -REQ_BOOK_CLASS, REQ_CANCEL_BOOKING, -REQ_CANCEL_BOOKING, REQ_CARD_OWNER,
@@ -114,6 +118,40 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         if (std::exchange(loginPending, false))
             completion.Run();
     }
+}
+
+// Only the login's own request ends it: another request's failure (the
+// reconnect timer's catalogue round, say) leaves the login running, its
+// card's read held for it.
+void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message)
+{
+    const TransportFailureEvent *failure = TransportFailureEvent::Of(message);
+    if (failure != nullptr && failure->chain() != 0)
+        EndDeadLogin();
+    ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
+                    + QString::number(message.lParam()));
+    form.TimerReconnectToServer.setEnabled(true);
+    // A sign-up waiting for its member, program or card lets the visitor
+    // try again; so does the home screen waiting for a card's assignment.
+    if (message.wParam() != WebResult::TransportFailure)
+        return;
+    if (Visible(form.registerForm))
+        sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
+    else
+        ForwardToHomeScreen(message);
+}
+
+// What the dead login loaded goes with it, and so does a refused member
+// whose notice it started under: no member stays without a screen.
+void LoginResultHandler::EndDeadLogin()
+{
+    if (!std::exchange(loginPending, false))
+        return;
+    form.cardResults->CardLoginEnded();
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    if (controller->MemberStay() == loginStay)
+        controller->ClearUser();
+    CloseOverlay();
 }
 
 bool LoginResultHandler::ForwardToHomeScreen(const WindowMessageEvent &message)

@@ -27,7 +27,10 @@ public:
     void HandleWebResponse(const WindowMessageEvent &message);
     // The login form has asked the server for a member; -1 and -2 refuse
     // that login until its outcome is known.
-    void LoginStarted() { loginPending = true; }
+    void LoginStarted();
+    // From a login's start until it has ended in a home screen or a refusal;
+    // no other login may start meanwhile.
+    bool LoginUnderWay() const;
 
     LoginCompletion &Completion() { return completion; }
 
@@ -41,12 +44,17 @@ private:
     void ProgramSaveEnded();
     void LogoutAfterVisitStart();
     void RefuseLogin(const char *textKey, bool markCardPublic);
+    void ShowConnectionFailure(const WindowMessageEvent &message);
+    // The login under way died with a request of its own chain.
+    void EndDeadLogin();
     void CloseOverlay();
 
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
     bool loginPending = false;
+    // The member stay that login started.
+    quint64 loginStay = 0;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;
     // Programs of a failed save still being put back on the server.

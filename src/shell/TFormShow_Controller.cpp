@@ -141,7 +141,6 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
 
 void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress)
 {
-    this->member = member;
     memberStay = CommunicationCtrl::GetInstance()->MemberStay();
     currentPage = 0;
     ApplyTranslations();
@@ -157,18 +156,18 @@ void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard
     if (!gClassesBtn)
         SetVisible({ui->imgClassesDisabled, ui->imgClassesDown, ui->imgClassesUp, ui->lblClasses}, false);
     this->visitInProgress = visitInProgress;
-    PrepareHostedScreens();
+    PrepareHostedScreens(*member);
     // A failure here leaves the card button, the name and the first page as
     // far as they got; the screen still opens.
     try {
-        ShowCardButton();
-        ShowMemberName();
-        ChooseFirstPage();
+        ShowCardButton(*member);
+        ShowMemberName(*member);
+        ChooseFirstPage(*member);
     } catch (const std::exception &) {
     }
     try {
         if (msgBtn && member->GetInboxUnreadCount() > 0)
-            ShowUnreadBadge();
+            ShowUnreadBadge(*member);
     } catch (const std::exception &) {
     }
 
@@ -179,6 +178,12 @@ void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard
 }
 
 TFormShow_Controller::~TFormShow_Controller() = default;
+
+webPerson *TFormShow_Controller::GetMember() const
+{
+    const CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+    return memberStay != 0 && controller->MemberStay() == memberStay ? controller->GetPerson() : nullptr;
+}
 
 kiosk::HostedScreen *TFormShow_Controller::GetScreen(kiosk::HostedScreenKind kind) const
 {
@@ -293,32 +298,32 @@ void TFormShow_Controller::LoadCardButtonPictures()
     }
 }
 
-void TFormShow_Controller::PrepareHostedScreens()
+void TFormShow_Controller::PrepareHostedScreens(webPerson &member)
 {
     using Kind = kiosk::HostedScreenKind;
-    ShowTab(trainingInfoForm, Kind::TrainingInfo, {this, member, trProgChangeBtn}, 0);
-    if (member->GetLastVisit() == nullptr) {
+    ShowTab(trainingInfoForm, Kind::TrainingInfo, this, trProgChangeBtn, 0);
+    if (member.GetLastVisit() == nullptr) {
         SetVisible({ui->imgLastWorkDisabled, ui->imgProgressDisabled}, true);
         trainingInfoForm->SetProgressInfo(QString());
         return;
     }
-    lastWorkOutForm = kiosk::HostedScreens::Make(Kind::LastWorkout, {this, member, lastWorkBtn});
+    lastWorkOutForm = kiosk::HostedScreens::Make(Kind::LastWorkout, {this, &member, lastWorkBtn});
     PlaceInContentArea(*lastWorkOutForm);
     lastWorkOutForm->hide();
     ui->imgLastWorkDisabled->hide();
     trainingInfoForm->SetProgressInfo(lastWorkOutForm->GetVisitProgressText());
     if (gReportBtn)
-        CommunicationCtrl::GetInstance()->RequestVisitHistory(member->GetId());
+        CommunicationCtrl::GetInstance()->RequestVisitHistory(member.GetId());
 }
 
-void TFormShow_Controller::ShowCardButton()
+void TFormShow_Controller::ShowCardButton(const webPerson &member)
 {
     const bool rfid = gReaderType == kRfidReader;
     const auto offerButton = [this] {
         SetVisible({ui->lblStartVisit, ui->imgWriteToCardUp, ui->imgWriteToCardDown}, true);
         ui->imgWriteToCardDissabled->hide();
     };
-    if (member->GetCardId() == 0) {
+    if (member.GetCardId() == 0) {
         if (rfid)
             offerButton();
     } else if (!rfid) {
@@ -331,17 +336,17 @@ void TFormShow_Controller::ShowCardButton()
     }
 }
 
-void TFormShow_Controller::ShowMemberName()
+void TFormShow_Controller::ShowMemberName(const webPerson &member)
 {
     ui->lblwelcome->adjustSize();
-    ui->lblPersonCard->setText(member->GetLastName() + QLatin1Char(' ') + member->GetFirstName());
+    ui->lblPersonCard->setText(member.GetLastName() + QLatin1Char(' ') + member.GetFirstName());
     ui->lblPersonCard->adjustSize();
     ui->lblPersonCard->move(ui->lblwelcome->geometry().right() + 1 + 5, ui->lblPersonCard->y());
 }
 
-void TFormShow_Controller::ChooseFirstPage()
+void TFormShow_Controller::ChooseFirstPage(const webPerson &member)
 {
-    if (member->GetLastVisit() == nullptr) {
+    if (member.GetLastVisit() == nullptr) {
         ui->imgLastWorkDisabled->show();
         Select(ui->imgTrprogDown);
         return;
@@ -359,9 +364,9 @@ void TFormShow_Controller::ChooseFirstPage()
 }
 
 // The badge with the unread count, or the plain messages button.
-void TFormShow_Controller::ShowUnreadBadge()
+void TFormShow_Controller::ShowUnreadBadge(const webPerson &member)
 {
-    const int unread = member->GetInboxUnreadCount();
+    const int unread = member.GetInboxUnreadCount();
     if (unread <= 0) {
         Select(ui->imgContactUp);
         ui->lblMsgNumber->hide();
@@ -377,10 +382,14 @@ void TFormShow_Controller::ShowUnreadBadge()
 // ---------------------------------------------------------------- menu
 
 void TFormShow_Controller::ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind,
-                                   const kiosk::HostedScreenArgs &args, int page)
+                                   QWidget *owner, bool option, int page)
 {
-    if (screen == nullptr)
-        screen = kiosk::HostedScreens::Make(kind, args);
+    if (screen == nullptr) {
+        webPerson *member = GetMember();
+        if (member == nullptr)
+            return;
+        screen = kiosk::HostedScreens::Make(kind, {owner, member, option});
+    }
     PlaceInContentArea(*screen);
     screen->show();
     currentPage = page;
@@ -414,34 +423,35 @@ void TFormShow_Controller::imgTrProgUpMouseDown(const Tab &pressed, QLabel *imag
 // The messages button as it is while the messages screen is closed.
 void TFormShow_Controller::RestoreContactButton()
 {
-    if (msgBtn && member != nullptr)
-        ShowUnreadBadge();
+    if (const webPerson *member = GetMember(); msgBtn && member != nullptr)
+        ShowUnreadBadge(*member);
     ui->lblContact->setText(Caption(QStringLiteral("lblContact")));
     ui->imgCloseContact->hide();
 }
 
 void TFormShow_Controller::imgTrProgUpClick()
 {
-    ShowTab(trainingInfoForm, kiosk::HostedScreenKind::TrainingInfo, {this, member, trProgChangeBtn}, 0);
+    ShowTab(trainingInfoForm, kiosk::HostedScreenKind::TrainingInfo, this, trProgChangeBtn, 0);
 }
 
 void TFormShow_Controller::imgLastWorkUpClick()
 {
-    ShowTab(lastWorkOutForm, kiosk::HostedScreenKind::LastWorkout, {this, member, lastWorkBtn}, 1);
+    ShowTab(lastWorkOutForm, kiosk::HostedScreenKind::LastWorkout, this, lastWorkBtn, 1);
 }
 
 void TFormShow_Controller::imgClassesUpClick()
 {
-    ShowTab(classesForm, kiosk::HostedScreenKind::Classes, {this, member, false}, 4);
+    ShowTab(classesForm, kiosk::HostedScreenKind::Classes, this, false, 4);
 }
 
 void TFormShow_Controller::imgProgressUpClick()
 {
-    ShowTab(progressForm, kiosk::HostedScreenKind::Progress, {nullptr, member, false}, 7);
+    ShowTab(progressForm, kiosk::HostedScreenKind::Progress, nullptr, false, 7);
 }
 
 void TFormShow_Controller::imgContactUpClick()
 {
+    webPerson *member = GetMember();
     if (member == nullptr)
         return;
     SetVisible({ui->imgMsgNumber, ui->lblMsgNumber}, false);
@@ -525,6 +535,7 @@ void TFormShow_Controller::ShowUnreadNotice()
 {
     // The notice is a courtesy: nothing that fails here keeps the screen from opening.
     try {
+        const webPerson *member = GetMember();
         if (!isVisible() || !msgBtn || member == nullptr || member->GetInboxUnreadCount() <= 0
             || ShowMessageForm == nullptr)
             return;
@@ -532,7 +543,7 @@ void TFormShow_Controller::ShowUnreadNotice()
         const QPointer<TFormShow_Controller> self(this);
         ShowMessageForm->ShowModal();
         // The member may have left (or been logged out) while the notice was up.
-        if (!self || member == nullptr)
+        if (!self || GetMember() == nullptr)
             return;
         imgContactUpClick();
         Select(ui->imgCloseContact);
@@ -542,14 +553,14 @@ void TFormShow_Controller::ShowUnreadNotice()
 
 void TFormShow_Controller::imgLogoutUpClick()
 {
-    webPerson *const leaving = member;
+    const quint64 leaving = memberStay;
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     controller->StopVisitHistory();
     // The hosted screens go first: they hold the member until they are deleted.
     Close();
     // A screen left over from an earlier member never logs out the current
     // one, even one whose object took the address of the last one's.
-    if (leaving != nullptr && controller->MemberStay() == memberStay)
+    if (leaving != 0 && controller->MemberStay() == leaving)
         controller->ClearUser();
 }
 
@@ -571,13 +582,13 @@ void TFormShow_Controller::FormClose()
     // log anybody out nor touch a member that may be gone.
     ApplicationEvents1.reset();
     TimerLogOut.setEnabled(false);
-    member = nullptr;
+    memberStay = 0;
     emit Closed();
 }
 
 void TFormShow_Controller::Button1Click()
 {
-    if (member != nullptr)
+    if (const webPerson *member = GetMember())
         CommunicationCtrl::GetInstance()->SendVisitStart(QString(), member->BuildVisitStartJSON(), "POST");
 }
 
@@ -608,6 +619,7 @@ bool TFormShow_Controller::event(QEvent *event)
 
 void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &message)
 {
+    webPerson *member = GetMember();
     if (member == nullptr)
         return;
     switch (message.wParam()) {

@@ -45,8 +45,10 @@ public:
     // it shows.
     void SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress);
 
-    // The member shown; null once the screen has closed.
-    webPerson *GetMember() const { return member; }
+    // The current member while this screen's stay lasts; null once the
+    // screen has closed or its member has left. Asked at every step, never
+    // kept: the object of a member who left is gone.
+    webPerson *GetMember() const;
     // 0 training programs, 1 last workout, 4 classes, 7 progress.
     int GetCurrentPage() const { return currentPage; }
     // The hosted screen of that kind; null until it was opened.
@@ -108,17 +110,19 @@ private:
     void ApplyFeatureSwitches();
     void ApplyMenuVisibility();
     void LoadCardButtonPictures();
-    void PrepareHostedScreens();
-    void ShowCardButton();
-    void ShowMemberName();
-    void ChooseFirstPage();
-    void ShowUnreadBadge();
+    void PrepareHostedScreens(webPerson &member);
+    void ShowCardButton(const webPerson &member);
+    void ShowMemberName(const webPerson &member);
+    void ChooseFirstPage(const webPerson &member);
+    void ShowUnreadBadge(const webPerson &member);
     // The unread-messages notice, then the messages page.
     void ShowUnreadNotice();
     void RestoreContactButton();
 
-    void ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind,
-                 const kiosk::HostedScreenArgs &args, int page);
+    // Opens the page, made for the current member when it is not yet; nothing
+    // once that member has left.
+    void ShowTab(std::unique_ptr<kiosk::HostedScreen> &screen, kiosk::HostedScreenKind kind, QWidget *owner,
+                 bool option, int page);
     void PlaceInContentArea(kiosk::HostedScreen &screen);
     void imgTrProgUpMouseDown(const Tab &pressed, QLabel *image);
     // The help topics page for what is in front; -1 when there is none.
@@ -144,8 +148,8 @@ private:
     // Opens the unread-messages notice once the screen's first paint is out.
     QTimer *unreadNoticeTimer = nullptr;
     std::array<Tab, 4> tabs{};
-    webPerson *member = nullptr;
-    // The stay of that member: a member is known by it, not by the object.
+    // The stay of the member shown (0 once closed): a member is known by it,
+    // not by the object.
     quint64 memberStay = 0;
     std::unique_ptr<kiosk::HostedScreen> trainingInfoForm;
     std::unique_ptr<kiosk::HostedScreen> lastWorkOutForm;

@@ -195,6 +195,13 @@ void TMainClientLoginForm::ShowSettingsDialog()
 
 void TMainClientLoginForm::LoginButtonClick()
 {
+    // Keys reach the login screen under a home screen when the window system
+    // leaves it the focus: what was typed there blind is nobody's login.
+    if (homeScreen != nullptr && homeScreen->isVisible()) {
+        ui->LoginEdit->clear();
+        ui->PasswordEdit->clear();
+        return;
+    }
     ui->LoginEdit->setFocus();
     ActivateLoginEdit();
     const QString user = ui->LoginEdit->text();
@@ -219,7 +226,7 @@ void TMainClientLoginForm::LoginButtonClick()
     // The request goes first so that the server works while the overlay
     // paints; its answer is read only after this returns. While another login
     // runs this one is refused and the typed words stay.
-    if (!CommunicationCtrl::GetInstance()->RequestUserByName(user, password))
+    if (!TakesALogin() || !CommunicationCtrl::GetInstance()->RequestUserByName(user, password))
         return;
     loggedInByCard = false;
     loginResults->LoginStarted();
@@ -602,11 +609,16 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
     LoginByCard(cardNumber);
 }
 
+bool TMainClientLoginForm::TakesALogin() const
+{
+    return !loginResults->LoginUnderWay() && !(homeScreen != nullptr && homeScreen->isVisible());
+}
+
 void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
 {
     // The overlay's countdown clears busy; a card's results still going up
     // keep the next card out all the same.
-    if (busy || cardResults->UploadUnderWay())
+    if (busy || cardResults->UploadUnderWay() || !TakesALogin())
         return;
     try {
         // A card presented while a login by name runs is refused like one

@@ -118,6 +118,9 @@ private:
     void lblJoinClick();
     void TimerReconnectToServerTimer();
 
+    // One login at a time, and none under a member's home screen, whatever
+    // the input (a key typed blind, a card, the please-wait notice closed).
+    bool TakesALogin() const;
     void LoginByCard(const QString &cardNumber);
     void ResetEditsAfterCardLogin();
     // Staff words and the Escape exit need the staff password when one is set.

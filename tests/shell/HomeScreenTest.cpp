@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -184,6 +185,26 @@ TEST_F(HomeScreenTest, UnreadMessagesShowTheBadgeAndTheNoticeOnceThenTheMessages
     EXPECT_TRUE(form.ui->lblMsgNumber->isHidden());
     EXPECT_EQ(Screens(Kind::Contact).size(), 1);
     EXPECT_EQ(notices, 1);
+}
+
+// The unread notice comes a moment after the screen shows. A member who left
+// meanwhile (the object freed with the stay) is neither read nor told.
+TEST_F(HomeScreenTest, TheUnreadNoticeOfAMemberWhoLeftMeanwhileReadsNothing)
+{
+    Member().SetInboxUnreadCount(2);
+    auto &form = Make();
+    form.show();
+    QTimer *noticeStep = nullptr;
+    for (QTimer *timer : form.findChildren<QTimer *>())
+        if (timer->isActive() && timer->isSingleShot())
+            noticeStep = timer;
+    ASSERT_NE(noticeStep, nullptr) << "the notice waits for the screen's first paint";
+    LogInJane();
+    ASSERT_TRUE(hometest::RunUntil([&] { return !noticeStep->isActive(); }, kiosktest::kEventTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ShowMessageForm->isVisible());
+    EXPECT_TRUE(Screens(Kind::Contact).isEmpty());
+    EXPECT_EQ(form.GetMember(), nullptr);
 }
 
 TEST_F(HomeScreenTest, NoBadgeAndNoNoticeWhenTheMessagesButtonIsOff)
@@ -362,8 +383,10 @@ TEST_F(HomeScreenTest, AnEarlierMembersScreenNeverLogsOutTheNextMemberBuiltInIts
 {
     auto &earlier = Make();
     earlier.show();
+    const webPerson *const shown = &Member();
     webPerson &nextMember = LogInWhereTheMemberWas();
-    ASSERT_EQ(earlier.GetMember(), &nextMember) << "the same object, a new stay";
+    ASSERT_EQ(shown, &nextMember) << "the same object, a new stay";
+    EXPECT_EQ(earlier.GetMember(), nullptr) << "the screen's member has left";
     earlier.imgLogoutUpClick();
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), &nextMember);
 }

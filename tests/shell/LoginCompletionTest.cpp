@@ -1,5 +1,6 @@
 #include "common/ui/HomeTestSupport.h"
 
+#include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "common/ScopedFixedNow.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -523,6 +525,32 @@ TEST_F(LoginCompletionTest, ALoginEndingUnderAnotherMembersNoticeGetsItsHomeScre
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), rick);
         EXPECT_FALSE(VisitEnded()) << "the first member's visit is left to the first member";
     }
+}
+
+// A login that dies with its own request under another member's refusal
+// notice takes that refused member along: nobody stays held without a screen.
+TEST_F(LoginCompletionTest, ALoginDyingUnderAnotherMembersRefusalLeavesNoMemberHeld)
+{
+    server->setControl(R"({"faults": [{"path": "mach-api/users/", "drop": true}]})");
+    LogInJaneHeldBy([this] { Member().SetOnHold(true); });
+    bool died = false;
+    modals.whileUp = [&] {
+        readers.rfid = QStringLiteral("04A1B2C3");
+        hometest::Send(form.get(), WM_KIOSK_RFID, 0, kiosk::CardState::kNumberRead);
+        died = hometest::RunUntil(
+            [this] {
+                const QStringList shown = ErrorFormShows();
+                return std::any_of(shown.begin(), shown.end(), [](const QString &text) {
+                    return text.startsWith(QLatin1String("Something went wrong"));
+                });
+            },
+            kiosktest::kEventTimeoutMs);
+    };
+    Complete();
+    ASSERT_TRUE(died) << "the card's login was tried and died";
+    EXPECT_EQ(modals.notices, QStringList{"Your membership is on hold. Please ask the staff for help."});
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_EQ(form->homeScreen, nullptr);
 }
 
 // The next member's object may be built where the last one's was: what a
