@@ -423,7 +423,9 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
 }
 
 // The next member's object may be built where the last one's was: the
-// answers of the last one's walk do not go on with the next member.
+// answers of the last one's walk do not go on with the next member. What the
+// walk left goes as its read's resends, each once, into the visit it was
+// merged into.
 TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuiltInItsPlace)
 {
     GiveVisit();
@@ -434,8 +436,10 @@ TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuil
     LogInWhereTheMemberWas();
     GiveVisit(); // the next member's own open visit, the same activities
     server->setControl("{}");
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    EXPECT_EQ(Puts(), QStringList{kSentPaths[0]});
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths);
+    for (const auto &activity : Member().GetLastVisit()->GetActivities())
+        EXPECT_FALSE(activity->IsUploaded()) << activity->GetId();
     EXPECT_FALSE(HomeShown());
     EXPECT_FALSE(form->cardResults->UploadUnderWay());
 }
