@@ -56,8 +56,8 @@ public:
     void ResendUnconfirmed();
 
     // A read may have become waiting or due outside the resends' own pass
-    // (the card thread kept one, the servers changed): the timer is set to
-    // the first that falls due.
+    // (the card thread kept one, a login or a walk let one go): the timer is
+    // set to the first that falls due.
     void TimeTheNextResend();
 
     // Single shot, set to when the first waiting read falls due on the

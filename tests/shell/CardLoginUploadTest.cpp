@@ -1,4 +1,5 @@
 #include "common/ui/HomeTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
 #include "common/NoticeRecorder.h"
@@ -20,6 +21,7 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -756,31 +758,37 @@ TEST_F(CardLoginUploadTest, AReadLeftToTheResendsGoesByTheTimerAlone)
 
 // What the resends' pass leaves due is held elsewhere (here by the card-user
 // chain): it is looked at again 5 s later, not in a loop. A read planned for
-// a server the kiosk no longer has is not due at all until the servers
-// change, or it would keep the timer firing every 5 s for as long as the
-// kiosk runs.
+// a server the kiosk no longer has is not due at all, or it would keep the
+// timer firing every 5 s for as long as the kiosk runs; it goes once the
+// settings name its server again.
 TEST_F(CardLoginUploadTest, TheResendTimerWaitsForWhatItCanSend)
 {
     QTimer &timer = form->cardResults->ResendTimer();
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    const CardImage stranded = LegPressCard(1);
-    const QString strandedEntry =
-        outbox.Keep(Bytes(stranded).left(stranded.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
-    ASSERT_TRUE(outbox.PlanUploads(strandedEntry, {{0, QStringLiteral("5002/"), "{}"}},
-                                   QStringLiteral("gone.example:443")));
+    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
+    ReadCard(LegPressCard(1));
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5000);
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+
+    ReadCard(LegPressCard(2));
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("5002/"), "{}"}}, server->address()));
+    CommunicationCtrl::GetInstance()->UseServerAccounts(
+        {QStringLiteral("moved.example:443"), server->options().user, server->options().password}, {});
+    server->clearRequests();
     form->cardResults->ResendUnconfirmed();
     EXPECT_FALSE(timer.isActive()) << timer.interval();
     // Nor when a moment outside the pass sets the timer.
     form->cardResults->TimeTheNextResend();
     EXPECT_FALSE(timer.isActive()) << timer.interval();
 
-    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
-    ReadCard(LegPressCard(2));
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
-    EXPECT_TRUE(timer.isActive());
-    EXPECT_EQ(timer.interval(), 5000);
-    server->setControl("{}");
-    ASSERT_TRUE(RunUntil([this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }, kEventTimeoutMs));
+    // The staff close their dialog; the settings name the fixture server.
+    formstest::runSoon([] { QApplication::activeModalWidget()->close(); });
+    form->ShowSettingsDialog();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits_activities/5002/")});
 }
