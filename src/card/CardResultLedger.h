@@ -4,6 +4,7 @@
 #include "comm/CardUploadRecord.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -50,9 +51,9 @@ public:
 
     // Reads still waiting for the server, oldest first.
     virtual QStringList PendingEntries() { return {}; }
-    // Milliseconds until the first waiting read may be tried (0: one may
-    // now); nothing when no read waits.
-    virtual std::optional<qint64> NextTryIn() { return std::nullopt; }
+    // Milliseconds until the first waiting read but those named in besides
+    // may be tried (0: one may now); nothing when no other read waits.
+    virtual std::optional<qint64> NextTryIn(const QSet<QString> & /*besides*/ = {}) { return std::nullopt; }
     // Whether the read still waits for the server; a read the outbox holds
     // as done or dropped already has nothing to send.
     virtual bool IsPending(const QString &) { return true; }

@@ -606,17 +606,17 @@ QStringList CardResultOutbox::PendingEntries()
 
 // While the folder is still gone through, nothing is known to wait: look
 // again soon.
-std::optional<qint64> CardResultOutbox::NextTryIn()
+std::optional<qint64> CardResultOutbox::NextTryIn(const QSet<QString> &besides)
 {
     if (!IsLoaded())
         return 0;
     std::lock_guard lock(m_lock);
-    if (m_waiting->empty())
-        return std::nullopt;
     const qint64 now = m_now();
-    qint64 first = kLongestRetryMs;
-    for (const auto &[id, waiting] : *m_waiting)
-        first = std::min(first, std::max<qint64>(waiting.nextTry - now, 0));
+    std::optional<qint64> first;
+    for (const auto &[id, waiting] : *m_waiting) {
+        if (!besides.contains(id))
+            first = std::min(first.value_or(kLongestRetryMs), std::max<qint64>(waiting.nextTry - now, 0));
+    }
     return first;
 }
 

@@ -89,7 +89,7 @@ public:
     // Entries neither done nor dropped, oldest first; none while the folder
     // is still being gone through at start.
     QStringList PendingEntries() override;
-    std::optional<qint64> NextTryIn() override;
+    std::optional<qint64> NextTryIn(const QSet<QString> &besides = {}) override;
     bool IsPending(const QString &outboxEntry) override;
     std::vector<PlannedUpload> UnconfirmedUploads(const QString &outboxEntry) override;
     bool IsPlanned(const QString &outboxEntry) override;

@@ -45,12 +45,12 @@ void SettleIfComplete(CardResultLedger &ledger, const QString &entry)
 // A read due now may not be the resends' to take (a login, a walk or the
 // card-user chain holds it, the outbox is still loading): it is looked at
 // again after this long, not in a loop.
-constexpr qint64 kShortestResendWaitMs = 5000;
+constexpr qint64 kHeldReadWaitMs = 5000;
 
 }
 
 CardLoginUpload::CardLoginUpload(TMainClientLoginForm &form, LoginCompletion &completion)
-    : form(form), completion(completion)
+    : form(form), completion(completion), heldReadWaitMs(kHeldReadWaitMs)
 {
     resendTimer.setSingleShot(true);
     resendTimer.callOnTimeout([this] { ResendUnconfirmed(); });
@@ -61,6 +61,12 @@ CardLoginUpload::~CardLoginUpload()
 {
     if (CardResultUpload::Get() == this)
         CardResultUpload::Set(nullptr);
+}
+
+void CardLoginUpload::CardLoginEnded()
+{
+    loginCard = {};
+    TimeTheNextResend();
 }
 
 void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
@@ -127,7 +133,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 void CardLoginUpload::ContinueUpload(int httpStatus)
 {
     HandleAnswer(httpStatus);
-    WaitForTheNextDueRead();
+    TimeTheNextResend();
 }
 
 void CardLoginUpload::HandleAnswer(int httpStatus)
@@ -175,6 +181,7 @@ void CardLoginUpload::ResendUnconfirmed()
         resendTimer.stop();
         return;
     }
+    stranded.clear();
     for (const QString &entry : ledger->PendingEntries()) {
         if (IsTaken(entry) || !ledger->IsDue(entry))
             continue;
@@ -184,6 +191,7 @@ void CardLoginUpload::ResendUnconfirmed()
         }
         const std::optional<ServerAccount> server = ServerOf(*ledger, entry);
         if (!server) {
+            stranded.insert(entry);
             ReportStranded(entry, ledger->ServerOf(entry));
             continue;
         }
@@ -197,18 +205,25 @@ void CardLoginUpload::ResendUnconfirmed()
         if (std::none_of(awaited.begin(), awaited.end(), [&](const Awaited &a) { return a.entry == entry; }))
             SettleIfComplete(*ledger, entry);
     }
-    WaitForTheNextDueRead();
+    // Every read due now was looked at: one still due is held elsewhere.
+    WaitForTheNextDueRead(heldReadWaitMs);
 }
 
-void CardLoginUpload::WaitForTheNextDueRead()
+// Outside the resends' pass a read due now has not been looked at yet.
+void CardLoginUpload::TimeTheNextResend()
+{
+    WaitForTheNextDueRead(0);
+}
+
+void CardLoginUpload::WaitForTheNextDueRead(qint64 shortestWaitMs)
 {
     CardResultLedger *ledger = CardResultLedger::Get();
-    const std::optional<qint64> dueIn = ledger != nullptr ? ledger->NextTryIn() : std::nullopt;
+    const std::optional<qint64> dueIn = ledger != nullptr ? ledger->NextTryIn(stranded) : std::nullopt;
     if (!dueIn) {
         resendTimer.stop();
         return;
     }
-    resendTimer.start(int(std::clamp<qint64>(*dueIn, kShortestResendWaitMs, std::numeric_limits<int>::max())));
+    resendTimer.start(int(std::clamp<qint64>(*dueIn, shortestWaitMs, std::numeric_limits<int>::max())));
 }
 
 // The server a planned read goes to; nothing while its server is not one of
@@ -339,6 +354,7 @@ void CardLoginUpload::FinishWalk()
     completion.OpenHomeScreen(member, true);
 }
 
+// The walk lets its read go: what it left unsent is timed like any read.
 void CardLoginUpload::EndWalk()
 {
     walkMember = nullptr;
@@ -346,6 +362,7 @@ void CardLoginUpload::EndWalk()
     walkEntry.clear();
     walkServer = {};
     exerciseOf.clear();
+    TimeTheNextResend();
 }
 
 void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited awaiting)

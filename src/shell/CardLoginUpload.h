@@ -38,8 +38,8 @@ public:
     void CardLoginStarted(const QString &cardNumber);
 
     // The login was refused or died with its request: its card's read is
-    // no longer held for it, so the resends take it up.
-    void CardLoginEnded() { loginCard = {}; }
+    // no longer held for it, so the resends take it up when it is due.
+    void CardLoginEnded();
 
     // A login's results are going up: no other card login may start.
     bool UploadUnderWay() const { return walkMember != nullptr; }
@@ -55,10 +55,21 @@ public:
     // due.
     void ResendUnconfirmed();
 
+    // A read may have become waiting or due outside the resends' own pass
+    // (the card thread kept one, a login or a walk let one go): the timer is
+    // set to the first that falls due.
+    void TimeTheNextResend();
+
     // Single shot, set to when the first waiting read falls due on the
     // outbox's clock; stopped when none waits. An idle kiosk sends what an
-    // outage held back without a card or a login to wake it.
+    // outage held back without a card or a login to wake it. A read for a
+    // server the kiosk no longer has does not count: it waits for the
+    // servers to change or the next start, not for the clock.
     QTimer &ResendTimer() { return resendTimer; }
+    // How long a read the resends found due but could not take (a login, a
+    // walk or the card-user chain holds it, the outbox is still loading)
+    // waits before it is looked at again; tests shorten it.
+    void SetHeldReadWait(qint64 ms) { heldReadWaitMs = ms; }
 
 private:
     using ServerAccount = kiosk::ServerAccount;
@@ -90,7 +101,9 @@ private:
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
     void HandleAnswer(int httpStatus);
-    void WaitForTheNextDueRead();
+    // Sets the timer to the first due read, but not sooner than
+    // shortestWaitMs.
+    void WaitForTheNextDueRead(qint64 shortestWaitMs);
 
     TMainClientLoginForm &form;
     LoginCompletion &completion;
@@ -106,7 +119,10 @@ private:
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
     QTimer resendTimer;
-    // Entries reported as waiting for a server the kiosk no longer has.
+    qint64 heldReadWaitMs;
+    // Entries the last pass found waiting for a server the kiosk no longer
+    // has, and those reported so.
+    QSet<QString> stranded;
     QSet<QString> reportedStranded;
 };
 

@@ -149,7 +149,11 @@ void LoginCompletion::RunForCurrentMember()
         resultsLeftOnCard = upload != nullptr && upload->LeftResultsOnCard();
         // Results that could not be sent do not keep the member out.
         CloseOverlay();
-        SmartCardClosingRule(*member, visitInProgress);
+        // Results left on the card belong to the visit under way: it stays
+        // open for their next read to merge into, or they would find it
+        // closed and go nowhere.
+        if (!resultsLeftOnCard)
+            SmartCardClosingRule(*member, visitInProgress);
     } else if (!CommunicationCtrl::GetInstance()->GetCardText().isEmpty()) {
         if (!StandardClosingRule(*member, visitInProgress))
             return;

@@ -22,7 +22,8 @@ public:
     // 714. Sets visitInProgress when the card carried performed exercises.
     virtual bool TakeCardResults(bool &visitInProgress) = 0;
     // The card TakeCardResults took last brought results that could not be
-    // stored: its member is told once the home screen is up.
+    // stored: the visit is left open for them and its member is told once
+    // the home screen is up.
     virtual bool LeftResultsOnCard() const { return false; }
     // The answer 714 to one sent result, with the server's HTTP status (0
     // when it did not answer): sends the next one, or closes the visit and

@@ -189,6 +189,8 @@ void TMainClientLoginForm::ShowSettingsDialog()
     dialog.exec();
     LoadSettings();
     UseServersOfSettings();
+    // Reads that waited for a server the kiosk has again go now.
+    cardResults->ResendUnconfirmed();
 }
 
 // ---------------------------------------------------------------- login
@@ -545,6 +547,9 @@ void TMainClientLoginForm::HandleCardMessage(const kiosk::WindowMessageEvent &me
 {
     const QString status = kiosk::CardStatusText(int(message.lParam()), int(message.wParam()),
                                                  kiosk::CardReaderKind::SmartCard);
+    // The reader thread may have kept a read before it reported: wherever
+    // the read goes next, its resend is timed.
+    cardResults->TimeTheNextResend();
     if (ForwardToVisibleForm(message))
         return;
     if (status == QLatin1String("Card Is Read") || status == QLatin1String("Card In Reader")) {

@@ -1,4 +1,5 @@
 #include "common/ui/HomeTestSupport.h"
+#include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
 #include "common/NoticeRecorder.h"
@@ -20,6 +21,7 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,6 +84,16 @@ struct ActivitySpec
 
 const Plan kPlan = {{40, 10}, {45, 10}, {50, 8}};
 
+// A leg press with results that the card-user chain puts into the fixture's
+// visit of the card's user: it matches the server's exercise by the card's
+// exercise type too, which a Vek strength machine writes as 1.
+CardImage LegPressCard(int read = 0)
+{
+    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}}, read);
+    image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+    return image;
+}
+
 // Five strength exercises, two of them not performed (one by the card, one
 // by the server's letter), and two of types the login never sends.
 const std::vector<ActivitySpec> kVisit = {
@@ -142,6 +154,15 @@ protected:
     // its login asked for; the chain has found the member.
     void PresentCard(const CardImage &image = StrengthCard(kCard))
     {
+        ReadCard(image);
+        SetCardLogin(kSerial.toLatin1());
+        form->loggedInByCard = true;
+        form->cardResults->CardLoginStarted(kSerial);
+    }
+
+    // The reader thread read the card and kept its results in the outbox.
+    void ReadCard(const CardImage &image)
+    {
         const QByteArray used = Bytes(image).left(image.UsedLength());
         ReadCardSnapshot card;
         card.serial = kSerial;
@@ -156,9 +177,6 @@ protected:
         entry = card.outboxEntry;
         readers.smartCard = kSerial;
         readers.lastRead = card;
-        SetCardLogin(kSerial.toLatin1());
-        form->loggedInByCard = true;
-        form->cardResults->CardLoginStarted(kSerial);
     }
 
     void CompleteLogin()
@@ -407,7 +425,9 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
 }
 
 // The next member's object may be built where the last one's was: the
-// answers of the last one's walk do not go on with the next member.
+// answers of the last one's walk do not go on with the next member. What the
+// walk left goes as its read's resends, each once, into the visit it was
+// merged into.
 TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuiltInItsPlace)
 {
     GiveVisit();
@@ -418,8 +438,10 @@ TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuil
     LogInWhereTheMemberWas();
     GiveVisit(); // the next member's own open visit, the same activities
     server->setControl("{}");
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    EXPECT_EQ(Puts(), QStringList{kSentPaths[0]});
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths);
+    for (const auto &activity : Member().GetLastVisit()->GetActivities())
+        EXPECT_FALSE(activity->IsUploaded()) << activity->GetId();
     EXPECT_FALSE(HomeShown());
     EXPECT_FALSE(form->cardResults->UploadUnderWay());
 }
@@ -465,11 +487,8 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
 TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAfterARestart)
 {
     const QString annasCard = QStringLiteral("04A1B2C3");
-    // The card-user chain matches the server's exercise by the card's
-    // exercise type too: a Vek strength machine writes 1.
     const auto cardOfWorkout = [](int read) {
-        CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}}, read);
-        image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+        const CardImage image = LegPressCard(read);
         return Bytes(image).left(image.UsedLength());
     };
     const QByteArray card = cardOfWorkout(0);
@@ -637,10 +656,7 @@ TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
 {
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    // The chain matches the server's exercise by the card's exercise type
-    // too: a Vek strength machine writes 1.
-    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}});
-    image.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+    const CardImage image = LegPressCard();
     GiveVisit();
     server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
     server->clearRequests();
@@ -663,4 +679,116 @@ TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
     // server gave it; the leg press carries the card's, once.
     EXPECT_EQ(results, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
                                     QStringLiteral("mach-api/visits_activities/5002/")}));
+}
+
+// Results the outbox could not store stay on the card, and so does the visit
+// they belong to: with room again, the same card's next login brings them
+// into that visit, each once, and only then does it end.
+TEST_F(CardLoginUploadTest, AVisitWhoseResultsStayOnTheCardStaysOpenUntilTheyAreIn)
+{
+    const QString visitEnd = QStringLiteral("mach-api/visits/700/");
+    GiveVisit();
+    diskFull = true;
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+    MainWorkerRequests();
+    EXPECT_TRUE(Puts().isEmpty()) << Puts().join(u' ').toStdString();
+
+    diskFull = false;
+    form->loginResults->Completion().DisposeHomeScreen();
+    LogInJane();
+    // The server gives the visit as the kiosk left it.
+    GiveVisit(/*open=*/!Logged(visitEnd));
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths + QStringList{visitEnd});
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+}
+
+// At an idle kiosk nothing comes after a read is left to the resends: the
+// timer alone takes it up when it falls due, also once the card-user chain
+// has put it off.
+TEST_F(CardLoginUploadTest, AReadLeftToTheResendsGoesByTheTimerAlone)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const CardImage &)> leave;
+    } cases[] = {
+        {"let go by a refused card login",
+         [this](const CardImage &card) {
+             LogInJane();
+             PresentCard(card);
+             form->loginResults->LoginStarted();
+             Result(kiosk::WebResult::LoginRefused);
+         }},
+        {"kept by the reader at the home screen",
+         [this](const CardImage &card) {
+             LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+             ReadCard(card);
+             hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+         }},
+    };
+    QTimer &timer = form->cardResults->ResendTimer();
+    // A read the card-user chain holds is looked at again at once.
+    form->cardResults->SetHeldReadWait(1);
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    int reads = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/",
+                                           "query": {"cardrfid": "0A1B2C3D4E5F6071"}, "status": 500}]})");
+        c.leave(LegPressCard(++reads));
+        // The look-up failed: the timer is set to the end of the read's wait.
+        ASSERT_TRUE(RunUntil([&] { return timer.isActive() && timer.interval() == 30'000; }, kEventTimeoutMs));
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        server->setControl("{}");
+        // The outbox's clock reaches the due time; the timer is let go at
+        // once instead of after its real 30 s.
+        now += 30'000;
+        timer.start(0);
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+        form->loginResults->Completion().DisposeHomeScreen();
+    }
+}
+
+// What the resends' pass leaves due is held elsewhere (here by the card-user
+// chain): it is looked at again 5 s later, not in a loop. A read planned for
+// a server the kiosk no longer has is not due at all, or it would keep the
+// timer firing every 5 s for as long as the kiosk runs; it goes once the
+// settings name its server again.
+TEST_F(CardLoginUploadTest, TheResendTimerWaitsForWhatItCanSend)
+{
+    QTimer &timer = form->cardResults->ResendTimer();
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
+    ReadCard(LegPressCard(1));
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 5000);
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+
+    ReadCard(LegPressCard(2));
+    ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("5002/"), "{}"}}, server->address()));
+    CommunicationCtrl::GetInstance()->UseServerAccounts(
+        {QStringLiteral("moved.example:443"), server->options().user, server->options().password}, {});
+    server->clearRequests();
+    form->cardResults->ResendUnconfirmed();
+    EXPECT_FALSE(timer.isActive()) << timer.interval();
+    // Nor when a moment outside the pass sets the timer.
+    form->cardResults->TimeTheNextResend();
+    EXPECT_FALSE(timer.isActive()) << timer.interval();
+
+    // The staff close their dialog; the settings name the fixture server.
+    formstest::runSoon([] { QApplication::activeModalWidget()->close(); });
+    form->ShowSettingsDialog();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits_activities/5002/")});
 }
