@@ -46,6 +46,9 @@ private:
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
+    // The round now ending was the alternative server's: its end does not
+    // start it once more, whatever it loaded.
+    bool alternativeRoundRan = false;
     bool loginPending = false;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;

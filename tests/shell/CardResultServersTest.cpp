@@ -285,3 +285,62 @@ TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpell
     EXPECT_TRUE(log.contains(digest)) << log.constData();
     EXPECT_FALSE(log.contains(kAnnasCard)) << log.constData();
 }
+
+namespace {
+
+// The alternative server fails its catalogue round at start and is back
+// before the member's card is read, or only after it.
+class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<bool>
+{
+};
+
+}
+
+// Logins give the alternative up after its failed round; a card read of a
+// member held there does not: the read waits, the next login screen loads the
+// alternative's catalogue, and the results reach the alternative once.
+TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
+{
+    const bool backBeforeTheRead = GetParam();
+    gAlternativeServerUsable = true; // as the settings name it
+    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    ASSERT_FALSE(gAlternativeServerUsable);
+    ASSERT_TRUE(gEquipmentAlternative.empty());
+    if (backBeforeTheRead)
+        alternative.setControl("{}");
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    alternative.clearRequests();
+    ReadCardAtHome(CardWithResults());
+    // Back, the alternative knows the card's user and her visit, which waits
+    // for its catalogue; still down, it fails the look-up.
+    const size_t asked = backBeforeTheRead ? 2 : 1;
+    ASSERT_TRUE(RunUntil([&] { return Logged(alternative, asked) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                         kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Puts(alternative).empty());
+
+    alternative.setControl("{}");
+    Home()->imgLogoutUpClick();
+    form->hide();
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+    now += kAfterEveryRetryDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
+                                                           "mach-api/visits_activities/5002/"}));
+    for (const std::string &put : Puts(*server))
+        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+    // Logins still keep off it until the settings offer it again.
+    EXPECT_FALSE(gAlternativeServerUsable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alternative, AlternativeMissedRoundTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? "BackBeforeTheRead" : "BackAfterTheRead";
+                         });
