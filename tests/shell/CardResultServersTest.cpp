@@ -288,27 +288,47 @@ TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpell
 
 namespace {
 
+struct MissedRound
+{
+    const char *name;
+    bool backBeforeTheRead;
+    // A login screen shows once more while it is still down.
+    bool downOneMoreRound;
+};
+
 // The alternative server fails its catalogue round at start and is back
 // before the member's card is read, or only after it.
-class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<bool>
+class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<MissedRound>
 {
+protected:
+    // The member leaves, or has left, and the login screen shows again,
+    // loading the catalogues.
+    void ShowLoginScreenAgain()
+    {
+        if (Home() != nullptr && Home()->isVisible())
+            Home()->imgLogoutUpClick();
+        form->hide();
+        form->showFullScreen();
+    }
 };
 
 }
 
 // Logins give the alternative up after its failed round; a card read of a
-// member held there does not: the read waits, the next login screen loads the
-// alternative's catalogue, and the results reach the alternative once.
+// member held there does not: the read waits, a later login screen loads the
+// alternative's catalogue, once a round, and the results reach the
+// alternative once.
 TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
 {
-    const bool backBeforeTheRead = GetParam();
+    const MissedRound &c = GetParam();
+    const QByteArray down = R"({"faults": [{"path": "mach-api/*", "status": 500}]})";
     gAlternativeServerUsable = true; // as the settings name it
-    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    alternative.setControl(down);
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     ASSERT_FALSE(gAlternativeServerUsable);
     ASSERT_TRUE(gEquipmentAlternative.empty());
-    if (backBeforeTheRead)
+    if (c.backBeforeTheRead)
         alternative.setControl("{}");
     server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
     LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
@@ -316,17 +336,24 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
     ReadCardAtHome(CardWithResults());
     // Back, the alternative knows the card's user and her visit, which waits
     // for its catalogue; still down, it fails the look-up.
-    const size_t asked = backBeforeTheRead ? 2 : 1;
+    const size_t asked = c.backBeforeTheRead ? 2 : 1;
     ASSERT_TRUE(RunUntil([&] { return Logged(alternative, asked) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
                          kEventTimeoutMs));
     EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"))
         << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Puts(alternative).empty());
 
+    if (c.downOneMoreRound) {
+        // Tried once, the alternative leaves the round on the primary.
+        alternative.clearRequests();
+        ShowLoginScreenAgain();
+        ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 1) && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::MainWorker);
+        EXPECT_EQ(alternative.requests().size(), 1u);
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    }
     alternative.setControl("{}");
-    Home()->imgLogoutUpClick();
-    form->hide();
-    form->showFullScreen();
+    ShowLoginScreenAgain();
     ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
     now += kAfterEveryRetryDelayMs;
     form->cardResults->ResendUnconfirmed();
@@ -340,7 +367,11 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
     EXPECT_FALSE(gAlternativeServerUsable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Alternative, AlternativeMissedRoundTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return info.param ? "BackBeforeTheRead" : "BackAfterTheRead";
-                         });
+constexpr MissedRound kMissedRounds[] = {
+    {"BackBeforeTheRead", true, false},
+    {"BackAfterTheRead", false, false},
+    {"DownOneMoreRound", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Alternative, AlternativeMissedRoundTest, testing::ValuesIn(kMissedRounds),
+                         [](const testing::TestParamInfo<MissedRound> &info) { return std::string(info.param.name); });
