@@ -296,6 +296,11 @@ struct MissedRound
     bool downOneMoreRound;
 };
 
+void PrintTo(const MissedRound &round, std::ostream *out)
+{
+    *out << round.name;
+}
+
 // The alternative server fails its catalogue round at start and is back
 // before the member's card is read, or only after it.
 class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<MissedRound>
