@@ -38,9 +38,11 @@ void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (read == AnswerRead::Read) {
         CurrentKioskFacility() = {equipmentId, facilityId};
         c.ctrl.RequestAvailableActivities();
-    } else if (gMainGroupOnAlternative && gAlternativeServerUsable) {
-        // Only the login form offers the alternative server again.
+    } else if (gMainGroupOnAlternative && kiosk::AlternativeServerConfigured()) {
+        // Only the login form offers the alternative server to logins again;
+        // card results waiting for it have it tried at later rounds.
         gAlternativeServerUsable = false;
+        gAlternativeServerGivenUp = true;
         c.workers.SwitchToPrimaryServer();
         // To the login screen, a chain that ended without a configuration.
         ChainContext::Report(-REQ_CONFIG);

@@ -246,6 +246,11 @@ bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
            });
 }
 
+bool CommunicationCtrl::CardReadsAwaitAlternative() const
+{
+    return m_session->cardReadsAwaitAlternative;
+}
+
 int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
     const int number = ++m_session->cardOwnerLookups;

@@ -121,6 +121,9 @@ public:
                          std::shared_ptr<kiosk::CardUploadRecord> record = nullptr);
     // Whether the card-user chain holds the read of that record id.
     bool HoldsCardRead(const QString &readId) const;
+    // Whether a card read was put off for the alternative server (its look-up
+    // failed there, or its catalogue is missing).
+    bool CardReadsAwaitAlternative() const;
     // Whether the card can be written for the current member: -779 reports a
     // free card, 779 another member's; a failed look-up reports nothing.
     // Returns the look-up's number, which the report carries in lParam.

@@ -43,6 +43,8 @@ struct CardUserJob
     std::optional<ServerAccount> server;
     // The look-up has asked the other server too.
     bool askedOther = false;
+    // The server asked first answered that nobody holds the card there.
+    bool unknownToFirst = false;
 };
 
 // What the kiosk's conversation with the server has gathered: the member and
@@ -86,6 +88,10 @@ public:
     // Card reads for the card-user chain, one at a time: the first is the one
     // under way, so that no read's results reach another read's member.
     std::deque<CardUserJob> cardUserJobs;
+    // A card read was put off because the alternative server failed it or the
+    // kiosk holds no catalogue of it: the login screen loads that catalogue
+    // again though logins gave the server up.
+    bool cardReadsAwaitAlternative = false;
     std::unique_ptr<webPerson> cardOwner;
 
     VisitList visits;

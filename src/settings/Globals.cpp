@@ -8,6 +8,7 @@ QString gAuthPassword;
 QString gSecondaryUsername;
 QString gSecondaryPassword;
 bool gAlternativeServerUsable;
+bool gAlternativeServerGivenUp;
 bool gMainGroupOnAlternative;
 bool gCardUserWorkerOnAlternative;
 bool gCardOwnerWorkerOnAlternative;

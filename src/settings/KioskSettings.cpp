@@ -83,6 +83,7 @@ void ResetGlobalSettings()
     gAddress = QStringLiteral("0");
     gSecondaryAddress = QStringLiteral("0");
     gAlternativeServerUsable = false;
+    gAlternativeServerGivenUp = false;
     gMainGroupOnAlternative = false;
     gCardUserWorkerOnAlternative = false;
     gCardOwnerWorkerOnAlternative = false;

@@ -32,6 +32,14 @@ bool AlternativeCataloguesMissing()
     return gAvailableActivitiesAlternative.empty() || gEquipmentAlternative.empty();
 }
 
+// A card user found on the alternative server is read against its
+// catalogues. Logins that gave the server up do not need them; card reads
+// waiting for it do.
+bool AlternativeCataloguesWanted(const CommunicationCtrl &controller)
+{
+    return gAlternativeServerUsable || (gAlternativeServerGivenUp && controller.CardReadsAwaitAlternative());
+}
+
 bool Visible(const QWidget *form)
 {
     return form != nullptr && form->isVisible();
@@ -170,9 +178,12 @@ void LoginResultHandler::CatalogueChainEnd()
     // alternative server's catalogues are missing: a card user found there is
     // matched against them, and waits until they are in. Without the
     // alternative server the kiosk still opens its readers.
-    if (!gMainGroupOnAlternative && gAlternativeServerUsable && AlternativeCataloguesMissing()
-        && controller->SwitchToAlternativeAndReload())
+    const bool afterAlternativeRound = std::exchange(alternativeRoundRan, false);
+    if (!gMainGroupOnAlternative && !afterAlternativeRound && AlternativeCataloguesWanted(*controller)
+        && AlternativeCataloguesMissing() && controller->SwitchToAlternativeAndReload()) {
+        alternativeRoundRan = true;
         return;
+    }
     controller->RestoreServers();
     SetUpCardReader();
     // Reads cut short before their merge need the catalogue that is in now.

@@ -52,6 +52,9 @@ private:
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
+    // The round now ending was the alternative server's: its end does not
+    // start it once more, whatever it loaded.
+    bool alternativeRoundRan = false;
     bool loginPending = false;
     // The member stay that login started.
     quint64 loginStay = 0;

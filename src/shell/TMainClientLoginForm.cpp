@@ -176,6 +176,8 @@ void TMainClientLoginForm::UseServersOfSettings()
 {
     gAlternativeServerUsable =
         !gSecondaryAddress.isEmpty() && !gSecondaryUsername.isEmpty() && !gSecondaryPassword.isEmpty();
+    // Servers read anew: the alternative is given its chance again.
+    gAlternativeServerGivenUp = false;
     const CommunicationCtrl::ServerAccount alternative =
         gAlternativeServerUsable ? CommunicationCtrl::ServerAccount{gSecondaryAddress, gSecondaryUsername,
                                                                     gSecondaryPassword}

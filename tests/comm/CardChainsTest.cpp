@@ -262,6 +262,51 @@ TEST_F(CardUserChainTest, ACardUserOnThePrimaryIsFoundWhileTheGroupIsOnTheAltern
     EXPECT_TRUE(uploads->dropped.isEmpty());
 }
 
+// "No card user" is final only once every configured server has said it
+// does not know the card: an alternative that logins gave up after its failed
+// catalogue round is still asked, and one that fails the look-up, or a first
+// answer that was no JSON, leaves the read waiting.
+TEST_F(CardUserChainTest, NoCardUserOnlyOnceEveryServerSaidSo)
+{
+    const QByteArray usersFail = R"({"faults": [{"path": "mach-api/users/", "status": 500}]})";
+    const QByteArray usersNoJson =
+        R"({"faults": [{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}]})";
+    const struct
+    {
+        const char *name;
+        bool givenUp; // else still usable for logins
+        QByteArray primaryControl;
+        QByteArray alternativeControl;
+        QStringList dropped;
+    } cases[] = {
+        {"both unknown, alternative given up", true, "{}", "{}", {"no card user"}},
+        {"alternative given up fails the look-up", true, "{}", usersFail, {}},
+        {"alternative given up answers no JSON", true, "{}", usersNoJson, {}},
+        {"primary answers no JSON, alternative unknown", false, usersNoJson, "{}", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gAlternativeServerUsable = !c.givenUp;
+        gAlternativeServerGivenUp = c.givenUp;
+        ctrl->RestoreServers();
+        primary.clearRequests();
+        alternative.clearRequests();
+        primary.setControl(c.primaryControl);
+        alternative.setControl(c.alternativeControl);
+        auto uploads = std::make_shared<RecordingUploads>();
+        uploads->id = QStringLiteral("read");
+        ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, uploads);
+        ASSERT_TRUE(WaitForRequests(alternative, 1));
+        Settle(CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(WithoutResends(RequestLines(primary)), Lines{"GET mach-api/users/?cardrfid=0BADCAFE"});
+        EXPECT_EQ(WithoutResends(RequestLines(alternative)), Lines{"GET mach-api/users/?cardrfid=0BADCAFE"});
+        EXPECT_EQ(uploads->dropped, c.dropped);
+        EXPECT_FALSE(ctrl->HoldsCardRead(uploads->id)); // waiting, it is the resends' again
+    }
+    primary.setControl("{}");
+    alternative.setControl("{}");
+}
+
 // A second card read while the first is under way waits with its own card
 // number, and its results go to its own user; the first read handed over
 // again meanwhile is not sent twice.

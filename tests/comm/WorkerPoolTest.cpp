@@ -1,5 +1,6 @@
 #include "comm/WorkerPool.h"
 
+#include "catalogue/Catalogues.h"
 #include "comm/CommunicationThread.h"
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
@@ -61,4 +62,46 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
     EXPECT_LT(elapsedMs, 3000);
     CommunicationThread::SetTimeout(30s);
     gCAFile.clear();
+}
+
+// A server is known by its address, not by how the settings spell it: a
+// card user's visit from the alternative server, spelled otherwise, is read
+// against the alternative's catalogue, and the card-user chain does not take
+// the alternative for the primary when it picks the other server to ask.
+TEST(WorkerPoolTest, TheAlternativeServerIsKnownByItsAddressHoweverItIsSpelled)
+{
+    kiosktest::CompletionRecorder window;
+    kiosk::WorkerPool pool(&window, {QStringLiteral("gym.example"), QStringLiteral("u"), QStringLiteral("p")});
+    pool.SetAlternative({QStringLiteral("localhost:8443"), QStringLiteral("u"), QStringLiteral("p")});
+    constexpr int kPrimaryActivity = 1;
+    constexpr int kAlternativeActivity = 2;
+    gAvailableActivitiesPrimary[kPrimaryActivity] = webAvailable_Activity();
+    gAvailableActivitiesAlternative[kAlternativeActivity] = webAvailable_Activity();
+    gEquipmentPrimary.push_back(WebMachine());
+    gEquipmentAlternative.push_back(WebMachine());
+    const struct
+    {
+        const char *host;
+        bool alternative;
+        int catalogue; // the activity the card-user catalogue then holds; 0: none taken
+    } cases[] = {
+        {"localhost:8443", true, kAlternativeActivity},
+        {"127.0.0.1:8443", true, kAlternativeActivity},
+        {"LocalHost:8443", true, kAlternativeActivity},
+        {"GYM.example:443", false, kPrimaryActivity},
+        {"localhost:8444", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host);
+        const kiosk::ServerAccount server{QLatin1String(c.host), QStringLiteral("u"), QStringLiteral("p")};
+        EXPECT_EQ(pool.IsAlternative(server), c.alternative);
+        gAvailableActivitiesCardUser.clear();
+        EXPECT_EQ(pool.TakeCardUserCatalogueOf(server), c.catalogue != 0);
+        EXPECT_EQ(gAvailableActivitiesCardUser.size(), c.catalogue != 0 ? 1u : 0u);
+        EXPECT_EQ(gAvailableActivitiesCardUser.contains(c.catalogue), c.catalogue != 0);
+    }
+    for (auto *catalogue : {&gAvailableActivitiesCardUser, &gAvailableActivitiesPrimary, &gAvailableActivitiesAlternative})
+        catalogue->clear();
+    for (auto *catalogue : {&gEquipmentCardUser, &gEquipmentPrimary, &gEquipmentAlternative})
+        catalogue->clear();
 }

@@ -285,3 +285,98 @@ TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpell
     EXPECT_TRUE(log.contains(digest)) << log.constData();
     EXPECT_FALSE(log.contains(kAnnasCard)) << log.constData();
 }
+
+namespace {
+
+struct MissedRound
+{
+    const char *name;
+    bool backBeforeTheRead;
+    // A login screen shows once more while it is still down.
+    bool downOneMoreRound;
+};
+
+void PrintTo(const MissedRound &round, std::ostream *out)
+{
+    *out << round.name;
+}
+
+// The alternative server fails its catalogue round at start and is back
+// before the member's card is read, or only after it.
+class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<MissedRound>
+{
+protected:
+    // The member leaves, or has left, and the login screen shows again,
+    // loading the catalogues.
+    void ShowLoginScreenAgain()
+    {
+        if (Home() != nullptr && Home()->isVisible())
+            Home()->imgLogoutUpClick();
+        form->hide();
+        form->showFullScreen();
+    }
+};
+
+}
+
+// Logins give the alternative up after its failed round; a card read of a
+// member held there does not: the read waits, a later login screen loads the
+// alternative's catalogue, once a round, and the results reach the
+// alternative once.
+TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
+{
+    const MissedRound &c = GetParam();
+    const QByteArray down = R"({"faults": [{"path": "mach-api/*", "status": 500}]})";
+    gAlternativeServerUsable = true; // as the settings name it
+    alternative.setControl(down);
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    ASSERT_FALSE(gAlternativeServerUsable);
+    ASSERT_TRUE(gEquipmentAlternative.empty());
+    if (c.backBeforeTheRead)
+        alternative.setControl("{}");
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    alternative.clearRequests();
+    ReadCardAtHome(CardWithResults());
+    // Back, the alternative knows the card's user and her visit, which waits
+    // for its catalogue; still down, it fails the look-up.
+    const size_t asked = c.backBeforeTheRead ? 2 : 1;
+    ASSERT_TRUE(RunUntil([&] { return Logged(alternative, asked) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                         kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Puts(alternative).empty());
+
+    if (c.downOneMoreRound) {
+        // Tried once, the alternative leaves the round on the primary.
+        alternative.clearRequests();
+        ShowLoginScreenAgain();
+        ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 1) && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::MainWorker);
+        EXPECT_EQ(alternative.requests().size(), 1u);
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    }
+    alternative.setControl("{}");
+    ShowLoginScreenAgain();
+    ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+    now += kAfterEveryRetryDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
+                                                           "mach-api/visits_activities/5002/"}));
+    for (const std::string &put : Puts(*server))
+        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+    // Logins still keep off it until the settings offer it again.
+    EXPECT_FALSE(gAlternativeServerUsable);
+}
+
+constexpr MissedRound kMissedRounds[] = {
+    {"BackBeforeTheRead", true, false},
+    {"BackAfterTheRead", false, false},
+    {"DownOneMoreRound", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Alternative, AlternativeMissedRoundTest, testing::ValuesIn(kMissedRounds),
+                         [](const testing::TestParamInfo<MissedRound> &info) { return std::string(info.param.name); });
