@@ -63,6 +63,8 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
                 kiosk::ChainContext::Report(-REQ_VERSION);
             else
                 kiosk::ChainContext::Report(kiosk::WebResult::TransportFailure, done->status());
+            if (done->context().ticket != 0)
+                kiosk::ChainContext::Report(-done->kind(), done->context().ticket);
             return;
         }
         m_session->mainAnswer = done->answer();
