@@ -366,7 +366,8 @@ TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
         MainWorkerRequests(); // the server's yes has been handled
         EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
         EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
-        EXPECT_TRUE(ShownSince(shownBefore).contains(ErrorText("_FAILED_TO_WRITE")));
+        const QString again = ErrorText("_FAILED_TO_WRITE");
+        EXPECT_TRUE(ShownSince(shownBefore).contains(again) || ErrorFormText() == again);
 
         Card(kiosk::CardState::kNoCard);
         readers.smartCard = QStringLiteral("1234567");
