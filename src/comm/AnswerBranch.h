@@ -18,10 +18,12 @@
 // member stay that is over is dropped, unless OutlivesMemberStay names it and
 // it succeeded (its branch then does only what needs nothing of the member).
 // A main-worker completion (WM_KIOSK_REQUEST_DONE) that failed is reported as
-// -65 with the worker's status value (a failed server test as -999) and goes
-// no further, except a picture download the server answered (a 404 leaves the
-// stored picture and the walk goes on); otherwise its answer is kept as the
-// main answer (ChainContext::ShowMainAnswer shows it). A history page of an
+// -65 with the worker's status value (a failed server test as -999), then, when
+// its caller knows it by a number (RequestContext::ticket), as its kind's
+// negative with that number, and goes no further, except a picture download
+// the server answered (a 404 leaves the stored picture and the walk goes on);
+// otherwise its answer is kept as the main answer
+// (ChainContext::ShowMainAnswer shows it). A history page of an
 // earlier history (see HistoryPaging.h) is dropped. Completions of the other workers reach
 // their branch as they are. A completion without a branch does nothing.
 

@@ -64,6 +64,8 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
                 kiosk::ChainContext::Report(-REQ_VERSION);
             else
                 kiosk::ChainContext::ReportTransportFailure(done->kind(), done->status(), chain);
+            if (done->context().ticket != 0)
+                kiosk::ChainContext::Report(-done->kind(), done->context().ticket);
             return;
         }
         m_session->mainAnswer = done->answer();

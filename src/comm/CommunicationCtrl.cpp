@@ -279,9 +279,12 @@ void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body
     QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
 }
 
-void CommunicationCtrl::AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method)
+int CommunicationCtrl::AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueMemberBody(REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method);
+    kiosk::RequestContext context = m_session->MemberContext();
+    context.ticket = ++m_session->tickets;
+    QueueBody(MainWorker, REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method, context);
+    return context.ticket;
 }
 
 void CommunicationCtrl::AssignCardAndStartVisit(const QString &rest, const QByteArray &body,

@@ -132,7 +132,9 @@ public:
     // Body requests on the main worker: rest of the path, JSON body, method.
     void SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method);
     void SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method, bool deleteCard);
-    void AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method);
+    // Returns the assignment's number, which its report (104 or -104, also
+    // when the exchange failed) carries in lParam.
+    int AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method);
     void AssignCardAndStartVisit(const QString &rest, const QByteArray &body, const QByteArray &method);
     void AssignCardForRatedVisit(const QString &rest, const QByteArray &body, const QByteArray &method,
                                  int rating);

@@ -36,8 +36,9 @@ struct CardLookup
 // What a request needs to complete correctly, whatever the kiosk does while it
 // waits: the login chain and the member stay it belongs to (its completion is
 // dropped once they are over), the server it must reach even if its worker is
-// switched meanwhile, the card its visit end releases and the card it looks
-// up. A worker hands it back with the completion.
+// switched meanwhile, the card its visit end releases, the card it looks up,
+// and the number its caller knows it by. A worker hands it back with the
+// completion.
 struct RequestContext
 {
     quint64 chain = 0;  // 0: no login chain
@@ -45,6 +46,11 @@ struct RequestContext
     std::optional<ServerAccount> server;
     std::optional<CardRelease> cardRelease;
     std::optional<CardLookup> cardLookup;
+    // 0: none. Its outcome is reported with this number in lParam, a failed
+    // exchange too (as its kind's negative, after the -65 that any request's
+    // failure brings), so that the caller never takes another request's
+    // answer for its own.
+    int ticket = 0;
 };
 
 }

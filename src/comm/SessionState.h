@@ -76,6 +76,8 @@ public:
     QByteArray loginCard; // empty after a login by name
     // Card owner look-ups so far; each answer tells which one it answers.
     int cardOwnerLookups = 0;
+    // Numbers given to requests whose callers wait for their own answer.
+    int tickets = 0;
     // Percent and star of the rated visit being started.
     std::array<int, 2> ratingValues{};
 

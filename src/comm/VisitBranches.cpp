@@ -41,14 +41,15 @@ void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
-// that was to follow is not sent. A plain assignment reports its outcome, so
-// that a card is written only once the server has given it to the member.
+// that was to follow is not sent. A plain assignment reports its outcome with
+// its number, so that a card is written only once the server has given that
+// very card to the member.
 void OnCardAssigned(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const bool accepted = kiosk::GoodStatus(done.status())
                           && kiosk::ReadAnswer(done.answer(), &kiosk::ParseCardIds) == kiosk::AnswerRead::Read;
     if (done.kind() == REQ_ASSIGN_CARD)
-        ChainContext::Report(accepted ? REQ_ASSIGN_CARD : -REQ_ASSIGN_CARD);
+        ChainContext::Report(accepted ? REQ_ASSIGN_CARD : -REQ_ASSIGN_CARD, done.context().ticket);
     if (!accepted) {
         ChainContext::ShowError(QStringLiteral("_ERROR_ASSIGN_RFID"));
         return;

@@ -20,7 +20,8 @@ constexpr unsigned WM_KIOSK_READER_INFO = kiosk::WM_APP + 500;
 // The request controller's result to the forms: wParam the request kind on
 // success, its negative on failure, or a kiosk::WebResult code. The card owner
 // check reads the other way round (see REQ_CARD_OWNER); lParam carries its
-// look-up's number, and a worker's status with WebResult::TransportFailure.
+// look-up's number, a card assignment's number with its report, and a
+// worker's status with WebResult::TransportFailure.
 constexpr unsigned WM_KIOSK_WEB_RESULT = kiosk::WM_APP + 600;
 
 // The workers' completions, posted to the controller's hidden window as

@@ -69,6 +69,38 @@ TEST_F(WorkersTest, AcceptedPlainCardAssignmentIsReportedAndStartsNoVisit)
     EXPECT_TRUE(RequestLines(primary).empty());
 }
 
+// Each assignment's report names it by the number AssignCard gave it, whether
+// the server took the card, refused it or never answered; a failed exchange
+// first brings the -65 that any request's failure brings.
+TEST_F(WorkersTest, CardAssignmentIsReportedWithItsOwnNumber)
+{
+    LogIn();
+    const struct
+    {
+        const char *why;
+        const char *control;
+        std::vector<int> codes;
+    } cases[] = {
+        {"taken", "{}", {REQ_ASSIGN_CARD}},
+        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", {-REQ_ASSIGN_CARD}},
+        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", {-65, -REQ_ASSIGN_CARD}},
+    };
+    std::vector<int> numbers;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        primary.setControl(c.control);
+        mainForm.messages.clear();
+        numbers.push_back(ctrl->AssignCard(QStringLiteral("42"), R"({"rfid_number":"04A1"})", "POST"));
+        WaitForResults(c.codes.size());
+        Settle();
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(mainForm.messages.back().lParam, numbers.back());
+    }
+    EXPECT_NE(numbers[0], 0);
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_NE(numbers[1], numbers[2]);
+}
+
 // The card is given, then the visit starts on the server, then the stay ends.
 TEST_F(WorkersTest, AssignedCardStartsTheVisit)
 {

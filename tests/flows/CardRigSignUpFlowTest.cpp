@@ -192,6 +192,32 @@ TEST_F(CardRigSignUpFlow, RefusedCardStaysBlankAndIsTakenWhenInsertedAgain)
     ExpectTheProgramOnTheCard();
 }
 
+// A write the card refuses is told; the card taken out and put in again is
+// assigned and written again.
+TEST_F(CardRigSignUpFlow, FailedWriteIsToldAndTheCardWrittenWhenInsertedAgain)
+{
+    server->setControl(QByteArray(R"({"routes": )") + kFirstProgram + "}");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Tregister_Form &screen = SignUpUntilCardWanted();
+    rig->fault({{QStringLiteral("sw"), QStringLiteral("6A82")}, {QStringLiteral("prefix"), QStringLiteral("80D2")}});
+    const qsizetype shownBefore = ErrorFormShows().size();
+    ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());
+    const QString failed = TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"));
+    ASSERT_TRUE(hometest::RunUntil([&] { return ErrorFormShows().mid(shownBefore).contains(failed); },
+                                   CardRig::kReaderTimeoutMs))
+        << "card state " << cardReaders->SmartCardState();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(Requests("POST", "mach-api/visits/").empty());
+
+    rig->remove();
+    ASSERT_TRUE(WaitForCardState(1));
+    rig->insert();
+    ASSERT_TRUE(WaitUntilClosed(screen));
+    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 2u);
+    EXPECT_EQ(Requests("POST", "mach-api/visits/").size(), 1u);
+    ExpectTheProgramOnTheCard();
+}
+
 // Card A is assigned; before the server answers, A is pulled out and card B
 // put in. The server's yes for A writes nothing on B, B is never assigned,
 // and A gets the program when it is put back.

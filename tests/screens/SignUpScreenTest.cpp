@@ -333,31 +333,90 @@ TEST_F(SmartCardSignUpTest, InsertedCardIsAssignedThenWrittenThenTheVisitStarts)
 
 // The sign-up hands out one card at a time: a card put in while the server
 // decides on the first is not assigned, and the server's yes for the first
-// card writes nothing on it; the first card is written once it is back.
+// card writes nothing on it; the first card is written once it is back. A
+// request queued before the assignment that fails meanwhile is not the
+// assignment: the second card is not taken for a card that may go in.
 TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
 {
     StartKiosk();
-    Tregister_Form &screen = Join();
-    RegisterUntilCardWanted(screen);
-    server->setControl(R"({"faults": [{"path": "mach-api/cards/", "hold": true}]})");
-    readers.smartCard = QStringLiteral("1234567");
-    Card(kiosk::CardState::kCardIsRead);
-    WaitForAssignments(1);
-    Card(kiosk::CardState::kNoCard);
-    readers.smartCard = QStringLiteral("7654321");
-    Card(kiosk::CardState::kCardIsRead);
-    server->setControl("{}");
-    MainWorkerRequests(); // the server's yes has been handled
-    EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
-    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
-    EXPECT_TRUE(Shown(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"))));
+    const QByteArray holdAssignment = R"({"path": "mach-api/cards/", "hold": true})";
+    for (const bool otherRequestFails : {false, true}) {
+        SCOPED_TRACE(otherRequestFails ? "another request failed meanwhile" : "plain swap");
+        Tregister_Form &screen = Join();
+        RegisterUntilCardWanted(screen);
+        if (otherRequestFails) {
+            server->setControl(R"({"faults": [{"path": "mach-api/config/", "hold": true}]})");
+            CommunicationCtrl::GetInstance()->RequestConfig();
+            ASSERT_TRUE(RunUntil([&] { return !Requests("GET", "mach-api/config/").empty(); }, kEventTimeoutMs));
+        }
+        const qsizetype shownBefore = ErrorFormShows().size();
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardIsRead);
+        server->setControl(R"({"faults": [{"path": "mach-api/config/", "drop": true}, )" + holdAssignment + "]}");
+        WaitForAssignments(1);
+        if (otherRequestFails) {
+            const QString failed = TextCtrl::Text(QStringLiteral("CommunicationCtrl"),
+                                                  QStringLiteral("_SOMETHING_WENT_WRONG"));
+            ASSERT_TRUE(RunUntil([&] { return !ShownSince(shownBefore).filter(failed).isEmpty(); }, kEventTimeoutMs));
+        }
+        Card(kiosk::CardState::kNoCard);
+        readers.smartCard = QStringLiteral("7654321");
+        Card(kiosk::CardState::kCardIsRead);
+        server->setControl("{}");
+        MainWorkerRequests(); // the server's yes has been handled
+        EXPECT_TRUE(readers.commands.filter(QStringLiteral("write")).isEmpty());
+        EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+        const QString again = ErrorText("_FAILED_TO_WRITE");
+        EXPECT_TRUE(ShownSince(shownBefore).contains(again) || ErrorFormText() == again);
 
-    Card(kiosk::CardState::kNoCard);
-    readers.smartCard = QStringLiteral("1234567");
-    Card(kiosk::CardState::kCardIsRead);
-    EXPECT_EQ(readers.commands.filter(QStringLiteral("write")), QStringList{"write 2"});
-    EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
-    EXPECT_TRUE(screen.isVisible());
+        Card(kiosk::CardState::kNoCard);
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardIsRead);
+        EXPECT_EQ(readers.commands.filter(QStringLiteral("write")), QStringList{"write 2"});
+        EXPECT_EQ(Requests("POST", "mach-api/cards/").size(), 1u);
+        EXPECT_TRUE(screen.isVisible());
+
+        Card(kiosk::CardState::kNoCard);
+        CommunicationCtrl::GetInstance()->ClearUser();
+        readers.commands.clear();
+        ClearRequests();
+    }
+}
+
+// A write that fails, or never begins because the card came in unread (out
+// and in again between two looks of the reader), is told; the card put in
+// again is assigned and written again, and its write starts the visit.
+TEST_F(SmartCardSignUpTest, AFailedCardWriteIsToldAndTheCardWrittenWhenPutInAgain)
+{
+    StartKiosk();
+    for (const bool cameInUnread : {false, true}) {
+        SCOPED_TRACE(cameInUnread ? "the card came in unread" : "the write failed");
+        Tregister_Form &screen = Join();
+        RegisterUntilCardWanted(screen);
+        readers.smartCard = QStringLiteral("1234567");
+        Card(kiosk::CardState::kCardIsRead);
+        ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2"); }, kEventTimeoutMs));
+
+        const qsizetype shownBefore = ErrorFormShows().size();
+        Card(kiosk::CardState::kWriteFailed);
+        EXPECT_EQ(ShownSince(shownBefore), QStringList{ErrorText("_FAILED_TO_WRITE")});
+        if (cameInUnread) {
+            readers.smartCard.clear();
+            Card(kiosk::CardState::kCardInReader);
+            EXPECT_TRUE(readers.commands.contains("read again"));
+            readers.smartCard = QStringLiteral("1234567");
+        } else {
+            Card(kiosk::CardState::kNoCard);
+        }
+        Card(kiosk::CardState::kCardIsRead);
+        WaitForAssignments(2);
+        ASSERT_TRUE(RunUntil([&] { return readers.commands.count("write 2") == 2; }, kEventTimeoutMs));
+        Card(kiosk::CardState::kWritten);
+        ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+        EXPECT_EQ(Requests("POST", "mach-api/visits/").size(), 1u);
+        readers.commands.clear();
+        ClearRequests();
+    }
 }
 
 // An assignment refused or left without an answer writes nothing and holds

@@ -472,7 +472,7 @@ bool Tregister_Form::event(QEvent *event)
     const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
     switch (message.msg()) {
     case WM_KIOSK_WEB_RESULT:
-        HandleWebResponse(long(message.wParam()));
+        HandleWebResponse(long(message.wParam()), long(message.lParam()));
         return true;
     case WM_KIOSK_CARD:
         HandleCardMessage(int(message.lParam()), int(message.wParam()));
@@ -485,7 +485,7 @@ bool Tregister_Form::event(QEvent *event)
     }
 }
 
-void Tregister_Form::HandleWebResponse(long code)
+void Tregister_Form::HandleWebResponse(long code, long lParam)
 {
     RestartIdleTimer();
     switch (code) {
@@ -498,11 +498,11 @@ void Tregister_Form::HandleWebResponse(long code)
         ShowRegisterFailure(Controller().GetSignUpRefusal());
         break;
     case kiosk::WebResult::TransportFailure:
-        // The request went without an answer: nothing to show but the try again.
+        // The request went without an answer: nothing to show but the try
+        // again. A card's assignment hears of its own failure, by its number:
+        // this one may be any request's.
         if (stage == Stage::CreatingMember || stage == Stage::CreatingProgram)
             ShowRegisterFailure(QString());
-        else
-            CardAssignmentFailed();
         break;
     case REQ_REGISTER_USER:
         memberCreated = true;
@@ -513,10 +513,12 @@ void Tregister_Form::HandleWebResponse(long code)
         ProgramCreated();
         break;
     case REQ_ASSIGN_CARD:
-        WriteAssignedCard();
+        if (AnswersAssignment(lParam))
+            WriteAssignedCard();
         break;
     case -REQ_ASSIGN_CARD:
-        CardAssignmentFailed();
+        if (AnswersAssignment(lParam))
+            CardAssignmentFailed();
         break;
     case REQ_TAGS:
         TagsArrived();
@@ -566,15 +568,19 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
     RestartIdleTimer();
     const QString name = kiosk::CardStatusText(state, subState, kiosk::CardReaderKind::SmartCard);
     if (name == QLatin1String("No Card in Reader")) {
-        handledCard.clear();
-        waitingCard.clear();
+        ForgetCardInReader();
         return;
     }
     const webPerson *member = Controller().GetPerson();
     if (!memberCreated || member == nullptr)
         return;
     if (name == QLatin1String("Data Written to Card Successfully")) {
+        writingCard = false;
         Controller().SendVisitStart(QString(), member->BuildVisitStartJSON(), "POST");
+        return;
+    }
+    if (name == QLatin1String("Writing to Card Failed")) {
+        CardWriteFailed();
         return;
     }
     // The reader reports a card as read where a change of the card is not
@@ -584,6 +590,14 @@ void Tregister_Form::HandleCardMessage(int state, int subState)
     try {
         kiosk::CardReaders *readers = kiosk::CardReaders::Get();
         const QString number = readers != nullptr ? readers->SmartCardNumber() : QString();
+        // A card reported in but not read came in unseen (out and in between
+        // two watches): it may be the card handled last, put back. It is read
+        // first, and its read decides.
+        if (number.isEmpty() && name == QLatin1String("Card In Reader") && readers != nullptr) {
+            ForgetCardInReader();
+            readers->ReadSmartCardAgain();
+            return;
+        }
         if (number.isEmpty() || number == handledCard)
             return;
         handledCard = number;
@@ -607,8 +621,17 @@ void Tregister_Form::AssignSmartCard(const QString &cardNumber)
     if (member == nullptr)
         return;
     assigningCard = cardNumber;
-    Controller().AssignCard(QString::number(member->GetId()),
-                            WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()), "POST");
+    assignment = Controller().AssignCard(QString::number(member->GetId()),
+                                         WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()),
+                                         "POST");
+}
+
+// An assignment's answer comes with its number: the answer to an earlier
+// card's, or another request's failure, never passes for the card's now
+// waiting.
+bool Tregister_Form::AnswersAssignment(long number) const
+{
+    return !assigningCard.isEmpty() && number == assignment;
 }
 
 // Only a card the server has given to the member is written, so a refused
@@ -635,8 +658,10 @@ void Tregister_Form::WriteCardOfMember(const QString &card)
     kiosk::CardReaders *readers = kiosk::CardReaders::Get();
     if (member == nullptr || readers == nullptr || readers->SmartCardNumber() != card)
         return;
-    if (const webTrProg *program = member->GetCurrentProgram())
+    if (const webTrProg *program = member->GetCurrentProgram()) {
+        writingCard = true;
         readers->WriteProgramToCard(*member, *program, CardTypeOfKiosk());
+    }
 }
 
 // A card the server refused, or did not answer for, is neither the member's
@@ -649,6 +674,23 @@ void Tregister_Form::CardAssignmentFailed()
     assigningCard.clear();
     handledCard.clear();
     AskToInsertCardAgain();
+}
+
+// The card holds no program: the write failed, or never began because the
+// card came in unread. The visitor reads so; put in again (even seen only as
+// a new read), the card is assigned and written again.
+void Tregister_Form::CardWriteFailed()
+{
+    if (!std::exchange(writingCard, false))
+        return;
+    handledCard.clear();
+    AskToInsertCardAgain();
+}
+
+void Tregister_Form::ForgetCardInReader()
+{
+    handledCard.clear();
+    waitingCard.clear();
 }
 
 // The sign-up hands out one card at a time: another card is neither assigned

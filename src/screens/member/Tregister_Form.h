@@ -87,7 +87,7 @@ private:
     QLineEdit *TargetEdit() const;
     bool HandleUserNameKey(int key, const QString &text);
 
-    void HandleWebResponse(long code);
+    void HandleWebResponse(long code, long lParam);
     void HandleCardMessage(int state, int subState);
     void HandleRfidMessage();
     const WebTrainingTemplate *TrainingTemplate() const;
@@ -100,7 +100,10 @@ private:
     void AssignSmartCard(const QString &cardNumber);
     void WriteAssignedCard();
     void WriteCardOfMember(const QString &card);
+    bool AnswersAssignment(long number) const;
     void CardAssignmentFailed();
+    void CardWriteFailed();
+    void ForgetCardInReader();
     void AskToInsertCardAgain();
     // The member exists but got no card, or the visitor walked away.
     void LeaveWithoutCard();
@@ -131,12 +134,15 @@ private:
     kiosk::VclTimer idleTimer;
     // The smart card handled last (until it leaves the reader), one waiting
     // for the member's program, the one whose assignment the server has not
-    // answered yet, and the one the server gave to the member that left the
-    // reader before it was written.
+    // answered yet (with the number its answer comes with), and the one the
+    // server gave to the member that left the reader before it was written.
     QString handledCard;
     QString waitingCard;
     QString assigningCard;
+    int assignment = 0;
     QString cardToWrite;
+    // A program went to the card and its outcome has not been reported.
+    bool writingCard = false;
 
     QStringList offeredTags;
     QStringList selectedTags;
