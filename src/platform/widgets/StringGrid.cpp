@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "TextFit.h"
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -353,8 +355,9 @@ void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint o
 {
     painter.save();
     painter.setClipRect(cell);
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(cell.topLeft() + offset + QPoint(0, metrics.ascent()), text);
+    // The marks a fallback script sets above the grid font's ascent (Thai's
+    // tone marks) stay below the offset's top too.
+    painter.drawText(cell.topLeft() + offset + QPoint(0, DrawnAscent(text, painter.font())), text);
     painter.restore();
 }
 

@@ -119,7 +119,8 @@ public:
     // with the pen set for its text; returns the rectangle for the text. Grids
     // that show no selection leave Selected out of the state.
     QRect PaintCellBackground(QPainter &painter, const QRect &rect, int row, DrawState state) const;
-    // Text clipped to the cell, its top-left corner at the offset.
+    // Text clipped to the cell, the top of its line (as tall as the fonts
+    // that draw it) at the offset.
     static void PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
     // The same, ending in an ellipsis where the text is longer than the cell.
     static void PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);

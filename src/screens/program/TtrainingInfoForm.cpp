@@ -23,7 +23,8 @@ namespace {
 constexpr int kTilePitch = 220;
 constexpr int kTileHeight = 150;
 // The name below the tile's picture (90 px square, its edges blank) has two
-// lines' room above the lower edge of the scroll box, 144 px down the strip.
+// Latin lines' room above the lower edge of the scroll box, 144 px down the
+// strip; the taller lines of Thai and of Chinese, Japanese and Korean fit one.
 constexpr int kTileImageHeight = 88;
 constexpr int kNameHeight = 56;
 constexpr int kNameTextSize = 24;
@@ -151,8 +152,9 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     image->setGeometry(0, 0, kTilePitch, kTileImageHeight);
     image->setAlignment(Qt::AlignCenter);
     connect(image, &kiosk::ClickableLabel::clicked, this, [this, index] { ProgramTileClick(index); });
-    // A long name takes a second line, and ends in an ellipsis beyond it: a
-    // centred label would cut it at both ends.
+    // A long name takes a second line where the lines of its script leave room
+    // for one, and ends in an ellipsis beyond: a centred label would cut it at
+    // both ends.
     auto *name = new QLabel(panel);
     name->setObjectName(QStringLiteral("ProgramName"));
     name->setTextFormat(Qt::PlainText);
@@ -162,7 +164,7 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     name->setFont(font);
     name->setStyleSheet(QStringLiteral("color: #000000;"));
     name->setGeometry(0, image->y() + image->height(), kTilePitch, kNameHeight);
-    name->setText(kiosk::FitToLines(program.GetName(), name->fontMetrics(), kTilePitch - 2 * kNameMargin, 2));
+    name->setText(kiosk::FitToRoom(program.GetName(), font, QSize(kTilePitch - 2 * kNameMargin, kNameHeight), 2));
     ui->FlowPanel1->resize(kTilePitch * (index + 1), kTileHeight);
     Tiles.push_back({image, look});
     SetTileLook(index, look);
