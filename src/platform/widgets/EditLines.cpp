@@ -17,7 +17,7 @@ void CentreLine(QLineEdit &edit)
 {
     edit.ensurePolished();
     const QFont font = edit.font();
-    const int rise = std::max(0, DrawnAscent(edit.displayText(), font) - QFontMetrics(font).ascent());
+    const int rise = std::max(0, DrawnLine(edit.displayText(), font).ascent - QFontMetrics(font).ascent());
     QMargins margins = edit.textMargins();
     margins.setBottom(-2 * rise);
     edit.setTextMargins(margins);

@@ -77,13 +77,13 @@ int DrawnHeight(const QString &text, const QFont &font)
     return QFontMetrics(font).boundingRect(QRect(0, 0, kUnbounded, kUnbounded), Qt::AlignLeft | Qt::AlignTop, text).height();
 }
 
-int DrawnAscent(const QString &text, const QFont &font)
+LineExtent DrawnLine(const QString &text, const QFont &font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    QTextLine line = layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    return line.isValid() ? int(std::ceil(line.ascent())) : QFontMetrics(font).ascent();
+    return {int(std::ceil(line.ascent())), int(std::ceil(line.descent()))};
 }
 
 }

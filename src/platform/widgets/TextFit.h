@@ -27,8 +27,16 @@ QString FitToRoom(const QString &text, const QFont &font, const QSize &room, int
 // name, so the font's own line spacing is no measure of it.
 int DrawnHeight(const QString &text, const QFont &font);
 
-// How far the marks of a line of `text` in `font` may reach above its
-// baseline: the tallest ascent of the fonts that draw its characters.
-int DrawnAscent(const QString &text, const QFont &font);
+// How far the marks of a line of `text` in `font` may reach above and below
+// its baseline: the tallest of the fonts that draw its characters, rounded up.
+struct LineExtent
+{
+    int ascent = 0;
+    int descent = 0;
+
+    int Height() const { return ascent + descent; }
+};
+
+LineExtent DrawnLine(const QString &text, const QFont &font);
 
 }

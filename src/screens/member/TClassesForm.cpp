@@ -34,9 +34,8 @@ constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
 // A list cell's text starts this far into the cell, and keeps as far off its
-// bottom; a fixed cell's frame takes a pixel more on each side.
+// bottom.
 constexpr QPoint kListTextOffset(5, 2);
-constexpr int kFixedFrame = 1;
 constexpr int kListScrollerGap = 5;
 constexpr int kLegendPadding = 4;
 
@@ -110,17 +109,6 @@ int StackDetail(QLabel &caption, QLabel &value, const QString &text, int top)
     value.setGeometry(value.x(), top, value.width(), DetailHeight(value, text));
     caption.move(caption.x(), top - kCaptionRise);
     return std::max(value.geometry().bottom(), caption.geometry().bottom()) + 1 + kDetailGap;
-}
-
-// The height of the tallest line among `texts` in `font` with the cell's
-// margins, `least` at the least: a Thai name's marks above and below the line
-// take more than the grid font's line.
-int TallestLineHeight(const QStringList &texts, const QFont &font, int margins, int least)
-{
-    int height = least;
-    for (const QString &text : texts)
-        height = std::max(height, kiosk::DrawnHeight(text, font) + margins);
-    return height;
 }
 
 ListStatus ListStatusOf(const WebScheduledActivity &activity, bool booked)
@@ -253,25 +241,15 @@ void TClassesForm::SetUpListLayout()
     list.SetCell(0, 0, Text("_NAME"));
     list.SetCell(1, 0, Text("_TIME"));
     list.SetCell(2, 0, Text("_RESERVED"));
+    list.SetRowHeight(0, kListHeaderHeight);
     FitListRowHeights();
 }
 
-// Every status a class may take later is measured with the names and times,
-// so that a booking's status never needs a taller row.
+// A booking or a cancellation changes a row's status later: every status is
+// measured with the names and times, so that it never needs a taller row.
 void TClassesForm::FitListRowHeights()
 {
-    kiosk::StringGrid &list = *ui->StringGridClasses;
-    list.ensurePolished();
-    QStringList texts{Text("_ASSIGNED"), Text("_FULL"), Text("_AVAILABLE")};
-    QStringList headers;
-    for (int col = 0; col < list.ColCount(); ++col) {
-        headers << list.Cells(col, 0);
-        for (int row = 1; row < list.RowCount(); ++row)
-            texts << list.Cells(col, row);
-    }
-    const int margins = 2 * kListTextOffset.y();
-    list.SetDefaultRowHeight(TallestLineHeight(texts, list.font(), margins, kListRowHeight));
-    list.SetRowHeight(0, TallestLineHeight(headers, list.font(), margins + 2 * kFixedFrame, kListHeaderHeight));
+    ui->StringGridClasses->FitRowsToText(2 * kListTextOffset.y(), {Text("_ASSIGNED"), Text("_FULL"), Text("_AVAILABLE")});
 }
 
 void TClassesForm::TranslateCaptions()

@@ -33,6 +33,8 @@ constexpr int kNameMargin = 4;
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
 constexpr int kFullFade = 255;
+// An exercise's name starts this far into its row, and keeps as far off its bottom.
+constexpr QPoint kListTextOffset(8, 2);
 const QColor kStripColour(252, 252, 252);
 
 const char *const kTileFiles[] = {
@@ -331,6 +333,7 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
     list.SetRowCount(count + 1);
     for (int r = 1; r <= count; ++r)
         list.SetCell(0, r, exercises[std::size_t(r - 1)]->GetActivityName());
+    list.FitRowsToText(2 * kListTextOffset.y());
 }
 
 void TtrainingInfoForm::ShowExerciseScroller()
@@ -361,7 +364,7 @@ void TtrainingInfoForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &p
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, kListTextOffset, text);
 }
 
 // ---------------------------------------------------------------- show, fade, close

@@ -82,6 +82,9 @@ void TLastWorkOutForm::FillExerciseList(const webVisit &visit)
         if (const std::optional<int> code = kiosk::ResultCodeOfStatus(activity.GetStatus()))
             list.SetObject(0, r, *code);
     }
+    // An exercise's name in Thai takes taller lines than the grid's font; the
+    // result picture beside it keeps its 4 px from the top.
+    list.FitRowsToText(2 * 4);
 }
 
 void TLastWorkOutForm::ShowScroller(TScroller *&scroller, QWidget &panel, int max,
