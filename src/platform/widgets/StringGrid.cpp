@@ -367,22 +367,22 @@ void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint o
     painter.restore();
 }
 
-void StringGrid::FitRowsToText(int margins, const QStringList &later)
+void StringGrid::FitRowsToText(int textTop, const QStringList &later)
 {
     // The font a style sheet gives comes with the polish.
     ensurePolished();
     const int fixed = FixedRowsInEffect();
     int dataRows = defaultRowHeight;
     for (const QString &text : later)
-        dataRows = std::max(dataRows, DrawnHeight(text, font()) + margins);
+        dataRows = std::max(dataRows, DrawnHeight(text, font()) + textTop);
     for (int r = 0; r < rowCount; ++r) {
         int tallest = 0;
         for (int c = 0; c < colCount; ++c)
             tallest = std::max(tallest, DrawnHeight(Cells(c, r), font()));
         if (r < fixed)
-            SetRowHeight(r, std::max(RowHeights(r), tallest + margins + 2 * kFixedFrame));
+            SetRowHeight(r, std::max(RowHeights(r), tallest + textTop + 2 * kFixedFrame));
         else
-            dataRows = std::max(dataRows, tallest + margins);
+            dataRows = std::max(dataRows, tallest + textTop);
     }
     for (int r = fixed; r < rowCount; ++r)
         SetRowHeight(r, std::max(RowHeights(r), dataRows));

@@ -61,10 +61,10 @@ public:
     void SetColWidth(int col, int width);
 
     // Rows as tall as the lines of their texts as the grid's font draws them
-    // (a fallback script's lines are taller) with `margins` above and below
-    // together, and the data rows as tall as the texts `later` too; never
-    // lower than they are. Data rows keep one height.
-    void FitRowsToText(int margins, const QStringList &later = {});
+    // (a fallback script's lines are taller) below `textTop` pixels, the
+    // offset at which the cells' text starts, and the data rows as tall as the
+    // texts `later` too; never lower than they are. Data rows keep one height.
+    void FitRowsToText(int textTop, const QStringList &later = {});
 
     QString Cells(int col, int row) const;
     void SetCell(int col, int row, const QString &text);

@@ -33,8 +33,7 @@ constexpr int kListRows = 11;
 constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
-// A list cell's text starts this far into the cell, and keeps as far off its
-// bottom.
+// A list cell's text starts this far into the cell.
 constexpr QPoint kListTextOffset(5, 2);
 constexpr int kListScrollerGap = 5;
 constexpr int kLegendPadding = 4;
@@ -249,7 +248,7 @@ void TClassesForm::SetUpListLayout()
 // measured with the names and times, so that it never needs a taller row.
 void TClassesForm::FitListRowHeights()
 {
-    ui->StringGridClasses->FitRowsToText(2 * kListTextOffset.y(), {Text("_ASSIGNED"), Text("_FULL"), Text("_AVAILABLE")});
+    ui->StringGridClasses->FitRowsToText(kListTextOffset.y(), {Text("_ASSIGNED"), Text("_FULL"), Text("_AVAILABLE")});
 }
 
 void TClassesForm::TranslateCaptions()

@@ -134,7 +134,7 @@ void TContactForm::FillMessageGrid()
         grid.SetCell(2, r, kiosk::DateTimeToText(mail.GetSentAt()));
     }
     // A subject or a sender's name in Thai takes taller lines than the grid's font.
-    grid.FitRowsToText(2 * 2);
+    grid.FitRowsToText(2);
     if (!mails.empty())
         ui->Memo1->setPlainText(mails.front()->GetBody());
 }

@@ -238,7 +238,7 @@ void TProgressForm::FillVisitGrid()
     grid.SetColWidth(0, kVisitColumnWidth);
     grid.SetColWidth(1, kVisitColumnWidth);
     // The headings in Thai take taller lines than the grid's font.
-    grid.FitRowsToText(2 * 2);
+    grid.FitRowsToText(2);
     grid.SetRow(1);
     kiosk::ShowListScroller(VisitScroller, *ui->pnlVisitListScroller_Quiro, grid.RowCount() - 1,
                             [this](int position) { VisitListScrolled(position); });

@@ -33,7 +33,7 @@ constexpr int kNameMargin = 4;
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
 constexpr int kFullFade = 255;
-// An exercise's name starts this far into its row, and keeps as far off its bottom.
+// An exercise's name starts this far into its row.
 constexpr QPoint kListTextOffset(8, 2);
 const QColor kStripColour(252, 252, 252);
 
@@ -333,7 +333,7 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
     list.SetRowCount(count + 1);
     for (int r = 1; r <= count; ++r)
         list.SetCell(0, r, exercises[std::size_t(r - 1)]->GetActivityName());
-    list.FitRowsToText(2 * kListTextOffset.y());
+    list.FitRowsToText(kListTextOffset.y());
 }
 
 void TtrainingInfoForm::ShowExerciseScroller()
