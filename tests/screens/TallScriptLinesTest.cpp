@@ -11,6 +11,7 @@
 #include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "settings/Globals.h"
+#include "ui_TtrainingInfoForm.h"
 #include "ui_TClassesForm.h"
 #include "ui_Tregister_Form.h"
 
@@ -118,6 +119,15 @@ protected:
         EXPECT_LT(shown.bottom, area.bottom()) << where << ": ink cut at the bottom";
     }
 
+    // The first row is chosen and drawn light on dark; the others dark on light.
+    static void ExpectWholeRows(kiosk::StringGrid &list, const std::string &where)
+    {
+        const QImage grab = list.grab().toImage();
+        for (int row = 2; row < list.RowCount(); ++row)
+            ExpectWholeInk(grab, list.CellRect(0, row), list.Cells(0, row), list.font(), Qt::black,
+                           where + " row " + std::to_string(row));
+    }
+
     kiosktest::ScopedTimeZone zone{"Europe/Helsinki"};
     kiosktest::ScopedFixedNow now{kiosktest::LocalAt(2023, 12, 24, 10, 0)};
 };
@@ -145,7 +155,7 @@ TEST_F(TallScriptLinesTest, ATileNameShowsTwoWholeLinesOrOneAndAnEllipsis)
     }
 }
 
-TEST_F(TallScriptLinesTest, ClassListRowsKeepTheMarksAboveAndBelowTheLine)
+TEST_F(TallScriptLinesTest, ListRowsKeepTheMarksAboveAndBelowTheLine)
 {
     gShowClassesWeek = false;
     for (const Script &script : kScripts) {
@@ -155,13 +165,21 @@ TEST_F(TallScriptLinesTest, ClassListRowsKeepTheMarksAboveAndBelowTheLine)
         classes.resize(1769, 757);
         classes.show();
         classes.ShowSchedule(Classes(script.classes));
-        kiosk::StringGrid &list = *classes.ui->StringGridClasses;
-        ASSERT_EQ(list.RowCount(), int(script.classes.size()) + 1);
-        const QImage grab = list.grab().toImage();
-        // The first row is chosen and drawn light on dark; the others dark on light.
-        for (int row = 2; row < list.RowCount(); ++row)
-            ExpectWholeInk(grab, list.CellRect(0, row), list.Cells(0, row), list.font(), Qt::black,
-                           "class row " + std::to_string(row));
+        ASSERT_EQ(classes.ui->StringGridClasses->RowCount(), int(script.classes.size()) + 1);
+        ExpectWholeRows(*classes.ui->StringGridClasses, "class");
+
+        auto program = std::make_unique<webTrProg>();
+        program->SetId(1);
+        program->SetName(script.program);
+        for (const QString &exercise : script.classes)
+            program->GetActivities().push_back(workouttest::Exercise(1, exercise));
+        Member().GetTrainingPrograms().clear();
+        Member().GetTrainingPrograms().push_back(std::move(program));
+        TtrainingInfoForm form(nullptr, &Member(), true, true);
+        form.resize(1769, 757);
+        form.show();
+        ASSERT_EQ(form.ui->StringGrid1->RowCount(), int(script.classes.size()) + 1);
+        ExpectWholeRows(*form.ui->StringGrid1, "exercise");
     }
 }
 
