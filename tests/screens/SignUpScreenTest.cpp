@@ -781,8 +781,8 @@ TEST_F(SignUpTest, GenderChoiceAndRowsWithAndWithoutTags)
     for (const bool tags : {false, true}) {
         gTagsBtn = tags;
         Tregister_Form screen(form.get());
-        EXPECT_EQ(screen.ui->txtUserName->y(), tags ? 203 : 241);
-        EXPECT_EQ(screen.ui->txtPassword->y(), tags ? 283 : 323);
+        EXPECT_EQ(screen.ui->txtUserName->y(), tags ? 196 : 236);
+        EXPECT_EQ(screen.ui->txtPassword->y(), tags ? 277 : 317);
         EXPECT_EQ(screen.ui->btnTags->isVisibleTo(&screen), tags);
         EXPECT_EQ(screen.Gender(), "M");
         EXPECT_EQ(FrontAt(screen.ui->imgMaleGrey), screen.ui->imgMaleBlue);

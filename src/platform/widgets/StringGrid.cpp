@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include "TextFit.h"
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -12,6 +14,8 @@ namespace {
 
 // Grid lines of a plain (unthemed) grid.
 constexpr TColor kLineColour = clSilver;
+// The frame a fixed cell draws inside its rectangle, on each side.
+constexpr int kFixedFrame = 1;
 
 // The last of the rows or columns from first on, laid out from start with a
 // grid line after each, that ends within limit; first itself when none does.
@@ -303,7 +307,7 @@ QRect StringGrid::PaintFixedBackground(QPainter &painter, const QRect &rect) con
     painter.setPen(ToQColor(clBtnShadow));
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     painter.drawLine(rect.topRight(), rect.bottomRight());
-    return rect.adjusted(1, 1, -1, -1);
+    return rect.adjusted(kFixedFrame, kFixedFrame, -kFixedFrame, -kFixedFrame);
 }
 
 void StringGrid::PaintSelectedBackground(QPainter &painter, const QRect &rect) const
@@ -353,9 +357,35 @@ void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint o
 {
     painter.save();
     painter.setClipRect(cell);
-    const QFontMetrics metrics(painter.font());
-    painter.drawText(cell.topLeft() + offset + QPoint(0, metrics.ascent()), text);
+    // The line is as tall as the fonts that draw it: the marks a fallback
+    // script sets above the grid font's ascent (Thai's tone marks) stay below
+    // the offset's top too. In a row grown for a taller script the line is
+    // centred, so that the baselines of the row's cells stay level.
+    const LineExtent line = DrawnLine(text, painter.font());
+    const int top = std::max(offset.y(), (cell.height() - line.Height()) / 2);
+    painter.drawText(cell.topLeft() + QPoint(offset.x(), top + line.ascent), text);
     painter.restore();
+}
+
+void StringGrid::FitRowsToText(int textTop, const QStringList &later)
+{
+    // The font a style sheet gives comes with the polish.
+    ensurePolished();
+    const int fixed = FixedRowsInEffect();
+    int dataRows = defaultRowHeight;
+    for (const QString &text : later)
+        dataRows = std::max(dataRows, DrawnHeight(text, font()) + textTop);
+    for (int r = 0; r < rowCount; ++r) {
+        int tallest = 0;
+        for (int c = 0; c < colCount; ++c)
+            tallest = std::max(tallest, DrawnHeight(Cells(c, r), font()));
+        if (r < fixed)
+            SetRowHeight(r, std::max(RowHeights(r), tallest + textTop + 2 * kFixedFrame));
+        else
+            dataRows = std::max(dataRows, tallest + textTop);
+    }
+    for (int r = fixed; r < rowCount; ++r)
+        SetRowHeight(r, std::max(RowHeights(r), dataRows));
 }
 
 void StringGrid::PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -58,6 +59,12 @@ public:
     void SetRowHeight(int row, int height);
     int ColWidths(int col) const;
     void SetColWidth(int col, int width);
+
+    // Rows as tall as the lines of their texts as the grid's font draws them
+    // (a fallback script's lines are taller) below `textTop` pixels, the
+    // offset at which the cells' text starts, and the data rows as tall as the
+    // texts `later` too; never lower than they are. Data rows keep one height.
+    void FitRowsToText(int textTop, const QStringList &later = {});
 
     QString Cells(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
@@ -119,7 +126,8 @@ public:
     // with the pen set for its text; returns the rectangle for the text. Grids
     // that show no selection leave Selected out of the state.
     QRect PaintCellBackground(QPainter &painter, const QRect &rect, int row, DrawState state) const;
-    // Text clipped to the cell, its top-left corner at the offset.
+    // Text clipped to the cell, the top of its line (as tall as the fonts
+    // that draw it) at the offset, or lower to centre it in a taller cell.
     static void PaintClippedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);
     // The same, ending in an ellipsis where the text is longer than the cell.
     static void PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text);

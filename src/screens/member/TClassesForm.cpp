@@ -33,6 +33,8 @@ constexpr int kListRows = 11;
 constexpr int kListColumnWidths[] = {400, 340, 260};
 constexpr int kListHeaderHeight = 45;
 constexpr int kListRowHeight = 34;
+// A list cell's text starts this far into the cell.
+constexpr QPoint kListTextOffset(5, 2);
 constexpr int kListScrollerGap = 5;
 constexpr int kLegendPadding = 4;
 
@@ -239,6 +241,14 @@ void TClassesForm::SetUpListLayout()
     list.SetCell(1, 0, Text("_TIME"));
     list.SetCell(2, 0, Text("_RESERVED"));
     list.SetRowHeight(0, kListHeaderHeight);
+    FitListRowHeights();
+}
+
+// A booking or a cancellation changes a row's status later: every status is
+// measured with the names and times, so that it never needs a taller row.
+void TClassesForm::FitListRowHeights()
+{
+    ui->StringGridClasses->FitRowsToText(kListTextOffset.y(), {Text("_ASSIGNED"), Text("_FULL"), Text("_AVAILABLE")});
 }
 
 void TClassesForm::TranslateCaptions()
@@ -379,6 +389,7 @@ void TClassesForm::FillClassList()
         activity.SetSignUpState(status.state);
         list.SetObject(2, row, i + 1);
     }
+    FitListRowHeights();
     if (count == 0)
         return;
     SelectFirstRow(list, &TClassesForm::StringGridClassesSelectCell);
@@ -392,7 +403,7 @@ void TClassesForm::StringGridClassesDrawCell(kiosk::StringGrid &grid, QPainter &
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(5, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, kListTextOffset, text);
 }
 
 int TClassesForm::TouchedCell(const kiosk::StringGrid &grid, QPoint pos, int &col) const

@@ -133,6 +133,8 @@ private:
     void ShowLayoutControls();
     void SetUpWeekLayout();
     void SetUpListLayout();
+    // The list's rows as tall as the lines of the texts they show, drawn.
+    void FitListRowHeights();
     void StartLoading();
     // Applies an action to the images and the label; `showDisabled` puts the
     // grey image up for a full class.

@@ -133,6 +133,8 @@ void TContactForm::FillMessageGrid()
         grid.SetCell(1, r, mail.GetSenderFullname());
         grid.SetCell(2, r, kiosk::DateTimeToText(mail.GetSentAt()));
     }
+    // A subject or a sender's name in Thai takes taller lines than the grid's font.
+    grid.FitRowsToText(2);
     if (!mails.empty())
         ui->Memo1->setPlainText(mails.front()->GetBody());
 }

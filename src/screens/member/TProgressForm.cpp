@@ -237,6 +237,8 @@ void TProgressForm::FillVisitGrid()
     grid.SetCell(1, n + 1, QString());
     grid.SetColWidth(0, kVisitColumnWidth);
     grid.SetColWidth(1, kVisitColumnWidth);
+    // The headings in Thai take taller lines than the grid's font.
+    grid.FitRowsToText(2);
     grid.SetRow(1);
     kiosk::ShowListScroller(VisitScroller, *ui->pnlVisitListScroller_Quiro, grid.RowCount() - 1,
                             [this](int position) { VisitListScrolled(position); });

@@ -15,6 +15,7 @@
 #include "platform/TextCtrl.h"
 #include "platform/WindowMessage.h"
 #include "platform/widgets/ClickableLabel.h"
+#include "platform/widgets/EditLines.h"
 #include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/PictureFile.h"
 #include "screens/ScreenControls.h"
@@ -129,6 +130,7 @@ Tregister_Form::Tregister_Form(QWidget *owner)
 {
     ui->setupUi(this);
     kiosk::MaskPasswordFields(*this);
+    kiosk::CentreEditLines(*this);
     // Taps on the screen's bare places must not reach the login screen beneath.
     setAttribute(Qt::WA_NoMousePropagation);
     if (owner != nullptr)

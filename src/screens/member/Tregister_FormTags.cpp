@@ -66,8 +66,8 @@ void Tregister_Form::SetUpTags()
     if (!gTagsBtn) {
         // Without the tags the user-name and password rows sit level with the names.
         const std::pair<QWidget *, int> rowTops[] = {{ui->lblUsername, 251}, {ui->lblPassword, 332},
-                                                     {ui->Image8, 224},      {ui->txtUserName, 241},
-                                                     {ui->Image9, 305},      {ui->txtPassword, 323}};
+                                                     {ui->Image8, 224},      {ui->txtUserName, 236},
+                                                     {ui->Image9, 305},      {ui->txtPassword, 317}};
         for (const auto &[control, top] : rowTops)
             control->move(control->x(), top);
         return;

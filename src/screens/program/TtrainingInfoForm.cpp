@@ -23,7 +23,8 @@ namespace {
 constexpr int kTilePitch = 220;
 constexpr int kTileHeight = 150;
 // The name below the tile's picture (90 px square, its edges blank) has two
-// lines' room above the lower edge of the scroll box, 144 px down the strip.
+// Latin lines' room above the lower edge of the scroll box, 144 px down the
+// strip; the taller lines of Thai and of Chinese, Japanese and Korean fit one.
 constexpr int kTileImageHeight = 88;
 constexpr int kNameHeight = 56;
 constexpr int kNameTextSize = 24;
@@ -32,6 +33,8 @@ constexpr int kNameMargin = 4;
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
 constexpr int kFullFade = 255;
+// An exercise's name starts this far into its row.
+constexpr QPoint kListTextOffset(8, 2);
 const QColor kStripColour(252, 252, 252);
 
 const char *const kTileFiles[] = {
@@ -151,8 +154,9 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     image->setGeometry(0, 0, kTilePitch, kTileImageHeight);
     image->setAlignment(Qt::AlignCenter);
     connect(image, &kiosk::ClickableLabel::clicked, this, [this, index] { ProgramTileClick(index); });
-    // A long name takes a second line, and ends in an ellipsis beyond it: a
-    // centred label would cut it at both ends.
+    // A long name takes a second line where the lines of its script leave room
+    // for one, and ends in an ellipsis beyond: a centred label would cut it at
+    // both ends.
     auto *name = new QLabel(panel);
     name->setObjectName(QStringLiteral("ProgramName"));
     name->setTextFormat(Qt::PlainText);
@@ -162,7 +166,7 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     name->setFont(font);
     name->setStyleSheet(QStringLiteral("color: #000000;"));
     name->setGeometry(0, image->y() + image->height(), kTilePitch, kNameHeight);
-    name->setText(kiosk::FitToLines(program.GetName(), name->fontMetrics(), kTilePitch - 2 * kNameMargin, 2));
+    name->setText(kiosk::FitToRoom(program.GetName(), font, QSize(kTilePitch - 2 * kNameMargin, kNameHeight), 2));
     ui->FlowPanel1->resize(kTilePitch * (index + 1), kTileHeight);
     Tiles.push_back({image, look});
     SetTileLook(index, look);
@@ -329,6 +333,7 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
     list.SetRowCount(count + 1);
     for (int r = 1; r <= count; ++r)
         list.SetCell(0, r, exercises[std::size_t(r - 1)]->GetActivityName());
+    list.FitRowsToText(kListTextOffset.y());
 }
 
 void TtrainingInfoForm::ShowExerciseScroller()
@@ -359,7 +364,7 @@ void TtrainingInfoForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &p
     const QRect textArea = grid.PaintCellBackground(painter, rect, row, state);
     const QString text = grid.Cells(col, row);
     if (!text.isEmpty())
-        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, kListTextOffset, text);
 }
 
 // ---------------------------------------------------------------- show, fade, close

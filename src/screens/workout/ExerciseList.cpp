@@ -82,6 +82,9 @@ void TLastWorkOutForm::FillExerciseList(const webVisit &visit)
         if (const std::optional<int> code = kiosk::ResultCodeOfStatus(activity.GetStatus()))
             list.SetObject(0, r, *code);
     }
+    // An exercise's name in Thai takes taller lines than the grid's font; it
+    // starts 4 px down, level with the result picture beside it.
+    list.FitRowsToText(4);
 }
 
 void TLastWorkOutForm::ShowScroller(TScroller *&scroller, QWidget &panel, int max,

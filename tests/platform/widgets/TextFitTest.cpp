@@ -4,8 +4,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QSize>
 #include <QStringList>
+#include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,85 @@ TEST(TextFitTest, ANameThatFitsOrHasNoPlaceToBreakTakesOneLine)
     const int width = metrics.horizontalAdvance(word) / 2;
     EXPECT_EQ(kiosk::FitToLines(word, metrics, width, 2), metrics.elidedText(word, Qt::ElideRight, width));
     EXPECT_EQ(kiosk::FitToLines(QStringLiteral("  Leg   press "), metrics, width, 2), QStringLiteral("Leg press"));
+}
+
+
+struct KoreanCase : kiosktest::NamedCase
+{
+    QString text;
+    // The line's room: the width of this start of the text.
+    QString room;
+    int maxLines;
+    // The lines before the last, and how the last one starts.
+    QStringList firstLines;
+    QString lastStart;
+};
+
+// Korean puts blanks between its words and breaks there; a word longer than
+// the line breaks between two syllables, and the last line ends in "…".
+const KoreanCase kKoreanCases[] = {
+    {{"a_blank_in_reach"}, QStringLiteral("중급 필라테스와 코어"), QStringLiteral("중급 필라테"), 3,
+     {QStringLiteral("중급"), QStringLiteral("필라테스와")}, QStringLiteral("코어")},
+    {{"a_word_longer_than_the_line"}, QStringLiteral("필라테스와요가스트레칭"), QStringLiteral("필라테스"), 2,
+     {QStringLiteral("필라테스")}, QStringLiteral("와요")},
+    {{"a_blank_then_a_long_word"}, QStringLiteral("중급 필라테스와요가스트레칭"), QStringLiteral("중급 필라테"), 3,
+     {QStringLiteral("중급"), QStringLiteral("필라테스와")}, QStringLiteral("요가")},
+};
+
+TEST(TextFitTest, KoreanBreaksAtItsBlanksAndInsideAWordOnlyWhenItIsLongerThanTheLine)
+{
+    QFont font;
+    font.setPixelSize(24);
+    const QFontMetrics metrics(font);
+    for (const KoreanCase &c : kKoreanCases) {
+        SCOPED_TRACE(c.name);
+        const int width = metrics.horizontalAdvance(c.room);
+        const QString fitted = kiosk::FitToLines(c.text, metrics, width, c.maxLines);
+        QStringList lines = fitted.split(u'\n');
+        ASSERT_EQ(lines.size(), c.firstLines.size() + 1) << fitted.toStdString();
+        const QString last = lines.takeLast();
+        EXPECT_EQ(lines, c.firstLines);
+        EXPECT_TRUE(last.startsWith(c.lastStart)) << last.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(last), width) << last.toStdString();
+    }
+}
+
+// The height of the lines as QTextLayout sets them, each line as tall as the
+// fonts of its glyph runs.
+qreal LaidOutHeight(const QString &text, const QFont &font)
+{
+    qreal height = 0;
+    for (const QString &line : text.split(u'\n')) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        const QTextLine laidOut = layout.createLine();
+        layout.endLayout();
+        height += laidOut.height() + QFontMetricsF(font).leading();
+    }
+    return height;
+}
+
+// Two lines of a tile name's room hold Latin, one only of Thai and of Han,
+// kana and Hangul, whose fallback fonts draw taller lines.
+TEST(TextFitTest, ANameTakesTheLinesItsScriptsFontsLeaveRoomFor)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(24);
+    const QFontMetrics metrics(font);
+    const QSize room(212, int(std::ceil(2 * LaidOutHeight(QStringLiteral("Ag"), font))));
+    const NameCase korean{{"korean"}, QStringLiteral("겨울 근력 기초 훈련 상체와 하체 천천히 그리고 스트레칭")};
+    std::vector<NameCase> names(std::begin(kLongNames), std::end(kLongNames));
+    names.push_back(korean);
+    for (const NameCase &name : names) {
+        SCOPED_TRACE(name.name);
+        const QString fitted = kiosk::FitToRoom(name.text, font, room, 2);
+        const int lines = int(fitted.count(u'\n')) + 1;
+        EXPECT_EQ(lines, name.name == "english" ? 2 : 1) << fitted.toStdString();
+        EXPECT_LE(LaidOutHeight(fitted, font), room.height()) << fitted.toStdString();
+        EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted.toStdString();
+        EXPECT_EQ(kiosk::DrawnHeight(fitted, font) > lines * metrics.lineSpacing(), name.name != "english")
+            << "a fallback script's lines are taller than the font's own";
+    }
 }
 
 }
