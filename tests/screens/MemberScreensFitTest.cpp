@@ -11,18 +11,21 @@
 #include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
 #include "screens/member/TProgressForm.h"
+#include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "settings/Globals.h"
 #include "shell/TFormShow_Controller.h"
 #include "ui_TClassesForm.h"
 #include "ui_TContactForm.h"
 #include "ui_TFormShow_Controller.h"
+#include "ui_Tregister_Form.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -278,6 +281,23 @@ protected:
                 report(cell, text + QStringLiteral(" does not show on %1").arg(ground.name()));
         }
     }
+    // What a line edit paints of its text: inside the edit's clip from top to
+    // bottom, marks above and below the line included (a text wider than the
+    // edit scrolls).
+    static void CollectPaintedEditOverflows(QLineEdit &edit, const QString &where,
+                                            std::vector<std::string> &overflows)
+    {
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(edit))
+            if (step.kind == formstest::PaintedStep::Text && step.clip
+                && (step.rect.top() < step.clip->top() - 1 || step.rect.bottom() > step.clip->bottom() + 1))
+                overflows.push_back(QStringLiteral("%1/%2: \"%3\" cut: ink from %4 to %5, clip from %6 to %7")
+                                        .arg(where, edit.objectName(), step.text)
+                                        .arg(step.rect.top(), 0, 'f', 1)
+                                        .arg(step.rect.bottom(), 0, 'f', 1)
+                                        .arg(step.clip->top())
+                                        .arg(step.clip->bottom())
+                                        .toStdString());
+    }
     // The cell wholly inside the grid whose rectangle this is; -1, -1 for none.
     static QPoint CellFilled(const kiosk::StringGrid &grid, const QRect &rect)
     {
@@ -396,6 +416,33 @@ TEST_F(MemberScreensFitTest, APlaceWiderThanTheScreenIsFound)
     classes->ui->lblWhere->setText(kLatinValues.place + QStringLiteral("  18:00 - 19:30"));
     Collect(*classes, QStringLiteral("English.xml"), overflows);
     EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("ClassesForm/lblWhere")));
+}
+
+// A visitor signs up with names in the script of the language picked: the
+// edits show each name's marks whole.
+TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
+{
+    const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
+    std::vector<std::string> overflows;
+    for (const char *file : {"Thai.xml", "China.xml", "Japan.xml", "Korea.xml"}) {
+        const QString language = QString::fromLatin1(file);
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(language);
+        kiosk::InstallFontFallbacks(language);
+        const LongValues &values = ValuesFor(language);
+        QWidget login;
+        login.resize(1920, 1080);
+        Tregister_Form screen(&login);
+        login.show();
+        screen.ui->txtFirstName->setText(values.firstName);
+        screen.ui->txtLastName->setText(values.lastName);
+        screen.ui->txtAge->setText(QStringLiteral("34"));
+        screen.ui->txtUserName->setText(QStringLiteral("sign.up.long.user.name"));
+        screen.ui->txtPassword->setText(QStringLiteral("Abc123"));
+        for (QLineEdit *edit : screen.findChildren<QLineEdit *>())
+            CollectPaintedEditOverflows(*edit, language + QStringLiteral(" register_Form"), overflows);
+        Save(screen, QStringLiteral("signup_long_names_%1").arg(QFileInfo(language).baseName()));
+    }
+    EXPECT_THAT(overflows, testing::IsEmpty()) << Lines(overflows);
 }
 
 }
