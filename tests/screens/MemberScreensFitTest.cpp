@@ -385,7 +385,7 @@ TEST_F(MemberScreensFitTest, EveryLanguageFitsTheMemberScreensWithTheirLongestVa
         kiosk::InstallFontFallbacks(file);
         CheckScreens(file, overflows);
     }
-    EXPECT_THAT(overflows, testing::IsEmpty()) << Lines(overflows);
+    EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 
 // The check sees a program name cut at a tile's edges, as the tiles showed
@@ -442,7 +442,7 @@ TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
             CollectPaintedEditOverflows(*edit, language + QStringLiteral(" register_Form"), overflows);
         Save(screen, QStringLiteral("signup_long_names_%1").arg(QFileInfo(language).baseName()));
     }
-    EXPECT_THAT(overflows, testing::IsEmpty()) << Lines(overflows);
+    EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 
 }
