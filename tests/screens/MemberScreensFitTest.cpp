@@ -26,9 +26,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <functional>
 #include <gmock/gmock.h>
 #include <tuple>
 
@@ -416,6 +418,58 @@ TEST_F(MemberScreensFitTest, APlaceWiderThanTheScreenIsFound)
     classes->ui->lblWhere->setText(kLatinValues.place + QStringLiteral("  18:00 - 19:30"));
     Collect(*classes, QStringLiteral("English.xml"), overflows);
     EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("ClassesForm/lblWhere")));
+}
+
+// The check sees what a grid paints wrong in a cell: text in the cell's own
+// colour, text running past the cell, text its clip cuts.
+TEST_F(MemberScreensFitTest, PaintedCellFaultsAreFound)
+{
+    using Painting = std::function<void(QPainter &, const QRect &, const QString &)>;
+    const struct
+    {
+        const char *fault;
+        Painting paint;
+    } cases[] = {
+        {"does not show",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(QColor(250, 250, 250));
+             painter.drawText(cell, Qt::AlignCenter, text);
+         }},
+        {"reaches past its cell",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(Qt::black);
+             painter.drawText(cell.translated(0, cell.height() / 2), Qt::AlignCenter, text);
+         }},
+        {"cut",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(Qt::black);
+             painter.setClipRect(cell.adjusted(0, cell.height() / 2, 0, 0));
+             painter.drawText(cell, Qt::AlignCenter, text);
+         }},
+    };
+    for (const auto &c : cases) {
+        kiosk::StringGrid grid;
+        grid.resize(400, 200);
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        grid.SetDefaultColWidth(150);
+        grid.SetDefaultRowHeight(40);
+        grid.SetCell(1, 1, QStringLiteral("Body Pump"));
+        grid.SetOnDrawCell([&](kiosk::StringGrid &drawn, QPainter &painter, int col, int row, const QRect &rect,
+                               kiosk::StringGrid::DrawState) {
+            painter.fillRect(rect, Qt::white);
+            if (col == 1 && row == 1)
+                c.paint(painter, rect, drawn.Cells(col, row));
+        });
+        std::vector<std::string> overflows;
+        CollectPaintedCellOverflows(grid, QStringLiteral("Case"), overflows);
+        EXPECT_THAT(overflows, testing::ElementsAre(testing::AllOf(testing::HasSubstr("1,1: \"Body Pump\""),
+                                                                   testing::HasSubstr(c.fault))))
+            << c.fault;
+    }
 }
 
 // A visitor signs up with names in the script of the language picked: the
