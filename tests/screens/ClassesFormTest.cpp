@@ -665,4 +665,41 @@ TEST_P(ClassesFormTest, EventColourPaintsTheCell)
     }
 }
 
+// The text of a class cell shows on the cell's colour: white on an event
+// colour, dark on the grid's own white, chosen or not.
+TEST_P(ClassesFormTest, EveryClassCellShowsItsText)
+{
+    Open(true).ShowSchedule(Schedule({
+        {.id = 1, .colour = "#e8590c"},
+        {.id = 2, .colour = ""},
+        {.id = 3, .colour = "zz"},
+    }));
+    const QColor grid = kiosk::ToQColor(Week().Color());
+    const struct
+    {
+        int row;
+        bool chosen;
+        QColor fill;
+    } cases[] = {{1, false, QColor(232, 89, 12)}, {2, false, grid}, {3, false, grid}, {1, true, QColor(232, 89, 12)},
+                 {2, true, grid}};
+    for (const auto &c : cases) {
+        Week().SetCol(c.chosen ? 1 : 4);
+        Week().SetRow(c.row);
+        const QImage shot = Week().grab().toImage();
+        // The cell's text, left of its status icon.
+        const QRect cell = Week().CellRect(1, c.row);
+        const QRect text = cell.adjusted(0, 0, -24, 0);
+        int ink = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                ink += std::max({std::abs(pixel.red() - c.fill.red()), std::abs(pixel.green() - c.fill.green()),
+                                 std::abs(pixel.blue() - c.fill.blue())})
+                       >= 96;
+            }
+        EXPECT_EQ(shot.pixelColor(cell.left() + 1, cell.bottom() - 1), c.fill) << "row " << c.row;
+        EXPECT_GT(ink, 100) << "row " << c.row << (c.chosen ? ", chosen" : "");
+    }
+}
+
 }

@@ -10,6 +10,7 @@
 #include "screens/program/TtrainingInfoForm.h"
 #include "settings/Globals.h"
 
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ namespace {
 
 // Chinese and Korean write many Han characters as Japanese does not; a label
 // that takes the Japanese shapes reads as foreign. Every label of the member
-// screens, whichever family its form names, takes the language's own.
+// screens, whichever family its form names, takes the language's own, after
+// each change of the language.
 class HanShapesTest : public workouttest::WorkoutTest
 {
 };
@@ -25,11 +27,15 @@ class HanShapesTest : public workouttest::WorkoutTest
 TEST_F(HanShapesTest, EveryLabelOfTheMemberScreensTakesTheLanguagesHanShapes)
 {
     const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
+    // The screens of the language before have drawn in the application's font,
+    // as a kiosk's screens have before a member picks a language.
+    formstest::HanFamily(QGuiApplication::font());
     const struct
     {
         const char *file;
         const char *family;
-    } languages[] = {{"China.xml", "Noto Sans CJK SC"}, {"Korea.xml", "Noto Sans CJK KR"}};
+    } languages[] = {{"China.xml", "Noto Sans CJK SC"}, {"Korea.xml", "Noto Sans CJK KR"},
+                     {"Japan.xml", "Noto Sans CJK JP"}};
     for (const auto &language : languages) {
         const QString file = QString::fromLatin1(language.file);
         TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);

@@ -4,132 +4,315 @@
 #include "common/LanguageFiles.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedTimeZone.h"
+#include "common/ui/PaintedText.h"
+#include "model/WebMail.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
 #include "screens/member/TProgressForm.h"
+#include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
 #include "settings/Globals.h"
+#include "shell/TFormShow_Controller.h"
 #include "ui_TClassesForm.h"
 #include "ui_TContactForm.h"
+#include "ui_TFormShow_Controller.h"
+#include "ui_Tregister_Form.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <functional>
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace {
 
 using hometest::CollectOverflows;
 
-// The long class's day in the week, four days from today.
+// The long class's day in the week, four days from today, and the day of
+// one without an event colour.
 constexpr int kClassDay = 4;
+constexpr int kPlainClassDay = 2;
 // The status icon at a week cell's top right, and its margin.
 constexpr int kStatusIconRoom = 22;
 // The languages whose classes screens the test leaves as pictures to look at.
 const QStringList kScreenshotLanguages = {QStringLiteral("English.xml"), QStringLiteral("German.xml"),
-                                          QStringLiteral("Russia.xml"), QStringLiteral("Thai.xml"),
-                                          QStringLiteral("China.xml"),   QStringLiteral("Japan.xml")};
+                                          QStringLiteral("Russia.xml"),  QStringLiteral("Thai.xml"),
+                                          QStringLiteral("China.xml"),   QStringLiteral("Japan.xml"),
+                                          QStringLiteral("Korea.xml")};
 
 // The longest values the member screens put together with their texts, as a
 // gym's server sends them: names at the sign-up's 30 characters, a program
 // and a class named at length, a place with its floor and wing, a class text
-// of a few sentences.
-const QString kFirstName = QStringLiteral("Maximiliane-Charlotte Aurelia");
-const QString kLastName = QStringLiteral("Vasquez-Oksanen-Lindqvist");
-const QString kProgramName = QStringLiteral("Strength base winter, upper and lower body");
-const QString kExerciseName = QStringLiteral("Seated leg press, single leg, slow");
-const QString kClassName = QStringLiteral("Body Pump and Core Conditioning Intermediate");
-const QString kPlace = QStringLiteral("Main studio, 2nd floor, west wing");
-const QString kInstructor = QStringLiteral("Maximiliane Vasquez-Oksanen");
+// of a few sentences. A gym writes them in its members' script; the Thai
+// class name carries tone marks over vowels above the line.
+struct LongValues
+{
+    const char *languageFile;
+    QString firstName;
+    QString lastName;
+    QString program;
+    QString exercise;
+    QString className;
+    QString place;
+    QString instructor;
+    QString description;
+    QString subject;
+};
+
+const LongValues kLatinValues{
+    nullptr,
+    QStringLiteral("Maximiliane-Charlotte Aurelia"),
+    QStringLiteral("Vasquez-Oksanen-Lindqvist"),
+    QStringLiteral("Strength base winter, upper and lower body"),
+    QStringLiteral("Seated leg press, single leg, slow"),
+    QStringLiteral("Body Pump and Core Conditioning Intermediate"),
+    QStringLiteral("Main studio, 2nd floor, west wing"),
+    QStringLiteral("Maximiliane Vasquez-Oksanen"),
+    QStringLiteral("Intervals with weights for the whole body, then stretching and a short relaxation. Bring a "
+                   "towel and a water bottle; shoes with a firm sole are best for the step parts."),
+    QStringLiteral("Your new training program and the group classes of the winter season"),
+};
+
+const LongValues kScriptValues[] = {
+    {"Russia.xml", QStringLiteral("Александра-Екатерина"), QStringLiteral("Вознесенская-Оксанен"),
+     QStringLiteral("Силовая база зимой, верх и низ тела"), QStringLiteral("Жим ногами сидя, одной ногой, медленно"),
+     QStringLiteral("Боди-памп и кор-кондиционирование, средний уровень"),
+     QStringLiteral("Главный зал, 2-й этаж, западное крыло"), QStringLiteral("Александра Вознесенская"),
+     QStringLiteral("Интервалы с отягощениями для всего тела, затем растяжка и короткое расслабление. Возьмите "
+                    "полотенце и бутылку воды."),
+     QStringLiteral("Ваша новая программа тренировок и групповые занятия зимнего сезона")},
+    {"Thai.xml", QStringLiteral("ปิยะวัฒน์ศักดิ์สิทธิ์"), QStringLiteral("ศรีสวัสดิ์วงศ์ไพบูลย์"),
+     QStringLiteral("โปรแกรมสร้างความแข็งแรงฤดูหนาว ร่างกายส่วนบนและส่วนล่าง"),
+     QStringLiteral("เครื่องดันขาแบบนั่ง ขาเดียว ช้าๆ"), QStringLiteral("บอดี้ปั๊มและคอร์คอนดิชันนิ่ง ระดับกลาง"),
+     QStringLiteral("สตูดิโอหลัก ชั้น 2 ปีกตะวันตก"), QStringLiteral("ปิยะวัฒน์ ศรีสวัสดิ์"),
+     QStringLiteral("ฝึกเป็นช่วงด้วยน้ำหนักทั้งตัว จากนั้นยืดเหยียดและผ่อนคลายสั้นๆ นำผ้าเช็ดตัวและขวดน้ำมาด้วย"),
+     QStringLiteral("โปรแกรมฝึกใหม่ของคุณและคลาสกลุ่มช่วงฤดูหนาวที่จะถึงนี้")},
+    {"China.xml", QStringLiteral("欧阳思婷"), QStringLiteral("诸葛明轩"), QStringLiteral("冬季力量基础训练计划，上肢与下肢"),
+     QStringLiteral("坐姿腿部推举，单腿，慢速"), QStringLiteral("杠铃操与核心稳定训练中级班"),
+     QStringLiteral("主操房，二楼西翼"), QStringLiteral("诸葛明轩"),
+     QStringLiteral("全身负重间歇训练，然后拉伸和短暂放松。请带毛巾和水瓶；踏板部分最好穿硬底鞋。"),
+     QStringLiteral("您的新训练计划和冬季团体课程安排")},
+    {"Japan.xml", QStringLiteral("早百合"), QStringLiteral("小野寺"), QStringLiteral("冬の筋力基礎プログラム、上半身と下半身"),
+     QStringLiteral("シーテッドレッグプレス、片脚、ゆっくり"), QStringLiteral("ボディパンプ＆コアコンディショニング中級"),
+     QStringLiteral("メインスタジオ 2階 西棟"), QStringLiteral("小野寺 早百合"),
+     QStringLiteral("全身のウエイトを使ったインターバルの後、ストレッチと短いリラクゼーション。タオルと水筒をお持ちください。"),
+     QStringLiteral("新しいトレーニングプログラムと冬季グループレッスンのご案内")},
+    {"Korea.xml", QStringLiteral("서연"), QStringLiteral("남궁"), QStringLiteral("겨울 근력 기초 프로그램, 상체와 하체"),
+     QStringLiteral("시티드 레그 프레스, 한쪽 다리, 천천히"), QStringLiteral("바디펌프와 코어 컨디셔닝 중급"),
+     QStringLiteral("메인 스튜디오 2층 서관"), QStringLiteral("남궁 서연"),
+     QStringLiteral("전신 웨이트 인터벌 후 스트레칭과 짧은 이완. 수건과 물병을 가져오세요."),
+     QStringLiteral("새 운동 프로그램과 겨울 시즌 그룹 수업 안내")},
+};
+
+const LongValues &ValuesFor(const QString &file)
+{
+    for (const LongValues &values : kScriptValues)
+        if (file == QLatin1String(values.languageFile))
+            return values;
+    return kLatinValues;
+}
 
 class MemberScreensFitTest : public workouttest::WorkoutTest
 {
 protected:
     MemberScreensFitTest()
     {
-        Member().SetFirstName(kFirstName);
-        Member().SetLastName(kLastName);
         Member().SetPersonalTrainer(7);
-        for (int id = 1; id <= 5; ++id) {
-            auto program = std::make_unique<webTrProg>();
-            program->SetId(id);
-            program->SetName(kProgramName + QStringLiteral(" %1").arg(id));
-            program->SetCurrent(id == 3);
-            program->GetActivities().push_back(workouttest::Exercise(1, kExerciseName, QString(), 100 + id));
-            Member().GetTrainingPrograms().push_back(std::move(program));
-        }
+        GiveValues(kLatinValues);
         for (int i = 0; i < 12; ++i)
             Member().GetVisits().push_back(progresstest::StrengthVisit(
                 QStringLiteral("2023-12-%1T15:00:00Z").arg(10 + i, 2, 10, QLatin1Char('0')), 3));
     }
 
-    static std::vector<std::unique_ptr<WebScheduledActivity>> LongClass()
+    // The member's names, programs and messages in the values' script.
+    void GiveValues(const LongValues &values)
     {
-        auto activity = std::make_unique<WebScheduledActivity>();
-        activity->SetId(31);
-        activity->SetName(kClassName);
-        activity->SetStartDate(QStringLiteral("2023-12-28T00:00:00Z"));
-        activity->SetStartTime(QStringLiteral("18:00:00"));
-        activity->SetEndTime(QStringLiteral("19:30:00"));
-        activity->SetMaxPersons(20);
-        activity->SetEventColor(QStringLiteral("#3388ff"));
-        activity->SetLocationName(kPlace);
-        activity->SetSupervisorName(kInstructor);
-        activity->SetDescription(
-            QStringLiteral("Intervals with weights for the whole body, then stretching and a short relaxation. Bring "
-                           "a towel and a water bottle; shoes with a firm sole are best for the step parts."));
+        Member().SetFirstName(values.firstName);
+        Member().SetLastName(values.lastName);
+        Member().GetMails().clear();
+        for (int id = 1; id <= 2; ++id) {
+            auto mail = std::make_unique<WebMail>();
+            mail->SetId(id);
+            mail->SetSubject(values.subject);
+            mail->SetBody(values.description);
+            mail->SetSenderFullname(values.instructor);
+            mail->SetSentAt("2023-12-20T10:00:00Z");
+            mail->SetReadAt(id == 1 ? QByteArray("null") : QByteArray("2023-12-20T10:00:00Z"));
+            Member().GetMails().push_back(std::move(mail));
+        }
+        Member().GetTrainingPrograms().clear();
+        for (int id = 1; id <= 5; ++id) {
+            auto program = std::make_unique<webTrProg>();
+            program->SetId(id);
+            program->SetName(values.program + QStringLiteral(" %1").arg(id));
+            program->SetCurrent(id == 3);
+            program->GetActivities().push_back(workouttest::Exercise(1, values.exercise, QString(), 100 + id));
+            Member().GetTrainingPrograms().push_back(std::move(program));
+        }
+    }
+
+    // The long class in its event colour, and the same class another day in none.
+    static std::vector<std::unique_ptr<WebScheduledActivity>> LongClasses(const LongValues &values)
+    {
         std::vector<std::unique_ptr<WebScheduledActivity>> schedule;
-        schedule.push_back(std::move(activity));
+        for (const auto &[id, day, colour] : {std::tuple{31, 28, "#3388ff"}, std::tuple{32, 26, ""}}) {
+            auto activity = std::make_unique<WebScheduledActivity>();
+            activity->SetId(id);
+            activity->SetName(values.className);
+            activity->SetStartDate(QStringLiteral("2023-12-%1T00:00:00Z").arg(day));
+            activity->SetStartTime(QStringLiteral("18:00:00"));
+            activity->SetEndTime(QStringLiteral("19:30:00"));
+            activity->SetMaxPersons(20);
+            activity->SetEventColor(QString::fromLatin1(colour));
+            activity->SetLocationName(values.place);
+            activity->SetSupervisorName(values.instructor);
+            activity->SetDescription(values.description);
+            schedule.push_back(std::move(activity));
+        }
         return schedule;
     }
 
-    // Every screen in one language, its labels checked where the member sees them.
+    // Every screen in one language, its labels and grids checked where the member sees them.
     void CheckScreens(const QString &file, std::vector<std::string> &overflows)
     {
-        TtrainingInfoForm program(nullptr, &Member(), true, true);
-        Show(program);
-        CollectOverflows(program, file, program.objectName(), overflows);
-        program.ProgramTileClick(4);
-        CollectOverflows(program, file, program.objectName(), overflows);
-        if (file == QLatin1String("English.xml"))
-            Save(program, QStringLiteral("program_long_names"));
+        const LongValues &values = ValuesFor(file);
+        GiveValues(values);
+        const QString name = QFileInfo(file).baseName();
 
-        TContactForm contact(nullptr, &Member(), 0);
-        Show(contact);
-        CollectOverflows(contact, file, contact.objectName(), overflows);
+        auto program = Host(std::make_unique<TtrainingInfoForm>(Owner(), &Member(), true, true));
+        Collect(*program, file, overflows);
+        program->ProgramTileClick(4);
+        Collect(*program, file, overflows);
+        if (kScreenshotLanguages.contains(file))
+            Save(*program, QStringLiteral("program_long_names_%1").arg(name));
 
-        TProgressForm progress(nullptr, &Member());
-        Show(progress);
-        CollectOverflows(progress, file, progress.objectName(), overflows);
+        Collect(*Host(std::make_unique<TContactForm>(nullptr, &Member(), 0)), file, overflows);
+        Collect(*Host(std::make_unique<TProgressForm>(nullptr, &Member())), file, overflows);
 
         for (const bool week : {true, false}) {
             gShowClassesWeek = week;
-            TClassesForm classes(nullptr, &Member());
-            Show(classes);
-            classes.ShowSchedule(LongClass());
+            auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
+            classes->ShowSchedule(LongClasses(values));
             // The list's fill chooses its first class; the week's a day's first
             // row, which holds the class only on its day.
             if (week) {
-                kiosk::StringGrid &grid = *classes.ui->StringGrid1;
+                kiosk::StringGrid &grid = *classes->ui->StringGrid1;
                 QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(kClassDay, 1).center());
+                EXPECT_GE(classes->ClassIndexAt(grid, kPlainClassDay, 1), 0) << file.toStdString();
             }
-            EXPECT_NE(classes.GetSelectedClass(), nullptr) << file.toStdString();
-            EXPECT_FALSE(classes.ui->lblWhere->text().isEmpty()) << file.toStdString();
-            CollectOverflows(classes, file, classes.objectName(), overflows);
+            EXPECT_NE(classes->GetSelectedClass(), nullptr) << file.toStdString();
+            EXPECT_FALSE(classes->ui->lblWhere->text().isEmpty()) << file.toStdString();
+            Collect(*classes, file, overflows);
             if (week)
-                CollectWeekCellOverflows(classes, file, overflows);
+                CollectWeekCellOverflows(*classes, file, overflows);
             if (kScreenshotLanguages.contains(file))
-                Save(classes, QStringLiteral("classes_%1_%2").arg(week ? "week" : "list", QFileInfo(file).baseName()));
+                Save(*classes, QStringLiteral("classes_%1_%2").arg(week ? "week" : "list", name));
         }
     }
-    // The week grid draws its cells itself: the header's lines and each class
-    // cell's lines in both of its fonts must fit the cell, and a text shortened
-    // must end in "…".
+    // The labels, as their lines are laid out, and the grids, as their cells
+    // are painted.
+    static void Collect(QWidget &screen, const QString &file, std::vector<std::string> &overflows)
+    {
+        CollectOverflows(screen, file, screen.objectName(), overflows);
+        for (kiosk::StringGrid *grid : screen.findChildren<kiosk::StringGrid *>())
+            if (grid->isVisibleTo(&screen))
+                CollectPaintedCellOverflows(*grid, file + QLatin1Char(' ') + screen.objectName(), overflows);
+    }
+    // What the grid paints, cell by cell: each text's ink inside its cell and
+    // its clip, and standing out from the colour the cell was filled with.
+    // Cells that run past the grid's edge are scrolled, not cut.
+    static void CollectPaintedCellOverflows(kiosk::StringGrid &grid, const QString &where,
+                                            std::vector<std::string> &overflows)
+    {
+        const QImage picture = grid.grab().toImage();
+        const auto report = [&](QPoint cell, const QString &what) {
+            overflows.push_back(QStringLiteral("%1/%2 %3,%4: %5")
+                                    .arg(where, grid.objectName())
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(what)
+                                    .toStdString());
+        };
+        QPoint cell(-1, -1);
+        QRect cellRect;
+        QColor ground;
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(grid)) {
+            if (step.kind == formstest::PaintedStep::Fill) {
+                if (const QPoint filled = CellFilled(grid, step.rect.toRect()); filled.x() >= 0) {
+                    cell = filled;
+                    cellRect = step.rect.toRect();
+                    ground = step.colour;
+                } else if (!cellRect.contains(step.rect.toRect())) {
+                    cell = QPoint(-1, -1);
+                }
+                continue;
+            }
+            if (cell.x() < 0)
+                continue;
+            const QRectF ink = step.rect;
+            const QString text = QStringLiteral("\"%1\"").arg(step.text);
+            // Less than a pixel past an edge is the smoothed fringe of a stroke.
+            const auto holds = [](const QRectF &room, const QRectF &ink) {
+                return room.adjusted(-1, -1, 1, 1).contains(ink);
+            };
+            if (!holds(cellRect, ink))
+                report(cell, text + QStringLiteral(" reaches past its cell: ink %1 px high from %2, cell from %3 to %4")
+                                        .arg(ink.height(), 0, 'f', 1)
+                                        .arg(ink.top(), 0, 'f', 1)
+                                        .arg(cellRect.top())
+                                        .arg(cellRect.bottom() + 1));
+            else if (step.clip && !holds(*step.clip, ink))
+                report(cell, text + QStringLiteral(" cut: ink from %1 to %2, clip from %3 to %4")
+                                        .arg(ink.top(), 0, 'f', 1)
+                                        .arg(ink.bottom(), 0, 'f', 1)
+                                        .arg(step.clip->top())
+                                        .arg(step.clip->bottom()));
+            // The strokes of a text cover a good part of the box around them.
+            const QRect box = ink.toAlignedRect() & cellRect;
+            if (ground.isValid() && formstest::InkPixels(picture, box, ground) * 50 < box.width() * box.height())
+                report(cell, text + QStringLiteral(" does not show on %1").arg(ground.name()));
+        }
+    }
+    // What a line edit paints of its text: inside the edit's clip from top to
+    // bottom, marks above and below the line included (a text wider than the
+    // edit scrolls).
+    static void CollectPaintedEditOverflows(QLineEdit &edit, const QString &where,
+                                            std::vector<std::string> &overflows)
+    {
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(edit))
+            if (step.kind == formstest::PaintedStep::Text && step.clip
+                && (step.rect.top() < step.clip->top() - 1 || step.rect.bottom() > step.clip->bottom() + 1))
+                overflows.push_back(QStringLiteral("%1/%2: \"%3\" cut: ink from %4 to %5, clip from %6 to %7")
+                                        .arg(where, edit.objectName(), step.text)
+                                        .arg(step.rect.top(), 0, 'f', 1)
+                                        .arg(step.rect.bottom(), 0, 'f', 1)
+                                        .arg(step.clip->top())
+                                        .arg(step.clip->bottom())
+                                        .toStdString());
+    }
+    // The cell wholly inside the grid whose rectangle this is; -1, -1 for none.
+    static QPoint CellFilled(const kiosk::StringGrid &grid, const QRect &rect)
+    {
+        if (!grid.rect().contains(rect))
+            return {-1, -1};
+        int col = -1;
+        int row = -1;
+        grid.MouseToCell(rect.center(), col, row);
+        return col >= 0 && row >= 0 && grid.CellRect(col, row) == rect ? QPoint(col, row) : QPoint(-1, -1);
+    }
+    // The week grid writes each class cell's text shortened to the cell's
+    // lines: a text shortened must end in "…", and no line may be wider than
+    // the room beside the status icon.
     static void CollectWeekCellOverflows(const TClassesForm &classes, const QString &file,
                                          std::vector<std::string> &overflows)
     {
@@ -138,14 +321,7 @@ protected:
             const QString cell = QStringLiteral("%1 ClassesForm/StringGrid1 %2,%3").arg(file).arg(col).arg(row);
             overflows.push_back((cell + QStringLiteral(": ") + what).toStdString());
         };
-        const auto height = [](const QFontMetrics &metrics, const QString &text, int width) {
-            return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
-        };
         for (int col = 0; col < week.ColCount(); ++col) {
-            // The fixed cell's border takes a pixel on each side.
-            const int headerNeeded = height(week.fontMetrics(), week.Cells(col, 0), week.ColWidths(col) - 2);
-            if (headerNeeded > week.RowHeights(0) - 2)
-                report(col, 0, QStringLiteral("%1 px high, %2 px room").arg(headerNeeded).arg(week.RowHeights(0) - 2));
             for (int row = 1; row < week.RowCount(); ++row) {
                 if (classes.ClassIndexAt(week, col, row) < 0)
                     continue;
@@ -156,14 +332,18 @@ protected:
                     for (const QString &line : shown.split(QLatin1Char('\n')))
                         if (metrics.horizontalAdvance(line) > width)
                             report(col, row, QStringLiteral("\"%1\" wider than %2 px").arg(line).arg(width));
-                    const int room = week.RowHeights(row);
-                    if (const int needed = height(metrics, shown, width); needed > room)
-                        report(col, row, QStringLiteral("%1 px high, %2 px room").arg(needed).arg(room));
                     if (WithoutBlanks(shown) != WithoutBlanks(week.Cells(col, row)) && !shown.endsWith(u'…'))
                         report(col, row, QStringLiteral("\"%1\" cut without an ellipsis").arg(shown));
                 }
             }
         }
+    }
+    static std::string Lines(const std::vector<std::string> &overflows)
+    {
+        std::string lines;
+        for (const std::string &overflow : overflows)
+            lines += overflow + '\n';
+        return lines;
     }
     static QString WithoutBlanks(QString text)
     {
@@ -175,41 +355,53 @@ protected:
         QDir().mkpath(folder);
         EXPECT_TRUE(screen.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
-    static void Show(QWidget &screen)
+    // The owner the home screen gives the screens it makes with one.
+    QWidget *Owner() { return &home; }
+    // As the home screen hosts a member screen: in its content area, in its font.
+    template <class Screen>
+    std::unique_ptr<Screen> Host(std::unique_ptr<Screen> screen)
     {
-        // As the kiosk hosts a member screen.
-        screen.resize(1769, 757);
-        screen.show();
+        QWidget &area = *home.ui->pnlForm;
+        screen->setParent(&area);
+        screen->setGeometry(area.rect());
+        screen->show();
+        home.show();
+        return screen;
     }
 
     kiosktest::ScopedTimeZone zone{"Europe/Helsinki"};
     kiosktest::ScopedFixedNow now{kiosktest::LocalAt(2023, 12, 24, 10, 0)};
+    TFormShow_Controller home{nullptr};
 };
 
 TEST_F(MemberScreensFitTest, EveryLanguageFitsTheMemberScreensWithTheirLongestValues)
 {
+    const auto restore = qScopeGuard([] {
+        kiosk::InstallFontFallbacks();
+        gShowClassesWeek = true;
+    });
     std::vector<std::string> overflows;
     for (const QString &file : kiosktest::shippedLanguageFiles()) {
         TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+        // As the kiosk does when the member picks the language.
+        kiosk::InstallFontFallbacks(file);
         CheckScreens(file, overflows);
     }
-    gShowClassesWeek = true;
-    EXPECT_THAT(overflows, testing::IsEmpty());
+    EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 
 // The check sees a program name cut at a tile's edges, as the tiles showed
 // long names before they took a second line.
 TEST_F(MemberScreensFitTest, ANameWiderThanItsTileIsFound)
 {
-    TtrainingInfoForm program(nullptr, &Member(), true, true);
-    Show(program);
+    auto program = Host(std::make_unique<TtrainingInfoForm>(Owner(), &Member(), true, true));
     std::vector<std::string> overflows;
-    CollectOverflows(program, QStringLiteral("English.xml"), program.objectName(), overflows);
+    Collect(*program, QStringLiteral("English.xml"), overflows);
     ASSERT_THAT(overflows, testing::IsEmpty());
-    auto *name = program.GetTileImage(0)->parentWidget()->findChild<QLabel *>(QStringLiteral("ProgramName"));
+    auto *name = program->GetTileImage(0)->parentWidget()->findChild<QLabel *>(QStringLiteral("ProgramName"));
     ASSERT_NE(name, nullptr);
-    name->setText(kProgramName);
-    CollectOverflows(program, QStringLiteral("English.xml"), program.objectName(), overflows);
+    name->setText(kLatinValues.program);
+    Collect(*program, QStringLiteral("English.xml"), overflows);
     EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("trainingInfoForm/ProgramName")));
 }
 
@@ -218,15 +410,93 @@ TEST_F(MemberScreensFitTest, ANameWiderThanItsTileIsFound)
 TEST_F(MemberScreensFitTest, APlaceWiderThanTheScreenIsFound)
 {
     gShowClassesWeek = true;
-    TClassesForm classes(nullptr, &Member());
-    Show(classes);
-    classes.ShowSchedule(LongClass());
+    auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
+    classes->ShowSchedule(LongClasses(kLatinValues));
     std::vector<std::string> overflows;
-    CollectOverflows(classes, QStringLiteral("English.xml"), classes.objectName(), overflows);
+    Collect(*classes, QStringLiteral("English.xml"), overflows);
     ASSERT_THAT(overflows, testing::IsEmpty());
-    classes.ui->lblWhere->setText(kPlace + QStringLiteral("  18:00 - 19:30"));
-    CollectOverflows(classes, QStringLiteral("English.xml"), classes.objectName(), overflows);
+    classes->ui->lblWhere->setText(kLatinValues.place + QStringLiteral("  18:00 - 19:30"));
+    Collect(*classes, QStringLiteral("English.xml"), overflows);
     EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("ClassesForm/lblWhere")));
+}
+
+// The check sees what a grid paints wrong in a cell: text in the cell's own
+// colour, text running past the cell, text its clip cuts.
+TEST_F(MemberScreensFitTest, PaintedCellFaultsAreFound)
+{
+    using Painting = std::function<void(QPainter &, const QRect &, const QString &)>;
+    const struct
+    {
+        const char *fault;
+        Painting paint;
+    } cases[] = {
+        {"does not show",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(QColor(250, 250, 250));
+             painter.drawText(cell, Qt::AlignCenter, text);
+         }},
+        {"reaches past its cell",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(Qt::black);
+             painter.drawText(cell.translated(0, cell.height() / 2), Qt::AlignCenter, text);
+         }},
+        {"cut",
+         [](QPainter &painter, const QRect &cell, const QString &text) {
+             painter.fillRect(cell, Qt::white);
+             painter.setPen(Qt::black);
+             painter.setClipRect(cell.adjusted(0, cell.height() / 2, 0, 0));
+             painter.drawText(cell, Qt::AlignCenter, text);
+         }},
+    };
+    for (const auto &c : cases) {
+        kiosk::StringGrid grid;
+        grid.resize(400, 200);
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        grid.SetDefaultColWidth(150);
+        grid.SetDefaultRowHeight(40);
+        grid.SetCell(1, 1, QStringLiteral("Body Pump"));
+        grid.SetOnDrawCell([&](kiosk::StringGrid &drawn, QPainter &painter, int col, int row, const QRect &rect,
+                               kiosk::StringGrid::DrawState) {
+            painter.fillRect(rect, Qt::white);
+            if (col == 1 && row == 1)
+                c.paint(painter, rect, drawn.Cells(col, row));
+        });
+        std::vector<std::string> overflows;
+        CollectPaintedCellOverflows(grid, QStringLiteral("Case"), overflows);
+        EXPECT_THAT(overflows, testing::ElementsAre(testing::AllOf(testing::HasSubstr("1,1: \"Body Pump\""),
+                                                                   testing::HasSubstr(c.fault))))
+            << c.fault;
+    }
+}
+
+// A visitor signs up with names in the script of the language picked: the
+// edits show each name's marks whole.
+TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
+{
+    const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
+    std::vector<std::string> overflows;
+    for (const char *file : {"Thai.xml", "China.xml", "Japan.xml", "Korea.xml"}) {
+        const QString language = QString::fromLatin1(file);
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(language);
+        kiosk::InstallFontFallbacks(language);
+        const LongValues &values = ValuesFor(language);
+        QWidget login;
+        login.resize(1920, 1080);
+        Tregister_Form screen(&login);
+        login.show();
+        screen.ui->txtFirstName->setText(values.firstName);
+        screen.ui->txtLastName->setText(values.lastName);
+        screen.ui->txtAge->setText(QStringLiteral("34"));
+        screen.ui->txtUserName->setText(QStringLiteral("sign.up.long.user.name"));
+        screen.ui->txtPassword->setText(QStringLiteral("Abc123"));
+        for (QLineEdit *edit : screen.findChildren<QLineEdit *>())
+            CollectPaintedEditOverflows(*edit, language + QStringLiteral(" register_Form"), overflows);
+        Save(screen, QStringLiteral("signup_long_names_%1").arg(QFileInfo(language).baseName()));
+    }
+    EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 
 }

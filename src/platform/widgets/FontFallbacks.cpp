@@ -47,6 +47,26 @@ void ForgetResolvedFonts()
     }
 }
 
+// A font object that had resolved its fallbacks before a change of the font
+// database keeps them through every later change: the font cache lets go of
+// it at the first. The application's font is such an object, shared by every
+// widget without a font of its own, so that one drawing in one language kept
+// the Han shapes of the language before it in every screen built after the
+// next change. A copy with a private part of its own, which has resolved
+// nothing, takes its place.
+void RenewApplicationFont()
+{
+    QFont font = QGuiApplication::font();
+    const uint resolved = font.resolveMask();
+    // A change that chooses other glyphs, and its undoing, make the copy's
+    // own private part.
+    const QFont::Weight weight = font.weight();
+    font.setWeight(weight == QFont::Bold ? QFont::Normal : QFont::Bold);
+    font.setWeight(weight);
+    font.setResolveMask(resolved);
+    QGuiApplication::setFont(font);
+}
+
 }
 
 QString CjkFallbackFamily(const QString &languageFile)
@@ -75,6 +95,7 @@ void InstallFontFallbacks(const QString &languageFile)
         QFont::insertSubstitutions(family, substitutes);
     }
     ForgetResolvedFonts();
+    RenewApplicationFont();
 }
 
 }

@@ -70,6 +70,13 @@ int TextHeight(const QFontMetrics &metrics, const QString &text, int width)
     return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
 }
 
+// The text colour of the class list, whose cells are white as the week's are.
+QColor DarkText(const kiosk::StringGrid &list)
+{
+    list.ensurePolished();
+    return list.palette().color(QPalette::WindowText);
+}
+
 // A booked or cancelled class shows its start and name on one line until the next fill.
 QString BookedCellText(const WebScheduledActivity &activity)
 {
@@ -234,9 +241,11 @@ void TClassesForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &painte
         return;
     const ClassEntry &entry = Classes[std::size_t(index)];
     painter.fillRect(rect, kiosk::ToQColor(entry.colour.value_or(grid.Color())));
-    // White text is for the event colours; the grid's own is light.
+    // White text is for the event colours. The grid's own colour is white, as
+    // is the text colour of its style sheet: a class without an event colour
+    // writes in the list's dark text instead.
     if (!entry.colour)
-        painter.setPen(grid.palette().color(QPalette::WindowText));
+        painter.setPen(DarkText(*ui->StringGridClasses));
     painter.drawText(rect.adjusted(kCellPadding, kCellPadding, -kCellPadding - kStatusIconRoom, -kCellPadding),
                      Qt::TextWordWrap, WeekCellShown(col, row, selected));
     painter.drawPixmap(rect.right() + 1 - 20, rect.top() + 4, ImageList1.value(StatusIcon(entry.activity)));

@@ -1,4 +1,5 @@
 #include "HomeTestSupport.h"
+#include "PaintedText.h"
 
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
@@ -334,7 +335,8 @@ std::optional<std::string> Overflow(const QLabel &label, const QString &where)
         needed = std::max(needed, metrics.horizontalAdvance(line));
     if (needed > room.width())
         return QStringLiteral("%1: %2 px wide, %3 px room").arg(where).arg(needed).arg(room.width()).toStdString();
-    const int height = int(lines.size()) * metrics.lineSpacing();
+    // Lines of a script that falls back to another font are as tall as that font's.
+    const int height = formstest::LaidOutHeight(label.font(), label.text());
     if (lines.size() > 1 && height > room.height())
         return tooHigh(height, room.height());
     return std::nullopt;

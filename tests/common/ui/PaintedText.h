@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QFont;
+class QImage;
+class QWidget;
+
+namespace formstest {
+
+// One step of a widget's painting, in the widget's coordinates: a filled
+// rectangle with its colour (none for a gradient or a pattern), or a text item (one line of one font, fallback
+// fonts apart) with the outline of its glyphs as drawn before any clip, the
+// pen's colour and the clip it was drawn under.
+struct PaintedStep
+{
+    enum Kind { Fill, Text };
+    Kind kind = Fill;
+    QRectF rect;
+    QColor colour;
+    QString text;
+    std::optional<QRectF> clip;
+};
+
+// The steps of the widget's own painting and its children's, in the order drawn.
+std::vector<PaintedStep> RecordPainting(QWidget &widget);
+
+// How many pixels of `area` in the picture stand out from `background`, as
+// the strokes of a text do.
+int InkPixels(const QImage &picture, const QRect &area, const QColor &background);
+
+// The height the lines of `text` take in `font` as the text layout sets them
+// (each line of the fallback fonts that draw it as tall as those fonts'
+// lines), broken at `width` when one is given, as a label draws its text.
+int LaidOutHeight(const QFont &font, const QString &text, int width = -1);
+
+}
