@@ -48,7 +48,7 @@ CommunicationCtrl::CommunicationCtrl()
 {
 }
 
-// The workers go first, each after its running exchange.
+// The workers go first, their running exchanges cut short.
 CommunicationCtrl::~CommunicationCtrl()
 {
     m_workers.reset();

@@ -46,7 +46,7 @@ public:
     // The one controller, created at the first call with the workers on the
     // primary server of the settings (gAddress, gAuthUsername, gAuthPassword).
     static CommunicationCtrl *GetInstance();
-    // Stops the workers (each after its running exchange) and destroys the
+    // Stops the workers (cutting their running exchanges) and destroys the
     // controller; the next GetInstance creates a new one.
     static void DestroyInstance();
 

@@ -120,6 +120,7 @@ void CommunicationThread::Stop()
         std::lock_guard lock(m_queueLock);
         m_stopRequested = true;
     }
+    m_cut.request_stop();
     m_wake.notify_one();
 }
 
@@ -146,6 +147,9 @@ void CommunicationThread::run()
             kiosk::HttpsClient &client = ClientFor(request, used);
             ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
         }
+        // A cut exchange failed for no fault of the server's: nobody is left to tell.
+        if (m_cut.stop_requested())
+            return;
         if (m_window) {
             // Parsed here, off the GUI thread, which then only walks the document.
             kiosk::AnswerBody answer = ok ? kiosk::AnswerBody(std::move(response)) : kiosk::AnswerBody();
@@ -154,9 +158,6 @@ void CommunicationThread::run()
                                                       std::move(answer), answered, std::move(request.context),
                                                       std::move(used), m_answerStatus));
         }
-        std::lock_guard lock(m_queueLock);
-        if (m_stopRequested)
-            return;
     }
 }
 
@@ -194,7 +195,7 @@ bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &r
             response.append(data, static_cast<qsizetype>(size));
             return true;
         },
-        std::chrono::milliseconds(s_timeoutMs.load()));
+        std::chrono::milliseconds(s_timeoutMs.load()), m_cut.get_token());
     if (result.hostNotResolved)
         m_status = kStatusHostNotResolved;
     TakeStatus(result);
@@ -215,7 +216,7 @@ bool CommunicationThread::DoDownload(const Request &request, bool &answered)
         [&file](const char *data, size_t size) {
             return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         },
-        std::chrono::milliseconds(s_timeoutMs.load()));
+        std::chrono::milliseconds(s_timeoutMs.load()), m_cut.get_token());
     TakeStatus(result);
     answered = result.completed && result.status != 0;
     const bool success = result.status >= 200 && result.status <= 299;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 
 // Status values of a completion besides the HTTP status.
 constexpr int kStatusHostNotResolved = 12007;
@@ -25,7 +26,7 @@ class CommunicationThread : public QThread
 public:
     CommunicationThread(QObject *window, const QString &host, const QString &user, const QString &password,
                         unsigned completionMessage);
-    // Stops the thread (after a running exchange) and waits for it.
+    // Stops the thread (cutting a running exchange) and waits for it.
     ~CommunicationThread() override;
 
     // A GET of prefix + rest, or a download of it into the picture folder,
@@ -42,8 +43,9 @@ public:
     // the worker then fails its requests until a later reconnect succeeds.
     bool Reconnect(const QString &host, const QString &user, const QString &password);
 
-    // Ends the thread: at once when idle, else after the running exchange has
-    // posted its completion. Requests still waiting are dropped.
+    // Ends the thread: at once when idle, else by cutting the running exchange
+    // short (within about a second), whose completion is then not posted.
+    // Requests still waiting are dropped.
     void Stop();
 
     // Connect and idle time-out of every exchange (30 s; tests shorten it).
@@ -92,6 +94,8 @@ private:
     std::deque<Request> m_queue;
     bool m_stopRequested = false;
     bool m_reconnecting = false;
+    // Cuts the running exchange: the program waits for no server at its end.
+    std::stop_source m_cut;
 
     // Held for a whole exchange, so a reconnect waits for it.
     std::mutex m_exchangeLock;

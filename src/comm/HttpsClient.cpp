@@ -14,6 +14,7 @@ struct Transfer
 {
     const HttpsClient::Sink *sink;
     std::chrono::milliseconds timeout;
+    std::stop_token stop;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastBytes = -1;
 };
@@ -25,10 +26,13 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user)
 }
 
 // Ends an exchange in which nothing moved for the time-out, as the original
-// send and receive time-outs did.
+// send and receive time-outs did, and one whose caller stopped waiting for it.
+// libcurl calls this about once a second even while nothing moves.
 int WatchIdle(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *transfer = static_cast<Transfer *>(user);
+    if (transfer->stop.stop_requested())
+        return 1;
     const auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != transfer->lastBytes) {
         transfer->lastBytes = downloaded + uploaded;
@@ -82,7 +86,7 @@ void HttpsClient::setAccount(std::optional<Account> account)
 }
 
 HttpsClient::Result HttpsClient::perform(const Exchange &exchange, const Sink &sink,
-                                         std::chrono::milliseconds timeout)
+                                         std::chrono::milliseconds timeout, std::stop_token stop)
 {
     Result result;
     CURL *curl = static_cast<CURL *>(m_curl);
@@ -95,7 +99,7 @@ HttpsClient::Result HttpsClient::perform(const Exchange &exchange, const Sink &s
     const QByteArray caFile = m_account->caFile.toLocal8Bit();
     const QByteArray method = exchange.method.isEmpty() ? QByteArray("GET") : exchange.method;
     HeaderList headers(exchange.download);
-    Transfer transfer{&sink, timeout};
+    Transfer transfer{&sink, timeout, std::move(stop)};
 
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());

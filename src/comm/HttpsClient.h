@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace kiosk {
 
@@ -54,7 +55,10 @@ public:
 
     // Sends nothing and fails at once when there is no account. The time-out
     // bounds the connect and every wait for the server to send or take data.
-    Result perform(const Exchange &exchange, const Sink &sink, std::chrono::milliseconds timeout);
+    // A stop requested from another thread fails the exchange within about a
+    // second, wherever it stands (connect, handshake, waiting for the answer).
+    Result perform(const Exchange &exchange, const Sink &sink, std::chrono::milliseconds timeout,
+                   std::stop_token stop = {});
 
 private:
     void *m_curl = nullptr; // the library's handle, kept for its connection cache

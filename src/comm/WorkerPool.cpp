@@ -32,8 +32,8 @@ WorkerPool::WorkerPool(QObject *window, const ServerAccount &server) : m_primary
 }
 
 // Every worker is told first: one told only after the pool waited for the
-// others would start its queued requests meanwhile, and shutdown would last an
-// exchange (up to a time-out) per worker.
+// others would start its queued requests meanwhile, and their cuts, each up to
+// a second, would follow one another.
 WorkerPool::~WorkerPool()
 {
     for (auto &w : m_workers)

@@ -35,7 +35,7 @@ public:
     // Every worker starts on `server`, the primary server until the settings
     // name one, and posts its completions to `window`.
     WorkerPool(QObject *window, const ServerAccount &server);
-    // Stops every worker, then waits for each to end its running exchange;
+    // Stops every worker, cutting its running exchange, then waits for each;
     // no queued request starts once this began.
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;

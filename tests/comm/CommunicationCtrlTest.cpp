@@ -1,6 +1,7 @@
 #include "ControllerAccess.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/CommunicationThread.h"
 #include "common/DispatchFixture.h"
 #include "common/Waits.h"
 #include "platform/TextCtrl.h"
@@ -539,16 +540,19 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(ControllerTest, DestroyingWaitsForARunningExchange)
+// The program's end waits for no server: a running exchange is cut short and
+// its worker has ended when the controller is gone.
+TEST_F(ControllerTest, DestroyingCutsARunningExchangeShort)
 {
-    primary.setControl(R"({"faults":[{"path":"mach-api/config/","delay":0.3}]})");
-    // Counted from before the request, so that a slow start cannot shorten it.
-    QElapsedTimer timer;
-    timer.start();
+    // Longer than the wait below, so that waiting the exchange out fails.
+    CommunicationThread::SetTimeout(60s);
+    primary.setControl(R"({"faults":[{"path":"mach-api/config/","hold":true}]})");
     ctrl->RequestConfig();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    QElapsedTimer timer;
+    timer.start();
     CommunicationCtrl::DestroyInstance();
-    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_LT(timer.elapsed(), kiosktest::kEventTimeoutMs);
 }
 
 }

@@ -10,7 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using kiosktest::CompletionRecorder;
@@ -30,6 +35,45 @@ void WriteFile(const QString &path, const QByteArray &content)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
+
+// A loopback port whose connections the kernel takes into the backlog and
+// nobody ever reads or answers.
+class SilentListener
+{
+public:
+    SilentListener() : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listening = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0
+                      && listen(m_fd, 4) == 0
+                      && getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    bool listening() const { return m_listening; }
+    int port() const { return m_port; }
+    // A connection is waiting in the backlog.
+    bool waitForConnection(int timeoutMs) const
+    {
+        pollfd waiting{m_fd, POLLIN, 0};
+        return poll(&waiting, 1, timeoutMs) == 1;
+    }
+
+private:
+    int m_fd;
+    bool m_listening = false;
+    int m_port = 0;
+};
 
 // One worker on a fixture server, posting to a recorder. The CA and the
 // picture folder are set before the worker is built, as the start-up does.
@@ -242,21 +286,39 @@ TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(WorkerTest, StopDuringAnExchangePostsItsCompletionFirst)
+// Stopped in an exchange the server holds, the worker cuts it short instead of
+// waiting out the time-out: the program's end (and the instance lock with it)
+// waits for no server. The cut exchange's failure is nobody's to hear, and
+// nothing queued behind it goes out.
+TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 {
+    CommunicationThread::SetTimeout(60s);
     server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "never/", QString(), false);
     w.Stop();
-    server.setControl("{}");
     ASSERT_TRUE(w.wait(kiosktest::kEventTimeoutMs));
     QCoreApplication::processEvents();
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].kind, 1);
-    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A server that takes the connection and never answers the TLS handshake
+// is cut as well: the stop is heard before any answer could come.
+TEST_F(WorkerTest, StopCutsAHandshakeTheServerNeverAnswers)
+{
+    CommunicationThread::SetTimeout(60s);
+    SilentListener silent;
+    ASSERT_TRUE(silent.listening());
+    CommunicationThread &w = Start(QStringLiteral("localhost:%1").arg(silent.port()));
+    w.QueueGet(1, "mach-api/version/", QString(), false);
+    ASSERT_TRUE(silent.waitForConnection(kiosktest::kEventTimeoutMs));
+    w.Stop();
+    ASSERT_TRUE(w.wait(kiosktest::kEventTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(WorkerTest, TlsIsVerifiedAgainstTheConfiguredCaAndHostName)

@@ -29,8 +29,7 @@ size_t RequestsTo(const FixtureServer &server, const QString &path)
 // A shutdown with every worker in an exchange and a request queued behind
 // each ends with those exchanges: a worker whose exchange ends while the
 // pool still waits for another starts none of the queued requests, so the
-// shutdown lasts one exchange, not one per worker (seven time-outs against a
-// server that does not answer, with the instance lock still held).
+// shutdown lasts as long as the slowest of them, not their sum.
 TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchangesTogether)
 {
     FixtureServer server;

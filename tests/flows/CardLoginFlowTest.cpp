@@ -49,6 +49,17 @@ protected:
         })) << cardNumber.toStdString();
     }
 
+    // The paths of the server's PUTs that start with the prefix, in the order it took them.
+    QStringList Puts(const QString &prefix = {}) const
+    {
+        QStringList puts;
+        for (const auto &request : server->requests()) {
+            if (request.method == QLatin1String("PUT") && request.path.startsWith(prefix))
+                puts << request.path;
+        }
+        return puts;
+    }
+
     // Declared in this order so that the readers' threads end before pcscd.
     std::unique_ptr<CardRig> rig;
     std::unique_ptr<kiosk::KioskCardReaders> readers;
@@ -94,15 +105,14 @@ TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
+    const QStringList results{QStringLiteral("mach-api/visits_activities/5001/"),
+                              QStringLiteral("mach-api/visits_activities/5002/")};
+    EXPECT_EQ(Puts().mid(0, 2), results) << "the results go up before the home screen opens";
 
-    QStringList puts;
-    for (const auto &request : server->requests()) {
-        if (request.method == QLatin1String("PUT"))
-            puts << request.path;
-    }
-    EXPECT_EQ(puts, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
-                                 QStringLiteral("mach-api/visits_activities/5002/"),
-                                 QStringLiteral("mach-api/visits/500/")}));
+    // The visit's end goes out as the home screen opens, after the results.
+    const QString visitEnd = QStringLiteral("mach-api/visits/500/");
+    ASSERT_TRUE(hometest::RunUntil([&] { return Puts().contains(visitEnd); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(Puts(), results + QStringList{visitEnd});
 
     kiosk::CardResultOutbox outbox(gSettingsFolder + QStringLiteral("/CardResults"));
     const QStringList entries =
@@ -142,13 +152,9 @@ TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
     // The home screen handed the second read to nobody.
     EXPECT_EQ(readers->LastReadCard().outboxEntry, settled[0].chopped(5));
     EXPECT_FALSE(CommunicationCtrl::GetInstance()->HoldsCardRead(settled[0].chopped(5)));
-    QStringList puts;
-    for (const auto &request : server->requests()) {
-        if (request.method == QLatin1String("PUT") && request.path.startsWith(QLatin1String("mach-api/visits_activities/")))
-            puts << request.path;
-    }
-    EXPECT_EQ(puts, (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
-                                 QStringLiteral("mach-api/visits_activities/5002/")}));
+    EXPECT_EQ(Puts(QStringLiteral("mach-api/visits_activities/")),
+              (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
+                           QStringLiteral("mach-api/visits_activities/5002/")}));
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 

@@ -1,5 +1,8 @@
+#include "comm/CommunicationThread.h"
 #include "common/FakePcsc.h"
+#include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/widgets/MessageBox.h"
@@ -14,7 +17,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -155,6 +160,40 @@ TEST_F(StartupTest, TitleIsSetAndCaptionsAreTranslated)
     runKiosk();
     EXPECT_EQ(QApplication::applicationDisplayName(), "VEK Tallowmere Kiosk");
     EXPECT_EQ(caption, "Salasana:");
+}
+
+// "shutdown" typed while the server holds the kiosk's requests: the kiosk
+// ends at once instead of waiting out each held exchange, so it can be
+// started again right away.
+TEST_F(StartupTest, ShutdownDoesNotWaitForAServerThatHoldsItsRequests)
+{
+    using namespace std::chrono_literals;
+    kiosktest::FixtureServer server;
+    server.setControl(R"({"faults": [{"hold": true}]})");
+    folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=" + server.address().toUtf8() + "\nCAFile="
+                                         + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nAuthUsername="
+                                         + server.options().user.toUtf8() + "\nAuthPassword="
+                                         + server.options().password.toUtf8() + "\n");
+    // Far beyond the bound below, so that waiting the exchanges out fails.
+    CommunicationThread::SetTimeout(60s);
+    QElapsedTimer sinceShutdown;
+    whenReady(
+        &watches, [&server] { return MainClientLoginForm && MainClientLoginForm->isVisible() && !server.requests().empty(); },
+        [&sinceShutdown] {
+            MainClientLoginForm->findChild<QLineEdit *>("LoginEdit")->setText(QStringLiteral("shutdown"));
+            sinceShutdown.start();
+            MainClientLoginForm->LoginButtonClick();
+        });
+    // A login screen that never asks the server still ends the run.
+    QTimer::singleShot(kiosktest::kChildStartTimeoutMs, &watches, [&sinceShutdown] {
+        if (MainClientLoginForm && !sinceShutdown.isValid())
+            MainClientLoginForm->close();
+    });
+    EXPECT_EQ(kiosk::kioskMain(), 0);
+    CommunicationThread::SetTimeout(30s);
+    ASSERT_TRUE(sinceShutdown.isValid()) << "the login screen never asked the server";
+    EXPECT_LT(sinceShutdown.elapsed(), kiosktest::kEventTimeoutMs);
+    EXPECT_TRUE(kiosk::InstanceLock(QStringLiteral("Kiosk_Tallowmere_Software_mutex")).isHeld());
 }
 
 }
