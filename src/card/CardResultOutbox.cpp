@@ -591,7 +591,8 @@ void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const 
 }
 
 // The card's record is written before the entry: either one on the disk
-// keeps the exercise from being sent again.
+// keeps the exercise from being sent again. A card that gave its results up
+// cannot bring them back: its reads, most of them, cost no second write.
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
     WaitLoaded();
@@ -601,7 +602,8 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         m_accessRefusalTold = false;
         const auto waiting = m_waiting->find(outboxEntry);
         const QString card = CardPartOf(outboxEntry);
-        if (waiting != m_waiting->end() && card != kNoCardNumber) {
+        if (waiting != m_waiting->end() && card != kNoCardNumber
+            && waiting->second.entry.value("cleaned", Json()) != Json(true)) {
             const auto result = waiting->second.results.find(exerciseIndex);
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
         }
