@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -826,9 +827,10 @@ TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
     }
 }
 
-// The start's look through the settled reads (a month of them) holds no
-// waiting read back: here one past its time gives its bytes only once the
-// test has seen the waiting read come in, and each time it is read.
+// The start's look through the settled reads (a month of them) holds the
+// load of the waiting ones up in nothing: here a settled read past its time
+// gives its bytes only once the test has seen the load end, and then each
+// time it is read.
 TEST(CardResultOutboxLoad, WaitingReadsComeInWhileTheSettledOnesAreLookedThrough)
 {
     QTemporaryDir settings;
@@ -859,8 +861,18 @@ TEST(CardResultOutboxLoad, WaitingReadsComeInWhileTheSettledOnesAreLookedThrough
     // Stopped after the outbox, whose threads may be reading the pipe.
     std::jthread feeder;
     CardResultOutbox outbox(folder);
-    EXPECT_TRUE(Becomes([&] { return outbox.PendingEntries() == QStringList{waiting}; }));
+    // Asked on a thread of its own: the sweep holds the outbox's lock while
+    // it reads a settled file, so a test asking for the waiting reads now
+    // would wait for the pipe too.
+    auto loaded = std::async(std::launch::async, [&outbox] { outbox.WaitLoaded(); });
+    EXPECT_EQ(loaded.wait_for(std::chrono::milliseconds(kEventTimeoutMs)), std::future_status::ready);
     feeder = std::jthread([&pipe, &whole](const std::stop_token &stop) {
+        // A reader may close between this open and the write: the write then
+        // fails instead of ending the test program.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
         while (!stop.stop_requested()) {
             const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (writer < 0) {
@@ -871,4 +883,6 @@ TEST(CardResultOutboxLoad, WaitingReadsComeInWhileTheSettledOnesAreLookedThrough
             ::close(writer);
         }
     });
+    loaded.wait();
+    EXPECT_EQ(outbox.PendingEntries(), QStringList{waiting});
 }
