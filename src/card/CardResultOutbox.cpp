@@ -2,6 +2,7 @@
 
 #include "CardImage.h"
 #include "CardResults.h"
+#include "ConfirmedCardResults.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -32,6 +33,7 @@ const QLatin1String kSuffix(".json");
 const QLatin1String kSettled("Settled");
 const QLatin1String kDamaged("Damaged");
 const QLatin1String kUncleaned("Uncleaned");
+const QLatin1String kConfirmed("Confirmed");
 constexpr qint64 kKeptSettledDays = 30;
 constexpr qint64 kFirstRetryMs = 30 * 1000;
 constexpr qint64 kLongestRetryMs = 30 * 60 * 1000;
@@ -203,12 +205,19 @@ QString Note(int exerciseIndex, const QString &reason)
     return QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason);
 }
 
-// A waiting entry as its file holds it, and when it may be tried again.
+ExerciseResultDigests DigestsOf(const Json &entry)
+{
+    return DigestExerciseResults(Bytes(QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1())));
+}
+
+// A waiting entry as its file holds it, when it may be tried again and what
+// each of its exercises holds.
 struct Waiting
 {
     Json entry;
     int failures = 0;
     qint64 nextTry = 0;
+    ExerciseResultDigests results;
 };
 
 }
@@ -219,12 +228,33 @@ struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
-      m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>())
+      m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
+      m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
+                  [this](const QString &path, const QByteArray &bytes) {
+                      return MakePrivate(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
+                  })
 {
-    m_loaded = std::async(std::launch::async, [this] { Load(); }).share();
+    // A std::thread, not std::async: the race checker sees only the threads
+    // it watched start, and the load hands everything it read to the others.
+    m_loader = std::thread([this] {
+        try {
+            Load();
+        } catch (const std::exception &) {
+            // What could not be gone through stays on the disk for the next
+            // start; nobody waits for a load that will not come.
+        }
+        {
+            std::lock_guard lock(m_loadLock);
+            m_loaded = true;
+        }
+        m_loadedWake.notify_all();
+    });
+    // The settled entries are looked through here, not in the load: there
+    // may be a month of them, and the waiting ones must not wait for that.
     m_sweeper = std::thread([this, sweepEvery] {
         WaitLoaded();
         SweepSettled();
+        TellUnsentReads();
         SweepEvery(sweepEvery);
     });
 }
@@ -237,7 +267,7 @@ CardResultOutbox::~CardResultOutbox()
     }
     m_sweepWake.notify_all();
     m_sweeper.join();
-    WaitLoaded();
+    m_loader.join();
 }
 
 bool CardResultOutbox::IsFinalRefusal(int httpStatus)
@@ -248,12 +278,14 @@ bool CardResultOutbox::IsFinalRefusal(int httpStatus)
 
 void CardResultOutbox::WaitLoaded() const
 {
-    m_loaded.wait();
+    std::unique_lock lock(m_loadLock);
+    m_loadedWake.wait(lock, [this] { return m_loaded; });
 }
 
 bool CardResultOutbox::IsLoaded() const
 {
-    return m_loaded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    std::lock_guard lock(m_loadLock);
+    return m_loaded;
 }
 
 // Waiting entries come into memory, settled ones left in the folder by an
@@ -275,7 +307,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id].entry = *entry;
+            waiting[id] = {*entry, 0, 0, DigestsOf(*entry)};
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
@@ -288,9 +320,15 @@ void CardResultOutbox::Load()
     std::set<QString> uncleaned;
     for (const QString &name : QDir(folder.filePath(kUncleaned)).entryList({QStringLiteral("*.json")}, QDir::Files))
         uncleaned.insert(name.chopped(kSuffix.size()));
-    std::lock_guard lock(m_lock);
-    m_waiting->merge(waiting);
-    m_uncleaned.merge(uncleaned);
+    QStringList unreadable;
+    {
+        std::lock_guard lock(m_lock);
+        m_waiting->merge(waiting);
+        m_uncleaned.merge(uncleaned);
+        unreadable = m_confirmed.Load();
+    }
+    for (const QString &path : unreadable)
+        ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
 }
 
 void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
@@ -329,6 +367,37 @@ void CardResultOutbox::SweepSettled()
         else
             QFile::remove(file.filePath());
     }
+}
+
+// Reads given up for good are kept until staff remove them by hand: each
+// start tells how many there are, as the moment each was given up may have
+// passed unseen. Those given up since the start were told as it happened.
+void CardResultOutbox::TellUnsentReads()
+{
+    int dropped = 0;
+    int refused = 0;
+    const QDir settled(m_folder + QLatin1Char('/') + kSettled);
+    for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        if (m_stopping)
+            return;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_settledSinceStart && m_settledSinceStart->count(file.completeBaseName()) != 0)
+                continue;
+        }
+        const std::optional<Json> entry = LoadEntry(file.filePath());
+        if (!entry || Text(entry->value("state", Json())) != QLatin1String(kDropped))
+            continue;
+        ++(entry->value("refused", Json::array()).empty() ? dropped : refused);
+    }
+    if (dropped + refused > 0)
+        TellOperator(QStringLiteral("Card results: reads that did not reach the server wait in %1/%2 for the staff: "
+                                    "%3 dropped, %4 refused by the server")
+                         .arg(QFileInfo(m_folder).fileName(), kSettled)
+                         .arg(dropped)
+                         .arg(refused));
+    std::lock_guard lock(m_lock);
+    m_settledSinceStart.reset();
 }
 
 // The settled file goes only once the record is on the disk.
@@ -384,9 +453,11 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
 {
     WaitLoaded();
     const QString id = EntryIdOf(image, serial);
+    ExerciseResultDigests results = DigestExerciseResults(Bytes(image));
     std::unique_lock lock(m_lock);
     ForgetUncleanedReadsBesides(id);
-    if (ReadCardResults(Bytes(image)).empty())
+    ForgetConfirmedResultsBesides(CardPartOf(id), results);
+    if (results.empty())
         return QString();
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
         held->second.nextTry = 0;
@@ -409,7 +480,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id].entry = std::move(entry);
+    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results)};
     return id;
 }
 
@@ -449,7 +520,14 @@ bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
     if (!m_write(path, QByteArray::fromStdString(entry.dump())))
         return false;
     MoveInto(path, m_folder + QLatin1Char('/') + kSettled);
+    if (m_settledSinceStart)
+        m_settledSinceStart->insert(outboxEntry);
+    const auto settled = m_waiting->find(outboxEntry);
+    ExerciseResultDigests onTheCard;
+    if (settled != m_waiting->end() && entry.value("cleaned", Json()) != Json(true))
+        onTheCard = std::move(settled->second.results);
     m_waiting->erase(outboxEntry);
+    ForgetConfirmedResultsBesides(CardPartOf(outboxEntry), onTheCard);
     return true;
 }
 
@@ -461,6 +539,8 @@ bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
         std::lock_guard lock(m_lock);
         if (cleaned && m_uncleaned.count(outboxEntry) != 0 && QFile::remove(UncleanedPathOf(outboxEntry)))
             m_uncleaned.erase(outboxEntry);
+        if (cleaned)
+            ForgetConfirmedResultsBesides(CardPartOf(outboxEntry), {});
     }
     return Update(outboxEntry, [&](Json &entry) { entry["cleaned"] = cleaned; });
 }
@@ -483,16 +563,56 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
 
 bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
 {
-    return Inspect(outboxEntry,
+    return IsConfirmedForItsCard(outboxEntry, exerciseIndex)
+        || Inspect(outboxEntry,
                    [&](const Json &entry) { return Contains(entry.value("confirmed", Json::array()), exerciseIndex); });
 }
 
+bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    const auto waiting = m_waiting->find(outboxEntry);
+    if (waiting == m_waiting->end())
+        return false;
+    const auto result = waiting->second.results.find(exerciseIndex);
+    return result != waiting->second.results.end() && m_confirmed.Holds(CardPartOf(outboxEntry), *result);
+}
+
+void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard)
+{
+    if (card == kNoCardNumber)
+        return;
+    ConfirmedCardResults::Results kept(onTheCard.begin(), onTheCard.end());
+    for (auto read = m_waiting->lower_bound(card + QLatin1Char('-'));
+         read != m_waiting->end() && CardPartOf(read->first) == card; ++read)
+        kept.insert(read->second.results.begin(), read->second.results.end());
+    m_confirmed.KeepOnly(card, kept);
+}
+
+// The card's record is written before the entry: either one on the disk
+// keeps the exercise from being sent again. A card that gave its results up
+// cannot bring them back: its reads, most of them, cost no second write.
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
+    WaitLoaded();
+    bool recorded = true;
     {
         std::lock_guard lock(m_lock);
         m_accessRefusalTold = false;
+        const auto waiting = m_waiting->find(outboxEntry);
+        const QString card = CardPartOf(outboxEntry);
+        if (waiting != m_waiting->end() && card != kNoCardNumber
+            && waiting->second.entry.value("cleaned", Json()) != Json(true)) {
+            const auto result = waiting->second.results.find(exerciseIndex);
+            recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
+        }
     }
+    if (!recorded)
+        TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
+                                    "stored for its card; a later read of the card may send it again")
+                         .arg(DigestPartOf(outboxEntry))
+                         .arg(exerciseIndex));
     return Update(outboxEntry, [&](Json &entry) {
         if (!Contains(entry["confirmed"], exerciseIndex))
             entry["confirmed"].push_back(exerciseIndex);
@@ -663,9 +783,11 @@ std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntr
     });
 }
 
+// A read planned before an earlier read of its card had the same results
+// confirmed leaves them out now.
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
-    return Inspect(outboxEntry, [](const Json &entry) {
+    std::vector<PlannedUpload> unconfirmed = Inspect(outboxEntry, [](const Json &entry) {
         std::vector<PlannedUpload> uploads;
         const auto planned = entry.find("uploads");
         if (planned == entry.end() || !planned->is_array())
@@ -683,6 +805,9 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
         }
         return uploads;
     });
+    std::erase_if(unconfirmed,
+                  [&](const PlannedUpload &upload) { return IsConfirmedForItsCard(outboxEntry, upload.exerciseIndex); });
+    return unconfirmed;
 }
 
 QString CardResultOutbox::State(const QString &outboxEntry) const

@@ -2,6 +2,7 @@
 
 #include "CardReaders.h"
 #include "CardResultLedger.h"
+#include "ConfirmedCardResults.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -36,11 +36,15 @@ namespace kiosk {
 // stay until staff remove them; of a done read whose card was never seen
 // cleaned a small record stays in "Uncleaned" (card and digest, no results),
 // so the same results brought back on that card are the read already sent,
-// until a later read finds other results on it, or none. Files that cannot be read move to
+// until a later read finds other results on it, or none. What the server
+// confirmed of each exercise is also kept by card (in "Confirmed"), so a later
+// read of a card that still holds those results beside new ones sends only
+// the new ones. Files that cannot be read move to
 // "Damaged" and are reported, never deleted. The folder is gone through once,
 // on a thread of its own, when the outbox is created; nothing on the GUI
-// thread waits for that. A thread of the outbox's own looks for settled
-// entries past their time at start and then once a day.
+// thread waits for that. A thread of the outbox's own looks through the
+// settled entries at start (telling how many reads did not reach the server)
+// and for those past their time then once a day.
 //
 // What goes wrong with a member's results (a read that cannot be stored,
 // results that go nowhere, a refusal) is told on standard error and in the
@@ -75,6 +79,8 @@ public:
     // wait (the card thread's Keep, a test restarting the kiosk) asks so.
     void WaitLoaded() const;
 
+    // Confirmed for this read, or for an earlier read of its card that held
+    // the same results of that exercise.
     bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) override;
     bool Confirm(const QString &outboxEntry, int exerciseIndex) override;
     bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
@@ -118,11 +124,20 @@ private:
     bool IsLoaded() const;
     // Lets done entries past their time go.
     void SweepSettled();
+    // How many settled reads did not reach the server, for the staff.
+    void TellUnsentReads();
     // Of a read the card may still hold, only what names it stays.
     void KeepUncleanedRecord(const QString &outboxEntry, const Json &entry);
     // A read of the card of outboxEntry found other results, or none: the
     // card no longer holds its earlier uncleaned reads.
     void ForgetUncleanedReadsBesides(const QString &outboxEntry);
+    // Whether an earlier read of the waiting entry's card had the same
+    // results of the exercise confirmed.
+    bool IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const;
+    // What the server confirmed of a card stays while the card may still hold
+    // it: the card's results now (none once it gave them up) and those of its
+    // reads still waiting.
+    void ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard);
     void SweepEvery(std::chrono::milliseconds interval);
     // What look gives of the entry; of an empty object when there is none.
     template<class Look>
@@ -144,9 +159,17 @@ private:
     std::unique_ptr<WaitingEntries> m_waiting;
     // Reads settled and swept whose cards were never seen cleaned.
     std::set<QString> m_uncleaned;
+    // Reads settled since the start, until the start has told how many
+    // settled ones did not reach the server.
+    std::optional<std::set<QString>> m_settledSinceStart = std::set<QString>();
     // A refusal of the kiosk's own access is told once until a result gets through.
     bool m_accessRefusalTold = false;
-    std::shared_future<void> m_loaded;
+    ConfirmedCardResults m_confirmed;
+    // The load's thread tells it is over under this lock.
+    mutable std::mutex m_loadLock;
+    mutable std::condition_variable m_loadedWake;
+    bool m_loaded = false;
+    std::thread m_loader;
     std::mutex m_sweepLock;
     std::condition_variable m_sweepWake;
     std::atomic<bool> m_stopping = false;

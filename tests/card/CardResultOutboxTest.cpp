@@ -13,13 +13,16 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 
 using namespace kiosk;
@@ -207,10 +210,12 @@ namespace {
 struct FullDisk
 {
     bool full = false;
+    // Writes whose path holds this fail too.
+    QString fullFolder;
     CardResultOutbox::Writer Writer()
     {
         return [this](const QString &path, const QByteArray &bytes) {
-            if (full)
+            if (full || (!fullFolder.isEmpty() && path.contains(fullFolder)))
                 return false;
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -218,6 +223,135 @@ struct FullDisk
     }
 };
 
+}
+
+namespace {
+
+// ProgramCard's card with the results of its second exercise (a load of
+// `load`), and of its third one too once the member trained on it again.
+// Workouts with the same results are told apart in an area no result is in.
+QByteArray Workout(int workout, bool trainedOnAgain = false, int load = 51)
+{
+    CardImage image = ProgramCard(0);
+    const int areas = CardLayout::kHeaderSize + CardLayout::kEntrySize * 3;
+    image.Set(areas + 2, 1, std::uint32_t(workout));
+    image.Set(areas + 32, 2, std::uint32_t(load));
+    if (trainedOnAgain) {
+        const int third = CardLayout::kHeaderSize + CardLayout::kEntrySize * 2;
+        image.Set(third + ExerciseEntry::kNumberOfPerformedSets, 1, 3);
+        image.Set(third + ExerciseEntry::kStatus, 1, 1);
+    }
+    return UsedBytes(image);
+}
+
+std::vector<int> ExercisesOf(const std::vector<PlannedUpload> &uploads)
+{
+    std::vector<int> exercises;
+    for (const PlannedUpload &upload : uploads)
+        exercises.push_back(upload.exerciseIndex);
+    return exercises;
+}
+
+const std::vector<PlannedUpload> kBothExercises = {{1, QStringLiteral("12/"), "{}"}, {2, QStringLiteral("13/"), "{}"}};
+
+}
+
+// A card that still holds results the server confirmed (its type is not
+// cleaned, or it was pulled before its clean-up) brings them back beside new
+// ones: that is a read of its own, but only the new results are unconfirmed,
+// after a restart too. Whether the later read was planned before or after
+// the confirmation makes no difference.
+TEST_F(CardResultOutboxTest, ResultsConfirmedForACardAreNotSentAgainByALaterReadOfIt)
+{
+    for (const bool plannedFirst : {false, true}) {
+        SCOPED_TRACE(plannedFirst ? "the later read planned before the confirmation" : "confirmed, then read again");
+        QTemporaryDir disk;
+        QString later;
+        {
+            CardResultOutbox kiosk(disk.path());
+            const QString first = *kiosk.Keep(Workout(0), kCardSerial, {});
+            ASSERT_TRUE(kiosk.NoteCleanUp(first, false));
+            ASSERT_TRUE(kiosk.PlanUploads(first, {{1, QStringLiteral("12/"), "{}"}}, {}));
+            if (plannedFirst) {
+                later = *kiosk.Keep(Workout(0, true), kCardSerial, {});
+                ASSERT_TRUE(kiosk.PlanUploads(later, kBothExercises, {}));
+            }
+            ASSERT_TRUE(kiosk.Confirm(first, 1));
+            ASSERT_TRUE(kiosk.MarkDone(first));
+            if (!plannedFirst) {
+                later = *kiosk.Keep(Workout(0, true), kCardSerial, {});
+                ASSERT_NE(later, first);
+                ASSERT_TRUE(kiosk.PlanUploads(later, kBothExercises, {}));
+            }
+            EXPECT_TRUE(kiosk.IsConfirmed(later, 1));
+            EXPECT_FALSE(kiosk.IsConfirmed(later, 2));
+            EXPECT_EQ(ExercisesOf(kiosk.UnconfirmedUploads(later)), std::vector<int>{2});
+        }
+        CardResultOutbox restarted(disk.path());
+        EXPECT_TRUE(restarted.IsConfirmed(later, 1));
+        EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(later)), std::vector<int>{2});
+        ASSERT_TRUE(restarted.Confirm(later, 2));
+        ASSERT_TRUE(restarted.MarkDone(later));
+        EXPECT_EQ(restarted.State(later), QStringLiteral("done"));
+    }
+}
+
+// The same exercise with other results, or the same results on another
+// card, were never confirmed. What the server confirmed of a card is kept
+// only while the card may hold it: a read that finds other results, or none,
+// or a card that gave its results up, lets it go, unless a read still
+// waiting holds those results; the card's record goes with the last of them.
+TEST_F(CardResultOutboxTest, WhatWasConfirmedForACardLastsWhileTheCardMayHoldIt)
+{
+    const QString confirmedFolder = folder + QStringLiteral("/Confirmed");
+    int workout = 0;
+    const auto confirmFirstRead = [&] {
+        const QString first = *outbox.Keep(Workout(++workout), kCardSerial, {});
+        ASSERT_TRUE(outbox.NoteCleanUp(first, false));
+        ASSERT_TRUE(outbox.Confirm(first, 1));
+        ASSERT_TRUE(outbox.MarkDone(first));
+    };
+    const auto laterReadKnowsIt = [&](const QString &serial) {
+        const QString later = *outbox.Keep(Workout(workout, true), serial, {});
+        const bool known = outbox.IsConfirmed(later, 1);
+        EXPECT_FALSE(outbox.IsConfirmed(later, 2));
+        EXPECT_TRUE(outbox.MarkDropped(later, QStringLiteral("test done with it")));
+        return known;
+    };
+
+    confirmFirstRead();
+    EXPECT_FALSE(laterReadKnowsIt(QStringLiteral("0A1B2C3D4E5F6072")));
+    const QString otherResults = *outbox.Keep(Workout(workout, false, 70), kCardSerial, {});
+    EXPECT_FALSE(outbox.IsConfirmed(otherResults, 1));
+    ASSERT_TRUE(outbox.MarkDropped(otherResults, QStringLiteral("test done with it")));
+    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
+    EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
+
+    confirmFirstRead();
+    CardImage cleaned = ProgramCard(0);
+    cleaned.Set(CardHeader::kExerciseCount, 1, 0);
+    EXPECT_EQ(outbox.Keep(UsedBytes(cleaned), kCardSerial, {}), QString());
+    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
+
+    // Read again and cleaned up this time: the read still waiting holds the
+    // confirmed results until it settles.
+    confirmFirstRead();
+    const QString later = *outbox.Keep(Workout(workout, true), kCardSerial, {});
+    ASSERT_TRUE(outbox.NoteCleanUp(later, true));
+    EXPECT_TRUE(outbox.IsConfirmed(later, 1));
+    EXPECT_EQ(QDir(confirmedFolder).entryList(QDir::Files).size(), 1);
+    ASSERT_TRUE(outbox.Confirm(later, 2));
+    ASSERT_TRUE(outbox.MarkDone(later));
+    EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
+    // No results, and no card number, in what stays on the disk meanwhile.
+    confirmFirstRead();
+    const QStringList records = QDir(confirmedFolder).entryList(QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    QFile record(confirmedFolder + QLatin1Char('/') + records[0]);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(record.readAll().toUpper().contains(kCardSerial.toLatin1()));
+    EXPECT_EQ(ModeOf(confirmedFolder), 0700u);
+    EXPECT_EQ(ModeOf(record.fileName()), 0600u);
 }
 
 // A write that fails changes nothing, in memory or on the disk: the read is
@@ -555,6 +689,12 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
     ASSERT_TRUE(cut.resize(cut.size() / 2));
     cut.close();
+    // What the server confirmed for the card, cut short too; its name is the card's.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Confirmed")));
+    QFile record(folder + QStringLiteral("/Confirmed/") + kCardSerial + QStringLiteral(".json"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("{\"results\":[{\"exercise\":1,");
+    record.close();
 
     CapturedStandardError standardError;
     CardResultOutbox restarted(folder);
@@ -563,13 +703,16 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
     const QByteArray reported = standardError.Text();
 
     const QByteArray digest = damaged.section(QLatin1Char('-'), -1).toLatin1();
-    const QByteArray line = "Card results: unreadable entry ...-" + digest + " moved to Damaged";
-    EXPECT_EQ(reported.count(line + '\n'), 1) << reported.constData();
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
-    EXPECT_EQ(log.count(line + "\r\n"), 1) << log.constData();
+    for (const QByteArray &line : {"Card results: unreadable entry ...-" + digest + " moved to Damaged",
+                                   QByteArray("Card results: an unreadable entry moved to Damaged")}) {
+        EXPECT_EQ(reported.count(line + '\n'), 1) << reported.constData();
+        EXPECT_EQ(log.count(line + "\r\n"), 1) << log.constData();
+    }
     for (const QByteArray &text : {reported, log})
         EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + damaged + QStringLiteral(".json")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + kCardSerial + QStringLiteral(".json")));
 }
 
 // What becomes of a member's results that the kiosk cannot send is told in
@@ -618,6 +761,13 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
                            "again");
     outbox.UploadFailed(refused, 1, 404);
     told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: refused with 404").arg(digestOf(refused));
+    // The server took the result, but its card's record of it cannot be kept.
+    const QString confirmed = *outbox.Keep(UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
+    disk.fullFolder = QStringLiteral("/Confirmed/");
+    EXPECT_TRUE(outbox.Confirm(confirmed, 1));
+    told << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored for "
+                           "its card; a later read of the card may send it again")
+                .arg(digestOf(confirmed));
 
     const QByteArray reported = standardError.Text();
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
@@ -628,4 +778,111 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
     EXPECT_EQ(reported.count('\n'), told.size()) << reported.constData();
     for (const QByteArray &text : {reported, log})
         EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
+}
+
+// Reads given up for good wait in Settled for the staff, however long: each
+// start tells how many there are, once, on standard error and in Kiosk.log.
+// Those given up since the start were told as it happened and wait for the
+// next start's count.
+TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
+{
+    KioskFolders folders;
+    gSettingsFolder = folders.settingsFolder();
+    gLog = true;
+    const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+    int read = 10;
+    const auto giveUp = [&](CardResultOutbox &outbox) {
+        ASSERT_TRUE(outbox.MarkDropped(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}),
+                                       QStringLiteral("no card user")));
+    };
+    {
+        CardResultOutbox outbox(folder);
+        giveUp(outbox);
+        giveUp(outbox);
+        const QString refused = *outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {});
+        ASSERT_TRUE(outbox.PlanUploads(refused, {{1, QStringLiteral("12/"), "{}"}}, {}));
+        outbox.UploadFailed(refused, 1, 404);
+        ASSERT_TRUE(outbox.MarkDone(refused));
+        ASSERT_TRUE(outbox.MarkDone(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {})));
+    }
+    const QString log = gSettingsFolder + QStringLiteral("/Kiosk.log");
+    const auto countLine = [](int dropped) {
+        return QStringLiteral("Card results: reads that did not reach the server wait in CardResults/Settled for the "
+                              "staff: %1 dropped, 1 refused by the server")
+            .arg(dropped)
+            .toUtf8();
+    };
+    for (const int dropped : {2, 3}) {
+        SCOPED_TRACE(dropped == 2 ? "the first start" : "the next start");
+        CapturedStandardError standardError;
+        {
+            CardResultOutbox outbox(folder);
+            if (dropped == 2)
+                giveUp(outbox);
+            ASSERT_TRUE(Becomes([&] { return folders.readFile(log).contains(countLine(dropped)); }));
+        }
+        const QByteArray reported = standardError.Text();
+        EXPECT_EQ(reported.count(countLine(dropped) + '\n'), 1) << reported.constData();
+        EXPECT_EQ(folders.readFile(log).count(countLine(dropped) + "\r\n"), 1);
+    }
+}
+
+// The start's look through the settled reads (a month of them) holds the
+// load of the waiting ones up in nothing: here a settled read past its time
+// gives its bytes only once the test has seen the load end, and then each
+// time it is read.
+TEST(CardResultOutboxLoad, WaitingReadsComeInWhileTheSettledOnesAreLookedThrough)
+{
+    QTemporaryDir settings;
+    const QString folder = settings.path() + QStringLiteral("/CardResults");
+    QString waiting;
+    QString settled;
+    {
+        CardResultOutbox outbox(folder);
+        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+        settled = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+        ASSERT_TRUE(outbox.NoteCleanUp(settled, true));
+        ASSERT_TRUE(outbox.MarkDone(settled));
+    }
+    QByteArray whole;
+    {
+        QFile file(SettledPath(folder, settled));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    const QString pipe = settings.path() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const timespec monthAgo{::time(nullptr) - 31 * 24 * 3600, 0};
+    const timespec times[2] = {monthAgo, monthAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pipe).constData(), times, 0), 0);
+    ASSERT_TRUE(QFile::remove(SettledPath(folder, settled)));
+    ASSERT_TRUE(QFile::link(pipe, SettledPath(folder, settled)));
+
+    // Stopped after the outbox, whose threads may be reading the pipe.
+    std::jthread feeder;
+    CardResultOutbox outbox(folder);
+    // Asked on a thread of its own: the sweep holds the outbox's lock while
+    // it reads a settled file, so a test asking for the waiting reads now
+    // would wait for the pipe too.
+    auto loaded = std::async(std::launch::async, [&outbox] { outbox.WaitLoaded(); });
+    EXPECT_EQ(loaded.wait_for(std::chrono::milliseconds(kEventTimeoutMs)), std::future_status::ready);
+    feeder = std::jthread([&pipe, &whole](const std::stop_token &stop) {
+        // A reader may close between this open and the write: the write then
+        // fails instead of ending the test program.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        while (!stop.stop_requested()) {
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) {
+                QThread::msleep(2);
+                continue;
+            }
+            [[maybe_unused]] const ssize_t written = ::write(writer, whole.constData(), std::size_t(whole.size()));
+            ::close(writer);
+        }
+    });
+    loaded.wait();
+    EXPECT_EQ(outbox.PendingEntries(), QStringList{waiting});
 }

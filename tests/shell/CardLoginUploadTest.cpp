@@ -150,9 +150,10 @@ protected:
         Member().SetLastVisit(std::move(visit));
     }
 
-    // The card was read at the login screen (kept in the outbox first) and
-    // its login asked for; the chain has found the member.
-    void PresentCard(const CardImage &image = StrengthCard(kCard))
+    // The card was read at the login screen (kept in the outbox first, then
+    // cleaned up unless told otherwise) and its login asked for; the chain
+    // has found the member.
+    void PresentCard(const CardImage &image = StrengthCard(kCard), bool cleanedUp = true)
     {
         ReadCard(image);
         SetCardLogin(kSerial.toLatin1());
@@ -175,6 +176,8 @@ protected:
         card.outboxEntry = kept.value_or(QString());
         card.resultsUnstored = !kept;
         entry = card.outboxEntry;
+        if (!entry.isEmpty())
+            outbox.NoteCleanUp(entry, cleanedUp);
         readers.smartCard = kSerial;
         readers.lastRead = card;
     }
@@ -477,6 +480,30 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
         CardResultLedger::Set(&outbox);
         CardResultUpload::Set(form->cardResults.get());
     }
+}
+
+// A card that kept its results (pulled before its clean-up, or of a type
+// the kiosk does not clean) and was trained on again brings back what the
+// server has already beside the new results: only the new ones go.
+TEST_F(CardLoginUploadTest, ResultsTheServerTookFromAnEarlierReadOfTheCardAreNotSentAgain)
+{
+    GiveVisit();
+    PresentCard(StrengthCard(kCard), /*cleanedUp=*/false);
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("done"));
+
+    std::vector<CardEntry> trainedOnAgain = kCard;
+    trainedOnAgain[2].performed = kPlan;
+    form->loginResults->Completion().DisposeHomeScreen();
+    LogInJane();
+    GiveVisit();
+    server->clearRequests();
+    PresentCard(StrengthCard(trainedOnAgain));
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), (QStringList{QStringLiteral("mach-api/visits_activities/7003/"), QStringLiteral("mach-api/visits/700/")}));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
 }
 
 // A card read on the home screen whose chain was cut short before it planned
