@@ -155,14 +155,15 @@ protected:
     // has found the member.
     void PresentCard(const CardImage &image = StrengthCard(kCard), bool cleanedUp = true)
     {
-        ReadCard(image);
+        ReadCard(image, cleanedUp);
         SetCardLogin(kSerial.toLatin1());
         form->loggedInByCard = true;
         form->cardResults->CardLoginStarted(kSerial);
     }
 
-    // The reader thread read the card and kept its results in the outbox.
-    void ReadCard(const CardImage &image)
+    // The reader thread read the card, kept its results in the outbox and,
+    // unless told otherwise, cleaned it up.
+    void ReadCard(const CardImage &image, bool cleanedUp = true)
     {
         const QByteArray used = Bytes(image).left(image.UsedLength());
         ReadCardSnapshot card;
