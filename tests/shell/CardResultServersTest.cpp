@@ -80,6 +80,33 @@ protected:
 
     static bool Logged(const FixtureServer &on, size_t count) { return on.requests().size() >= count; }
 
+    // The member leaves, or has left, and the login screen shows again,
+    // loading the catalogues.
+    void ShowLoginScreenAgain()
+    {
+        if (Home() != nullptr && Home()->isVisible())
+            Home()->imgLogoutUpClick();
+        form->hide();
+        form->showFullScreen();
+    }
+
+    // Once the alternative's catalogue is in, the next due resend takes the
+    // read's results there, once, and none to the primary.
+    void ExpectTheResendToReachTheAlternativeOnce()
+    {
+        ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; },
+                             kEventTimeoutMs));
+        now += kAfterEveryRetryDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/",
+                                                               "mach-api/visits_activities/5001/",
+                                                               "mach-api/visits_activities/5002/"}));
+        for (const std::string &put : Puts(*server))
+            EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+    }
+
     FixtureServer alternative;
     QTemporaryDir outboxFolder;
     qint64 now = 0;
@@ -218,20 +245,8 @@ TEST_F(CardResultServersTest, AReadWaitsForTheCatalogueOfTheServerItsUserIsOn)
         << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Puts(alternative).empty());
 
-    // The member leaves and the login screen shows again, loading the
-    // catalogues.
-    Home()->imgLogoutUpClick();
-    form->hide();
-    form->showFullScreen();
-    ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
-    now += kAfterEveryRetryDelayMs;
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
-                                                           "mach-api/visits_activities/5002/"}));
-    for (const std::string &put : Puts(*server))
-        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+    ShowLoginScreenAgain();
+    ExpectTheResendToReachTheAlternativeOnce();
 }
 
 // A read planned for a server the settings name differently now (another
@@ -304,18 +319,7 @@ void PrintTo(const MissedRound &round, std::ostream *out)
 // The alternative server fails its catalogue round at start and is back
 // before the member's card is read, or only after it.
 class AlternativeMissedRoundTest : public CardResultServersTest, public testing::WithParamInterface<MissedRound>
-{
-protected:
-    // The member leaves, or has left, and the login screen shows again,
-    // loading the catalogues.
-    void ShowLoginScreenAgain()
-    {
-        if (Home() != nullptr && Home()->isVisible())
-            Home()->imgLogoutUpClick();
-        form->hide();
-        form->showFullScreen();
-    }
-};
+{};
 
 }
 
@@ -359,15 +363,7 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
     }
     alternative.setControl("{}");
     ShowLoginScreenAgain();
-    ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; }, kEventTimeoutMs));
-    now += kAfterEveryRetryDelayMs;
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
-                                                           "mach-api/visits_activities/5002/"}));
-    for (const std::string &put : Puts(*server))
-        EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
+    ExpectTheResendToReachTheAlternativeOnce();
     // Logins still keep off it until the settings offer it again.
     EXPECT_FALSE(gAlternativeServerUsable);
 }
