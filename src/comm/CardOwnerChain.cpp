@@ -64,7 +64,9 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     }
     if (read == kiosk::AnswerRead::Rejected) {
-        if (!gCardOwnerWorkerOnAlternative && gAlternativeServerUsable) {
+        // An alternative that logins gave up after a missed round may still
+        // hold the card's owner: unasked, it would free another member's card.
+        if (!gCardOwnerWorkerOnAlternative && kiosk::AlternativeServerConfigured()) {
             c.ctrl.SwitchCardOwnerWorkerToAlternative();
             c.workers.QueueGet(kiosk::CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=",
                                kiosk::UrlEncoded(card), done.context());

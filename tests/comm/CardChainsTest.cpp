@@ -359,6 +359,40 @@ protected:
     }
 };
 
+// A card nobody on the primary holds is free only once the alternative, even
+// one that logins gave up after its missed catalogue round, has said so too.
+TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray alternativeControl;
+        int code;
+    } cases[] = {
+        {"nobody's there either", Control(0, "[]"), -REQ_CARD_OWNER},
+        {"another member's private card there", Control(2, "[]"), REQ_CARD_OWNER},
+        {"look-up there dropped", Control(0, R"([{"path": "mach-api/users/", "drop": true}])"),
+         kiosk::WebResult::CardOwnerUnknown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogIn();
+        gAlternativeServerUsable = false;
+        gAlternativeServerGivenUp = true;
+        ctrl->RestoreServers();
+        primary.setControl(Control(0, "[]"));
+        alternative.setControl(c.alternativeControl);
+        alternative.clearRequests();
+        mainForm.messages.clear();
+        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+        ASSERT_TRUE(WaitForRequests(alternative, 1));
+        Settle(CommunicationCtrl::CardOwnerWorker);
+        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+    }
+    alternative.setControl("{}");
+    gAlternativeServerGivenUp = false;
+}
+
 TEST_F(CardOwnerChainTest, OwnerAnswers)
 {
     const Lines lookUp = {"GET mach-api/users/?cardrfid=0C0FFEE0"};
