@@ -131,7 +131,7 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     cardAwaitingAssignment = card.serial;
     const QByteArray assignment =
         WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kiosk::CardRecordType::kSmartCardTemporary);
-    CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST");
+    cardAssignment = CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST");
 }
 
 // Nothing is written without a current program; the button stays disabled.
@@ -147,8 +147,10 @@ void TFormShow_Controller::WriteCurrentProgram(int cardType)
 // A temporary card is written only once it is the member's on the server,
 // and only while it is still the card in the reader. An assignment refused or
 // without an answer is told, and the next tap asks for it again.
-void TFormShow_Controller::HandleCardAssigned(bool assigned)
+void TFormShow_Controller::HandleCardAssigned(bool assigned, int assignment)
 {
+    if (assignment != cardAssignment)
+        return;
     const QString card = std::exchange(cardAwaitingAssignment, QString());
     if (card.isEmpty())
         return;

@@ -648,11 +648,7 @@ void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &me
         break;
     case REQ_ASSIGN_CARD:
     case -REQ_ASSIGN_CARD:
-        HandleCardAssigned(message.wParam() == REQ_ASSIGN_CARD);
-        break;
-    // The answer that went missing may be the assignment's.
-    case kiosk::WebResult::TransportFailure:
-        HandleCardAssigned(false);
+        HandleCardAssigned(message.wParam() == REQ_ASSIGN_CARD, int(message.lParam()));
         break;
     default:
         break;

@@ -136,7 +136,7 @@ private:
     void CheckCardInReader();
     void EvaluateReadCard(const kiosk::ReadCardSnapshot &card);
     void HandleCardOwnerAnswer(const kiosk::WindowMessageEvent &message);
-    void HandleCardAssigned(bool assigned);
+    void HandleCardAssigned(bool assigned, int assignment);
     void WriteCurrentProgram(int cardType);
     void OpenCardAccessForm();
 
@@ -179,4 +179,7 @@ private:
     // The card that is written as a temporary card once the server has
     // assigned it to the member; empty when no write waits.
     QString cardAwaitingAssignment;
+    // The number the controller gave that assignment: only its own answer
+    // writes the card or tells its failure.
+    int cardAssignment = 0;
 };

@@ -236,13 +236,14 @@ TEST_F(HomeCardTest, AFailedLookUpOrAssignmentIsAskedAgainAtTheNextTap)
         bool failsAtAssignment;
         QString askedAgain;
         CommunicationCtrl::Worker worker;
+        size_t assignmentReports; // a failed exchange tells -65 before the assignment's own report
     } cases[] = {
         {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", false, lookUp,
-         CommunicationCtrl::CardOwnerWorker},
+         CommunicationCtrl::CardOwnerWorker, 0},
         {"assignment answered 500", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})", true, assignment,
-         CommunicationCtrl::MainWorker},
+         CommunicationCtrl::MainWorker, 1},
         {"assignment without an answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", true,
-         assignment, CommunicationCtrl::MainWorker},
+         assignment, CommunicationCtrl::MainWorker, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +255,7 @@ TEST_F(HomeCardTest, AFailedLookUpOrAssignmentIsAskedAgainAtTheNextTap)
         PassReportsOn(1);
         if (c.failsAtAssignment) {
             home->imgWriteToCardUpClick();
-            PassReportsOn(1);
+            PassReportsOn(c.assignmentReports);
         }
         EXPECT_EQ(ErrorFrm->ui->Label1->text(),
                   TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE")));
@@ -397,6 +398,25 @@ TEST_F(HomeCardTest, FreeCardIsAssignedThenWritten)
         EXPECT_EQ(readers.commands, c.written);
         EXPECT_EQ(ButtonEnabled(), c.written.isEmpty());
     }
+}
+
+// Another request's failure while the assignment waits is not the
+// assignment's: nothing is told, and the card is written once the server took it.
+TEST_F(HomeCardTest, AnotherRequestsFailureIsNotTheAssignments)
+{
+    Member().GetCards().clear();
+    Make().show();
+    Insert(QString::fromLatin1(kOtherCard), 1);
+    Card(kCardIsRead);
+    PassReportsOn(1); // nobody holds the card
+    readers.commands.clear();
+    ErrorFrm->ui->Label1->clear();
+    server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/cards/", "status": 201, "body": {"id": 91}}]})");
+    home->imgWriteToCardUpClick();
+    Send(home.get(), WM_KIOSK_WEB_RESULT, kiosk::WebResult::TransportFailure, 0);
+    EXPECT_TRUE(ErrorFrm->ui->Label1->text().isEmpty());
+    PassReportsOn(1);
+    EXPECT_EQ(readers.commands, QStringList{QStringLiteral("write 3")});
 }
 
 // A card read with results on the home screen: they go to its user's last
