@@ -139,8 +139,9 @@ void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message
     ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                     + QString::number(message.lParam()));
     form.TimerReconnectToServer.setEnabled(true);
-    // A sign-up waiting for its member, program or card lets the visitor
-    // try again; so does the home screen waiting for a card's assignment.
+    // A sign-up waiting for its member or program lets the visitor try
+    // again; the home screen hears of it too. Card assignments, the sign-up's
+    // and the home screen's, hear of their own failure by their number.
     if (message.wParam() != WebResult::TransportFailure)
         return;
     if (Visible(form.registerForm))

@@ -129,9 +129,8 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     EXPECT_TRUE(readers.commands.isEmpty());
 }
 
-// Without a sign-up a request without an answer may have been the home
-// screen's card assignment: the home screen hears of it after the failure is
-// shown.
+// Without a sign-up the home screen hears of a request without an answer
+// after the failure is shown.
 TEST_F(LoginResultTest, ARequestWithoutAnAnswerReachesTheHomeScreen)
 {
     form->homeScreen = &recordingHome;
