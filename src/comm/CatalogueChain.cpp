@@ -85,7 +85,7 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
         c.ShowMainAnswer();
-        ChainContext::Report(kiosk::WebResult::LoginRefused);
+        ChainContext::Report(kiosk::WebResult::CatalogueFailed);
         return;
     }
     auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
@@ -93,7 +93,7 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
         done.answer(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
     if (read != AnswerRead::Read) {
         ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
-        ChainContext::Report(kiosk::WebResult::LoginRefused);
+        ChainContext::Report(kiosk::WebResult::CatalogueFailed);
         return;
     }
     ShareWithCardUserWorker();

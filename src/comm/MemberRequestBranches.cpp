@@ -5,9 +5,11 @@
 #include "MemberRecordReader.h"
 #include "Notice.h"
 #include "RequestDoneEvent.h"
+#include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "readers/CreatedProgramReader.h"
 
+#include <memory>
 #include <utility>
 
 // Messages, the registration of a new member, saved and created programs and
@@ -49,7 +51,9 @@ void OnMessageSent(ChainContext &c, const kiosk::RequestDoneEvent &done)
     kiosk::Notice::Get().ShowRequestOutcome(REQ_SEND_MESSAGE, outcome);
 }
 
-// The new member becomes the controller's member. A refusal, or an answer
+// The new member becomes the controller's member, in a member stay of its
+// own: a late step of an earlier login (a card's results going up) knows its
+// member by its stay and must not read this one. A refusal, or an answer
 // that is no JSON, shows the server's own text and reports the failure, so
 // the sign-up screen waiting for it lets the visitor try again.
 void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
@@ -60,7 +64,12 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     }
     ReportAnswerRead(c, done, REQ_REGISTER_USER, [&](const kiosk::JsonNode &answer) {
-        return kiosk::ParseRegisteredUser(answer, c.session.person);
+        std::unique_ptr<webPerson> registered;
+        if (!kiosk::ParseRegisteredUser(answer, registered))
+            return false;
+        c.session.ClearUser();
+        c.session.person = std::move(registered);
+        return true;
     });
 }
 

@@ -18,5 +18,9 @@ constexpr int TransportFailure = -65;
 constexpr int CardOwnerUnknown = -790;
 // The training templates could not be fetched; the catalogue chain goes on.
 constexpr int TemplatesFailed = -678;
+// The catalogue chain stopped on the equipment list (a failure answer or one
+// that could not be read). It is never a login's outcome: only the login
+// chain refuses a login.
+constexpr int CatalogueFailed = -1065;
 
 }

@@ -119,11 +119,8 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
         EndWalk();
         return false;
     }
-    if (WalkOn(true)) {
-        // A second card must not start a login while this one's results go up.
-        form.busy = true;
+    if (WalkOn(true))
         return true;
-    }
     if (ledger != nullptr)
         SettleIfComplete(*ledger, walkEntry);
     EndWalk();
@@ -164,10 +161,8 @@ void CardLoginUpload::HandleAnswer(int httpStatus)
         return;
     }
     try {
-        if (WalkOn(false)) {
-            form.busy = true;
+        if (WalkOn(false))
             return;
-        }
     } catch (const std::exception &) {
         // The rest stays in the outbox; the member still gets in.
     }

@@ -63,16 +63,31 @@ void LoginResultHandler::LoginStarted()
     loginStay = CommunicationCtrl::GetInstance()->MemberStay();
 }
 
-// A login given up meanwhile (a logout, a sign-up left) has a new stay and
-// holds nothing up.
 bool LoginResultHandler::LoginUnderWay() const
 {
-    return (loginPending && loginStay == CommunicationCtrl::GetInstance()->MemberStay()) || completion.Holding();
+    return LoginPending() || completion.Holding();
+}
+
+// Whatever ended the stay a login started in (a logout, a sign-up's new
+// member) ended that login: it holds nothing up, and its chain, dropped with
+// the stay, never ends.
+bool LoginResultHandler::LoginPending() const
+{
+    return loginPending && loginStay == CommunicationCtrl::GetInstance()->MemberStay();
+}
+
+// The card's read that login held goes to the resends.
+void LoginResultHandler::LetEndedLoginGo()
+{
+    if (loginPending && !LoginPending()) {
+        loginPending = false;
+        form.cardResults->CardLoginEnded();
+    }
 }
 
 void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
 {
-    form.busy = false;
+    LetEndedLoginGo();
     const long code = long(message.wParam());
     // The order of these tests is part of the behaviour: the first rows hold
     // while the sign-up form is open too.
@@ -81,12 +96,9 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_VERSION) {
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
-    } else if (code == WebResult::TransportFailure || code == -REQ_EQUIPMENTS_AS_LOGGED
-               || (code == WebResult::LoginRefused && !loginPending && !Visible(form.homeScreen)
-                   && !Visible(form.registerForm))) {
-        // On the bare login screen a refusal comes from the catalogue chain,
-        // which the reconnect timer runs again as after a server that did not
-        // answer.
+    } else if (IsOneOf(code, {WebResult::TransportFailure, -REQ_EQUIPMENTS_AS_LOGGED, WebResult::CatalogueFailed})) {
+        // The reconnect timer runs the catalogue chain again as after a
+        // server that did not answer.
         ShowConnectionFailure(message);
     } else if (code == REQ_RESERVED_715) {
         // Nothing follows from it.
@@ -98,6 +110,11 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
             upload->ContinueUpload(int(message.lParam()));
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
+    } else if (IsOneOf(code, {WebResult::LoginChainEnded, WebResult::LoginRefused, WebResult::ProgramsNotRead})
+               && LoginPending()) {
+        // The login's own end, whichever screen shows: a sign-up opened over
+        // the login would drop it and leave the login under way for good.
+        LoginChainEnded(code);
     } else if (Visible(form.registerForm)) {
         sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
     } else if (code == REQ_REGISTER_USER || code == REQ_CREATE_TRAINING_PROGRAM) {
@@ -116,16 +133,20 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ProgramSaveFailed();
     } else if (code == WebResult::VisitStartSent) {
         LogoutAfterVisitStart();
-    } else if (code == WebResult::LoginRefused && loginPending) {
-        RefuseLogin("_ERROR_GETTING_PERSON", true);
-    } else if (code == WebResult::ProgramsNotRead && loginPending) {
-        RefuseLogin("_ERROR_GETTING_TRPROG", false);
-    } else if (code == WebResult::LoginChainEnded) {
-        // Other chains end with 0 too (a failed rated visit start): only a
-        // login under way is completed, never the member already here again.
-        if (std::exchange(loginPending, false))
-            completion.Run();
     }
+    // Other chains end with 0 too (a failed rated visit start): without a
+    // login under way it completes nothing, never the member already here again.
+}
+
+void LoginResultHandler::LoginChainEnded(long code)
+{
+    loginPending = false;
+    if (code == WebResult::LoginRefused)
+        RefuseLogin("_ERROR_GETTING_PERSON", true);
+    else if (code == WebResult::ProgramsNotRead)
+        RefuseLogin("_ERROR_GETTING_TRPROG", false);
+    else
+        completion.Run();
 }
 
 // Only the login's own request ends it: another request's failure (the
@@ -192,7 +213,7 @@ void LoginResultHandler::CatalogueChainEnd()
     if (gWeightUnit.isEmpty())
         gWeightUnit = QStringLiteral("hg");
     // The kiosk is ready for members; a login under way is not held up.
-    if (!loginPending)
+    if (!LoginPending())
         completion.PrepareHomeScreen();
 }
 
@@ -309,7 +330,6 @@ void LoginResultHandler::LogoutAfterVisitStart()
 
 void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)
 {
-    loginPending = false;
     form.cardResults->CardLoginEnded();
     CommunicationCtrl::GetInstance()->ClearUser();
     const QString text = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QLatin1String(textKey));

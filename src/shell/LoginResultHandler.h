@@ -25,11 +25,12 @@ public:
 
     // A WM_KIOSK_WEB_RESULT of the request controller (wParam the code).
     void HandleWebResponse(const WindowMessageEvent &message);
-    // The login form has asked the server for a member; -1 and -2 refuse
-    // that login until its outcome is known.
+    // The login form has asked the server for a member; the chain's end (0,
+    // -1, -2) is that login's, whichever screen shows, until its outcome is
+    // known.
     void LoginStarted();
-    // From a login's start until it has ended in a home screen or a refusal;
-    // no other login may start meanwhile.
+    // From a login's start until it has ended in a home screen or a refusal,
+    // or its member stay has ended; no other login may start meanwhile.
     bool LoginUnderWay() const;
 
     LoginCompletion &Completion() { return completion; }
@@ -43,6 +44,10 @@ private:
     void ProgramRestoreAnswered();
     void ProgramSaveEnded();
     void LogoutAfterVisitStart();
+    bool LoginPending() const;
+    void LetEndedLoginGo();
+    // The login chain's end: 0 completes the login, -1 and -2 refuse it.
+    void LoginChainEnded(long code);
     void RefuseLogin(const char *textKey, bool markCardPublic);
     void ShowConnectionFailure(const WindowMessageEvent &message);
     // The login under way died with a request of its own chain.

@@ -114,7 +114,6 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     loginResults = std::make_unique<kiosk::LoginResultHandler>(*this);
     cardResults = std::make_unique<kiosk::CardLoginUpload>(*this, loginResults->Completion());
     dataAnimFrm = new TDataAnimFrm(this);
-    dataAnimFrm->SetOnTimeout([this] { ClearBusy(); });
 }
 
 TMainClientLoginForm::~TMainClientLoginForm() = default;
@@ -199,9 +198,10 @@ void TMainClientLoginForm::ShowSettingsDialog()
 
 void TMainClientLoginForm::LoginButtonClick()
 {
-    // Keys reach the login screen under a home screen when the window system
-    // leaves it the focus: what was typed there blind is nobody's login.
-    if (homeScreen != nullptr && homeScreen->isVisible()) {
+    // Keys reach the login screen under a home screen or the sign-up when the
+    // window system leaves it the focus: what was typed there blind is
+    // nobody's, not even a staff word.
+    if (CoveredByAScreen()) {
         ui->LoginEdit->clear();
         ui->PasswordEdit->clear();
         return;
@@ -251,11 +251,6 @@ void TMainClientLoginForm::ShowPleaseWait(const char *key)
     dataAnimFrm->ShowWithText(TextCtrl::Text(QStringLiteral("DataAnimFrm"), QLatin1String(key)), true);
     dataAnimFrm->repaint();
     dataAnimFrm->raise();
-}
-
-void TMainClientLoginForm::ClearBusy()
-{
-    busy = false;
 }
 
 // ---------------------------------------------------------------- keyboard and edits
@@ -411,8 +406,12 @@ void TMainClientLoginForm::HelpFormClosed(int)
     ui->imgHelpUp->raise();
 }
 
+// The sign-up is one more way in: its new member would replace the member of
+// a login under way.
 void TMainClientLoginForm::lblJoinClick()
 {
+    if (!TakesALogin())
+        return;
     delete registerForm;
     registerForm = kiosk::MemberScreens::MakeSignUp(this);
     if (registerForm)
@@ -616,27 +615,33 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
     LoginByCard(cardNumber);
 }
 
+// A walk whose member left still waits for its answer: a login started
+// meanwhile would take that answer for its own.
 bool TMainClientLoginForm::TakesALogin() const
 {
-    return !loginResults->LoginUnderWay() && !(homeScreen != nullptr && homeScreen->isVisible());
+    return !loginResults->LoginUnderWay() && !cardResults->UploadUnderWay() && !CoveredByAScreen();
+}
+
+bool TMainClientLoginForm::CoveredByAScreen() const
+{
+    for (const QWidget *screen : {homeScreen.data(), registerForm.data()})
+        if (screen != nullptr && screen->isVisible())
+            return true;
+    return false;
 }
 
 void TMainClientLoginForm::LoginByCard(const QString &cardNumber)
 {
-    // The overlay's countdown clears busy; a card's results still going up
-    // keep the next card out all the same.
-    if (busy || cardResults->UploadUnderWay() || !TakesALogin())
+    if (!TakesALogin())
         return;
     try {
-        // A card presented while a login by name runs is refused like one
-        // presented while a card login runs.
         if (!CommunicationCtrl::GetInstance()->RequestUserByCard(cardNumber.toLatin1()))
             return;
-        busy = true;
+        // From the request on, the chain's end is this login's.
+        loginResults->LoginStarted();
         loggedInByCard = true;
         cardResults->CardLoginStarted(cardNumber);
         ShowPleaseWait();
-        loginResults->LoginStarted();
     } catch (const std::exception &) {
         ui->LoginEdit->clear();
         ui->PasswordEdit->clear();

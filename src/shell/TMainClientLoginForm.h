@@ -46,7 +46,6 @@ public:
     // 1 lights the user-name box, any other value the password box.
     void HighlightEdit(int which);
     void ApplyTranslations();
-    void ClearBusy();
     // The please-wait overlay with a text of section "DataAnimFrm".
     void ShowPleaseWait(const char *key = "_PLEASE_WAIT");
     void HelpFormClosed(int code);
@@ -59,7 +58,7 @@ public:
     void SaveLanguage(const QString &fileName);
     void ApplyKeyboardLayout(int code);
 
-    // Card logins: refused while one is under way.
+    // Card logins: refused as any login is (TakesALogin).
     void LoginBySmartCard(const QString &cardNumber);
     void LoginByRfidCard(const QString &cardNumber);
 
@@ -86,7 +85,6 @@ public:
 
     bool loginEditActive = true;
     bool loggedInByCard = false;
-    bool busy = false;
     // Set once the staff has confirmed the exit, so the close goes through.
     bool exitConfirmed = false;
 
@@ -118,9 +116,13 @@ private:
     void lblJoinClick();
     void TimerReconnectToServerTimer();
 
-    // One login at a time, and none under a member's home screen, whatever
+    // The one rule for every way in (typed, tapped, a card, the sign-up):
+    // one login at a time, from its start until its home screen or its
+    // refusal, and none under a screen that covers the login screen, whatever
     // the input (a key typed blind, a card, the please-wait notice closed).
     bool TakesALogin() const;
+    // A member's home screen or the sign-up lies over the login screen.
+    bool CoveredByAScreen() const;
     void LoginByCard(const QString &cardNumber);
     void ResetEditsAfterCardLogin();
     // Staff words and the Escape exit need the staff password when one is set.

@@ -1,6 +1,7 @@
 #include "common/DispatchFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/WebResultCodes.h"
 #include "model/Tags.h"
 #include "settings/Globals.h"
 #include "common/NamedCase.h"
@@ -233,9 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {-65}, "_ERROR_AVAILABLE_ACTIVITIES", 0},
         StepFailure{"ActivitiesNotJson", REQ_AVAILABLE_ACTIVITIES, 200, "<html>", {-65},
                     "_ERROR_AVAILABLE_ACTIVITIES", 0},
-        StepFailure{"EquipmentBadStatus", REQ_EQUIPMENTS, 400, "Forbidden", {-1}, "answer", 0},
-        StepFailure{"EquipmentUnreadable", REQ_EQUIPMENTS, 200, R"([{"machine": {"id": 3}}])", {-1},
-                    "_ERROR_GETTING_MACHINE", 0},
+        StepFailure{"EquipmentBadStatus", REQ_EQUIPMENTS, 400, "Forbidden", {kiosk::WebResult::CatalogueFailed},
+                    "answer", 0},
+        StepFailure{"EquipmentUnreadable", REQ_EQUIPMENTS, 200, R"([{"machine": {"id": 3}}])",
+                    {kiosk::WebResult::CatalogueFailed}, "_ERROR_GETTING_MACHINE", 0},
         StepFailure{"TemplatesBadStatus", REQ_TRAINING_TEMPLATES, 400, "[]", {-678}, "", 0},
         StepFailure{"ConfigBadStatus", REQ_CONFIG, 400, "{}", {-REQ_CONFIG}, "", 1},
         StepFailure{"ConfigUnreadable", REQ_CONFIG, 200, "<html>", {-REQ_CONFIG, REQ_CONFIG}, "", 1},

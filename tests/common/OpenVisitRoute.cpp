@@ -9,21 +9,23 @@
 
 namespace kiosktest {
 
-QByteArray AnnasOpenVisitRoute()
+QByteArray AnnasOpenVisitRoute(OpenVisit performed)
 {
     QFile file(fixturePath("server/login/anna_last_visit.json"));
     file.open(QIODevice::ReadOnly);
     QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
     QJsonObject visit = visits[0].toObject();
     visit[QStringLiteral("logout")] = QJsonValue::Null;
-    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
-    for (auto &&value : activities) {
-        QJsonObject activity = value.toObject();
-        activity[QStringLiteral("status")] = QStringLiteral("N");
-        activity.remove(QStringLiteral("results"));
-        value = activity;
+    if (performed == OpenVisit::NothingPerformed) {
+        QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+        for (auto &&value : activities) {
+            QJsonObject activity = value.toObject();
+            activity[QStringLiteral("status")] = QStringLiteral("N");
+            activity.remove(QStringLiteral("results"));
+            value = activity;
+        }
+        visit[QStringLiteral("activities")] = activities;
     }
-    visit[QStringLiteral("activities")] = activities;
     const QJsonObject route{{QStringLiteral("method"), QStringLiteral("GET")},
                             {QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
                             {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("42")},

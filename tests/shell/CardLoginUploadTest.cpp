@@ -18,13 +18,17 @@
 #include "settings/Globals.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/LoginResultHandler.h"
+#include "shell/MemberScreens.h"
+#include "shell/TDataAnimFrm.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
+#include "ui_TMainClientLoginForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -249,7 +253,7 @@ TEST_F(CardLoginUploadTest, ResultsGoUpOneByOneThenTheVisitEndsAndTheHomeScreenO
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), kSentPaths + QStringList{QStringLiteral("mach-api/visits/700/")});
     EXPECT_EQ(Home()->GetCurrentPage(), 1);
-    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(form->loginResults->LoginUnderWay());
 
     // The card's sets are in the bodies, in grams; the over-performed one is "O".
     EXPECT_TRUE(BodyOf(kSentPaths[0]).contains("40000")) << BodyOf(kSentPaths[0]).toStdString();
@@ -448,6 +452,45 @@ TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuil
         EXPECT_FALSE(activity->IsUploaded()) << activity->GetId();
     EXPECT_FALSE(HomeShown());
     EXPECT_FALSE(form->cardResults->UploadUnderWay());
+}
+
+// The sign-up is one more way in: "Join" tapped while a card login's results
+// go up (the please-wait closed) opens nothing. And a member the sign-up
+// registers is a member stay of its own, however its screen came up: the
+// walk's next answer neither goes on with the new member nor reads the one
+// it started with, which went with its stay.
+TEST_F(CardLoginUploadTest, ASignUpDuringTheWalkNeitherOpensNorFeedsIt)
+{
+    const struct SignUpMaker
+    {
+        SignUpMaker() { MemberScreens::SetSignUpMaker([](QWidget *owner) { return new QWidget(owner, Qt::Window); }); }
+        ~SignUpMaker() { MemberScreens::SetSignUpMaker({}); }
+    } plainWindowSignUp;
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    GiveVisit();
+    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    form->dataAnimFrm->Close();
+    QTest::mouseClick(form->ui->lblJoin, Qt::LeftButton);
+    EXPECT_TRUE(form->registerForm == nullptr || !form->registerForm->isVisible());
+    if (form->registerForm == nullptr)
+        form->registerForm = MemberScreens::MakeSignUp(form.get());
+    form->registerForm->show();
+    CommunicationCtrl::GetInstance()->RegisterUser(QString(), R"({"username": "liisa"})", "POST");
+    ASSERT_TRUE(RunUntil([] { return CommunicationCtrl::GetInstance()->GetPerson() != nullptr
+                                     && CommunicationCtrl::GetInstance()->GetPerson()->GetId() == 77; },
+                         kEventTimeoutMs));
+    server->setControl("{}");
+    // What the walk left goes as its read's resends, each once; the visit
+    // is not ended and no home screen opens.
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    EXPECT_EQ(Puts(), kSentPaths);
+    EXPECT_FALSE(form->cardResults->UploadUnderWay());
+    EXPECT_FALSE(HomeShown());
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson()->GetId(), 77);
 }
 
 // What the outbox held when the kiosk stopped between two uploads: after the

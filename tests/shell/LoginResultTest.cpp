@@ -129,6 +129,33 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     EXPECT_TRUE(readers.commands.isEmpty());
 }
 
+// The login chain's end is its login's, whatever screen shows: a sign-up
+// opened over the login screen meanwhile does not swallow it, and the kiosk
+// takes the next login afterwards.
+TEST_F(LoginResultTest, TheLoginChainsEndReachesTheLoginOverTheSignUp)
+{
+    form->registerForm = &signUp;
+    signUp.show();
+    const struct
+    {
+        long code;
+        bool home;
+    } ends[] = {{kiosk::WebResult::LoginChainEnded, true},
+                {kiosk::WebResult::LoginRefused, false},
+                {kiosk::WebResult::ProgramsNotRead, false}};
+    for (const auto &end : ends) {
+        SCOPED_TRACE(end.code);
+        LogInJane();
+        form->loginResults->LoginStarted();
+        Result(end.code);
+        EXPECT_TRUE(signUp.codes.empty());
+        EXPECT_FALSE(form->loginResults->LoginUnderWay());
+        EXPECT_EQ(Home() != nullptr && Home()->isVisible(), end.home);
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson() != nullptr, end.home);
+        form->loginResults->Completion().DisposeHomeScreen();
+    }
+}
+
 // Without a sign-up the home screen hears of a request without an answer
 // after the failure is shown.
 TEST_F(LoginResultTest, ARequestWithoutAnAnswerReachesTheHomeScreen)
@@ -157,13 +184,22 @@ TEST_F(LoginResultTest, AnswersForAHiddenOrMissingScreenAreDropped)
     EXPECT_EQ(recordingHome.codes, (std::vector<long>{7, -7}));
 }
 
-TEST_F(LoginResultTest, BusyEndsWithAnyResult)
+// Only the login chain's own end ends a login: another request's result, a
+// failed catalogue round among them, leaves it under way.
+TEST_F(LoginResultTest, OnlyTheLoginChainsEndEndsTheLogin)
 {
-    for (const long code : {715L, 12345L, -7L}) {
-        form->busy = true;
+    form->loginResults->LoginStarted();
+    for (const long code : {715L, 12345L, -7L, long(kiosk::WebResult::CatalogueFailed)}) {
         Result(code);
-        EXPECT_FALSE(form->busy) << code;
+        EXPECT_TRUE(form->loginResults->LoginUnderWay()) << code;
     }
+    EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 0"))
+        << "the catalogue round's failure is told as a connection failure";
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+    Result(kiosk::WebResult::LoginRefused);
+    EXPECT_FALSE(form->loginResults->LoginUnderWay());
+    EXPECT_TRUE(ErrorFormText().startsWith(QLatin1String("Your login was not accepted.")))
+        << ErrorFormText().toStdString();
 }
 
 TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReaderIsSetUp)

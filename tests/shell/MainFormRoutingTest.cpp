@@ -9,6 +9,7 @@
 #include "common/Waits.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
+#include "shell/LoginResultHandler.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
@@ -86,6 +87,7 @@ protected:
     {
         kiosk::sendMessage(form.get(), msg, subState, state);
     }
+    bool loginUnderWay() const { return form->loginResults->LoginUnderWay(); }
     bool editsReset() const
     {
         return loginEdit()->text().isEmpty() && passwordEdit()->text().isEmpty() && form->loginEditActive;
@@ -112,7 +114,7 @@ TEST_P(CardMessageTest, OnlyAReadCardStartsALogin)
     const CardCase &c = GetParam();
     readers.smartCard = QStringLiteral("04A1B2C3");
     send(WM_KIOSK_CARD, c.state, c.subState);
-    EXPECT_EQ(form->busy, c.logsIn);
+    EXPECT_EQ(loginUnderWay(), c.logsIn);
     EXPECT_EQ(form->loggedInByCard, c.logsIn);
     EXPECT_EQ(editsReset(), c.logsIn);
     EXPECT_EQ(form->dataAnimFrm->isVisible(), c.logsIn);
@@ -186,7 +188,7 @@ TEST_F(MainFormRoutingTest, CardWithoutANumberDoesNothing)
 {
     send(WM_KIOSK_CARD, kCardIsRead);
     EXPECT_EQ(readers.smartCardReads, 1);
-    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(loginUnderWay());
     EXPECT_FALSE(editsReset());
     EXPECT_TRUE(cardLogins().isEmpty());
 }
@@ -197,36 +199,33 @@ TEST_F(MainFormRoutingTest, SecondCardDuringACardLoginSendsNothing)
     send(WM_KIOSK_CARD, kCardIsRead);
     readers.rfid = QStringLiteral("DEADBEEF");
     send(WM_KIOSK_RFID, kRfidCardRead);
-    EXPECT_TRUE(form->busy);
+    EXPECT_TRUE(loginUnderWay());
     EXPECT_EQ(cardLogins(), QStringList{"04A1B2C3"});
 }
 
-TEST_F(MainFormRoutingTest, AnyResultEndsTheCardLoginUnderWay)
-{
-    readers.smartCard = QStringLiteral("04A1B2C3");
-    send(WM_KIOSK_CARD, kCardIsRead);
-    ASSERT_TRUE(form->busy);
-    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, 715, 0);
-    EXPECT_FALSE(form->busy);
-}
-
-TEST_F(MainFormRoutingTest, PleaseWaitTimingOutEndsTheCardLoginUnderWay)
+// Only the login's own end lets the next card in: neither another request's
+// result nor the please-wait's countdown ends the card login under way.
+TEST_F(MainFormRoutingTest, NeitherAnotherResultNorThePleaseWaitsCountdownEndsTheCardLogin)
 {
     // The answer comes too late to be what ends it.
     server.setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 1}]})");
     readers.smartCard = QStringLiteral("04A1B2C3");
     send(WM_KIOSK_CARD, kCardIsRead);
-    ASSERT_TRUE(form->busy);
+    ASSERT_TRUE(loginUnderWay());
+    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, 715, 0);
     form->dataAnimFrm->Timer1.setInterval(1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dataAnimFrm->isVisible(); }, kiosktest::kEventTimeoutMs));
-    EXPECT_FALSE(form->busy);
+    EXPECT_TRUE(loginUnderWay());
+    readers.rfid = QStringLiteral("DEADBEEF");
+    send(WM_KIOSK_RFID, kRfidCardRead);
+    EXPECT_EQ(cardLogins(), QStringList{"04A1B2C3"});
 }
 
 TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)
 {
     readers.rfid = QStringLiteral("DEADBEEF");
     send(WM_KIOSK_RFID, kRfidCardRead);
-    EXPECT_TRUE(form->busy);
+    EXPECT_TRUE(loginUnderWay());
     EXPECT_TRUE(form->loggedInByCard);
     EXPECT_TRUE(editsReset());
     EXPECT_EQ(cardLogins(), QStringList{"DEADBEEF"});
@@ -235,7 +234,7 @@ TEST_F(MainFormRoutingTest, RfidCardLogsInWithItsUid)
 TEST_F(MainFormRoutingTest, RfidCardWithoutAUidSendsNothing)
 {
     send(WM_KIOSK_RFID, kRfidCardRead);
-    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(loginUnderWay());
     EXPECT_FALSE(editsReset());
     EXPECT_TRUE(cardLogins().isEmpty());
 }
@@ -280,7 +279,7 @@ TEST_F(MainFormRoutingTest, OnlyTheReadRfidCardIsForwarded)
     send(WM_KIOSK_RFID, kRfidCardRead);
     ASSERT_EQ(signUp.received.size(), 1u);
     EXPECT_EQ(signUp.received[0].msg, WM_KIOSK_RFID);
-    EXPECT_FALSE(form->busy);
+    EXPECT_FALSE(loginUnderWay());
     EXPECT_TRUE(cardLogins().isEmpty());
     form->registerForm = nullptr;
 }

@@ -2,14 +2,18 @@
 
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
 #include "common/NamedCase.h"
+#include "common/OpenVisitRoute.h"
 #include "common/Waits.h"
+#include "common/ui/FormsTestSupport.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
 #include "platform/WindowMessageIds.h"
 #include "settings/Globals.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
+#include "shell/MemberScreens.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
@@ -17,9 +21,11 @@
 #include "ui_TFormShow_Controller.h"
 #include "ui_TMainClientLoginForm.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -187,11 +193,20 @@ TEST_F(OneLoginTest, NoLoginStartsUnderAMembersHomeScreen)
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
 }
 
-// Another request on the main worker that gets no answer (here the reconnect
-// timer's catalogue round, queued among the login's steps) is not the login's
-// own: the login goes on to its home screen, a card login with its card's read.
+// Another request's failure on the main worker (here the reconnect timer's
+// catalogue round, queued among the login's steps: a request without an
+// answer, the equipment list refused or unreadable) is not the login's own:
+// the login goes on to its home screen, a card login with its card's read.
 TEST_F(OneLoginTest, AnotherRequestsFailureLeavesTheLoginRunning)
 {
+    // The round's first step, the kiosk's own equipment, passes.
+    const char *const failures[] = {
+        R"({"path": "mach-api/available_activities/", "drop": true})",
+        R"({"path": "mach-api/equipments/", "query": {"aslogged": "1/"}},
+           {"path": "mach-api/equipments/", "status": 500, "body": "Server error"})",
+        R"({"path": "mach-api/equipments/", "query": {"aslogged": "1/"}},
+           {"path": "mach-api/equipments/", "status": 200, "body": "<html>maintenance</html>"})",
+    };
     const struct
     {
         const char *name;
@@ -207,25 +222,211 @@ TEST_F(OneLoginTest, AnotherRequestsFailureLeavesTheLoginRunning)
          },
          "04A1B2C3", 1},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        server->setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 0.3},
-                                          {"path": "mach-api/available_activities/", "drop": true}]})");
-        server->clearRequests();
-        upload.takes = 0;
-        c.start();
-        CommunicationCtrl::GetInstance()->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
-        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs))
-            << ErrorFormShows().join(QLatin1Char('|')).toStdString();
-        const QStringList shown = ErrorFormShows();
-        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
-                                [](const QString &text) { return text.startsWith(QLatin1String("Something went wrong")); }))
-            << "the catalogue round's failure is told all the same: " << shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(Lookups(), QStringList{c.lookup});
-        EXPECT_EQ(upload.takes, c.cardResultsTaken);
-        EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
-        Home()->imgLogoutUpClick();
+    for (const char *failure : failures) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(failure);
+            server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "delay": 0.3}, )") + failure
+                               + "]}");
+            server->clearRequests();
+            upload.takes = 0;
+            const qsizetype told = ErrorFormShows().size();
+            c.start();
+            CommunicationCtrl::GetInstance()->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
+            ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs))
+                << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+            const QStringList shown = ErrorFormShows().mid(told);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &text) {
+                return text.startsWith(QLatin1String("Something went wrong"));
+            })) << "the catalogue round's failure is told all the same: "
+                << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(Lookups(), QStringList{c.lookup});
+            EXPECT_EQ(upload.takes, c.cardResultsTaken);
+            EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
+            Home()->imgLogoutUpClick();
+        }
     }
+}
+
+class OddEndingTest;
+
+// A login that ends in an odd way, from its start until it is over.
+struct OddEnding : kiosktest::NamedCase
+{
+    void (*run)(OddEndingTest &test);
+};
+
+// However a login ends, it ends: the kiosk takes the next member's login.
+class OddEndingTest : public OneLoginTest, public testing::WithParamInterface<OddEnding>
+{
+public:
+    using OneLoginTest::Home;
+    using OneLoginTest::HomeShown;
+    using OneLoginTest::TypeAndEnter;
+    using OneLoginTest::form;
+    using OneLoginTest::readers;
+    using OneLoginTest::server;
+    using OneLoginTest::upload;
+
+    OddEndingTest()
+    {
+        // The sign-up stands in as a plain window: like the real one it drops
+        // every result that is not its own.
+        kiosk::MemberScreens::SetSignUpMaker([](QWidget *owner) { return new QWidget(owner, Qt::Window); });
+    }
+    ~OddEndingTest() override
+    {
+        kiosk::MemberScreens::SetSignUpMaker({});
+        gReaderType = kSmartCardReader;
+        gTimeOut = 0;
+        CommunicationThread::SetTimeout(std::chrono::seconds(5));
+    }
+
+    void Faults(const char *faults) { server->setControl(QByteArray(R"({"faults": )") + faults + "}"); }
+    void TypeAnna(const char *password = "anna-pw") { TypeAndEnter(QStringLiteral("anna"), QLatin1String(password)); }
+    // Anna's look-up answers late: the chain is still running when the
+    // member does what the row says.
+    void TypeAnnaSlowly(const char *password = "anna-pw")
+    {
+        Faults(R"([{"path": "mach-api/users/", "delay": 0.3}])");
+        TypeAnna(password);
+    }
+    void WaitForTheLoginsEnd()
+    {
+        ASSERT_TRUE(RunUntil([this] { return !form->loginResults->LoginUnderWay(); }, kiosktest::kEventTimeoutMs))
+            << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+    }
+    // The please-wait is closed with its x, "Join" tapped while the chain
+    // runs; a sign-up that opened is left by its exit.
+    void JoinAndLeave()
+    {
+        form->dataAnimFrm->Close();
+        QTest::mouseClick(form->ui->lblJoin, Qt::LeftButton);
+        EXPECT_FALSE(form->registerForm != nullptr && form->registerForm->isVisible())
+            << "the sign-up waits for the login under way";
+        if (form->registerForm != nullptr)
+            form->registerForm->hide();
+    }
+    void PresentCard(unsigned message, QString &number, const char *value, int state)
+    {
+        number = QLatin1String(value);
+        hometest::Send(form.get(), message, 0, state);
+    }
+    void PresentSmartCard()
+    {
+        PresentCard(WM_KIOSK_CARD, readers.smartCard, "04A1B2C3", kiosk::CardState::kCardIsRead);
+    }
+    void PresentRfidCard()
+    {
+        PresentCard(WM_KIOSK_RFID, readers.rfid, "0A1B2C3D4E5F6071", kiosk::CardState::kNumberRead);
+    }
+};
+
+const OddEnding kOddEndings[] = {
+    {{"chain_request_dropped"},
+     [](OddEndingTest &t) {
+         t.Faults(R"([{"path": "mach-api/trainings/", "drop": true}])");
+         t.TypeAnna();
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"chain_request_timed_out"},
+     [](OddEndingTest &t) {
+         CommunicationThread::SetTimeout(std::chrono::milliseconds(300));
+         t.Faults(R"([{"path": "mach-api/trainings/", "delay": 1.5}])");
+         t.TypeAnna();
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"chain_request_500"},
+     [](OddEndingTest &t) {
+         t.Faults(R"([{"path": "mach-api/trainings/", "status": 500, "body": "Server error"}])");
+         t.TypeAnna();
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"chain_answer_not_json"},
+     [](OddEndingTest &t) {
+         t.Faults(R"([{"path": "mach-api/trainings/", "status": 200, "body": "<html>maintenance</html>"}])");
+         t.TypeAnna();
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"member_refused"},
+     [](OddEndingTest &t) {
+         t.TypeAnna("wrong");
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"reconnect_round_mid_login"},
+     [](OddEndingTest &t) {
+         t.TypeAnnaSlowly();
+         CommunicationCtrl::GetInstance()->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"staff_dialog_opened"},
+     [](OddEndingTest &t) {
+         t.TypeAnnaSlowly();
+         t.form->dataAnimFrm->Close();
+         formstest::runSoon([] {
+             if (QWidget *dialog = QApplication::activeModalWidget())
+                 dialog->close();
+         });
+         t.TypeAndEnter(QStringLiteral("settings"), QString());
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"idle_logout_under_the_unread_notice"},
+     [](OddEndingTest &t) {
+         t.TypeAnna();
+         ASSERT_TRUE(RunUntil([] { return ShowMessageForm->isVisible(); }, kiosktest::kEventTimeoutMs));
+         gTimeOut = 5;
+         t.Home()->TimerLogOut.setInterval(1);
+         ASSERT_TRUE(RunUntil([&t] { return !t.HomeShown(); }, kiosktest::kEventTimeoutMs));
+     }},
+    {{"card_pulled_in_the_card_results_wait"},
+     [](OddEndingTest &t) {
+         t.upload.sends = true;
+         t.PresentSmartCard();
+         ASSERT_TRUE(RunUntil([&t] { return t.upload.takes == 1; }, kiosktest::kEventTimeoutMs));
+         t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
+         // The last result is in.
+         t.form->loginResults->Completion().OpenHomeScreen(*CommunicationCtrl::GetInstance()->GetPerson(), true);
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"end_visit_question_left_unanswered"},
+     [](OddEndingTest &t) {
+         gReaderType = kRfidReader;
+         t.server->setControl(R"({"routes": [)"
+                              + kiosktest::AnnasOpenVisitRoute(kiosktest::OpenVisit::PartlyPerformed) + "]}");
+         t.PresentRfidCard();
+         // The question's countdown ends it unanswered.
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"sign_up_opened_during_the_chain_and_left"},
+     [](OddEndingTest &t) {
+         t.TypeAnnaSlowly();
+         t.JoinAndLeave();
+         t.WaitForTheLoginsEnd();
+     }},
+    {{"sign_up_opened_during_a_refused_login_and_left"},
+     [](OddEndingTest &t) {
+         t.TypeAnnaSlowly("wrong");
+         t.JoinAndLeave();
+         t.WaitForTheLoginsEnd();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, OddEndingTest, testing::ValuesIn(kOddEndings), kiosktest::CaseName{});
+
+TEST_P(OddEndingTest, TheNextTypedLoginReachesItsHomeScreen)
+{
+    GetParam().run(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    if (HomeShown())
+        Home()->imgLogoutUpClick();
+    ASSERT_TRUE(RunUntil([this] { return !HomeShown(); }, kiosktest::kEventTimeoutMs));
+    server->setControl("{}");
+    server->clearRequests();
+    TypeAndEnter(QStringLiteral("bert"), QStringLiteral("bert-pw"));
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs))
+        << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Lookups(), QStringList{"bert"});
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
 }
 
 }
