@@ -297,13 +297,17 @@ public:
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     }
     // The please-wait is closed with its x, "Join" tapped while the chain
-    // runs; a sign-up that opened is left by its exit.
+    // runs; a sign-up that opened is left by its exit once the chain's end
+    // has been handled.
     void JoinAndLeave()
     {
         form->dataAnimFrm->Close();
         QTest::mouseClick(form->ui->lblJoin, Qt::LeftButton);
         EXPECT_FALSE(form->registerForm != nullptr && form->registerForm->isVisible())
             << "the sign-up waits for the login under way";
+        ASSERT_TRUE(RunUntil([] { return !CommunicationCtrl::GetInstance()->LoginChainRunning(); },
+                             kiosktest::kEventTimeoutMs));
+        QCoreApplication::sendPostedEvents();
         if (form->registerForm != nullptr)
             form->registerForm->hide();
     }
