@@ -198,10 +198,10 @@ void TMainClientLoginForm::ShowSettingsDialog()
 
 void TMainClientLoginForm::LoginButtonClick()
 {
-    // Keys reach the login screen under a home screen or the sign-up when the
-    // window system leaves it the focus: what was typed there blind is
-    // nobody's, not even a staff word.
-    if (CoveredByAScreen()) {
+    // Keys reach the login screen under a home screen when the window system
+    // leaves it the focus: what was typed there blind is nobody's, not even a
+    // staff word.
+    if (HomeScreenShown()) {
         ui->LoginEdit->clear();
         ui->PasswordEdit->clear();
         return;
@@ -619,15 +619,12 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
 // meanwhile would take that answer for its own.
 bool TMainClientLoginForm::TakesALogin() const
 {
-    return !loginResults->LoginUnderWay() && !cardResults->UploadUnderWay() && !CoveredByAScreen();
+    return !loginResults->LoginUnderWay() && !cardResults->UploadUnderWay() && !HomeScreenShown();
 }
 
-bool TMainClientLoginForm::CoveredByAScreen() const
+bool TMainClientLoginForm::HomeScreenShown() const
 {
-    for (const QWidget *screen : {homeScreen.data(), registerForm.data()})
-        if (screen != nullptr && screen->isVisible())
-            return true;
-    return false;
+    return homeScreen != nullptr && homeScreen->isVisible();
 }
 
 void TMainClientLoginForm::LoginByCard(const QString &cardNumber)

@@ -118,11 +118,10 @@ private:
 
     // The one rule for every way in (typed, tapped, a card, the sign-up):
     // one login at a time, from its start until its home screen or its
-    // refusal, and none under a screen that covers the login screen, whatever
-    // the input (a key typed blind, a card, the please-wait notice closed).
+    // refusal, and none under a member's home screen, whatever the input (a
+    // key typed blind, a card, the please-wait notice closed).
     bool TakesALogin() const;
-    // A member's home screen or the sign-up lies over the login screen.
-    bool CoveredByAScreen() const;
+    bool HomeScreenShown() const;
     void LoginByCard(const QString &cardNumber);
     void ResetEditsAfterCardLogin();
     // Staff words and the Escape exit need the staff password when one is set.
