@@ -377,10 +377,23 @@ const OddEnding kOddEndings[] = {
     {{"idle_logout_under_the_unread_notice"},
      [](OddEndingTest &t) {
          t.TypeAnna();
-         ASSERT_TRUE(RunUntil([] { return ShowMessageForm->isVisible(); }, kiosktest::kEventTimeoutMs));
-         gTimeOut = 5;
-         t.Home()->TimerLogOut.setInterval(1);
-         ASSERT_TRUE(RunUntil([&t] { return !t.HomeShown(); }, kiosktest::kEventTimeoutMs));
+         // The notice stays until the idle countdown has logged the member
+         // out under it; then it is tapped away.
+         bool loggedOutUnderTheNotice = false;
+         const auto underTheNotice = [&] {
+             if (!ShowMessageForm->isVisible())
+                 return;
+             if (t.HomeShown() && ShowMessageForm->Timer1.interval() != kiosktest::kEventTimeoutMs) {
+                 ShowMessageForm->Timer1.setInterval(kiosktest::kEventTimeoutMs);
+                 gTimeOut = 5;
+                 t.Home()->TimerLogOut.setInterval(1);
+             } else if (!t.HomeShown()) {
+                 loggedOutUnderTheNotice = true;
+                 ShowMessageForm->Close();
+             }
+         };
+         ASSERT_TRUE(RunUntil([&] { return loggedOutUnderTheNotice && !ShowMessageForm->isVisible(); },
+                              kiosktest::kEventTimeoutMs, underTheNotice));
      }},
     {{"card_pulled_in_the_card_results_wait"},
      [](OddEndingTest &t) {
