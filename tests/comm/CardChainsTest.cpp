@@ -89,7 +89,7 @@ protected:
     // Both servers know the machines, as their catalogues came in at start.
     void UseBothServers()
     {
-        gAlternativeServerUsable = true;
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
         gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
         gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
     }
@@ -286,8 +286,8 @@ TEST_F(CardUserChainTest, NoCardUserOnlyOnceEveryServerSaidSo)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        gAlternativeServerUsable = !c.givenUp;
-        gAlternativeServerGivenUp = c.givenUp;
+        ctrl->SetAlternativeServerStanding(c.givenUp ? kiosk::AlternativeServer::GivenUp
+                                                     : kiosk::AlternativeServer::Usable);
         ctrl->RestoreServers();
         primary.clearRequests();
         alternative.clearRequests();
@@ -377,8 +377,7 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LogIn();
-        gAlternativeServerUsable = false;
-        gAlternativeServerGivenUp = true;
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
         ctrl->RestoreServers();
         primary.setControl(Control(0, "[]"));
         alternative.setControl(c.alternativeControl);
@@ -390,7 +389,6 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
         EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
     }
     alternative.setControl("{}");
-    gAlternativeServerGivenUp = false;
 }
 
 TEST_F(CardOwnerChainTest, OwnerAnswers)

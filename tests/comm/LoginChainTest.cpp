@@ -195,7 +195,7 @@ TEST_F(LoginChain, RefusedProgramsRefuseTheLogin)
 
 TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     Fail("mach-api/users/", 400, "Bad user name or password");
     LogIn("anna", "wrong");
     ExpectNoMoreResults();
@@ -207,7 +207,7 @@ TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
 
 TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     LogIn("nobody", "x");
     ExpectNoMoreResults();
     EXPECT_EQ(Codes(), std::vector<int>{-1});
@@ -226,7 +226,7 @@ TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
 
 TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
     ctrl->RequestUserByCard("04A1B2C3");
     WaitForResults(1);

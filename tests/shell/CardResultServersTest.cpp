@@ -51,7 +51,7 @@ protected:
         AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{102, 2, 1}});
         gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
         gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
-        gAlternativeServerUsable = true;
+        CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     }
 
     // A card with results read on the home screen, kept in the outbox first
@@ -125,7 +125,7 @@ TEST_F(CardResultServersTest, ACardLoginsResultsGoWhereTheMembersVisitCameFrom)
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     // Both servers hold the catalogue the login screen loaded.
-    gAlternativeServerUsable = true;
+    CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     gAvailableActivitiesAlternative = gAvailableActivitiesPrimary;
     gEquipmentAlternative = gEquipmentPrimary;
     const QString serial = QStringLiteral("0A1B2C3D4E5F6071");
@@ -331,11 +331,11 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
 {
     const MissedRound &c = GetParam();
     const QByteArray down = R"({"faults": [{"path": "mach-api/*", "status": 500}]})";
-    gAlternativeServerUsable = true; // as the settings name it
+    CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable); // as the settings name it
     alternative.setControl(down);
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    ASSERT_FALSE(gAlternativeServerUsable);
+    ASSERT_EQ(CommunicationCtrl::GetInstance()->AlternativeServerStanding(), AlternativeServer::GivenUp);
     ASSERT_TRUE(gEquipmentAlternative.empty());
     if (c.backBeforeTheRead)
         alternative.setControl("{}");
@@ -365,7 +365,7 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
     ShowLoginScreenAgain();
     ExpectTheResendToReachTheAlternativeOnce();
     // Logins still keep off it until the settings offer it again.
-    EXPECT_FALSE(gAlternativeServerUsable);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->AlternativeServerStanding(), AlternativeServer::GivenUp);
 }
 
 constexpr MissedRound kMissedRounds[] = {
