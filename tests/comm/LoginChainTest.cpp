@@ -240,6 +240,58 @@ TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
     EXPECT_EQ(Member().GetCardId(), 17);
 }
 
+// A member known only on the alternative logs in. A round that falls due
+// while her chain runs (the reconnect timer's, a return of the servers)
+// waits until her stay is over: the rest of her chain, and her screens, ask
+// the alternative, where her id is hers, not the primary's member's.
+TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
+{
+    const struct
+    {
+        const char *name;
+        bool reconnect; // else a return of the servers
+    } cases[] = {{"reconnect", true}, {"restore", false}};
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        alternative.clearRequests();
+        mainForm.messages.clear();
+        // Her programs come late: the round falls due while they are read.
+        alternative.setControl(R"({"faults": [{"path": "mach-api/trainings/", "delay": 1}]})");
+        ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Log(alternative).size() == 2; }, kiosktest::kEventTimeoutMs));
+        if (c.reconnect)
+            ctrl->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
+        else
+            ctrl->RestoreServers();
+        WaitForResults(1);
+        EXPECT_EQ(Codes(), std::vector<int>{0});
+        EXPECT_EQ(Log(primary), Texts{kAnna});
+        EXPECT_EQ(Log(alternative), (Texts{kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit,
+                                           kAnnaMessages}));
+        EXPECT_TRUE(gMainGroupOnAlternative);
+        // Her screens ask where she is.
+        ctrl->RequestBookings(QStringLiteral("?userid=42"));
+        Settle();
+        EXPECT_EQ(Log(alternative).back(), "mach-api/scheduled_activities/?userid=42");
+        EXPECT_EQ(Log(primary), Texts{kAnna});
+
+        // Once she has gone, the round runs.
+        mainForm.messages.clear();
+        ctrl->ClearUser();
+        if (c.reconnect) {
+            WaitForResults(1);
+            EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+            EXPECT_EQ(Log(primary)[1], "mach-api/available_activities/");
+            ctrl->RestoreServers();
+        }
+        EXPECT_FALSE(gMainGroupOnAlternative);
+    }
+    alternative.setControl("{}");
+}
+
 TEST_F(LoginChain, WithoutAnAlternativeServerAnUnknownMemberFailsAtOnce)
 {
     LogIn("nobody", "x");
