@@ -501,7 +501,10 @@ void CommunicationCtrl::RunHeldRounds()
         return;
     if (std::exchange(m_restoreHeld, false))
         RestoreServers();
-    if (const std::optional<ServerAccount> account = std::exchange(m_reconnectHeld, std::nullopt))
+    // The settings may have named other servers meanwhile: the round goes to
+    // the server's account as it is now, or nowhere once the server is gone.
+    const std::optional<ServerAccount> held = std::exchange(m_reconnectHeld, std::nullopt);
+    if (const std::optional<ServerAccount> account = held ? AccountOfHost(held->host) : std::nullopt)
         ReconnectAll(account->host, account->user, account->password);
 }
 

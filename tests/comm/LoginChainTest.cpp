@@ -292,6 +292,22 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
     alternative.setControl("{}");
 }
 
+// A reconnect held over a stay in which the settings gave the server new
+// credentials goes with those.
+TEST_F(LoginChain, AHeldReconnectGoesWithTheAccountTheSettingsNameThen)
+{
+    LogIn("anna", "anna-pw");
+    ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
+    ctrl->UseServerAccounts({primary.address(), QStringLiteral("staff"), QStringLiteral("new-secret")}, {});
+    primary.clearRequests();
+    ctrl->ClearUser();
+    Settle();
+    const std::vector<kiosktest::LoggedRequest> asked = kiosktest::RequestsBesidesMarkers(primary);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].path, "mach-api/available_activities/");
+    EXPECT_EQ(asked[0].user, "staff");
+}
+
 TEST_F(LoginChain, WithoutAnAlternativeServerAnUnknownMemberFailsAtOnce)
 {
     LogIn("nobody", "x");
