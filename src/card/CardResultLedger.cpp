@@ -1,9 +1,5 @@
 #include "CardResultLedger.h"
 
-#include "settings/KioskLog.h"
-
-#include <cstdio>
-
 namespace kiosk {
 
 namespace {
@@ -23,12 +19,6 @@ void CardResultLedger::Set(CardResultLedger *ledger)
 QString DigestPartOf(const QString &entryId)
 {
     return entryId.contains(QLatin1Char('-')) ? entryId.section(QLatin1Char('-'), -1) : QString();
-}
-
-void TellOperator(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    WriteLog(line);
 }
 
 }

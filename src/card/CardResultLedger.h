@@ -2,6 +2,7 @@
 
 #include "CardReaders.h"
 #include "comm/CardUploadRecord.h"
+#include "settings/KioskLog.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -75,8 +76,5 @@ public:
 // What names a card read in a log line: the digest part of its entry id
 // alone, as the card's number logs its member in.
 QString DigestPartOf(const QString &entryId);
-
-// One line on standard error and in Kiosk.log, where the kiosk's operator looks.
-void TellOperator(const QString &line);
 
 }

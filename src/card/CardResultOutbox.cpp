@@ -323,6 +323,7 @@ void CardResultOutbox::Load()
     QStringList unreadable;
     {
         std::lock_guard lock(m_lock);
+        m_waitingAtStart = int(waiting.size());
         m_waiting->merge(waiting);
         m_uncleaned.merge(uncleaned);
         unreadable = m_confirmed.Load();
@@ -372,6 +373,8 @@ void CardResultOutbox::SweepSettled()
 // Reads given up for good are kept until staff remove them by hand: each
 // start tells how many there are, as the moment each was given up may have
 // passed unseen. Those given up since the start were told as it happened.
+// Reads still waiting from an earlier start are counted beside them: a server
+// that never answers leaves them waiting for good.
 void CardResultOutbox::TellUnsentReads()
 {
     int dropped = 0;
@@ -390,9 +393,15 @@ void CardResultOutbox::TellUnsentReads()
             continue;
         ++(entry->value("refused", Json::array()).empty() ? dropped : refused);
     }
-    if (dropped + refused > 0)
-        TellOperator(QStringLiteral("Card results: reads that did not reach the server wait in %1/%2 for the staff: "
-                                    "%3 dropped, %4 refused by the server")
+    int waiting = 0;
+    {
+        std::lock_guard lock(m_lock);
+        waiting = m_waitingAtStart;
+    }
+    if (dropped + refused + waiting > 0)
+        TellOperator(QStringLiteral("Card results: reads that did not reach the server: %1 waiting to be sent again; "
+                                    "in %2/%3 for the staff %4 dropped, %5 refused by the server")
+                         .arg(waiting)
                          .arg(QFileInfo(m_folder).fileName(), kSettled)
                          .arg(dropped)
                          .arg(refused));
@@ -600,6 +609,7 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
     {
         std::lock_guard lock(m_lock);
         m_accessRefusalTold = false;
+        m_noAnswerTold = false;
         const auto waiting = m_waiting->find(outboxEntry);
         const QString card = CardPartOf(outboxEntry);
         if (waiting != m_waiting->end() && card != kNoCardNumber
@@ -672,6 +682,13 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
         TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
                             "tried again")
                  .arg(httpStatus));
+        lock.lock();
+    } else if (!IsAccessRefusal(httpStatus) && !std::exchange(m_noAnswerTold, true)) {
+        lock.unlock();
+        TellOperator(QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (%2); the "
+                                    "results wait and are tried again")
+                         .arg(DigestPartOf(outboxEntry),
+                              httpStatus == 0 ? QStringLiteral("no answer") : QStringLiteral("HTTP %1").arg(httpStatus)));
         lock.lock();
     }
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {

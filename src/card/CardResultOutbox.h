@@ -164,6 +164,10 @@ private:
     std::optional<std::set<QString>> m_settledSinceStart = std::set<QString>();
     // A refusal of the kiosk's own access is told once until a result gets through.
     bool m_accessRefusalTold = false;
+    // So is a server that does not answer (an error, no answer at all).
+    bool m_noAnswerTold = false;
+    // Reads found waiting when the folder was gone through at start.
+    int m_waitingAtStart = 0;
     ConfirmedCardResults m_confirmed;
     // The load's thread tells it is over under this lock.
     mutable std::mutex m_loadLock;

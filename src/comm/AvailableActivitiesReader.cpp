@@ -1,7 +1,5 @@
 #include "AvailableActivitiesReader.h"
 
-#include "settings/Globals.h"
-
 #include <exception>
 
 namespace {
@@ -67,6 +65,5 @@ bool ParseAvailableActivities(const kiosk::JsonNode &answer, kiosk::AvailableAct
     }
     activities = std::move(fresh);
     gAvailableActivities = activities;
-    (gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary) = activities;
     return true;
 }

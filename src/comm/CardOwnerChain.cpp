@@ -7,7 +7,9 @@
 #include "RequestKinds.h"
 #include "UrlEncoding.h"
 #include "WebResultCodes.h"
-#include "settings/Globals.h"
+#include "settings/KioskLog.h"
+
+#include <utility>
 
 // Before a card is written for the member, the home screen asks who owns it:
 // -779 when the card is free for the member (nobody's, the member's own, or
@@ -26,6 +28,19 @@ using kiosk::ChainContext;
 void ReportOwner(const kiosk::RequestDoneEvent &done, int code)
 {
     ChainContext::Report(code, done.context().cardLookup ? done.context().cardLookup->number : 0);
+}
+
+// The card stays unwritten, rightly, yet the member cannot tell the staff why:
+// the operator hears of it when it begins, once until the alternative answers
+// a look-up again.
+void ReportOwnerUnknown(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    if (c.workers.IsAlternative(done.server()) && !std::exchange(c.session.ownerLookUpFailureTold, true))
+        kiosk::TellOperator(QStringLiteral("Card assignments: the alternative server could not be asked who owns a "
+                                           "card (%1); no card is written for a member until it answers")
+                                .arg(done.answered() ? QStringLiteral("HTTP %1").arg(done.httpStatus())
+                                                     : QStringLiteral("no answer")));
+    ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
 }
 
 bool HoldsCard(const webPerson *person, const QByteArray &card)
@@ -52,7 +67,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (!done.context().cardLookup)
         return;
     if (!done.accepted()) {
-        ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
+        ReportOwnerUnknown(c, done);
         return;
     }
     const QByteArray card = done.context().cardLookup->card;
@@ -60,16 +75,21 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
     });
     if (read == kiosk::AnswerRead::Raised || (read == kiosk::AnswerRead::Rejected && !NamesNobody(done.answer()))) {
-        ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
+        ReportOwnerUnknown(c, done);
         return;
     }
+    if (c.workers.IsAlternative(done.server()))
+        c.session.ownerLookUpFailureTold = false;
     if (read == kiosk::AnswerRead::Rejected) {
         // An alternative that logins gave up after a missed round may still
         // hold the card's owner: unasked, it would free another member's card.
-        if (!gCardOwnerWorkerOnAlternative && kiosk::AlternativeServerConfigured()) {
-            c.ctrl.SwitchCardOwnerWorkerToAlternative();
+        // The other server is asked once, pinned there, so the worker stays
+        // where the next look-up starts.
+        if (!done.context().server && c.workers.AlternativeConfigured()) {
+            kiosk::RequestContext other = done.context();
+            other.server = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
             c.workers.QueueGet(kiosk::CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=",
-                               kiosk::UrlEncoded(card), done.context());
+                               kiosk::UrlEncoded(card), std::move(other));
         } else {
             ReportOwner(done, -REQ_CARD_OWNER);
         }

@@ -8,7 +8,6 @@
 #include "UrlEncoding.h"
 #include "model/KindMap.h"
 #include "readers/VisitReader.h"
-#include "settings/Globals.h"
 
 // A card read on the home screen: its results are merged into the last visit
 // of the card's user on the server, the visit is ended and each exercise with
@@ -53,8 +52,6 @@ void EndJob(ChainContext &c)
 // A look-up failed: the read is tried again later, after a delay.
 void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &done)
 {
-    if (c.workers.IsAlternative(done.server()))
-        c.session.cardReadsAwaitAlternative = true;
     if (job.record)
         job.record->UploadFailed(-1, done.answered() ? done.httpStatus() : 0);
     EndJob(c);
@@ -156,8 +153,9 @@ CardUserJob *ReadLookUp(ChainContext &c, const kiosk::RequestDoneEvent &done, ki
 }
 
 // Nobody holds the card on the server asked: the other one is asked once,
-// the worker moving there with its catalogue. Wherever the user is found,
-// the rest of the read goes to that server, whatever the workers do meanwhile.
+// pinned there, so the worker stays where the next read's look-up starts.
+// Wherever the user is found, the rest of the read goes to that server,
+// whatever the workers do meanwhile.
 // The results go nowhere only when every configured server said it does not
 // know the card: an alternative that missed its catalogue round, or failed
 // the look-up, may hold the card's user, so the read waits for it.
@@ -173,14 +171,10 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
         job->server = done.server();
         c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
                            QByteArray::number(c.session.cardUser->GetId()) + "&last=1", ContextOf(*job));
-    } else if (!job->askedOther && kiosk::AlternativeServerConfigured()) {
+    } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
         job->askedOther = true;
         job->unknownToFirst = read == kiosk::AnswerRead::Rejected;
-        if (!c.workers.IsAlternative(done.server()))
-            c.ctrl.SwitchCardUserWorkerToAlternative();
-        else
-            c.ctrl.SwitchCardUserWorkerToPrimary();
-        job->server = c.workers.AccountOf(kiosk::CardUserWorker);
+        job->server = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
         AskForCardUser(c, *job);
     } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst)) {
         DropJob(c, *job, QStringLiteral("no card user"));

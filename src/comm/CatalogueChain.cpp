@@ -1,9 +1,11 @@
 // The catalogue chain that runs whenever the login screen shows: the kiosk's
 // facility, then the available activities, the equipment, the training
 // templates and, on the primary server only, the configuration, one request
-// after the other on the main worker. Beside it the two walks that come back
-// to the main worker one answer at a time: the activity pictures and the tag
-// pages.
+// after the other on the main worker. The alternative server's catalogues are
+// loaded by a round of their own on the version worker, pinned there, which
+// leaves the main group and the catalogues in use where they are. Beside it
+// the two walks that come back to the main worker one answer at a time: the
+// activity pictures and the tag pages.
 
 #include "CommunicationCtrl.h"
 
@@ -26,24 +28,67 @@ using kiosk::JsonNode;
 
 constexpr qsizetype kMaxTagPages = 100;
 
-// The answer came from the server the main worker group runs on, so it is kept
-// as that server's catalogue.
+// The server a round of the chain reads: where the main group is, or, for a
+// round pinned to a server, that one, the main group and the catalogues in
+// use staying as they are.
+struct Round
+{
+    bool alternative = false;
+    bool pinned = false;
+};
+
+Round RoundOf(const ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    const std::optional<kiosk::ServerAccount> &server = done.context().server;
+    return server ? Round{c.workers.IsAlternative(*server), true} : Round{gMainGroupOnAlternative, false};
+}
+
+// The next request of the round, on the worker and for the server of the last.
+void AskNext(ChainContext &c, const kiosk::RequestDoneEvent &done, int kind, const QByteArray &prefix)
+{
+    const bool pinned = done.context().server.has_value();
+    c.workers.QueueGet(pinned ? kiosk::VersionWorker : kiosk::MainWorker, kind, prefix, QByteArray(),
+                       done.context());
+}
+
+// Reads one catalogue into the copy of the round's server; the reader also
+// puts it in use, which a pinned round undoes.
+template <class Catalogue, class Reader>
+AnswerRead ReadCatalogue(const Round &round, const kiosk::RequestDoneEvent &done, Catalogue &inUse,
+                         Catalogue &primary, Catalogue &alternative, Reader &&reader)
+{
+    Catalogue &own = round.alternative ? alternative : primary;
+    std::optional<Catalogue> kept;
+    if (round.pinned)
+        kept = inUse;
+    const AnswerRead read =
+        kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return reader(answer, own); });
+    if (kept)
+        inUse = std::move(*kept);
+    return read;
+}
+
+// The answer names the kiosk's facility on the round's server.
 void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
+    const Round round = RoundOf(c, done);
     int equipmentId = 0;
     int facilityId = 0;
     const AnswerRead read = kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) {
         return CommunicationCtrl::ParseFacility(answer, equipmentId, facilityId);
     });
     if (read == AnswerRead::Read) {
-        CurrentKioskFacility() = {equipmentId, facilityId};
-        c.ctrl.RequestAvailableActivities();
-    } else if (gMainGroupOnAlternative && kiosk::AlternativeServerConfigured()) {
+        (round.alternative ? gKioskFacilityAlternative : gKioskFacilityPrimary) = {equipmentId, facilityId};
+        if (round.pinned)
+            AskNext(c, done, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/");
+        else
+            c.ctrl.RequestAvailableActivities();
+    } else if (round.alternative && c.workers.AlternativeConfigured()) {
         // Only the login form offers the alternative server to logins again;
         // card results waiting for it have it tried at later rounds.
-        gAlternativeServerUsable = false;
-        gAlternativeServerGivenUp = true;
-        c.workers.SwitchToPrimaryServer();
+        c.workers.SetAlternativeStanding(kiosk::AlternativeServer::GivenUp);
+        if (!round.pinned)
+            c.ctrl.RestoreServers();
         // To the login screen, a chain that ended without a configuration.
         ChainContext::Report(-REQ_CONFIG);
     } else {
@@ -58,27 +103,26 @@ void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
-    auto &activities = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
-    const AnswerRead read = kiosk::ReadAnswer(
-        done.answer(), [&](const JsonNode &answer) { return ParseAvailableActivities(answer, activities); });
+    const AnswerRead read = ReadCatalogue(RoundOf(c, done), done, gAvailableActivities, gAvailableActivitiesPrimary,
+                                          gAvailableActivitiesAlternative, &ParseAvailableActivities);
     if (read != AnswerRead::Read) {
         ChainContext::ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
         ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
         return;
     }
-    c.workers.QueueGet(kiosk::MainWorker, REQ_EQUIPMENTS, "mach-api/equipments/", QByteArray());
+    AskNext(c, done, REQ_EQUIPMENTS, "mach-api/equipments/");
 }
 
 // The card-user worker reads card users' visits against a catalogue copy of
 // its own, as it may stay on one server while the main group moves. A
 // catalogue just read for the server it talks to is its catalogue too, or
 // card results would be matched against the empty one of start-up.
-void ShareWithCardUserWorker()
+void ShareWithCardUserWorker(const Round &round)
 {
-    if (gCardUserWorkerOnAlternative != gMainGroupOnAlternative)
+    if (gCardUserWorkerOnAlternative != round.alternative)
         return;
-    gAvailableActivitiesCardUser = gMainGroupOnAlternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
-    gEquipmentCardUser = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
+    gAvailableActivitiesCardUser = round.alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
+    gEquipmentCardUser = round.alternative ? gEquipmentAlternative : gEquipmentPrimary;
 }
 
 void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
@@ -88,16 +132,16 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(kiosk::WebResult::CatalogueFailed);
         return;
     }
-    auto &equipment = gMainGroupOnAlternative ? gEquipmentAlternative : gEquipmentPrimary;
-    const AnswerRead read = kiosk::ReadAnswer(
-        done.answer(), [&](const JsonNode &answer) { return ParseEquipments(answer, equipment); });
+    const Round round = RoundOf(c, done);
+    const AnswerRead read =
+        ReadCatalogue(round, done, gEquipment, gEquipmentPrimary, gEquipmentAlternative, &ParseEquipments);
     if (read != AnswerRead::Read) {
         ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
         ChainContext::Report(kiosk::WebResult::CatalogueFailed);
         return;
     }
-    ShareWithCardUserWorker();
-    c.workers.QueueGet(kiosk::MainWorker, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/", QByteArray());
+    ShareWithCardUserWorker(round);
+    AskNext(c, done, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/");
 }
 
 // Templates that cannot be read do not stop the chain; the please-wait text
@@ -108,9 +152,10 @@ void OnTrainingTemplates(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::Report(kiosk::WebResult::TemplatesFailed);
         return;
     }
-    auto &templates = gMainGroupOnAlternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
+    const Round round = RoundOf(c, done);
+    auto &templates = round.alternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
     kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
-    if (!gMainGroupOnAlternative) {
+    if (!round.alternative) {
         c.ctrl.RequestConfig();
         return;
     }

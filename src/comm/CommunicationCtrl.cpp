@@ -75,6 +75,16 @@ void CommunicationCtrl::UseServerAccounts(const ServerAccount &primary, const Se
     m_workers->UseServerAccounts(primary, alternative);
 }
 
+kiosk::AlternativeServer CommunicationCtrl::AlternativeServerStanding() const
+{
+    return m_workers->AlternativeStanding();
+}
+
+void CommunicationCtrl::SetAlternativeServerStanding(kiosk::AlternativeServer standing)
+{
+    m_workers->SetAlternativeStanding(standing);
+}
+
 QObject *CommunicationCtrl::GetWindow() const
 {
     return m_window.get();
@@ -110,6 +120,7 @@ quint64 CommunicationCtrl::MemberStay() const
 void CommunicationCtrl::ClearUser()
 {
     m_session->ClearUser();
+    RunHeldRounds();
 }
 
 kiosk::VisitList CommunicationCtrl::TakeVisits()
@@ -244,11 +255,6 @@ bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
     return !readId.isEmpty() && std::any_of(jobs.begin(), jobs.end(), [&](const kiosk::CardUserJob &job) {
                return job.record && job.record->ReadId() == readId;
            });
-}
-
-bool CommunicationCtrl::CardReadsAwaitAlternative() const
-{
-    return m_session->cardReadsAwaitAlternative;
 }
 
 int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
@@ -430,11 +436,18 @@ void CommunicationCtrl::SwitchToPrimaryServer()
     m_workers->SwitchToPrimaryServer();
 }
 
-bool CommunicationCtrl::SwitchToAlternativeAndReload()
+// The version worker answers the staff dialog's server test alone: the round
+// goes there, each request pinned to the alternative, and the catalogue chain
+// keeps it there (CatalogueChain.cpp).
+bool CommunicationCtrl::ReloadAlternativeCatalogues()
 {
-    if (!m_workers->MoveMainGroupToAlternative())
+    if (!m_workers->AlternativeConfigured())
         return false;
-    RequestEquipmentsAsLogged();
+    kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
+    kiosk::RequestContext context;
+    context.server = m_workers->Alternative();
+    QueueBody(VersionWorker, REQ_EQUIPMENTS_AS_LOGGED, "mach-api/equipments/?aslogged=1/", QString(), QByteArray(),
+              QByteArray(), std::move(context));
     return true;
 }
 
@@ -460,13 +473,39 @@ bool CommunicationCtrl::SwitchCardOwnerWorkerToPrimary()
 
 void CommunicationCtrl::RestoreServers()
 {
+    if (MainGroupHeld()) {
+        m_restoreHeld = true;
+        return;
+    }
     m_workers->RestoreServers();
 }
 
 void CommunicationCtrl::ReconnectAll(const QString &host, const QString &user, const QString &password)
 {
+    if (MainGroupHeld()) {
+        m_reconnectHeld = ServerAccount{host, user, password};
+        return;
+    }
     if (m_workers->ReconnectMainGroup({host, user, password}))
         RequestAvailableActivities();
+}
+
+bool CommunicationCtrl::MainGroupHeld() const
+{
+    return m_session->LoginChainRunning() || m_session->person != nullptr;
+}
+
+void CommunicationCtrl::RunHeldRounds()
+{
+    if (MainGroupHeld())
+        return;
+    if (std::exchange(m_restoreHeld, false))
+        RestoreServers();
+    // The settings may have named other servers meanwhile: the round goes to
+    // the server's account as it is now, or nowhere once the server is gone.
+    const std::optional<ServerAccount> held = std::exchange(m_reconnectHeld, std::nullopt);
+    if (const std::optional<ServerAccount> account = held ? AccountOfHost(held->host) : std::nullopt)
+        ReconnectAll(account->host, account->user, account->password);
 }
 
 void CommunicationCtrl::TestServer(const QString &host, const QString &user, const QString &password)

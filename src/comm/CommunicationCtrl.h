@@ -58,7 +58,11 @@ public:
     void SetAlternativeServerAccount(const QString &host, const QString &user, const QString &password);
     // Takes both accounts after the settings changed and moves every worker to
     // the new account of the server it is on, so the next request goes there.
+    // An alternative account with a host is offered to logins (again).
     void UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative);
+    // Where the alternative server stands; none until an account names it.
+    kiosk::AlternativeServer AlternativeServerStanding() const;
+    void SetAlternativeServerStanding(kiosk::AlternativeServer standing);
 
     // The hidden window the workers post their completions to.
     QObject *GetWindow() const;
@@ -91,6 +95,9 @@ public:
     QString GetSignUpRefusal() const;
 
     // Login chains, one at a time: false, queueing nothing, while one runs.
+    // A chain asks the primary server first, then the alternative while it
+    // is usable; each of its requests goes to the server it stands on then,
+    // wherever the workers are sent meanwhile.
     bool RequestUserByName(const QString &user, const QString &password);
     bool RequestUserByCard(const QByteArray &card);
     bool LoginChainRunning() const;
@@ -121,9 +128,6 @@ public:
                          std::shared_ptr<kiosk::CardUploadRecord> record = nullptr);
     // Whether the card-user chain holds the read of that record id.
     bool HoldsCardRead(const QString &readId) const;
-    // Whether a card read was put off for the alternative server (its look-up
-    // failed there, or its catalogue is missing).
-    bool CardReadsAwaitAlternative() const;
     // Whether the card can be written for the current member: -779 reports a
     // free card, 779 another member's; a failed look-up reports nothing.
     // Returns the look-up's number, which the report carries in lParam.
@@ -179,13 +183,17 @@ public:
     // Server switching.
     void SwitchToAlternativeServer();
     void SwitchToPrimaryServer();
-    // False when the main worker could not be pointed at the alternative
-    // server: nothing is reloaded.
-    bool SwitchToAlternativeAndReload();
+    // Loads the alternative server's catalogues on a worker no login uses,
+    // its requests sent there whatever the main group does; false, asking
+    // nothing, when no alternative server is configured.
+    bool ReloadAlternativeCatalogues();
     void SwitchCardUserWorkerToAlternative();
     void SwitchCardUserWorkerToPrimary();
     bool SwitchCardOwnerWorkerToAlternative();
     bool SwitchCardOwnerWorkerToPrimary();
+    // These two move the main group: while a login chain runs or a member is
+    // in, they wait for the stay's end (a logout, a refused login), so that no
+    // member's requests meet another server's ids.
     void RestoreServers();
     void ReconnectAll(const QString &host, const QString &user, const QString &password);
     void TestServer(const QString &host, const QString &user, const QString &password);
@@ -217,9 +225,16 @@ private:
     // A request of the current member (and of the login chain, while one runs).
     void QueueMemberBody(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                          const QByteArray &method);
+    // Whether a round that moves the main group has to wait.
+    bool MainGroupHeld() const;
+    // The rounds that waited, once nothing holds the main group any more.
+    void RunHeldRounds();
 
     // Declared first so that it outlives the workers that post to it.
     std::unique_ptr<kiosk::MessageWindow> m_window;
     std::unique_ptr<kiosk::WorkerPool> m_workers;
     std::unique_ptr<kiosk::SessionState> m_session;
+    // Rounds that fell due while the main group was held, each once.
+    bool m_restoreHeld = false;
+    std::optional<ServerAccount> m_reconnectHeld;
 };

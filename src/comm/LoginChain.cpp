@@ -66,16 +66,30 @@ void RequestFirstVisit(ChainContext &c)
 }
 
 // A member the primary server does not know is looked for once on the
-// alternative one; when that fails too, the kiosk returns to the primary.
+// alternative one, unless logins gave it up; the main group goes with the
+// chain, as the member's screens need it there. When that fails too, the
+// kiosk returns to the primary.
 void LookUpMemberElsewhere(ChainContext &c, int kind)
 {
-    if (gMainGroupOnAlternative || !gAlternativeServerUsable) {
+    if (gMainGroupOnAlternative || c.workers.AlternativeStanding() != kiosk::AlternativeServer::Usable
+        || !c.workers.SwitchToAlternativeServer()) {
         c.workers.SwitchToPrimaryServer();
         EndLoginChain(c, kiosk::WebResult::LoginRefused);
         return;
     }
-    c.workers.SwitchToAlternativeServer();
+    c.session.MoveLoginChainTo(c.workers.Alternative());
     QueueUserLookUp(c, kind);
+}
+
+// Logins start on the primary server, where the main group then is too: a
+// round that took it elsewhere before the login began has no say over it.
+bool StartLoginChain(ChainContext &c)
+{
+    if (!c.session.StartLoginChain(c.workers.Primary()))
+        return false;
+    if (gMainGroupOnAlternative)
+        c.workers.SwitchToPrimaryServer();
+    return true;
 }
 
 // One step of the chain. A bad status shows the server's answer and reports
@@ -171,22 +185,22 @@ kiosk::AnswerBranches kiosk::LoginChainBranches()
 
 bool CommunicationCtrl::RequestUserByName(const QString &user, const QString &password)
 {
-    if (!m_session->StartLoginChain())
+    kiosk::ChainContext chains = Chains();
+    if (!StartLoginChain(chains))
         return false;
     m_session->loginUser = user;
     m_session->loginPassword = password;
     m_session->loginCard.clear();
-    kiosk::ChainContext chains = Chains();
     QueueUserLookUp(chains, REQ_USER_BY_NAME);
     return true;
 }
 
 bool CommunicationCtrl::RequestUserByCard(const QByteArray &card)
 {
-    if (!m_session->StartLoginChain())
+    kiosk::ChainContext chains = Chains();
+    if (!StartLoginChain(chains))
         return false;
     m_session->loginCard = card;
-    kiosk::ChainContext chains = Chains();
     QueueUserLookUp(chains, REQ_USER_BY_CARD);
     return true;
 }

@@ -2,11 +2,12 @@
 
 namespace kiosk {
 
-bool SessionState::StartLoginChain()
+bool SessionState::StartLoginChain(const ServerAccount &server)
 {
     if (LoginChainRunning())
         return false;
     m_loginChain = ++m_chainsStarted;
+    m_loginServer = server;
     ++m_memberStay;
     lastVisitServer = {};
     return true;
@@ -21,6 +22,16 @@ void SessionState::ClearUser()
     bookingsReread = false;
     m_loginChain = 0;
     ++m_memberStay;
+}
+
+RequestContext SessionState::MemberContext() const
+{
+    RequestContext context;
+    context.chain = m_loginChain;
+    context.member = m_memberStay;
+    if (LoginChainRunning())
+        context.server = m_loginServer;
+    return context;
 }
 
 bool SessionState::IsStale(const RequestContext &context) const

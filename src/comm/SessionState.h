@@ -57,16 +57,21 @@ class SessionState
 public:
     // Each login is a member stay of its own: whatever the previous one still
     // had on its way is dropped. False, changing nothing, while a chain runs.
-    bool StartLoginChain();
+    // The chain's requests go to `server`, whatever the workers do meanwhile.
+    bool StartLoginChain(const ServerAccount &server);
     void EndLoginChain() { m_loginChain = 0; }
     bool LoginChainRunning() const { return m_loginChain != 0; }
+    // The chain goes on on another server (the alternative, after the first
+    // did not know the member).
+    void MoveLoginChainTo(const ServerAccount &server) { m_loginServer = server; }
     // Logout: stops the visit history, drops the member and the login card;
     // answers still on their way for this member or login are dropped from now on.
     void ClearUser();
     // A completion of a login chain or member stay that is over.
     bool IsStale(const RequestContext &context) const;
-    // The context of a request for the current member (and login chain, while one runs).
-    RequestContext MemberContext() const { return {m_loginChain, m_memberStay, {}, {}, {}}; }
+    // The context of a request for the current member (and login chain, with
+    // its server, while one runs).
+    RequestContext MemberContext() const;
     // The member stay under way; never the number of an earlier one.
     quint64 MemberStay() const { return m_memberStay; }
 
@@ -76,6 +81,9 @@ public:
     QByteArray loginCard; // empty after a login by name
     // Card owner look-ups so far; each answer tells which one it answers.
     int cardOwnerLookups = 0;
+    // The operator was told that card owners cannot be looked up on the
+    // alternative server; told again once it has answered one.
+    bool ownerLookUpFailureTold = false;
     // Numbers given to requests whose callers wait for their own answer.
     int tickets = 0;
     // Percent and star of the rated visit being started.
@@ -90,10 +98,6 @@ public:
     // Card reads for the card-user chain, one at a time: the first is the one
     // under way, so that no read's results reach another read's member.
     std::deque<CardUserJob> cardUserJobs;
-    // A card read was put off because the alternative server failed it or the
-    // kiosk holds no catalogue of it: the login screen loads that catalogue
-    // again though logins gave the server up.
-    bool cardReadsAwaitAlternative = false;
     std::unique_ptr<webPerson> cardOwner;
 
     VisitList visits;
@@ -120,6 +124,7 @@ private:
     // The running login chain (0: none) and the member stay, renewed by every
     // login and logout; requests carry both so that late answers are dropped.
     quint64 m_loginChain = 0;
+    ServerAccount m_loginServer;
     quint64 m_chainsStarted = 0;
     quint64 m_memberStay = 1;
 };

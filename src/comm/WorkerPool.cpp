@@ -63,6 +63,7 @@ void WorkerPool::UseServerAccounts(const ServerAccount &primary, const ServerAcc
 {
     m_primary = primary;
     m_alternative = alternative;
+    m_standing = alternative.host.isEmpty() ? AlternativeServer::None : AlternativeServer::Usable;
     ReconnectMainGroup(gMainGroupOnAlternative ? m_alternative : m_primary);
     Reconnect(CardUserWorker, gCardUserWorkerOnAlternative ? m_alternative : m_primary);
     Reconnect(CardOwnerWorker, gCardOwnerWorkerOnAlternative ? m_alternative : m_primary);

@@ -26,9 +26,15 @@ enum WorkerId {
     WorkerCount
 };
 
+// Where the alternative server stands: none is configured; logins may go
+// there; or logins gave it up after it failed its catalogue round, while card
+// reads still look for their users there, as it may hold them.
+enum class AlternativeServer { None, Usable, GivenUp };
+
 // The seven workers, the two server accounts and the switching between them.
 // Where a worker or group stands is kept in the settings' flags, which the
-// login screen reads too. GUI thread only.
+// login screen reads too; where the alternative server stands is kept here.
+// GUI thread only.
 class WorkerPool
 {
 public:
@@ -55,11 +61,19 @@ public:
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;
     // Whether an account is the alternative server's.
     bool IsAlternative(const ServerAccount &account) const;
+    const ServerAccount &Primary() const { return m_primary; }
+    const ServerAccount &Alternative() const { return m_alternative; }
+
+    AlternativeServer AlternativeStanding() const { return m_standing; }
+    void SetAlternativeStanding(AlternativeServer standing) { m_standing = standing; }
+    // An alternative server is configured, whether or not logins gave it up.
+    bool AlternativeConfigured() const { return m_standing != AlternativeServer::None; }
 
     void SetPrimary(const ServerAccount &account) { m_primary = account; }
     void SetAlternative(const ServerAccount &account) { m_alternative = account; }
     // Takes both accounts and moves every worker to the new account of the
-    // server it is on, so the next request goes there.
+    // server it is on, so the next request goes there. An alternative account
+    // with a host is offered to logins again; one without means none.
     void UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative);
 
     bool Reconnect(WorkerId which, const ServerAccount &account);
@@ -94,6 +108,7 @@ private:
     std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
     ServerAccount m_primary;
     ServerAccount m_alternative;
+    AlternativeServer m_standing = AlternativeServer::None;
 };
 
 }

@@ -7,8 +7,6 @@ QString gAuthUsername;
 QString gAuthPassword;
 QString gSecondaryUsername;
 QString gSecondaryPassword;
-bool gAlternativeServerUsable;
-bool gAlternativeServerGivenUp;
 bool gMainGroupOnAlternative;
 bool gCardUserWorkerOnAlternative;
 bool gCardOwnerWorkerOnAlternative;

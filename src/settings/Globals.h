@@ -12,11 +12,6 @@ extern QString gAuthUsername;
 extern QString gAuthPassword;
 extern QString gSecondaryUsername;
 extern QString gSecondaryPassword;
-extern bool gAlternativeServerUsable;
-// The alternative server failed its catalogue round and was given up for
-// logins, which then no longer look there; card results still wait for it,
-// so it stays configured for them.
-extern bool gAlternativeServerGivenUp;
 // Workers the server switching has moved to the alternative server (false:
 // on the primary one).
 extern bool gMainGroupOnAlternative;
@@ -105,10 +100,4 @@ extern int gPasswordMinLength;
 namespace kiosk {
 // Puts every global setting back to its value before any file was read.
 void ResetGlobalSettings();
-// An alternative server is configured, whether or not logins gave it up:
-// card results look for their users there until it has answered.
-inline bool AlternativeServerConfigured()
-{
-    return gAlternativeServerUsable || gAlternativeServerGivenUp;
-}
 }

@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 
 #include <QFile>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@ void WriteLog(const QString &line)
     const QByteArray bytes = (DateTimeToText(DateTime::Now()) + line + QStringLiteral("\r\n")).toUtf8();
     [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
     ::close(fd);
+}
+
+void TellOperator(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    WriteLog(line);
 }
 
 }

@@ -82,8 +82,6 @@ void ResetGlobalSettings()
     }
     gAddress = QStringLiteral("0");
     gSecondaryAddress = QStringLiteral("0");
-    gAlternativeServerUsable = false;
-    gAlternativeServerGivenUp = false;
     gMainGroupOnAlternative = false;
     gCardUserWorkerOnAlternative = false;
     gCardOwnerWorkerOnAlternative = false;

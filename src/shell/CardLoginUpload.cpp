@@ -204,6 +204,15 @@ void CardLoginUpload::ResendUnconfirmed()
     WaitForTheNextDueRead(heldReadWaitMs);
 }
 
+bool CardLoginUpload::ReadsAwaitTheirUser() const
+{
+    CardResultLedger *ledger = CardResultLedger::Get();
+    if (ledger == nullptr)
+        return false;
+    const QStringList pending = ledger->PendingEntries();
+    return std::any_of(pending.begin(), pending.end(), [&](const QString &entry) { return !ledger->IsPlanned(entry); });
+}
+
 // Outside the resends' pass a read due now has not been looked at yet.
 void CardLoginUpload::TimeTheNextResend()
 {

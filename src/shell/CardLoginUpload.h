@@ -55,6 +55,11 @@ public:
     // due.
     void ResendUnconfirmed();
 
+    // Whether reads wait whose card user was not found yet (their look-up
+    // failed, or the visit found came from a server whose catalogue is missing):
+    // the alternative server may hold them, given up by logins or not.
+    bool ReadsAwaitTheirUser() const;
+
     // A read may have become waiting or due outside the resends' own pass
     // (the card thread kept one, a login or a walk let one go): the timer is
     // set to the first that falls due.

@@ -34,10 +34,18 @@ bool AlternativeCataloguesMissing()
 
 // A card user found on the alternative server is read against its
 // catalogues. Logins that gave the server up do not need them; card reads
-// waiting for it do.
-bool AlternativeCataloguesWanted(const CommunicationCtrl &controller)
+// still looking for their users may.
+bool AlternativeCataloguesWanted(const CommunicationCtrl &controller, const CardLoginUpload &cardResults)
 {
-    return gAlternativeServerUsable || (gAlternativeServerGivenUp && controller.CardReadsAwaitAlternative());
+    switch (controller.AlternativeServerStanding()) {
+    case AlternativeServer::Usable:
+        return true;
+    case AlternativeServer::GivenUp:
+        return cardResults.ReadsAwaitTheirUser();
+    case AlternativeServer::None:
+        break;
+    }
+    return false;
 }
 
 bool Visible(const QWidget *form)
@@ -201,8 +209,8 @@ void LoginResultHandler::CatalogueChainEnd()
     // matched against them, and waits until they are in. Without the
     // alternative server the kiosk still opens its readers.
     const bool afterAlternativeRound = std::exchange(alternativeRoundRan, false);
-    if (!gMainGroupOnAlternative && !afterAlternativeRound && AlternativeCataloguesWanted(*controller)
-        && AlternativeCataloguesMissing() && controller->SwitchToAlternativeAndReload()) {
+    if (!gMainGroupOnAlternative && !afterAlternativeRound && AlternativeCataloguesWanted(*controller, *form.cardResults)
+        && AlternativeCataloguesMissing() && controller->ReloadAlternativeCatalogues()) {
         alternativeRoundRan = true;
         return;
     }

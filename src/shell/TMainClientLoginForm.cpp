@@ -173,14 +173,12 @@ void TMainClientLoginForm::WriteDefaultSettings()
 
 void TMainClientLoginForm::UseServersOfSettings()
 {
-    gAlternativeServerUsable =
+    const bool alternativeNamed =
         !gSecondaryAddress.isEmpty() && !gSecondaryUsername.isEmpty() && !gSecondaryPassword.isEmpty();
     // Servers read anew: the alternative is given its chance again.
-    gAlternativeServerGivenUp = false;
     const CommunicationCtrl::ServerAccount alternative =
-        gAlternativeServerUsable ? CommunicationCtrl::ServerAccount{gSecondaryAddress, gSecondaryUsername,
-                                                                    gSecondaryPassword}
-                                 : CommunicationCtrl::ServerAccount{};
+        alternativeNamed ? CommunicationCtrl::ServerAccount{gSecondaryAddress, gSecondaryUsername, gSecondaryPassword}
+                         : CommunicationCtrl::ServerAccount{};
     CommunicationCtrl::GetInstance()->UseServerAccounts({gAddress, gAuthUsername, gAuthPassword}, alternative);
 }
 

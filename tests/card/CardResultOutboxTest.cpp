@@ -718,8 +718,8 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
 // What becomes of a member's results that the kiosk cannot send is told in
 // one line each on standard error and in Kiosk.log, whoever noted it: a read
 // that cannot be stored, results that go nowhere for any reason, a final
-// refusal. A refusal of the kiosk's own access is told once while it lasts.
-// None names the card.
+// refusal. A refusal of the kiosk's own access, and a server that does not
+// answer, are told once while they last. None names the card.
 TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
 {
     KioskFolders folders;
@@ -761,6 +761,14 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
                            "again");
     outbox.UploadFailed(refused, 1, 404);
     told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: refused with 404").arg(digestOf(refused));
+    // A server that does not answer (an error, a dropped connection) keeps
+    // the read waiting: told once, when the wait begins.
+    const QString unanswered = *outbox.Keep(UsedBytes(ProgramCard(0, 7)), kCardSerial, {});
+    for (const int status : {500, 0, 404, 500})
+        outbox.UploadFailed(unanswered, -1, status);
+    told << QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (HTTP 500); the results "
+                           "wait and are tried again")
+                .arg(digestOf(unanswered));
     // The server took the result, but its card's record of it cannot be kept.
     const QString confirmed = *outbox.Keep(UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
     disk.fullFolder = QStringLiteral("/Confirmed/");
@@ -781,9 +789,10 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
 }
 
 // Reads given up for good wait in Settled for the staff, however long: each
-// start tells how many there are, once, on standard error and in Kiosk.log.
-// Those given up since the start were told as it happened and wait for the
-// next start's count.
+// start tells how many there are, once, on standard error and in Kiosk.log,
+// beside the reads still waiting from an earlier start (a server that never
+// answers keeps them waiting for good). Those given up since the start were
+// told as it happened and wait for the next start's count.
 TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
 {
     KioskFolders folders;
@@ -804,11 +813,12 @@ TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
         outbox.UploadFailed(refused, 1, 404);
         ASSERT_TRUE(outbox.MarkDone(refused));
         ASSERT_TRUE(outbox.MarkDone(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {})));
+        outbox.UploadFailed(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}), -1, 500);
     }
     const QString log = gSettingsFolder + QStringLiteral("/Kiosk.log");
     const auto countLine = [](int dropped) {
-        return QStringLiteral("Card results: reads that did not reach the server wait in CardResults/Settled for the "
-                              "staff: %1 dropped, 1 refused by the server")
+        return QStringLiteral("Card results: reads that did not reach the server: 1 waiting to be sent again; in "
+                              "CardResults/Settled for the staff %1 dropped, 1 refused by the server")
             .arg(dropped)
             .toUtf8();
     };

@@ -5,6 +5,7 @@
 #include "common/StrengthMachines.h"
 #include "settings/Globals.h"
 
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <set>
@@ -89,7 +90,7 @@ protected:
     // Both servers know the machines, as their catalogues came in at start.
     void UseBothServers()
     {
-        gAlternativeServerUsable = true;
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
         gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
         gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
     }
@@ -286,8 +287,8 @@ TEST_F(CardUserChainTest, NoCardUserOnlyOnceEveryServerSaidSo)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        gAlternativeServerUsable = !c.givenUp;
-        gAlternativeServerGivenUp = c.givenUp;
+        ctrl->SetAlternativeServerStanding(c.givenUp ? kiosk::AlternativeServer::GivenUp
+                                                     : kiosk::AlternativeServer::Usable);
         ctrl->RestoreServers();
         primary.clearRequests();
         alternative.clearRequests();
@@ -304,6 +305,28 @@ TEST_F(CardUserChainTest, NoCardUserOnlyOnceEveryServerSaidSo)
         EXPECT_FALSE(ctrl->HoldsCardRead(uploads->id)); // waiting, it is the resends' again
     }
     primary.setControl("{}");
+    alternative.setControl("{}");
+}
+
+// A look-up that went on to the alternative leaves the worker where it was:
+// the next read, of a member of the primary, is asked there, though the
+// alternative fails every request.
+TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
+{
+    UseBothServers();
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
+    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    auto unknown = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, unknown);
+    ASSERT_TRUE(WaitForRequests(alternative, 1));
+    Settle(CommunicationCtrl::CardUserWorker);
+    EXPECT_TRUE(unknown->dropped.isEmpty());
+    primary.clearRequests();
+    auto annas = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, annas);
+    EXPECT_EQ(Logged(chain.size()), chain);
+    EXPECT_EQ(annas->done, 1);
+    EXPECT_EQ(WithoutResends(RequestLines(alternative)), Lines{"GET mach-api/users/?cardrfid=0BADCAFE"});
     alternative.setControl("{}");
 }
 
@@ -377,8 +400,7 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LogIn();
-        gAlternativeServerUsable = false;
-        gAlternativeServerGivenUp = true;
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
         ctrl->RestoreServers();
         primary.setControl(Control(0, "[]"));
         alternative.setControl(c.alternativeControl);
@@ -390,7 +412,53 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
         EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
     }
     alternative.setControl("{}");
-    gAlternativeServerGivenUp = false;
+}
+
+// A card nobody on the primary holds stays unwritten while the alternative
+// cannot be asked, rightly; the operator hears why once, when it begins, and
+// again only after the alternative has answered in between. No line names
+// the card.
+TEST_F(CardOwnerChainTest, TheOperatorHearsOnceThatTheAlternativeCannotBeAsked)
+{
+    gLog = true;
+    const QString logPath = SettingsFolder() + QStringLiteral("/Kiosk.log");
+    const auto told = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    LogIn();
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
+    primary.setControl(Control(0, "[]"));
+    const struct
+    {
+        const char *name;
+        const char *faults;
+        int code;
+        int linesTold;
+    } cases[] = {
+        {"the alternative answers 500", R"([{"path": "mach-api/users/", "status": 500}])",
+         kiosk::WebResult::CardOwnerUnknown, 1},
+        {"and once more", R"([{"path": "mach-api/users/", "status": 500}])", kiosk::WebResult::CardOwnerUnknown, 1},
+        {"it answers", "[]", -REQ_CARD_OWNER, 1},
+        {"then drops the look-up", R"([{"path": "mach-api/users/", "drop": true}])",
+         kiosk::WebResult::CardOwnerUnknown, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        alternative.setControl(Control(0, c.faults));
+        alternative.clearRequests();
+        mainForm.messages.clear();
+        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+        ASSERT_TRUE(WaitForRequests(alternative, 1));
+        Settle(CommunicationCtrl::CardOwnerWorker);
+        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+        EXPECT_EQ(told().count("Card assignments: the alternative server could not be asked"), c.linesTold);
+    }
+    const QByteArray log = told();
+    EXPECT_TRUE(log.contains("(HTTP 500)")) << log.constData();
+    EXPECT_TRUE(log.contains("(no answer)")) << log.constData();
+    EXPECT_FALSE(log.contains("0C0FFEE0")) << log.constData();
+    alternative.setControl("{}");
 }
 
 TEST_F(CardOwnerChainTest, OwnerAnswers)

@@ -39,11 +39,11 @@ protected:
         ctrl->RequestEquipmentsAsLogged();
         WaitForResults(1);
     }
-    // Puts the main worker group on the alternative server and runs the chain there.
+    // Runs the alternative server's round, beside the main group.
     void RunChainOnAlternative()
     {
-        gAlternativeServerUsable = true;
-        ctrl->SwitchToAlternativeAndReload();
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+        ctrl->ReloadAlternativeCatalogues();
         WaitForResults(1);
     }
 };
@@ -131,11 +131,15 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     EXPECT_EQ(gKioskFacilityAlternative.equipmentId, 9);
     EXPECT_EQ(gKioskFacilityAlternative.facilityId, 4);
     EXPECT_EQ(gKioskFacilityPrimary.equipmentId, 0);
-    EXPECT_EQ(CurrentKioskFacility().facilityId, 4);
     EXPECT_EQ(gAvailableActivitiesAlternative.size(), kActivities);
     EXPECT_EQ(gEquipmentAlternative.size(), kMachines);
     EXPECT_TRUE(gAvailableActivitiesPrimary.empty());
     EXPECT_TRUE(gEquipmentPrimary.empty());
+    // The main group stayed, and so did what its screens look in.
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(CurrentKioskFacility().facilityId, 0);
+    EXPECT_TRUE(gAvailableActivities.empty());
+    EXPECT_TRUE(gEquipment.empty());
     EXPECT_EQ(notice.closed, 1);
 }
 
@@ -173,7 +177,7 @@ TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
                                            "status": 500, "body": "Server Error"}]})");
     RunChainOnAlternative();
     EXPECT_EQ(Codes(), std::vector<int>{-REQ_CONFIG});
-    EXPECT_FALSE(gAlternativeServerUsable);
+    EXPECT_EQ(ctrl->AlternativeServerStanding(), kiosk::AlternativeServer::GivenUp);
     EXPECT_FALSE(gMainGroupOnAlternative);
     // The workers are back: the next run asks the primary server.
     RunChain();

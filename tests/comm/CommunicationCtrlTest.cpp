@@ -475,16 +475,20 @@ TEST_F(SwitchingTest, RestoreServersWithNoFlagSetReconnectsNothing)
     EXPECT_EQ(WhereAreTheWorkers(), All(primary));
 }
 
-TEST_F(SwitchingTest, AlternativeAndReloadAsksTheAlternativeForItsFacility)
+// The alternative's catalogues come in beside whatever the main group does:
+// no worker moves for them.
+TEST_F(SwitchingTest, AlternativeCataloguesAreAskedForWithoutMovingAWorker)
 {
-    ctrl->SwitchToAlternativeAndReload();
-    EXPECT_TRUE(gMainGroupOnAlternative);
-    EXPECT_EQ(gAvailableActivities.count(1), 1u); // read anew by the chain, not exchanged
+    EXPECT_FALSE(ctrl->ReloadAlternativeCatalogues()); // none configured yet
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
+    EXPECT_TRUE(ctrl->ReloadAlternativeCatalogues());
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(gAvailableActivities.count(1), 1u); // the catalogue in use stays
     EXPECT_EQ(notice.shown.size(), 1);
     Complete(1);
     EXPECT_EQ(recorder.messages[0].kind, REQ_EQUIPMENTS_AS_LOGGED);
     EXPECT_EQ(Only(alternative).rawQuery, "aslogged=1/");
-    EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
+    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
 }
 
 TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)

@@ -63,7 +63,9 @@ TEST_F(DispatchTest, NothingIsPostedWithoutAMainForm)
 // The real worker: a server name that does not resolve.
 TEST_F(DispatchTest, UnresolvableServerReportsMinus65With12007)
 {
-    // Reconnecting asks for the catalogue first: that request fails the same way.
+    // Reconnecting asks for the catalogue first: that request fails the same
+    // way as the login, which goes to the primary server.
+    ctrl->SetServerAccount(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
     ctrl->ReconnectAll(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("pw"));
     WaitForResults(2);

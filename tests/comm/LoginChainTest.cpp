@@ -195,7 +195,7 @@ TEST_F(LoginChain, RefusedProgramsRefuseTheLogin)
 
 TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     Fail("mach-api/users/", 400, "Bad user name or password");
     LogIn("anna", "wrong");
     ExpectNoMoreResults();
@@ -207,7 +207,7 @@ TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
 
 TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     LogIn("nobody", "x");
     ExpectNoMoreResults();
     EXPECT_EQ(Codes(), std::vector<int>{-1});
@@ -226,7 +226,7 @@ TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
 
 TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
 {
-    gAlternativeServerUsable = true;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
     ctrl->RequestUserByCard("04A1B2C3");
     WaitForResults(1);
@@ -238,6 +238,74 @@ TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
     EXPECT_EQ(there[5], kAnnaMessages);
     EXPECT_TRUE(gMainGroupOnAlternative);
     EXPECT_EQ(Member().GetCardId(), 17);
+}
+
+// A member known only on the alternative logs in. A round that falls due
+// while her chain runs (the reconnect timer's, a return of the servers)
+// waits until her stay is over: the rest of her chain, and her screens, ask
+// the alternative, where her id is hers, not the primary's member's.
+TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
+{
+    const struct
+    {
+        const char *name;
+        bool reconnect; // else a return of the servers
+    } cases[] = {{"reconnect", true}, {"restore", false}};
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        alternative.clearRequests();
+        mainForm.messages.clear();
+        // Her programs come late: the round falls due while they are read.
+        alternative.setControl(R"({"faults": [{"path": "mach-api/trainings/", "delay": 1}]})");
+        ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Log(alternative).size() == 2; }, kiosktest::kEventTimeoutMs));
+        if (c.reconnect)
+            ctrl->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
+        else
+            ctrl->RestoreServers();
+        WaitForResults(1);
+        EXPECT_EQ(Codes(), std::vector<int>{0});
+        EXPECT_EQ(Log(primary), Texts{kAnna});
+        EXPECT_EQ(Log(alternative), (Texts{kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit,
+                                           kAnnaMessages}));
+        EXPECT_TRUE(gMainGroupOnAlternative);
+        // Her screens ask where she is.
+        ctrl->RequestBookings(QStringLiteral("?userid=42"));
+        Settle();
+        EXPECT_EQ(Log(alternative).back(), "mach-api/scheduled_activities/?userid=42");
+        EXPECT_EQ(Log(primary), Texts{kAnna});
+
+        // Once she has gone, the round runs.
+        mainForm.messages.clear();
+        ctrl->ClearUser();
+        if (c.reconnect) {
+            WaitForResults(1);
+            EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+            EXPECT_EQ(Log(primary)[1], "mach-api/available_activities/");
+            ctrl->RestoreServers();
+        }
+        EXPECT_FALSE(gMainGroupOnAlternative);
+    }
+    alternative.setControl("{}");
+}
+
+// A reconnect held over a stay in which the settings gave the server new
+// credentials goes with those.
+TEST_F(LoginChain, AHeldReconnectGoesWithTheAccountTheSettingsNameThen)
+{
+    LogIn("anna", "anna-pw");
+    ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
+    ctrl->UseServerAccounts({primary.address(), QStringLiteral("staff"), QStringLiteral("new-secret")}, {});
+    primary.clearRequests();
+    ctrl->ClearUser();
+    Settle();
+    const std::vector<kiosktest::LoggedRequest> asked = kiosktest::RequestsBesidesMarkers(primary);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].path, "mach-api/available_activities/");
+    EXPECT_EQ(asked[0].user, "staff");
 }
 
 TEST_F(LoginChain, WithoutAnAlternativeServerAnUnknownMemberFailsAtOnce)

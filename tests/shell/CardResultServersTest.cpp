@@ -17,6 +17,7 @@
 #include "shell/TMainClientLoginForm.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace kiosk;
 using namespace kiosktest;
@@ -51,7 +52,7 @@ protected:
         AddStrengthMachines(gAvailableActivitiesCardUser, gEquipmentCardUser, {{102, 2, 1}});
         gAvailableActivitiesPrimary = gAvailableActivitiesAlternative = gAvailableActivitiesCardUser;
         gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
-        gAlternativeServerUsable = true;
+        CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     }
 
     // A card with results read on the home screen, kept in the outbox first
@@ -125,7 +126,7 @@ TEST_F(CardResultServersTest, ACardLoginsResultsGoWhereTheMembersVisitCameFrom)
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     // Both servers hold the catalogue the login screen loaded.
-    gAlternativeServerUsable = true;
+    CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     gAvailableActivitiesAlternative = gAvailableActivitiesPrimary;
     gEquipmentAlternative = gEquipmentPrimary;
     const QString serial = QStringLiteral("0A1B2C3D4E5F6071");
@@ -301,6 +302,71 @@ TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpell
     EXPECT_FALSE(log.contains(kAnnasCard)) << log.constData();
 }
 
+// Logins gave the alternative up after its failed round, while a card read
+// still waits for it: the next login screen loads its catalogues again, on a
+// worker no login uses. A member of the primary who logs in meanwhile is
+// looked up there, and her password never reaches the alternative.
+TEST_F(CardResultServersTest, ALoginMeetsNoRoundOfTheAlternativeLogInsGaveUp)
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SetAlternativeServerStanding(AlternativeServer::Usable);
+    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    ASSERT_EQ(ctrl->AlternativeServerStanding(), AlternativeServer::GivenUp);
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    alternative.clearRequests();
+    ReadCardAtHome(CardWithResults());
+    ASSERT_TRUE(RunUntil([&] { return Logged(alternative, 1) && !ctrl->HoldsCardRead(entry); }, kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+    // Back but slow: its round is under way while the next member logs in.
+    alternative.setControl(R"({"faults": [{"path": "mach-api/equipments/", "delay": 2}]})");
+    alternative.clearRequests();
+    ShowLoginScreenAgain();
+    ASSERT_TRUE(RunUntil([&] { return Logged(alternative, 1); }, kEventTimeoutMs));
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    for (const LoggedRequest &request : alternative.requests())
+        EXPECT_FALSE(request.query.contains(QStringLiteral("username"))) << request.path.toStdString();
+    const auto asked = server->requests();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const LoggedRequest &r) { return r.query.value(QStringLiteral("username")) == "anna"; }),
+              2);
+    alternative.setControl("{}");
+}
+
+// The alternative answers 500 for good: the read of a card only it may know
+// waits through every resend, and the operator hears so once, by the read's
+// digest, never by the card's number.
+TEST_F(CardResultServersTest, ResultsWaitingForAServerThatDoesNotAnswerAreToldOnce)
+{
+    gLog = true;
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SetAlternativeServerStanding(AlternativeServer::Usable);
+    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    form->showFullScreen();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    alternative.clearRequests();
+    ReadCardAtHome(CardWithResults());
+    for (size_t tries = 1; tries <= 3; ++tries) {
+        SCOPED_TRACE(tries);
+        ASSERT_TRUE(RunUntil([&] { return Logged(alternative, tries) && !ctrl->HoldsCardRead(entry); },
+                             kEventTimeoutMs));
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        now += kAfterEveryRetryDelayMs;
+        form->cardResults->ResendUnconfirmed();
+    }
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("waits for a server that does not answer (HTTP 500)"), 1) << log.constData();
+    EXPECT_TRUE(log.contains(entry.section(QLatin1Char('-'), -1).toLatin1())) << log.constData();
+    EXPECT_FALSE(log.contains(kAnnasCard)) << log.constData();
+    alternative.setControl("{}");
+}
+
 namespace {
 
 struct MissedRound
@@ -331,11 +397,11 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
 {
     const MissedRound &c = GetParam();
     const QByteArray down = R"({"faults": [{"path": "mach-api/*", "status": 500}]})";
-    gAlternativeServerUsable = true; // as the settings name it
+    CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable); // as the settings name it
     alternative.setControl(down);
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    ASSERT_FALSE(gAlternativeServerUsable);
+    ASSERT_EQ(CommunicationCtrl::GetInstance()->AlternativeServerStanding(), AlternativeServer::GivenUp);
     ASSERT_TRUE(gEquipmentAlternative.empty());
     if (c.backBeforeTheRead)
         alternative.setControl("{}");
@@ -365,7 +431,7 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
     ShowLoginScreenAgain();
     ExpectTheResendToReachTheAlternativeOnce();
     // Logins still keep off it until the settings offer it again.
-    EXPECT_FALSE(gAlternativeServerUsable);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->AlternativeServerStanding(), AlternativeServer::GivenUp);
 }
 
 constexpr MissedRound kMissedRounds[] = {

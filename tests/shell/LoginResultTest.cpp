@@ -4,6 +4,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/WebResultCodes.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -202,21 +204,53 @@ TEST_F(LoginResultTest, OnlyTheLoginChainsEndEndsTheLogin)
         << ErrorFormText().toStdString();
 }
 
-TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReaderIsSetUp)
+namespace {
+
+// An alternative server that names the kiosk's facility but fails its
+// activities, so its catalogues stay missing however often it is asked.
+class AlternativeRoundTest : public LoginResultTest
 {
-    gAlternativeServerUsable = true;
-    CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(server->address(), server->options().user,
-                                                                 server->options().password);
-    kiosk::setMainForm(nullptr); // the catalogue chains report nothing here
+protected:
+    AlternativeRoundTest()
+    {
+        alternative.setControl(R"({"faults": [{"path": "mach-api/available_activities/", "status": 500}]})");
+        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
+                                          kiosktest::FixtureServer::kPassword);
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+        kiosk::setMainForm(nullptr); // the catalogue chains report nothing here
+    }
+
+    // Waits until the alternative's rounds so far have come and gone; how
+    // many asked it for the kiosk's facility.
+    size_t AlternativeRounds()
+    {
+        kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::VersionWorker);
+        const auto asked = alternative.requests();
+        return size_t(std::count_if(asked.begin(), asked.end(), [](const kiosktest::LoggedRequest &r) {
+            return r.path == QLatin1String("mach-api/equipments/") && !r.rawQuery.isEmpty();
+        }));
+    }
+
+    kiosktest::FixtureServer alternative;
+};
+
+}
+
+// The alternative's round runs beside the main group, which stays where it
+// is; the reader is set up once it has ended.
+TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReaderIsSetUp)
+{
     form->TimerReconnectToServer.setEnabled(true);
     Result(120);
     EXPECT_FALSE(form->TimerReconnectToServer.enabled());
-    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_EQ(AlternativeRounds(), 1u);
+    EXPECT_FALSE(gMainGroupOnAlternative);
     EXPECT_TRUE(readers.commands.isEmpty());
     EXPECT_TRUE(gWeightUnit.isEmpty());
 
     Result(120);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_EQ(AlternativeRounds(), 1u);
     EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume"}));
     EXPECT_EQ(gWeightUnit, QStringLiteral("hg"));
 
@@ -235,22 +269,19 @@ TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedOnceThenTheReade
 // catalogues: while they are missing (the server did not answer at start),
 // every round of the chain on the primary loads them again; once they are
 // in, the chain ends there.
-TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedAgainWhileMissing)
+TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedAgainWhileMissing)
 {
-    gAlternativeServerUsable = true;
-    CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(server->address(), server->options().user,
-                                                                 server->options().password);
-    kiosk::setMainForm(nullptr); // the catalogue chains report nothing here
-    for (int round = 0; round < 2; ++round) {
+    for (size_t round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         Result(120);
-        EXPECT_TRUE(gMainGroupOnAlternative);
+        EXPECT_EQ(AlternativeRounds(), round);
         Result(120);
-        EXPECT_FALSE(gMainGroupOnAlternative);
+        EXPECT_EQ(AlternativeRounds(), round);
     }
     gAvailableActivitiesAlternative[2] = webAvailable_Activity();
     gEquipmentAlternative.push_back(WebMachine());
     Result(120);
+    EXPECT_EQ(AlternativeRounds(), 2u);
     EXPECT_FALSE(gMainGroupOnAlternative);
     ClearCatalogues();
 }
@@ -258,7 +289,6 @@ TEST_F(LoginResultTest, TheAlternativeServersCataloguesAreLoadedAgainWhileMissin
 TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)
 {
     gReaderType = 0;
-    gAlternativeServerUsable = false;
     Result(678);
     Result(120);
     EXPECT_EQ(readers.commands, QStringList({"start RFID", "start RFID"}));

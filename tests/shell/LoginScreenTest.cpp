@@ -285,7 +285,7 @@ TEST_F(LoginScreenTest, AlternativeSavedInTheStaffDialogIsWhatTheAlternativeGets
     });
     loginEdit()->setText(QStringLiteral("settings"));
     form->LoginButtonClick();
-    ASSERT_TRUE(gAlternativeServerUsable);
+    ASSERT_EQ(CommunicationCtrl::GetInstance()->AlternativeServerStanding(), kiosk::AlternativeServer::Usable);
 
     CommunicationCtrl::GetInstance()->SwitchToAlternativeServer();
     ExpectNextConfigRequestAt(saved);

@@ -167,7 +167,7 @@ TEST_F(MainFormRoutingTest, StartUpCatalogueDeadEndsStillOpenTheReaders)
         readers.commands.clear();
         gReaderType = c.readerType;
         if (c.alternativeUnreachable) {
-            gAlternativeServerUsable = true;
+            CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
             CommunicationCtrl::GetInstance()->SetAlternativeServerAccount(QStringLiteral("bad host"),
                                                                           QStringLiteral("kiosk"), QStringLiteral("x"));
         }

@@ -35,7 +35,7 @@ struct kiosktest::ControllerAccess
     // runs, which has made it already).
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p)
     {
-        if (c.m_session->StartLoginChain())
+        if (c.m_session->StartLoginChain({}))
             c.m_session->EndLoginChain();
         c.m_session->person = std::move(p);
     }
