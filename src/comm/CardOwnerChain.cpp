@@ -25,7 +25,7 @@ using kiosk::ChainContext;
 
 void ReportOwner(const kiosk::RequestDoneEvent &done, int code)
 {
-    ChainContext::Report(code, done.context().cardLookup ? done.context().cardLookup->number : 0);
+    ChainContext::Report(code, done.context().ticket);
 }
 
 bool HoldsCard(const webPerson *person, const QByteArray &card)
@@ -55,7 +55,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
         return;
     }
-    const QByteArray card = done.context().cardLookup->card;
+    const QByteArray card = *done.context().cardLookup;
     const auto read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
     });

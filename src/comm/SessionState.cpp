@@ -18,7 +18,6 @@ void SessionState::ClearUser()
     person.reset();
     lastVisitServer = {};
     loginCard.clear();
-    bookingsReread = false;
     m_loginChain = 0;
     ++m_memberStay;
 }

@@ -74,8 +74,6 @@ public:
     QString loginUser;
     QString loginPassword;
     QByteArray loginCard; // empty after a login by name
-    // Card owner look-ups so far; each answer tells which one it answers.
-    int cardOwnerLookups = 0;
     // Numbers given to requests whose callers wait for their own answer.
     int tickets = 0;
     // Percent and star of the rated visit being started.
@@ -103,8 +101,6 @@ public:
     HistoryPaging historyPaging;
 
     ScheduledActivityList scheduledActivities;
-    // A booking's answer told nothing: the bookings asked again tell its outcome.
-    bool bookingsReread = false;
     std::vector<cModifyLoad> loadChanges;
     std::vector<std::unique_ptr<Tags>> tags;
     QSet<QString> tagPagesAsked;
