@@ -563,6 +563,7 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
             },
             kEventTimeoutMs));
         Tap(FrontAt(screen.ui->imgRegisterUp));
+        screen.imgRegisterUpClick(); // even a press that reached the button
 
         server->setControl("{}");
         ASSERT_TRUE(RunUntil([&] { return ShownSince(shown).contains(wanted); }, kEventTimeoutMs));

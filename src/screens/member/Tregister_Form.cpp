@@ -380,6 +380,10 @@ const WebTrainingTemplate *Tregister_Form::TrainingTemplate() const
 
 void Tregister_Form::imgRegisterUpClick()
 {
+    // The server may still answer the member or program request under way:
+    // a second one would make a second member or program.
+    if (signUpRequest != 0)
+        return;
     try {
         const WebTrainingTemplate *trainingTemplate = TrainingTemplate();
         if (trainingTemplate == nullptr) {
