@@ -52,9 +52,7 @@ void OnClassAnswer(ChainContext &c, const kiosk::RequestDoneEvent &done)
         // The server took the request but its answer tells nothing: the
         // bookings read again tell whether the member holds the class.
         if (c.session.person) {
-            c.workers.QueueGet(kiosk::MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/",
-                               QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()).toUtf8(),
-                               done.context());
+            c.ctrl.RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()), ticket);
         } else {
             ChainContext::Report(-kind, ticket);
         }

@@ -199,9 +199,11 @@ void CommunicationCtrl::RequestClassSchedule()
     QueueGet(MainWorker, REQ_CLASS_SCHEDULE, "mach-api/available_scheduled_activities/?nextthirtydays", QByteArray());
 }
 
-void CommunicationCtrl::RequestBookings(const QString &rest)
+void CommunicationCtrl::RequestBookings(const QString &rest, int booking)
 {
-    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), m_session->MemberContext());
+    kiosk::RequestContext context = m_session->MemberContext();
+    context.ticket = booking;
+    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), std::move(context));
 }
 
 void CommunicationCtrl::RequestEquipmentsAsLogged()

@@ -99,7 +99,9 @@ public:
     void RequestAvailableActivities();
     void RequestConfig();
     void RequestClassSchedule();
-    void RequestBookings(const QString &rest);
+    // `booking`: the number of a booking whose outcome the bookings read
+    // again tell; their report carries it.
+    void RequestBookings(const QString &rest, int booking = 0);
     void RequestEquipmentsAsLogged();
     void EmailVisitComparison(const QString &rest);
     void RequestTags();
