@@ -379,6 +379,7 @@ TEST_P(ClassesFormTest, ARequestWithoutAnAnswerIsToldAndTheNextTapAsksAgain)
          R"([{"id": 900, "user": 42, "available_scheduled_activity": 31}])", &Ui::ClassesForm::imgCancel,
          "_UNASSIGNCLASSFAILED", "_UNASSIGNCLASSOK"},
     };
+    constexpr long kAnotherRequest = 1 << 30; // a number no request of this test gets
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Member().GetScheduledActivities().clear();
@@ -395,7 +396,7 @@ TEST_P(ClassesFormTest, ARequestWithoutAnAnswerIsToldAndTheNextTapAsksAgain)
         ErrorFrm->ui->Label1->clear();
         QTest::mouseClick(image, Qt::LeftButton);
         ASSERT_TRUE(form->IsRequestPending());
-        kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, -REQ_BOOK_CLASS, form->PendingRequestNumber() + 1);
+        kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, -REQ_BOOK_CLASS, kAnotherRequest);
         kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, -REQ_CANCEL_BOOKING, 0);
         EXPECT_TRUE(form->IsRequestPending()) << "another request's failure is not this one's";
         ASSERT_TRUE(OutcomeShown(c.failed));
