@@ -442,26 +442,35 @@ TEST_P(ClassesFormTest, AnotherUsersBookingIsNeitherShownNorCancellable)
 }
 
 // A booking answered with a 2xx that is no JSON tells nothing: the outcome
-// waits for the bookings read again.
+// waits for the bookings read again, and their failure, answered or not, is
+// the booking's.
 TEST_P(ClassesFormTest, ABookingAnswerThatIsNoJsonWaitsForTheBookings)
 {
     struct Case
     {
         const char *bookingsAfter;
         const char *outcome;
+        const char *bookingsFault = nullptr;
     } const cases[] = {
         {R"([{"id": 901, "user": 42, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSOK"},
         {R"([{"id": 901, "user": 7, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSFAILED"},
         {"[]", "_ASSIGNTOCLASSFAILED"},
+        {"[]", "_ASSIGNTOCLASSFAILED", R"("status": 500)"},
+        {"[]", "_ASSIGNTOCLASSFAILED", R"("drop": true)"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.bookingsAfter);
+        SCOPED_TRACE(std::string(c.bookingsAfter) + (c.bookingsFault != nullptr ? c.bookingsFault : ""));
         server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}]})");
         Load(true);
+        const QString fault =
+            c.bookingsFault == nullptr
+                ? QString()
+                : QStringLiteral(R"(, "faults": [{"method": "GET", "path": "mach-api/scheduled_activities/", %1}])")
+                      .arg(QLatin1String(c.bookingsFault));
         server->setControl(QStringLiteral(R"({"routes": [
             {"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1},
-            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]})")
-                               .arg(QString::fromLatin1(c.bookingsAfter))
+            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]%2})")
+                               .arg(QString::fromLatin1(c.bookingsAfter), fault)
                                .toUtf8());
         server->clearRequests();
         ErrorFrm->ui->Label1->clear();
