@@ -27,7 +27,7 @@ using kiosk::ChainContext;
 
 void ReportOwner(const kiosk::RequestDoneEvent &done, int code)
 {
-    ChainContext::Report(code, done.context().cardLookup ? done.context().cardLookup->number : 0);
+    ChainContext::Report(code, done.context().ticket);
 }
 
 // The card stays unwritten, rightly, yet the member cannot tell the staff why:
@@ -70,7 +70,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ReportOwnerUnknown(c, done);
         return;
     }
-    const QByteArray card = done.context().cardLookup->card;
+    const QByteArray card = *done.context().cardLookup;
     const auto read = kiosk::ReadAnswer(done.answer(), [&](const kiosk::JsonNode &answer) {
         return kiosk::ParseCardUser(answer, c.session.cardOwner, card);
     });

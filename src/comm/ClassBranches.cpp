@@ -5,8 +5,6 @@
 #include "CommunicationThread.h"
 #include "RequestDoneEvent.h"
 
-#include <utility>
-
 // The classes screen's requests: the schedule, the member's bookings, a booking
 // and its cancellation. Each ends by taking down the please-wait text.
 
@@ -41,29 +39,29 @@ AnswerRead ReadClassAnswer(kiosk::SessionState &s, int kind, const kiosk::Answer
 // An answer that could not be read reports -kind and then kind, so that the
 // screen both learns of the failure and closes as after a read. A booking
 // answer that is no JSON waits for the bookings read again, which report one
-// outcome only: the screen takes it for the booking's.
+// outcome only, with the booking's number: the screen takes it for the
+// booking's. A booking's or cancellation's reports carry its number.
 void OnClassAnswer(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const int kind = done.kind();
-    const bool reread = kind == REQ_BOOKINGS && std::exchange(c.session.bookingsReread, false);
+    const int ticket = done.context().ticket;
     if (!kiosk::GoodStatus(done.status())) {
-        ChainContext::Report(-kind);
+        ChainContext::Report(-kind, ticket);
     } else if (const AnswerRead read = ReadClassAnswer(c.session, kind, done.answer());
                kind == REQ_BOOK_CLASS && read == AnswerRead::Raised) {
         // The server took the request but its answer tells nothing: the
         // bookings read again tell whether the member holds the class.
         if (c.session.person) {
-            c.session.bookingsReread = true;
-            c.ctrl.RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()));
+            c.ctrl.RequestBookings(QStringLiteral("?userid=%1&nextthirtydays").arg(c.session.person->GetId()), ticket);
         } else {
-            ChainContext::Report(-kind);
+            ChainContext::Report(-kind, ticket);
         }
-    } else if (reread) {
-        ChainContext::Report(kind);
+    } else if (kind == REQ_BOOKINGS && ticket != 0) {
+        ChainContext::Report(kind, ticket);
     } else {
         if (read != AnswerRead::Read)
-            ChainContext::Report(-kind);
-        ChainContext::Report(kind);
+            ChainContext::Report(-kind, ticket);
+        ChainContext::Report(kind, ticket);
     }
     ChainContext::CloseMessageForm();
 }

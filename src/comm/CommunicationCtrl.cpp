@@ -181,6 +181,15 @@ void CommunicationCtrl::QueueMemberBody(int kind, const QByteArray &prefix, cons
     QueueBody(MainWorker, kind, prefix, rest, body, method, m_session->MemberContext());
 }
 
+int CommunicationCtrl::QueueTicketed(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
+                                     const QByteArray &method, kiosk::RequestContext context)
+{
+    context.ticket = ++m_session->tickets;
+    const int ticket = context.ticket;
+    QueueBody(MainWorker, kind, prefix, rest, body, method, std::move(context));
+    return ticket;
+}
+
 // ---- reading requests ----
 
 void CommunicationCtrl::RequestAvailableActivities()
@@ -201,9 +210,11 @@ void CommunicationCtrl::RequestClassSchedule()
     QueueGet(MainWorker, REQ_CLASS_SCHEDULE, "mach-api/available_scheduled_activities/?nextthirtydays", QByteArray());
 }
 
-void CommunicationCtrl::RequestBookings(const QString &rest)
+void CommunicationCtrl::RequestBookings(const QString &rest, int booking)
 {
-    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), m_session->MemberContext());
+    kiosk::RequestContext context = m_session->MemberContext();
+    context.ticket = booking;
+    QueueGet(MainWorker, REQ_BOOKINGS, "mach-api/scheduled_activities/", rest.toUtf8(), std::move(context));
 }
 
 void CommunicationCtrl::RequestEquipmentsAsLogged()
@@ -259,12 +270,13 @@ bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
 
 int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
-    const int number = ++m_session->cardOwnerLookups;
     kiosk::RequestContext context;
-    context.cardLookup = kiosk::CardLookup{card, number};
+    context.cardLookup = card;
+    context.ticket = ++m_session->tickets;
+    const int ticket = context.ticket;
     QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card),
              std::move(context));
-    return number;
+    return ticket;
 }
 
 // ---- body requests ----
@@ -287,10 +299,7 @@ void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body
 
 int CommunicationCtrl::AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    kiosk::RequestContext context = m_session->MemberContext();
-    context.ticket = ++m_session->tickets;
-    QueueBody(MainWorker, REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method, context);
-    return context.ticket;
+    return QueueTicketed(REQ_ASSIGN_CARD, "mach-api/cards/?userid=", rest, body, method, m_session->MemberContext());
 }
 
 void CommunicationCtrl::AssignCardAndStartVisit(const QString &rest, const QByteArray &body,
@@ -323,9 +332,12 @@ void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body,
     QueueMemberBody(REQ_SEND_MESSAGE, "mach-api/messages/", rest, body, method);
 }
 
-void CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
+// A request that gets no answer has no reason to show: none of an earlier
+// refusal.
+int CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueBody(MainWorker, REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method);
+    m_session->signUpRefusal.clear();
+    return QueueTicketed(REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method, {});
 }
 
 // JSON travels as UTF-8, whatever the text holds.
@@ -334,20 +346,23 @@ void CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &
     QueueMemberBody(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method);
 }
 
-void CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body,
-                                              const QByteArray &method)
+int CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueMemberBody(REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method);
+    m_session->signUpRefusal.clear();
+    return QueueTicketed(REQ_CREATE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body, method,
+                         m_session->MemberContext());
 }
 
-void CommunicationCtrl::BookClass(const QString &rest, const QByteArray &body, const QByteArray &method)
+int CommunicationCtrl::BookClass(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueMemberBody(REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method);
+    return QueueTicketed(REQ_BOOK_CLASS, "mach-api/scheduled_activities/", rest, body, method,
+                         m_session->MemberContext());
 }
 
-void CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method)
+int CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
-    QueueMemberBody(REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method);
+    return QueueTicketed(REQ_CANCEL_BOOKING, "mach-api/scheduled_activities/delete/", rest, body, method,
+                         m_session->MemberContext());
 }
 
 void CommunicationCtrl::DeleteCard()

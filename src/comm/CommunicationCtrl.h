@@ -106,7 +106,9 @@ public:
     void RequestAvailableActivities();
     void RequestConfig();
     void RequestClassSchedule();
-    void RequestBookings(const QString &rest);
+    // `booking`: the number of a booking whose outcome the bookings read
+    // again tell; their report carries it.
+    void RequestBookings(const QString &rest, int booking = 0);
     void RequestEquipmentsAsLogged();
     void EmailVisitComparison(const QString &rest);
     void RequestTags();
@@ -136,8 +138,9 @@ public:
     // Body requests on the main worker: rest of the path, JSON body, method.
     void SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method);
     void SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method, bool deleteCard);
-    // Returns the assignment's number, which its report (104 or -104, also
-    // when the exchange failed) carries in lParam.
+    // Those returning a number are the requests whose callers wait for their
+    // own answer: the report (the kind or its negative, also when the
+    // exchange failed) carries that number in lParam.
     int AssignCard(const QString &rest, const QByteArray &body, const QByteArray &method);
     void AssignCardAndStartVisit(const QString &rest, const QByteArray &body, const QByteArray &method);
     void AssignCardForRatedVisit(const QString &rest, const QByteArray &body, const QByteArray &method,
@@ -146,11 +149,11 @@ public:
                              int ratingA, int ratingB);
     void UpdateMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
     void SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
-    void RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method);
+    int RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method);
     void SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method);
-    void CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
-    void BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
-    void CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);
+    int CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
+    int BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
+    int CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);
 
     // Releases the card the member logged in with (needs a member).
     void DeleteCard();
@@ -229,6 +232,10 @@ private:
     bool MainGroupHeld() const;
     // The rounds that waited, once nothing holds the main group any more.
     void RunHeldRounds();
+    // A main-worker request whose caller waits for its own answer; returns the
+    // number the controller gave it.
+    int QueueTicketed(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
+                      const QByteArray &method, kiosk::RequestContext context);
 
     // Declared first so that it outlives the workers that post to it.
     std::unique_ptr<kiosk::MessageWindow> m_window;

@@ -21,24 +21,24 @@ namespace {
 using kiosk::ChainContext;
 
 // The sign-up's request failed: the server's text goes with the report, for
-// the sign-up to show.
-void ReportSignUpRefusal(ChainContext &c, int kind)
+// the sign-up to show. Its reports carry the request's number.
+void ReportSignUpRefusal(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     c.session.signUpRefusal = c.session.mainAnswer.text();
-    ChainContext::Report(-kind);
+    ChainContext::Report(-done.kind(), done.context().ticket);
 }
 
 // An answer the reader takes reports the request done. Any other shows the
 // server's text and reports the failure: the sign-up screen waits for either.
 template <class Reader>
-void ReportAnswerRead(ChainContext &c, const kiosk::RequestDoneEvent &done, int kind, Reader &&reader)
+void ReportAnswerRead(ChainContext &c, const kiosk::RequestDoneEvent &done, Reader &&reader)
 {
     if (kiosk::ReadAnswer(done.answer(), std::forward<Reader>(reader)) == kiosk::AnswerRead::Read) {
-        ChainContext::Report(kind);
+        ChainContext::Report(done.kind(), done.context().ticket);
         return;
     }
     c.ShowMainAnswer();
-    ReportSignUpRefusal(c, kind);
+    ReportSignUpRefusal(c, done);
 }
 
 // A refused message shows the server's reason, never the confirmation.
@@ -60,10 +60,10 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
         c.ShowMainAnswer();
-        ReportSignUpRefusal(c, REQ_REGISTER_USER);
+        ReportSignUpRefusal(c, done);
         return;
     }
-    ReportAnswerRead(c, done, REQ_REGISTER_USER, [&](const kiosk::JsonNode &answer) {
+    ReportAnswerRead(c, done, [&](const kiosk::JsonNode &answer) {
         std::unique_ptr<webPerson> registered;
         if (!kiosk::ParseRegisteredUser(answer, registered))
             return false;
@@ -88,10 +88,10 @@ void OnProgramSaved(ChainContext &, const kiosk::RequestDoneEvent &done)
 void OnProgramCreated(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
-        ReportSignUpRefusal(c, REQ_CREATE_TRAINING_PROGRAM);
+        ReportSignUpRefusal(c, done);
         return;
     }
-    ReportAnswerRead(c, done, REQ_CREATE_TRAINING_PROGRAM, [&](const kiosk::JsonNode &answer) {
+    ReportAnswerRead(c, done, [&](const kiosk::JsonNode &answer) {
         if (!c.session.person)
             return false;
         kiosk::ParseCreatedProgram(answer, *c.session.person);

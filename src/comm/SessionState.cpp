@@ -19,7 +19,6 @@ void SessionState::ClearUser()
     person.reset();
     lastVisitServer = {};
     loginCard.clear();
-    bookingsReread = false;
     m_loginChain = 0;
     ++m_memberStay;
 }

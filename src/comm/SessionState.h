@@ -79,8 +79,6 @@ public:
     QString loginUser;
     QString loginPassword;
     QByteArray loginCard; // empty after a login by name
-    // Card owner look-ups so far; each answer tells which one it answers.
-    int cardOwnerLookups = 0;
     // The operator was told that card owners cannot be looked up on the
     // alternative server; told again once it has answered one.
     bool ownerLookUpFailureTold = false;
@@ -107,8 +105,6 @@ public:
     HistoryPaging historyPaging;
 
     ScheduledActivityList scheduledActivities;
-    // A booking's answer told nothing: the bookings asked again tell its outcome.
-    bool bookingsReread = false;
     std::vector<cModifyLoad> loadChanges;
     std::vector<std::unique_ptr<Tags>> tags;
     QSet<QString> tagPagesAsked;

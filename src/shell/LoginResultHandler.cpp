@@ -159,7 +159,8 @@ void LoginResultHandler::LoginChainEnded(long code)
 
 // Only the login's own request ends it: another request's failure (the
 // reconnect timer's catalogue round, say) leaves the login running, its
-// card's read held for it.
+// card's read held for it. The screens that wait hear of their own
+// requests' failures by their numbers, never of this one.
 void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message)
 {
     const TransportFailureEvent *failure = TransportFailureEvent::Of(message);
@@ -168,15 +169,6 @@ void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message
     ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                     + QString::number(message.lParam()));
     form.TimerReconnectToServer.setEnabled(true);
-    // A sign-up waiting for its member or program lets the visitor try
-    // again; the home screen hears of it too. Card assignments, the sign-up's
-    // and the home screen's, hear of their own failure by their number.
-    if (message.wParam() != WebResult::TransportFailure)
-        return;
-    if (Visible(form.registerForm))
-        sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
-    else
-        ForwardToHomeScreen(message);
 }
 
 // What the dead login loaded goes with it, and so does a refused member

@@ -638,7 +638,10 @@ void TFormShow_Controller::HandleWebResponse(const kiosk::WindowMessageEvent &me
     case -REQ_BOOK_CLASS:
     case REQ_CANCEL_BOOKING:
     case -REQ_CANCEL_BOOKING:
-        if (classesForm != nullptr && !classesForm->isHidden())
+        // A booking's or cancellation's outcome (it comes with the request's
+        // number) reaches the classes screen even while another page shows:
+        // the screen waits for it before it takes taps again.
+        if (classesForm != nullptr && (!classesForm->isHidden() || message.lParam() != 0))
             kiosk::sendMessage(classesForm.get(), message.msg(), message.wParam(), message.lParam());
         break;
     case REQ_CARD_OWNER:

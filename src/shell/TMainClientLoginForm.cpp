@@ -388,8 +388,9 @@ void TMainClientLoginForm::imgHelpUpClick()
     helpForm->ShowTopicsForPage(kLoginHelpPage);
     helpForm->SetOnClose([this](int code) { HelpFormClosed(code); });
     helpForm->TranslateTexts();
+    // The overlay lies over the whole screen, this form's close-help picture
+    // too: the member closes it with its own close picture at that place.
     helpForm->Show();
-    ui->imgCloseHelpUp->raise();
 }
 
 void TMainClientLoginForm::imgCloseHelpUpClick()

@@ -1,12 +1,15 @@
-#include "common/DispatchFixture.h"
+#include "WorkersFixture.h"
 
 #include "comm/AnswerBranch.h"
+#include "comm/WebResultCodes.h"
 #include "platform/MainForm.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <set>
 
 using kiosktest::DispatchTest;
+using kiosktest::WorkersTest;
 
 namespace {
 
@@ -79,6 +82,73 @@ TEST_F(DispatchTest, ServerTestOfAnUnresolvableHostFails)
     ctrl->TestServer(QStringLiteral("no-such-host.invalid"), QStringLiteral("kiosk"), QStringLiteral("x"));
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-REQ_VERSION});
+}
+
+
+// A sign-up's member and program, a class booking and its cancellation are
+// each reported under the number the controller gave the request, whether the
+// server took it, refused it or never answered (a failed exchange first brings
+// the -65 of any request's failure), so their callers never take another
+// request's outcome for their own. One counter numbers them all, the card
+// owner look-up too.
+TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
+{
+    const struct
+    {
+        const char *name;
+        std::function<int(CommunicationCtrl &)> send;
+        const char *method;
+        const char *path;
+        int kind;
+    } requests[] = {
+        {"new member", [](CommunicationCtrl &c) { return c.RegisterUser({}, R"({"username":"liisa.u"})", "POST"); },
+         "POST", "mach-api/v1/users/", REQ_REGISTER_USER},
+        {"program", [](CommunicationCtrl &c) { return c.CreateTrainingProgram({}, "{}", "POST"); }, "POST",
+         "mach-api/trainings/", REQ_CREATE_TRAINING_PROGRAM},
+        {"booking",
+         [](CommunicationCtrl &c) { return c.BookClass({}, R"({"available_scheduled_activity":32})", "POST"); },
+         "POST", "mach-api/scheduled_activities/", REQ_BOOK_CLASS},
+        {"cancellation", [](CommunicationCtrl &c) { return c.CancelBooking("900/", {}, "DELETE"); }, "DELETE",
+         "mach-api/scheduled_activities/delete/*", REQ_CANCEL_BOOKING},
+    };
+    const struct
+    {
+        const char *name;
+        const char *fault; // none: the server takes the request
+        bool failed;
+        bool unanswered;
+    } outcomes[] = {{"taken", nullptr, false, false},
+                    {"refused", R"("status": 400)", true, false},
+                    {"no answer", R"("drop": true)", true, true}};
+    std::vector<int> numbers;
+    for (const auto &request : requests) {
+        for (const auto &outcome : outcomes) {
+            SCOPED_TRACE(std::string(request.name) + ", " + outcome.name);
+            LogIn();
+            primary.setControl(outcome.fault == nullptr
+                                   ? QByteArray("{}")
+                                   : QByteArray(R"({"faults": [{"method": ")") + request.method + R"(", "path": ")"
+                                         + request.path + R"(", )" + outcome.fault + "}]}");
+            mainForm.messages.clear();
+            numbers.push_back(request.send(*ctrl));
+            std::vector<int> codes = {outcome.failed ? -request.kind : request.kind};
+            if (outcome.unanswered)
+                codes.insert(codes.begin(), kiosk::WebResult::TransportFailure);
+            WaitForResults(codes.size());
+            Settle();
+            EXPECT_EQ(Codes(), codes);
+            EXPECT_EQ(mainForm.messages.back().lParam, numbers.back());
+            if (numbers.size() > 1)
+                EXPECT_GT(numbers.back(), numbers[numbers.size() - 2]);
+        }
+    }
+    primary.setControl("{}");
+    LogIn();
+    mainForm.messages.clear();
+    const int lookUp = ctrl->RequestCardOwner("0C0FFEE0");
+    EXPECT_GT(lookUp, numbers.back());
+    WaitForResults(1);
+    EXPECT_EQ(mainForm.messages.back().lParam, lookUp);
 }
 
 }

@@ -358,6 +358,60 @@ TEST_P(ClassesFormTest, AFailedCancellationKeepsTheBooking)
     EXPECT_EQ(form->ClassAt(0).GetPersonsSigned(), 12);
 }
 
+// A booking or cancellation that gets no answer is told like a refused one,
+// and the images take taps again: the next tap asks the server again. An
+// outcome of another number is not the request's.
+TEST_P(ClassesFormTest, ARequestWithoutAnAnswerIsToldAndTheNextTapAsksAgain)
+{
+    const struct
+    {
+        const char *name;
+        const char *method;
+        const char *path;
+        const char *bookings;
+        kiosk::ClickableLabel *Ui::ClassesForm::*image;
+        const char *failed;
+        const char *done;
+    } cases[] = {
+        {"booking", "POST", "mach-api/scheduled_activities/", "[]", &Ui::ClassesForm::imgSignUp,
+         "_ASSIGNTOCLASSFAILED", "_ASSIGNTOCLASSOK"},
+        {"cancellation", "DELETE", "mach-api/scheduled_activities/delete/*",
+         R"([{"id": 900, "user": 42, "available_scheduled_activity": 31}])", &Ui::ClassesForm::imgCancel,
+         "_UNASSIGNCLASSFAILED", "_UNASSIGNCLASSOK"},
+    };
+    constexpr long kAnotherRequest = 1 << 30; // a number no request of this test gets
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Member().GetScheduledActivities().clear();
+        const QString bookings =
+            QStringLiteral(R"({"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1})")
+                .arg(QLatin1String(c.bookings));
+        server->setControl(QStringLiteral(R"({"routes": [%1], "faults": [{"method": "%2", "path": "%3", "drop": true}]})")
+                               .arg(bookings, QLatin1String(c.method), QLatin1String(c.path))
+                               .toUtf8());
+        Load(true);
+        Touch(Week(), 1, 1);
+        QWidget *image = Ui().*c.image;
+        ASSERT_EQ(FrontImage(), image);
+        ErrorFrm->ui->Label1->clear();
+        QTest::mouseClick(image, Qt::LeftButton);
+        ASSERT_TRUE(form->IsRequestPending());
+        kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, -REQ_BOOK_CLASS, kAnotherRequest);
+        kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, -REQ_CANCEL_BOOKING, 0);
+        EXPECT_TRUE(form->IsRequestPending()) << "another request's failure is not this one's";
+        ASSERT_TRUE(OutcomeShown(c.failed));
+
+        server->setControl(QStringLiteral(R"({"routes": [%1]})").arg(bookings).toUtf8());
+        server->clearRequests();
+        QTest::mouseClick(image, Qt::LeftButton);
+        ASSERT_TRUE(OutcomeShown(c.done));
+        const auto requests = ClassRequests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [&](const QString &r) { return r.startsWith(QLatin1String(c.method)); }),
+                  1);
+    }
+}
+
 // The request goes with the kiosk's credentials, so the answer may hold other
 // users' bookings: none of them is the member's.
 TEST_P(ClassesFormTest, AnotherUsersBookingIsNeitherShownNorCancellable)
@@ -381,33 +435,42 @@ TEST_P(ClassesFormTest, AnotherUsersBookingIsNeitherShownNorCancellable)
     Book(31, 907, 42);
     form->ShowSchedule(Schedule({{.id = 31}}));
     form->imgCancelClick();
-    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, REQ_CANCEL_BOOKING, 0);
+    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, REQ_CANCEL_BOOKING, form->PendingRequestNumber());
     const auto &bookings = Member().GetScheduledActivities();
     EXPECT_EQ(std::count_if(bookings.begin(), bookings.end(), [](const auto &b) { return b->GetId() == 905; }), 1);
     EXPECT_EQ(form->FindBookingId(31), 0);
 }
 
 // A booking answered with a 2xx that is no JSON tells nothing: the outcome
-// waits for the bookings read again.
+// waits for the bookings read again, and their failure, answered or not, is
+// the booking's.
 TEST_P(ClassesFormTest, ABookingAnswerThatIsNoJsonWaitsForTheBookings)
 {
     struct Case
     {
         const char *bookingsAfter;
         const char *outcome;
+        const char *bookingsFault = nullptr;
     } const cases[] = {
         {R"([{"id": 901, "user": 42, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSOK"},
         {R"([{"id": 901, "user": 7, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSFAILED"},
         {"[]", "_ASSIGNTOCLASSFAILED"},
+        {"[]", "_ASSIGNTOCLASSFAILED", R"("status": 500)"},
+        {"[]", "_ASSIGNTOCLASSFAILED", R"("drop": true)"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.bookingsAfter);
+        SCOPED_TRACE(std::string(c.bookingsAfter) + (c.bookingsFault != nullptr ? c.bookingsFault : ""));
         server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}]})");
         Load(true);
+        const QString fault =
+            c.bookingsFault == nullptr
+                ? QString()
+                : QStringLiteral(R"(, "faults": [{"method": "GET", "path": "mach-api/scheduled_activities/", %1}])")
+                      .arg(QLatin1String(c.bookingsFault));
         server->setControl(QStringLiteral(R"({"routes": [
             {"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1},
-            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]})")
-                               .arg(QString::fromLatin1(c.bookingsAfter))
+            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]%2})")
+                               .arg(QString::fromLatin1(c.bookingsAfter), fault)
                                .toUtf8());
         server->clearRequests();
         ErrorFrm->ui->Label1->clear();
@@ -429,7 +492,7 @@ TEST_P(ClassesFormTest, ACancelledOverbookedClassListsAsFull)
     Book(31);
     Open(false).ShowSchedule(Schedule({{.max = 20, .signedUp = 21}}));
     form->imgCancelClick();
-    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, REQ_CANCEL_BOOKING, 0);
+    kiosk::sendMessage(form.get(), WM_KIOSK_WEB_RESULT, REQ_CANCEL_BOOKING, form->PendingRequestNumber());
     EXPECT_EQ(form->ClassAt(0).GetSignUpState(), 2);
     EXPECT_EQ(List().Cells(2, 1), T("_FULL"));
 }

@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
@@ -520,6 +521,59 @@ TEST_F(SmartCardSignUpTest, RegisterAfterAFailedProgramSendsOnlyTheProgram)
     EXPECT_EQ(MainWorkerRequests(), std::vector<QString>{"POST mach-api/trainings/"});
 }
 
+// The reconnect round's catalogue request fails on the main worker while the
+// sign-up waits for its member, or for its program: that failure is not the
+// sign-up's. The register button stays disabled, so a tap sends nothing, and
+// the sign-up goes on with its own answer, each request sent once.
+TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOwn)
+{
+    const struct
+    {
+        const char *name;
+        const char *waitingFor;
+    } cases[] = {{"member", "mach-api/v1/users/"}, {"program", "mach-api/trainings/"}};
+    const QString failure = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"));
+    const QString wanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
+    StartKiosk();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowMessageForm->SetMessageText(QString());
+        const qsizetype shown = ErrorFormShows().size();
+        Tregister_Form &screen = Join();
+        FillIn(screen);
+        form->TimerReconnectToServer.setEnabled(false); // no round of its own in between
+        ClearRequests();
+        const bool duringProgram = QLatin1String(c.name) == QLatin1String("program");
+        // The catalogue request lies on the main worker ahead of the sign-up's.
+        server->setControl(R"({"faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
+        if (!duringProgram)
+            CommunicationCtrl::GetInstance()->RequestAvailableActivities();
+        Tap(screen.ui->imgRegisterUp);
+        if (duringProgram)
+            CommunicationCtrl::GetInstance()->RequestAvailableActivities();
+        ASSERT_TRUE(RunUntil([&] { return !Requests("GET", "mach-api/available_activities/").empty(); },
+                             kEventTimeoutMs));
+        server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/available_activities/", "status": 500},
+                                                      {"method": "POST", "path": ")")
+                           + c.waitingFor + R"(", "hold": true}]})");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const QStringList texts = ShownSince(shown);
+                return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(failure); });
+            },
+            kEventTimeoutMs));
+        Tap(FrontAt(screen.ui->imgRegisterUp));
+        screen.imgRegisterUpClick(); // even a press that reached the button
+
+        server->setControl("{}");
+        ASSERT_TRUE(RunUntil([&] { return ShownSince(shown).contains(wanted); }, kEventTimeoutMs));
+        EXPECT_EQ(Requests("POST", "mach-api/v1/users/").size(), 1u);
+        EXPECT_EQ(Requests("POST", "mach-api/trainings/").size(), 1u);
+        EXPECT_FALSE(ShowMessageForm->ui->lblUnreadMsg->text().startsWith(ErrorText("_REG_ERROR")));
+        Tap(screen.ui->Image3);
+    }
+}
+
 TEST_F(SmartCardSignUpTest, IdleTimeAfterTheMemberLogsOut)
 {
     StartKiosk();
@@ -845,6 +899,39 @@ TEST_F(SignUpTest, WelcomeShowsAtTheFirstTickAndHelpOpensTheSignUpPage)
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(screen.ui->lblHelp->text(), "Help");
     EXPECT_EQ(FrontAt(screen.ui->imgHelpUp), screen.ui->imgHelpUp);
+}
+
+// The help overlay lies over the whole screen, the screen's own close-help
+// picture too: a tap at the close picture the member sees closes it, on the
+// login screen as on the sign-up, and the help button is back.
+TEST_F(SignUpTest, HelpClosesWithTheClosePictureTheMemberSees)
+{
+    const QPoint closePlace(1712 + 40, 23 + 40);
+    const auto closeByTap = [&](QWidget &screen, QWidget *helpUp, const QLabel *caption, const QString &help) {
+        Tap(helpUp);
+        auto *overlay = screen.findChild<TFormHelp *>();
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(overlay->isVisible());
+        QWidget *hit = form->childAt(closePlace);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit, overlay->closeImage()) << hit->objectName().toStdString();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(form.get(), closePlace));
+        EXPECT_FALSE(overlay->isVisible());
+        EXPECT_EQ(caption->text(), help);
+        EXPECT_EQ(FrontAt(helpUp), helpUp);
+    };
+    StartKiosk();
+    {
+        SCOPED_TRACE("login screen");
+        closeByTap(*form, form->ui->imgHelpUp, form->ui->lblHelp,
+                   TextCtrl::Text(QStringLiteral("MainClientLoginForm"), QStringLiteral("lblHelp")));
+    }
+    {
+        SCOPED_TRACE("sign-up");
+        Tregister_Form &screen = Join();
+        closeByTap(screen, screen.ui->imgHelpUp, screen.ui->lblHelp,
+                   TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("lblHelp")));
+    }
 }
 
 // An answer for a sign-up that was left meanwhile must not leave its member

@@ -267,7 +267,7 @@ TEST_F(HomeScreenTest, PressingATabSelectsItAndLeavesDisabledTabsDisabled)
     EXPECT_EQ(FrontAt(form.ui->imgTrProgUp), form.ui->imgTrprogDown);
 }
 
-TEST_F(HomeScreenTest, ClassAnswersReachOnlyAVisibleClassesScreen)
+TEST_F(HomeScreenTest, ClassAnswersReachAShownClassesScreenAndOutcomesAHiddenOneToo)
 {
     auto &form = Make();
     const long codes[] = {121, -121, 122, -122, 130, -130, 131, -131};
@@ -284,6 +284,11 @@ TEST_F(HomeScreenTest, ClassAnswersReachOnlyAVisibleClassesScreen)
     classes->hide();
     hometest::Send(&form, WM_KIOSK_WEB_RESULT, 121);
     EXPECT_EQ(classes->webResults.size(), std::size(codes));
+    // A booking's outcome comes with its number: the screen waits for it
+    // while another page shows.
+    hometest::Send(&form, WM_KIOSK_WEB_RESULT, -130, 9);
+    ASSERT_EQ(classes->webResults.size(), std::size(codes) + 1);
+    EXPECT_EQ(classes->webResults.back(), std::make_pair(-130L, 9L));
 }
 
 TEST_F(HomeScreenTest, CardButtonFollowsReaderLoginCardAndVisit)

@@ -114,13 +114,12 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
     EXPECT_EQ(recordingHome.lParams, std::vector<long>(std::size(toHome), 3));
     EXPECT_TRUE(signUp.codes.empty());
     EXPECT_EQ(upload.continued, 1) << "714 goes on with the card result upload";
-    // A request without an answer may have been the sign-up's own: it hears
-    // of it once the failure is shown and the reconnect is on its way.
+    // A request without an answer is shown and reconnected here; the sign-up
+    // hears of its own request's failure by that request's number.
     form->TimerReconnectToServer.setEnabled(false);
     Result(-65);
     EXPECT_TRUE(form->TimerReconnectToServer.enabled());
-    EXPECT_EQ(signUp.codes, std::vector<long>{-65});
-    signUp.codes.clear();
+    EXPECT_TRUE(signUp.codes.empty());
 
     const long toSignUp[] = {0, 7, -7, 120, -678, 109, -109, -5, -1, -2, 108, -143};
     for (const long code : toSignUp)
@@ -158,16 +157,16 @@ TEST_F(LoginResultTest, TheLoginChainsEndReachesTheLoginOverTheSignUp)
     }
 }
 
-// Without a sign-up the home screen hears of a request without an answer
-// after the failure is shown.
-TEST_F(LoginResultTest, ARequestWithoutAnAnswerReachesTheHomeScreen)
+// A request without an answer is told on the login screen only: the home
+// screen's waiting requests hear of their own failures by their numbers, so
+// another request's is nobody's there.
+TEST_F(LoginResultTest, ARequestWithoutAnAnswerIsToldWithoutReachingTheHomeScreen)
 {
     form->homeScreen = &recordingHome;
     recordingHome.show();
     Result(kiosk::WebResult::TransportFailure, 502);
     EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 502"));
-    EXPECT_EQ(recordingHome.codes, std::vector<long>{kiosk::WebResult::TransportFailure});
-    EXPECT_EQ(recordingHome.lParams, std::vector<long>{502});
+    EXPECT_TRUE(recordingHome.codes.empty());
 }
 
 TEST_F(LoginResultTest, AnswersForAHiddenOrMissingScreenAreDropped)

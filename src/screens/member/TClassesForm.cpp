@@ -589,10 +589,10 @@ void TClassesForm::imgSignUpClick()
 {
     if (Pending || SelectedClass < 0 || Member == nullptr)
         return;
-    Pending = PendingRequest{SelectedClass, FillCount, true};
     const WebScheduledActivity &activity = Classes[std::size_t(SelectedClass)].activity;
-    CommunicationCtrl::GetInstance()->BookClass(QString(), Member->BuildClassBookingJSON(activity.GetId()),
-                                                "POST");
+    const int number = CommunicationCtrl::GetInstance()->BookClass(
+        QString(), Member->BuildClassBookingJSON(activity.GetId()), "POST");
+    Pending = PendingRequest{SelectedClass, FillCount, true, number};
 }
 
 void TClassesForm::imgCancelClick()
@@ -602,8 +602,9 @@ void TClassesForm::imgCancelClick()
     const int bookingId = FindBookingId(Classes[std::size_t(SelectedClass)].activity.GetId());
     if (bookingId == 0)
         return;
-    Pending = PendingRequest{SelectedClass, FillCount};
-    CommunicationCtrl::GetInstance()->CancelBooking(QStringLiteral("%1/").arg(bookingId), QByteArray(), "DELETE");
+    const int number =
+        CommunicationCtrl::GetInstance()->CancelBooking(QStringLiteral("%1/").arg(bookingId), QByteArray(), "DELETE");
+    Pending = PendingRequest{SelectedClass, FillCount, false, number};
 }
 
 bool TClassesForm::event(QEvent *event)
@@ -611,27 +612,31 @@ bool TClassesForm::event(QEvent *event)
     if (event->type() == kiosk::WindowMessageEvent::eventType()) {
         const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
         if (message.msg() == WM_KIOSK_WEB_RESULT) {
-            HandleWebResponse(int(message.wParam()));
+            HandleWebResponse(int(message.wParam()), long(message.lParam()));
             return true;
         }
     }
     return kiosk::HostedScreen::event(event);
 }
 
-void TClassesForm::HandleWebResponse(int kind)
+// Only the request under way has an outcome here: each comes with its
+// number, a failed exchange too, so a booking or cancellation without an
+// answer is told like a refused one and the images take taps again.
+void TClassesForm::HandleWebResponse(int kind, long number)
 {
+    const bool pendingAnswer = Pending && number != 0 && number == Pending->number;
     switch (kind) {
     case REQ_BOOKINGS:
         CommunicationCtrl::GetInstance()->RequestClassSchedule();
-        // Bookings read during a sign-up are read again after an answer that
-        // told nothing: whether they hold the class is the sign-up's outcome.
-        if (Pending && Pending->signUp)
-            HandleWebResponse(IsBooked(Classes[std::size_t(Pending->classIndex)].activity.GetId()) ? REQ_BOOK_CLASS
+        // Bookings read again after a booking's answer that told nothing:
+        // whether they hold the class is the booking's outcome.
+        if (pendingAnswer)
+            EndPendingRequest(IsBooked(Classes[std::size_t(Pending->classIndex)].activity.GetId()) ? REQ_BOOK_CLASS
                                                                                                   : -REQ_BOOK_CLASS);
         break;
     case -REQ_BOOKINGS:
-        if (Pending && Pending->signUp)
-            HandleWebResponse(-REQ_BOOK_CLASS);
+        if (pendingAnswer)
+            EndPendingRequest(-REQ_BOOK_CLASS);
         break;
     case REQ_CLASS_SCHEDULE:
         ShowSchedule(CommunicationCtrl::GetInstance()->GetScheduledActivities());
@@ -639,28 +644,33 @@ void TClassesForm::HandleWebResponse(int kind)
     case REQ_BOOK_CLASS:
     case -REQ_BOOK_CLASS:
     case REQ_CANCEL_BOOKING:
-    case -REQ_CANCEL_BOOKING: {
-        // The outcome is applied before it shows: a card pulled or the idle
-        // logout while it shows takes the member and this screen away.
-        if (Pending && Pending->fill == FillCount) {
-            if (kind == REQ_BOOK_CLASS)
-                ApplySignUp(*Pending);
-            else if (kind == REQ_CANCEL_BOOKING)
-                ApplyCancel(*Pending);
-        }
-        // The press stays pending while the outcome shows, so the images ignore taps until then.
-        const QPointer<TClassesForm> self(this);
-        ShowOutcome(kind == REQ_BOOK_CLASS          ? QStringLiteral("_ASSIGNTOCLASSOK")
-                    : kind == -REQ_BOOK_CLASS       ? QStringLiteral("_ASSIGNTOCLASSFAILED")
-                    : kind == REQ_CANCEL_BOOKING    ? QStringLiteral("_UNASSIGNCLASSOK")
-                                                    : QStringLiteral("_UNASSIGNCLASSFAILED"));
-        if (self != nullptr)
-            self->Pending.reset();
+    case -REQ_CANCEL_BOOKING:
+        if (pendingAnswer)
+            EndPendingRequest(kind);
         break;
-    }
     default:
         break;
     }
+}
+
+void TClassesForm::EndPendingRequest(int kind)
+{
+    // The outcome is applied before it shows: a card pulled or the idle
+    // logout while it shows takes the member and this screen away.
+    if (Pending->fill == FillCount) {
+        if (kind == REQ_BOOK_CLASS)
+            ApplySignUp(*Pending);
+        else if (kind == REQ_CANCEL_BOOKING)
+            ApplyCancel(*Pending);
+    }
+    // The press stays pending while the outcome shows, so the images ignore taps until then.
+    const QPointer<TClassesForm> self(this);
+    ShowOutcome(kind == REQ_BOOK_CLASS          ? QStringLiteral("_ASSIGNTOCLASSOK")
+                : kind == -REQ_BOOK_CLASS       ? QStringLiteral("_ASSIGNTOCLASSFAILED")
+                : kind == REQ_CANCEL_BOOKING    ? QStringLiteral("_UNASSIGNCLASSOK")
+                                                : QStringLiteral("_UNASSIGNCLASSFAILED"));
+    if (self != nullptr)
+        self->Pending.reset();
 }
 
 void TClassesForm::ShowOutcome(const QString &key)

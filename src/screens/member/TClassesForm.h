@@ -75,7 +75,8 @@ public:
     // Booking and cancelling.
     void imgSignUpClick();
     void imgCancelClick();
-    void HandleWebResponse(int kind);
+    // `number` is the number of the request a result answers, 0 for none.
+    void HandleWebResponse(int kind, long number = 0);
     void RemoveBooking(WebScheduledActivity &activity);
 
     void FormClose();
@@ -85,6 +86,8 @@ public:
     const WebScheduledActivity &ClassAt(int index) const { return Classes.at(std::size_t(index)).activity; }
     const WebScheduledActivity *GetSelectedClass() const;
     bool IsRequestPending() const { return Pending.has_value(); }
+    // The number of the booking or cancellation under way; 0 when none.
+    int PendingRequestNumber() const { return Pending ? Pending->number : 0; }
     TScroller *GetScroller() const { return Scroller; }
     bool IsWeekLayout() const { return WeekLayout; }
     // The class of a cell of the grid or the list; -1 when it holds none.
@@ -118,12 +121,14 @@ private:
         int weekCol = -1;
         int weekRow = -1;
     };
-    // A booking or cancellation on its way: the class at the press.
+    // A booking or cancellation on its way: the class at the press, and the
+    // number its outcome comes with.
     struct PendingRequest
     {
         int classIndex = -1;
         int fill = 0;
         bool signUp = false;
+        int number = 0;
     };
 
     bool IsMembersBooking(const WebScheduledActivity &booking, int classId) const;
@@ -153,6 +158,8 @@ private:
     void ClearDataRows(kiosk::StringGrid &grid);
     // Selects row 1 and shows its class, once.
     void SelectFirstRow(kiosk::StringGrid &grid, void (TClassesForm::*select)(int, int, bool &));
+    // The outcome of the request under way, told; the images take taps again.
+    void EndPendingRequest(int kind);
     void ShowOutcome(const QString &key);
     void ApplySignUp(const PendingRequest &request);
     void ApplyCancel(const PendingRequest &request);

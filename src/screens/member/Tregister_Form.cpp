@@ -380,6 +380,10 @@ const WebTrainingTemplate *Tregister_Form::TrainingTemplate() const
 
 void Tregister_Form::imgRegisterUpClick()
 {
+    // The server may still answer the member or program request under way:
+    // a second one would make a second member or program.
+    if (signUpRequest != 0)
+        return;
     try {
         const WebTrainingTemplate *trainingTemplate = TrainingTemplate();
         if (trainingTemplate == nullptr) {
@@ -428,7 +432,7 @@ void Tregister_Form::SendNewMember(const WebTrainingTemplate &trainingTemplate)
     if (tagsConfirmed)
         member.tags = selectedTags;
     stage = Stage::CreatingMember;
-    Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
+    signUpRequest = Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
 }
 
 // The visitor may try again; a member the server already holds stays, and the
@@ -461,8 +465,8 @@ void Tregister_Form::CreateProgram()
     stage = Stage::CreatingProgram;
     ui->imgRegisterDisabled->show();
     ui->imgRegisterDisabled->raise();
-    Controller().CreateTrainingProgram(QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age),
-                                       "POST");
+    signUpRequest = Controller().CreateTrainingProgram(
+        QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age), "POST");
 }
 
 // ---------------------------------------------------------------- results and cards
@@ -497,22 +501,19 @@ void Tregister_Form::HandleWebResponse(long code, long lParam)
         break;
     case -REQ_REGISTER_USER:
     case -REQ_CREATE_TRAINING_PROGRAM:
-        ShowRegisterFailure(Controller().GetSignUpRefusal());
-        break;
-    case kiosk::WebResult::TransportFailure:
-        // The request went without an answer: nothing to show but the try
-        // again. A card's assignment hears of its own failure, by its number:
-        // this one may be any request's.
-        if (stage == Stage::CreatingMember || stage == Stage::CreatingProgram)
-            ShowRegisterFailure(QString());
+        if (TakesSignUpAnswer(lParam))
+            ShowRegisterFailure(Controller().GetSignUpRefusal());
         break;
     case REQ_REGISTER_USER:
+        if (!TakesSignUpAnswer(lParam))
+            break;
         memberCreated = true;
         idleTimer.setEnabled(true);
         CreateProgram();
         break;
     case REQ_CREATE_TRAINING_PROGRAM:
-        ProgramCreated();
+        if (TakesSignUpAnswer(lParam))
+            ProgramCreated();
         break;
     case REQ_ASSIGN_CARD:
         if (AnswersAssignment(lParam))
@@ -626,6 +627,17 @@ void Tregister_Form::AssignSmartCard(const QString &cardNumber)
     assignment = Controller().AssignCard(QString::number(member->GetId()),
                                          WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()),
                                          "POST");
+}
+
+// The member's and the program's answers come with their request's number:
+// another request's failure (a reconnect's catalogue, an earlier member's
+// visit end) is not the sign-up's, and its own answer is taken once.
+bool Tregister_Form::TakesSignUpAnswer(long number)
+{
+    if (signUpRequest == 0 || number != signUpRequest)
+        return false;
+    signUpRequest = 0;
+    return true;
 }
 
 // An assignment's answer comes with its number: the answer to an earlier
@@ -761,5 +773,6 @@ void Tregister_Form::CloseForm()
     delete std::exchange(tagScroller, nullptr);
     ui->txtPassword->clear();
     stage = Stage::Entering;
+    signUpRequest = 0;
     hide();
 }

@@ -100,6 +100,7 @@ private:
     void AssignSmartCard(const QString &cardNumber);
     void WriteAssignedCard();
     void WriteCardOfMember(const QString &card);
+    bool TakesSignUpAnswer(long number);
     bool AnswersAssignment(long number) const;
     void CardAssignmentFailed();
     void CardWriteFailed();
@@ -129,6 +130,9 @@ private:
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
     QPointer<TSCAccessForm> cardDialog;
     Stage stage = Stage::Entering;
+    // The number of the member or program request whose answer the sign-up
+    // waits for; 0 while it waits for none.
+    int signUpRequest = 0;
     // The server holds the new member from the first 108 on.
     bool memberCreated = false;
     kiosk::VclTimer idleTimer;
