@@ -210,6 +210,9 @@ ExerciseResultDigests DigestsOf(const Json &entry)
     return DigestExerciseResults(Bytes(QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1())));
 }
 
+// What of a read could not be written, each told once a start.
+enum Unwritten : unsigned { kPlanUnwritten = 1, kConfirmationUnwritten = 2, kCardRecordUnwritten = 4 };
+
 // A waiting entry as its file holds it, when it may be tried again and what
 // each of its exercises holds.
 struct Waiting
@@ -218,7 +221,38 @@ struct Waiting
     int failures = 0;
     qint64 nextTry = 0;
     ExerciseResultDigests results;
+    // A plan whose write failed: its requests name the visit the results were
+    // merged into, so it is kept to be written later, never made again.
+    std::optional<Json> heldPlan;
+    unsigned toldUnwritten = 0;
 };
+
+// The uploads of one try fail together: the wait grows once a try, or three
+// failed results would wait 2 min instead of 30 s.
+void PutOff(Waiting &waiting, qint64 now)
+{
+    if (waiting.nextTry > now)
+        return;
+    waiting.failures = std::min(waiting.failures + 1, 16);
+    waiting.nextTry = now + std::min(kFirstRetryMs << (waiting.failures - 1), kLongestRetryMs);
+}
+
+// True the first time this trouble of the read is told.
+bool FirstTold(Waiting &waiting, Unwritten what)
+{
+    const bool first = (waiting.toldUnwritten & what) == 0;
+    waiting.toldUnwritten |= what;
+    return first;
+}
+
+Json PlanOf(const std::vector<PlannedUpload> &uploads, const QString &server)
+{
+    Json planned = Json::array();
+    for (const PlannedUpload &upload : uploads)
+        planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
+                           {"body", upload.body.toStdString()}});
+    return {{"uploads", std::move(planned)}, {"server", Std(server)}};
+}
 
 }
 
@@ -593,6 +627,9 @@ void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const 
 // The card's record is written before the entry: either one on the disk
 // keeps the exercise from being sent again. A card that gave its results up
 // cannot bring them back: its reads, most of them, cost no second write.
+// A confirmation the entry could not take leaves the result unconfirmed: it
+// goes again, but only after the wait of a failed upload, or a full disk
+// would have the same result sent over and over.
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
     WaitLoaded();
@@ -608,15 +645,32 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
         }
     }
-    if (!recorded)
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
+        if (!Contains(entry["confirmed"], exerciseIndex))
+            entry["confirmed"].push_back(exerciseIndex);
+    });
+    bool tellRecord = false;
+    bool tellEntry = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
+            if (!stored)
+                PutOff(waiting->second, m_now());
+            tellRecord = !recorded && FirstTold(waiting->second, kCardRecordUnwritten);
+            tellEntry = !stored && FirstTold(waiting->second, kConfirmationUnwritten);
+        }
+    }
+    if (tellRecord)
         TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
                                     "stored for its card; a later read of the card may send it again")
                          .arg(DigestPartOf(outboxEntry))
                          .arg(exerciseIndex));
-    return Update(outboxEntry, [&](Json &entry) {
-        if (!Contains(entry["confirmed"], exerciseIndex))
-            entry["confirmed"].push_back(exerciseIndex);
-    });
+    if (tellEntry)
+        TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
+                                    "stored; the result is sent again after a wait")
+                         .arg(DigestPartOf(outboxEntry))
+                         .arg(exerciseIndex));
+    return stored;
 }
 
 bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
@@ -644,15 +698,51 @@ bool CardResultOutbox::MarkDone(const QString &outboxEntry)
 bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                                    const QString &server)
 {
-    return Update(outboxEntry, [&](Json &entry) {
-        Json planned = Json::array();
-        for (const PlannedUpload &upload : uploads)
-            planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
-                               {"body", upload.body.toStdString()}});
-        entry["uploads"] = std::move(planned);
+    return WritePlan(outboxEntry, PlanOf(uploads, server));
+}
+
+bool CardResultOutbox::StorePlan(const QString &outboxEntry)
+{
+    std::optional<Json> held;
+    {
+        WaitLoaded();
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+            held = waiting->second.heldPlan;
+    }
+    return !held || WritePlan(outboxEntry, std::move(*held));
+}
+
+// A plan that cannot be written is held and the read waits as after a failed
+// upload: a full disk never has it looked up and merged again in a loop, and
+// its results go nowhere but into the visit they were merged into.
+bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
+{
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
+        entry["uploads"] = plan["uploads"];
         entry["planned"] = true;
-        entry["server"] = Std(server);
+        entry["server"] = plan["server"];
     });
+    bool tell = false;
+    {
+        std::lock_guard lock(m_lock);
+        const auto waiting = m_waiting->find(outboxEntry);
+        if (waiting == m_waiting->end())
+            return stored;
+        Waiting &w = waiting->second;
+        if (stored) {
+            w.heldPlan.reset();
+            return true;
+        }
+        w.heldPlan = std::move(plan);
+        PutOff(w, m_now());
+        tell = FirstTold(w, kPlanUnwritten);
+    }
+    if (tell)
+        TellOperator(QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the "
+                                    "visit they were made for, until they can be")
+                         .arg(DigestPartOf(outboxEntry)));
+    return false;
 }
 
 void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
@@ -674,15 +764,8 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
                  .arg(httpStatus));
         lock.lock();
     }
-    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
-        Waiting &w = waiting->second;
-        // The uploads of one try fail together: the wait grows once a try,
-        // or three failed results would wait 2 min instead of 30 s.
-        if (w.nextTry > m_now())
-            return;
-        w.failures = std::min(w.failures + 1, 16);
-        w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
-    }
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        PutOff(waiting->second, m_now());
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -751,6 +834,13 @@ bool CardResultOutbox::IsPending(const QString &outboxEntry)
 // once there were any.
 bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
 {
+    {
+        WaitLoaded();
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry);
+            waiting != m_waiting->end() && waiting->second.heldPlan)
+            return true;
+    }
     return Inspect(outboxEntry, [](const Json &entry) {
         if (entry.contains("planned"))
             return entry.value("planned", false);

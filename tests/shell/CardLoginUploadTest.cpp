@@ -3,6 +3,7 @@
 
 #include "card/CardImages.h"
 #include "common/NoticeRecorder.h"
+#include "common/OpenVisitRoute.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
@@ -304,8 +305,8 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
 }
 
 // With the disk full, nothing goes that the outbox could not note: results
-// it could not keep stay on the card, and uploads it could not plan wait for
-// a later merge. The member still gets in, and reads over the home screen
+// it could not keep stay on the card, and uploads it could not plan wait
+// until it can. The member still gets in, and reads over the home screen
 // once that the results stay on the card; a read that was kept is not the
 // member's trouble.
 TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
@@ -340,7 +341,7 @@ TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
         diskFull = false;
         if (keptBeforeTheDiskFilled) {
             EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
-            EXPECT_FALSE(outbox.IsPlanned(entry));
+            EXPECT_TRUE(outbox.UnconfirmedUploads(entry).empty());
             EXPECT_TRUE(notices.overHome.isEmpty()) << notices.overHome.join(u'|').toStdString();
         } else {
             EXPECT_TRUE(entry.isEmpty());
@@ -430,10 +431,12 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
 
 // The next member's object may be built where the last one's was: the
 // answers of the last one's walk do not go on with the next member. What the
-// walk left goes as its read's resends, each once, into the visit it was
-// merged into.
+// walk left goes as its read's resends, at once, each once, into the visit it
+// was merged into.
 TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuiltInItsPlace)
 {
+    // Not after the wait of a read held elsewhere: the walk let it go.
+    form->cardResults->SetHeldReadWait(kLongestDelayMs);
     GiveVisit();
     server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
     PresentCard();
@@ -819,4 +822,171 @@ TEST_F(CardLoginUploadTest, TheResendTimerWaitsForWhatItCanSend)
     form->ShowSettingsDialog();
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits_activities/5002/")});
+}
+
+// A card login whose uploads could not be noted (the disk filled after its
+// read was kept) holds them for the visit it merged them into. By the time
+// the disk has room again the member's next visit is under way on the
+// server: the results still go into the visit they were read for, once, and
+// the visit under way is neither given them nor ended.
+TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadFor)
+{
+    // The card-user worker has its catalogue: a read merged again would go.
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+    GiveVisit();
+    // Its leg press takes the card's exercise type, as the server's does.
+    Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);
+    server->clearRequests();
+    PresentCard(LegPressCard());
+    diskFull = true;
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+    // Its first wait passes with the disk still full: nothing goes.
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    diskFull = false;
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(Puts(), (QStringList{QStringLiteral("mach-api/visits/700/"),
+                                   QStringLiteral("mach-api/visits_activities/7002/")}));
+    EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
+}
+
+// The resend timer follows each moment a read's wait changes outside the
+// resends' own pass: a login that could not note its uploads leaves its read
+// waiting, a resend the server failed waits longer, and once the server took
+// the last result nothing waits.
+TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
+{
+    QTimer &timer = form->cardResults->ResendTimer();
+    const auto settle = [] {
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    };
+    GiveVisit();
+    PresentCard(StrengthCard(kCard, 1));
+    diskFull = true;
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 30'000);
+    diskFull = false;
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    LogInJane();
+    GiveVisit();
+    server->clearRequests();
+    server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+    PresentCard(StrengthCard(kCard, 2));
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    settle();
+    EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60'000);
+    server->setControl("{}");
+    now += 60'000;
+    form->cardResults->ResendUnconfirmed();
+    settle();
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    EXPECT_FALSE(timer.isActive()) << timer.interval();
+}
+
+// While the disk stays full, nothing the kiosk sends for a read repeats
+// before the read's wait is over, however often the outbox is gone through
+// meanwhile (every 5 s here, as often as the resend timer looks at a read
+// held elsewhere): neither a result the server took whose
+// confirmation cannot be noted, on either road, nor the look-ups and visit
+// end of a card-user chain that cannot note its plan. Once the disk has room
+// again (at 100 s), the next try completes the read.
+TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
+{
+    const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
+    const auto readOnTheHomeScreen = [this](int read) {
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ReadCard(LegPressCard(read));
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    };
+    const auto chainEnded = [this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); };
+    // What goes for a read; the home screen's own requests are not counted.
+    const auto readRequests = [this] {
+        return RequestsTo(QStringLiteral("mach-api/users/")) + RequestsTo(QStringLiteral("mach-api/visits/"))
+            + RequestsTo(QStringLiteral("mach-api/visits_activities/"));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> leave; // leaves the read waiting with the disk full
+        std::vector<int> triedAt;    // the seconds at which a request went for it
+    } cases[] = {
+        {"a resend the server took after a card login",
+         [&] {
+             form->loginResults->Completion().DisposeHomeScreen();
+             LogInJane();
+             GiveVisit();
+             server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+             PresentCard(StrengthCard(kCard, 11));
+             CompleteLogin();
+             ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+             server->setControl("{}");
+             diskFull = true;
+         },
+         {30, 90, 210}},
+        {"an upload the server took from the card-user chain",
+         [&] {
+             server->setControl(Fault(legPress, R"("hold": true)"));
+             readOnTheHomeScreen(12);
+             ASSERT_TRUE(RunUntil([&] { return Logged(legPress); }, kEventTimeoutMs));
+             diskFull = true;
+             server->setControl("{}");
+             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
+         },
+         {30, 90, 210}},
+        {"a card-user chain that cannot note its plan",
+         [&] {
+             readOnTheHomeScreen(13);
+             diskFull = true;
+             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
+         },
+         {210}},
+    };
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        diskFull = false;
+        server->clearRequests();
+        c.leave();
+        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        server->clearRequests();
+        const qint64 start = now;
+        std::vector<int> triedAt;
+        for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
+            now = start + second * 1000;
+            diskFull = second < 100;
+            const int before = readRequests();
+            form->cardResults->ResendUnconfirmed();
+            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+            if (readRequests() > before)
+                triedAt.push_back(second);
+        }
+        EXPECT_EQ(triedAt, c.triedAt);
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+        // The card-user chain's look-ups and visit end went once, before the loop.
+        EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
+        EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/visits/")), 0);
+    }
 }
