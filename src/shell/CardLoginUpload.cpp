@@ -138,7 +138,8 @@ void CardLoginUpload::ContinueUpload(int httpStatus)
     HandleAnswer(httpStatus);
     // A result its own answer left due and unconfirmed is not sent again at
     // once: whatever kept it so (a confirmation that could not be noted)
-    // would have it sent over and over. Reads the answer let go go at once.
+    // would have it sent over and over. A read the answer let go (its walk's
+    // member left) goes at once.
     CardResultLedger *ledger = CardResultLedger::Get();
     const bool answerLeftItDue = answered && ledger != nullptr && !answered->entry.isEmpty()
         && answered->exercise >= 0 && ledger->IsDue(answered->entry)
