@@ -519,7 +519,9 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
 }
 
 // Every note of results that went nowhere, whoever made it, is told here,
-// once, as it is made.
+// once, as it is made. A write that fails puts the read off as a failed
+// upload does: nothing sent for it (a result the server took, the look-ups
+// and visit end of a merge) is repeated sooner because the disk is full.
 template<class Change>
 bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
 {
@@ -538,6 +540,8 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         waiting->second.entry = std::move(changed);
         stored = true;
     }
+    if (!stored)
+        PutOff(waiting->second, m_now());
     lock.unlock();
     for (const QString &note : dropped)
         TellOperator(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
@@ -628,8 +632,7 @@ void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const 
 // keeps the exercise from being sent again. A card that gave its results up
 // cannot bring them back: its reads, most of them, cost no second write.
 // A confirmation the entry could not take leaves the result unconfirmed: it
-// goes again, but only after the wait of a failed upload, or a full disk
-// would have the same result sent over and over.
+// goes again after the wait of a failed upload.
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
     WaitLoaded();
@@ -654,8 +657,6 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
     {
         std::lock_guard lock(m_lock);
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
-            if (!stored)
-                PutOff(waiting->second, m_now());
             tellRecord = !recorded && FirstTold(waiting->second, kCardRecordUnwritten);
             tellEntry = !stored && FirstTold(waiting->second, kConfirmationUnwritten);
         }
@@ -713,9 +714,8 @@ bool CardResultOutbox::StorePlan(const QString &outboxEntry)
     return !held || WritePlan(outboxEntry, std::move(*held));
 }
 
-// A plan that cannot be written is held and the read waits as after a failed
-// upload: a full disk never has it looked up and merged again in a loop, and
-// its results go nowhere but into the visit they were merged into.
+// A plan that cannot be written is held: the read's results go nowhere but
+// into the visit they were merged into, never merged again into a later one.
 bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
 {
     const bool stored = Update(outboxEntry, [&](Json &entry) {
@@ -735,7 +735,6 @@ bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
             return true;
         }
         w.heldPlan = std::move(plan);
-        PutOff(w, m_now());
         tell = FirstTold(w, kPlanUnwritten);
     }
     if (tell)

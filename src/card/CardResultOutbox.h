@@ -86,8 +86,9 @@ public:
     bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
     bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
     bool MarkDone(const QString &outboxEntry) override;
-    // A plan or a confirmation that could not be written puts the read off
-    // as a failed upload does; a plan is held until StorePlan writes it.
+    // A change that could not be written (a plan, a confirmation, a drop)
+    // puts the read off as a failed upload does; a plan is held until
+    // StorePlan writes it.
     bool PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                      const QString &server) override;
     bool StorePlan(const QString &outboxEntry) override;

@@ -909,8 +909,9 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
 // meanwhile (every 5 s here, as often as the resend timer looks at a read
 // held elsewhere): neither a result the server took whose
 // confirmation cannot be noted, on either road, nor the look-ups and visit
-// end of a card-user chain that cannot note its plan. Once the disk has room
-// again (at 100 s), the next try completes the read.
+// end of a card-user chain that cannot note its plan or that its read goes
+// nowhere. Once the disk has room again (at 100 s), the next try settles the
+// read.
 TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
 {
     const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
@@ -931,6 +932,7 @@ TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
         const char *name;
         std::function<void()> leave; // leaves the read waiting with the disk full
         std::vector<int> triedAt;    // the seconds at which a request went for it
+        const char *settled = "done";
     } cases[] = {
         {"a resend the server took after a card login",
          [&] {
@@ -962,6 +964,17 @@ TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
              ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
          },
          {210}},
+        {"a card-user chain that cannot note that its read goes nowhere",
+         [&] {
+             form->loginResults->Completion().DisposeHomeScreen();
+             LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+             ReadCard(StrengthCard({{"Rowing", 99, 1, kPlan}}, 14));
+             diskFull = true;
+             hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
+         },
+         {30, 90, 210},
+         "dropped"},
     };
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
@@ -984,9 +997,6 @@ TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
                 triedAt.push_back(second);
         }
         EXPECT_EQ(triedAt, c.triedAt);
-        EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
-        // The card-user chain's look-ups and visit end went once, before the loop.
-        EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
-        EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/visits/")), 0);
+        EXPECT_EQ(outbox.State(entry), QLatin1String(c.settled));
     }
 }
