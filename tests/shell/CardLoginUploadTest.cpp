@@ -915,10 +915,10 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
 TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
 {
     const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
-    const auto readOnTheHomeScreen = [this](int read) {
+    const auto readOnTheHomeScreen = [this](const CardImage &card) {
         form->loginResults->Completion().DisposeHomeScreen();
         LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-        ReadCard(LegPressCard(read));
+        ReadCard(card);
         hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
     };
     const auto chainEnded = [this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); };
@@ -950,7 +950,7 @@ TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
         {"an upload the server took from the card-user chain",
          [&] {
              server->setControl(Fault(legPress, R"("hold": true)"));
-             readOnTheHomeScreen(12);
+             readOnTheHomeScreen(LegPressCard(12));
              ASSERT_TRUE(RunUntil([&] { return Logged(legPress); }, kEventTimeoutMs));
              diskFull = true;
              server->setControl("{}");
@@ -959,18 +959,15 @@ TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
          {30, 90, 210}},
         {"a card-user chain that cannot note its plan",
          [&] {
-             readOnTheHomeScreen(13);
+             readOnTheHomeScreen(LegPressCard(13));
              diskFull = true;
              ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
          },
          {210}},
         {"a card-user chain that cannot note that its read goes nowhere",
          [&] {
-             form->loginResults->Completion().DisposeHomeScreen();
-             LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-             ReadCard(StrengthCard({{"Rowing", 99, 1, kPlan}}, 14));
+             readOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}, 14));
              diskFull = true;
-             hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
              ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
          },
          {30, 90, 210},
