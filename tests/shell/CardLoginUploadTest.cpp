@@ -2,6 +2,7 @@
 #include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
 #include "common/Waits.h"
@@ -904,96 +905,116 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     EXPECT_FALSE(timer.isActive()) << timer.interval();
 }
 
-// While the disk stays full, nothing the kiosk sends for a read repeats
-// before the read's wait is over, however often the outbox is gone through
-// meanwhile (every 5 s here, as often as the resend timer looks at a read
-// held elsewhere): neither a result the server took whose
-// confirmation cannot be noted, on either road, nor the look-ups and visit
-// end of a card-user chain that cannot note its plan or that its read goes
-// nowhere. Once the disk has room again (at 100 s), the next try settles the
-// read.
-TEST_F(CardLoginUploadTest, AFullDiskRepeatsNothingBeforeTheReadsWait)
+namespace {
+
+class CardLoginUploadFullDiskTest;
+
+// How a read comes to wait with the disk full, and when requests go for it
+// once the outbox has been gone through every 5 s, the disk getting room
+// again at 100 s.
+struct FullDiskCase : NamedCase
 {
-    const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
-    const auto readOnTheHomeScreen = [this](const CardImage &card) {
-        form->loginResults->Completion().DisposeHomeScreen();
+    void (CardLoginUploadFullDiskTest::*leave)();
+    std::vector<int> triedAt; // the seconds at which a request went for the read
+    const char *settled = "done";
+};
+
+class CardLoginUploadFullDiskTest : public CardLoginUploadTest, public testing::WithParamInterface<FullDiskCase>
+{
+public:
+    void ResendTakenAfterACardLogin()
+    {
+        GiveVisit();
+        server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+        PresentCard();
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+        server->setControl("{}");
+        diskFull = true;
+    }
+
+    void UploadTakenFromTheCardUserChain()
+    {
+        server->setControl(Fault(kLegPress, R"("hold": true)"));
+        ReadOnTheHomeScreen(LegPressCard());
+        ASSERT_TRUE(RunUntil([this] { return Logged(kLegPress); }, kEventTimeoutMs));
+        diskFull = true;
+        server->setControl("{}");
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+    void CardUserPlanNotNoted()
+    {
+        ReadOnTheHomeScreen(LegPressCard());
+        diskFull = true;
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+    void CardUserDropNotNoted()
+    {
+        ReadOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}));
+        diskFull = true;
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+protected:
+    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
+
+    void ReadOnTheHomeScreen(const CardImage &card)
+    {
         LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
         ReadCard(card);
         hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
-    };
-    const auto chainEnded = [this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); };
+    }
+
+    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
+
     // What goes for a read; the home screen's own requests are not counted.
-    const auto readRequests = [this] {
+    int ReadRequests() const
+    {
         return RequestsTo(QStringLiteral("mach-api/users/")) + RequestsTo(QStringLiteral("mach-api/visits/"))
             + RequestsTo(QStringLiteral("mach-api/visits_activities/"));
-    };
-    const struct
-    {
-        const char *name;
-        std::function<void()> leave; // leaves the read waiting with the disk full
-        std::vector<int> triedAt;    // the seconds at which a request went for it
-        const char *settled = "done";
-    } cases[] = {
-        {"a resend the server took after a card login",
-         [&] {
-             form->loginResults->Completion().DisposeHomeScreen();
-             LogInJane();
-             GiveVisit();
-             server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
-             PresentCard(StrengthCard(kCard, 11));
-             CompleteLogin();
-             ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
-             server->setControl("{}");
-             diskFull = true;
-         },
-         {30, 90, 210}},
-        {"an upload the server took from the card-user chain",
-         [&] {
-             server->setControl(Fault(legPress, R"("hold": true)"));
-             readOnTheHomeScreen(LegPressCard(12));
-             ASSERT_TRUE(RunUntil([&] { return Logged(legPress); }, kEventTimeoutMs));
-             diskFull = true;
-             server->setControl("{}");
-             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
-         },
-         {30, 90, 210}},
-        {"a card-user chain that cannot note its plan",
-         [&] {
-             readOnTheHomeScreen(LegPressCard(13));
-             diskFull = true;
-             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
-         },
-         {210}},
-        {"a card-user chain that cannot note that its read goes nowhere",
-         [&] {
-             readOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}, 14));
-             diskFull = true;
-             ASSERT_TRUE(RunUntil(chainEnded, kEventTimeoutMs));
-         },
-         {30, 90, 210},
-         "dropped"},
-    };
+    }
+};
+
+const FullDiskCase kFullDiskCases[] = {
+    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210}},
+    {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210}},
+    {{"CardUserPlanNotNoted"}, &CardLoginUploadFullDiskTest::CardUserPlanNotNoted, {210}},
+    {{"CardUserDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserDropNotNoted, {30, 90, 210}, "dropped"},
+};
+
+}
+
+// While the disk stays full, nothing the kiosk sends for a read repeats
+// before the read's wait is over, however often the outbox is gone through
+// meanwhile (every 5 s here, as often as the resend timer looks at a read
+// held elsewhere): neither a result the server took whose confirmation
+// cannot be noted, on either road, nor the look-ups and visit end of a
+// card-user chain that cannot note its plan or that its read goes nowhere.
+// Once the disk has room again, the next try settles the read.
+TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
+{
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        diskFull = false;
-        server->clearRequests();
-        c.leave();
-        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
-        server->clearRequests();
-        const qint64 start = now;
-        std::vector<int> triedAt;
-        for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
-            now = start + second * 1000;
-            diskFull = second < 100;
-            const int before = readRequests();
-            form->cardResults->ResendUnconfirmed();
-            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-            if (readRequests() > before)
-                triedAt.push_back(second);
-        }
-        EXPECT_EQ(triedAt, c.triedAt);
-        EXPECT_EQ(outbox.State(entry), QLatin1String(c.settled));
+    (this->*GetParam().leave)();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    server->clearRequests();
+    std::vector<int> triedAt;
+    for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
+        now = second * 1000;
+        diskFull = second < 100;
+        const int before = ReadRequests();
+        form->cardResults->ResendUnconfirmed();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        if (ReadRequests() > before)
+            triedAt.push_back(second);
     }
+    EXPECT_EQ(triedAt, GetParam().triedAt);
+    EXPECT_EQ(outbox.State(entry), QLatin1String(GetParam().settled));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardLoginUploadFullDiskTest, testing::ValuesIn(kFullDiskCases), CaseName{});
