@@ -1001,6 +1001,7 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
     if (HasFatalFailure())
         return;
     ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
     server->clearRequests();
     std::vector<int> triedAt;
     for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
@@ -1008,8 +1009,9 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
         diskFull = second < 100;
         const int before = ReadRequests();
         form->cardResults->ResendUnconfirmed();
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        // A chain ends with its visit end still on the worker.
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
         if (ReadRequests() > before)
             triedAt.push_back(second);
     }
