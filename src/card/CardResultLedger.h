@@ -38,8 +38,14 @@ public:
     virtual bool MarkExerciseDropped(const QString &, int, const QString &) { return true; }
     // Every request that will carry the read's results, with the server
     // (host) they go to, noted in one step before the first is sent; false
-    // when they could not be noted, and then none may be sent.
+    // when they could not be noted, and then none may be sent until
+    // StorePlan has noted them. The read keeps them meanwhile: they name the
+    // visit its results were merged into, and a new merge would take
+    // whatever visit is its card user's last by then.
     virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
+    // Notes a plan kept since its first write failed; true once the read's
+    // plan, if it has one, is noted.
+    virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
     // delays the read's next try.
@@ -61,8 +67,8 @@ public:
     // The planned uploads of a read the server has neither confirmed nor
     // refused.
     virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
-    // Whether the read's uploads were planned; a read cut short before that
-    // has to be merged again.
+    // Whether the read's uploads were planned, noted or not yet; a read cut
+    // short before that has to be merged again.
     virtual bool IsPlanned(const QString &) { return false; }
     // The server (host) the read's uploads go to; empty when not known.
     virtual QString ServerOf(const QString &) { return {}; }

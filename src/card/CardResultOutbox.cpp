@@ -210,6 +210,9 @@ ExerciseResultDigests DigestsOf(const Json &entry)
     return DigestExerciseResults(Bytes(QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1())));
 }
 
+// What of a read could not be written, each told once a start.
+enum Unwritten : unsigned { kPlanUnwritten = 1, kConfirmationUnwritten = 2, kCardRecordUnwritten = 4 };
+
 // A waiting entry as its file holds it, when it may be tried again and what
 // each of its exercises holds.
 struct Waiting
@@ -218,7 +221,38 @@ struct Waiting
     int failures = 0;
     qint64 nextTry = 0;
     ExerciseResultDigests results;
+    // A plan whose write failed: its requests name the visit the results were
+    // merged into, so it is kept to be written later, never made again.
+    std::optional<Json> heldPlan;
+    unsigned toldUnwritten = 0;
 };
+
+// The uploads of one try fail together: the wait grows once a try, or three
+// failed results would wait 2 min instead of 30 s.
+void PutOff(Waiting &waiting, qint64 now)
+{
+    if (waiting.nextTry > now)
+        return;
+    waiting.failures = std::min(waiting.failures + 1, 16);
+    waiting.nextTry = now + std::min(kFirstRetryMs << (waiting.failures - 1), kLongestRetryMs);
+}
+
+// True the first time this trouble of the read is told.
+bool FirstTold(Waiting &waiting, Unwritten what)
+{
+    const bool first = (waiting.toldUnwritten & what) == 0;
+    waiting.toldUnwritten |= what;
+    return first;
+}
+
+Json PlanOf(const std::vector<PlannedUpload> &uploads, const QString &server)
+{
+    Json planned = Json::array();
+    for (const PlannedUpload &upload : uploads)
+        planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
+                           {"body", upload.body.toStdString()}});
+    return {{"uploads", std::move(planned)}, {"server", Std(server)}};
+}
 
 }
 
@@ -494,7 +528,9 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
 }
 
 // Every note of results that went nowhere, whoever made it, is told here,
-// once, as it is made.
+// once, as it is made. A write that fails puts the read off as a failed
+// upload does: nothing sent for it (a result the server took, the look-ups
+// and visit end of a merge) is repeated sooner because the disk is full.
 template<class Change>
 bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
 {
@@ -513,6 +549,8 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         waiting->second.entry = std::move(changed);
         stored = true;
     }
+    if (!stored)
+        PutOff(waiting->second, m_now());
     lock.unlock();
     for (const QString &note : dropped)
         TellOperator(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
@@ -602,6 +640,8 @@ void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const 
 // The card's record is written before the entry: either one on the disk
 // keeps the exercise from being sent again. A card that gave its results up
 // cannot bring them back: its reads, most of them, cost no second write.
+// A confirmation the entry could not take leaves the result unconfirmed: it
+// goes again after the wait of a failed upload.
 bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 {
     WaitLoaded();
@@ -618,15 +658,30 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
         }
     }
-    if (!recorded)
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
+        if (!Contains(entry["confirmed"], exerciseIndex))
+            entry["confirmed"].push_back(exerciseIndex);
+    });
+    bool tellRecord = false;
+    bool tellEntry = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
+            tellRecord = !recorded && FirstTold(waiting->second, kCardRecordUnwritten);
+            tellEntry = !stored && FirstTold(waiting->second, kConfirmationUnwritten);
+        }
+    }
+    if (tellRecord)
         TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
                                     "stored for its card; a later read of the card may send it again")
                          .arg(DigestPartOf(outboxEntry))
                          .arg(exerciseIndex));
-    return Update(outboxEntry, [&](Json &entry) {
-        if (!Contains(entry["confirmed"], exerciseIndex))
-            entry["confirmed"].push_back(exerciseIndex);
-    });
+    if (tellEntry)
+        TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
+                                    "stored; the result is sent again after a wait")
+                         .arg(DigestPartOf(outboxEntry))
+                         .arg(exerciseIndex));
+    return stored;
 }
 
 bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
@@ -654,15 +709,49 @@ bool CardResultOutbox::MarkDone(const QString &outboxEntry)
 bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                                    const QString &server)
 {
-    return Update(outboxEntry, [&](Json &entry) {
-        Json planned = Json::array();
-        for (const PlannedUpload &upload : uploads)
-            planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
-                               {"body", upload.body.toStdString()}});
-        entry["uploads"] = std::move(planned);
+    return WritePlan(outboxEntry, PlanOf(uploads, server));
+}
+
+bool CardResultOutbox::StorePlan(const QString &outboxEntry)
+{
+    std::optional<Json> held;
+    {
+        WaitLoaded();
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+            held = waiting->second.heldPlan;
+    }
+    return !held || WritePlan(outboxEntry, std::move(*held));
+}
+
+// A plan that cannot be written is held: the read's results go nowhere but
+// into the visit they were merged into, never merged again into a later one.
+bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
+{
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
+        entry["uploads"] = plan["uploads"];
         entry["planned"] = true;
-        entry["server"] = Std(server);
+        entry["server"] = plan["server"];
     });
+    bool tell = false;
+    {
+        std::lock_guard lock(m_lock);
+        const auto waiting = m_waiting->find(outboxEntry);
+        if (waiting == m_waiting->end())
+            return stored;
+        Waiting &w = waiting->second;
+        if (stored) {
+            w.heldPlan.reset();
+            return true;
+        }
+        w.heldPlan = std::move(plan);
+        tell = FirstTold(w, kPlanUnwritten);
+    }
+    if (tell)
+        TellOperator(QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the "
+                                    "visit they were made for, until they can be")
+                         .arg(DigestPartOf(outboxEntry)));
+    return false;
 }
 
 void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
@@ -691,15 +780,8 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
                               httpStatus == 0 ? QStringLiteral("no answer") : QStringLiteral("HTTP %1").arg(httpStatus)));
         lock.lock();
     }
-    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
-        Waiting &w = waiting->second;
-        // The uploads of one try fail together: the wait grows once a try,
-        // or three failed results would wait 2 min instead of 30 s.
-        if (w.nextTry > m_now())
-            return;
-        w.failures = std::min(w.failures + 1, 16);
-        w.nextTry = m_now() + std::min(kFirstRetryMs << (w.failures - 1), kLongestRetryMs);
-    }
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        PutOff(waiting->second, m_now());
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -768,6 +850,13 @@ bool CardResultOutbox::IsPending(const QString &outboxEntry)
 // once there were any.
 bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
 {
+    {
+        WaitLoaded();
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry);
+            waiting != m_waiting->end() && waiting->second.heldPlan)
+            return true;
+    }
     return Inspect(outboxEntry, [](const Json &entry) {
         if (entry.contains("planned"))
             return entry.value("planned", false);

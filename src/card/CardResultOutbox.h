@@ -86,8 +86,12 @@ public:
     bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
     bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
     bool MarkDone(const QString &outboxEntry) override;
+    // A change that could not be written (a plan, a confirmation, a drop)
+    // puts the read off as a failed upload does; a plan is held until
+    // StorePlan writes it.
     bool PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                      const QString &server) override;
+    bool StorePlan(const QString &outboxEntry) override;
     void UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus) override;
     bool IsDue(const QString &outboxEntry) override;
     void TryNow(const QString &serial) override;
@@ -148,6 +152,8 @@ private:
     bool Update(const QString &outboxEntry, Change &&change);
     // Writes the entry's last state and moves it to the settled ones.
     bool Settle(const QString &outboxEntry, const Json &entry);
+    // Notes the plan in the entry, or holds it when it cannot.
+    bool WritePlan(const QString &outboxEntry, Json plan);
     QString PathOf(const QString &outboxEntry) const;
     QString SettledPathOf(const QString &outboxEntry) const;
     QString UncleanedPathOf(const QString &outboxEntry) const;

@@ -41,7 +41,8 @@ public:
     // Every request that will carry the read's results and the server (host)
     // they go to, noted in one step before the first is sent, so that a read
     // cut short goes on from its requests instead of a new merge. False when
-    // they could not be noted: then none of them may be sent.
+    // they could not be noted: then none of them may be sent; the keeper
+    // holds them until it can note them, and puts the read off meanwhile.
     virtual bool PlanUploads(const std::vector<PlannedUpload> &, const QString &) { return true; }
     // An upload (exercise -1: a look-up of the read) failed with this HTTP
     // status, 0 when the server did not answer.

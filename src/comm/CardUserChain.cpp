@@ -218,8 +218,10 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         DropJob(c, *job, QStringLiteral("no matching exercise"));
         return;
     }
-    // What could not be noted is not sent: the read stays as it was and is
-    // merged again later.
+    // What could not be noted is not sent. The record holds the plan, made
+    // for this visit, and puts the read off as a failed upload does: merged
+    // again, the results would go into whatever visit is the user's last by
+    // then, and a full disk would repeat the look-ups and the visit end.
     if (!PlanUploads(*job, *visit)) {
         EndJob(c);
         return;

@@ -115,7 +115,9 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     walkMember = member;
     walkStay = CommunicationCtrl::GetInstance()->MemberStay();
     if (!PlanUploads(*last)) {
-        // Nothing goes that could not be noted; the read is merged again later.
+        // Nothing goes that could not be noted. The outbox holds the plan,
+        // made for this visit, until it can note it: merged again later the
+        // results would go into whatever visit is the member's last by then.
         EndWalk();
         return false;
     }
@@ -129,8 +131,17 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 
 void CardLoginUpload::ContinueUpload(int httpStatus)
 {
+    const std::optional<Awaited> answered = awaited.empty() ? std::nullopt : std::optional(awaited.front());
     HandleAnswer(httpStatus);
-    TimeTheNextResend();
+    // A result its own answer left due and unconfirmed is not sent again at
+    // once: whatever kept it so (a confirmation that could not be noted)
+    // would have it sent over and over. A read the answer let go (its walk's
+    // member left) goes at once.
+    CardResultLedger *ledger = CardResultLedger::Get();
+    const bool answerLeftItDue = answered && ledger != nullptr && !answered->entry.isEmpty()
+        && answered->exercise >= 0 && ledger->IsDue(answered->entry)
+        && !ledger->IsConfirmed(answered->entry, answered->exercise);
+    WaitForTheNextDueRead(answerLeftItDue ? heldReadWaitMs : 0);
 }
 
 void CardLoginUpload::HandleAnswer(int httpStatus)
@@ -184,6 +195,9 @@ void CardLoginUpload::ResendUnconfirmed()
             MergeAgain(*ledger, entry);
             continue;
         }
+        // A plan held since its write failed waits until it is noted.
+        if (!ledger->StorePlan(entry))
+            continue;
         const std::optional<ServerAccount> server = ServerOf(*ledger, entry);
         if (!server) {
             stranded.insert(entry);

@@ -354,8 +354,30 @@ TEST_F(CardResultOutboxTest, WhatWasConfirmedForACardLastsWhileTheCardMayHoldIt)
     EXPECT_EQ(ModeOf(record.fileName()), 0600u);
 }
 
-// A write that fails changes nothing, in memory or on the disk: the read is
-// not kept, a plan is not taken as made, a confirmation is not counted.
+// A card cleaned up after its read had settled (its results brought back and
+// given up this time) holds none of what the server confirmed: the card's
+// record of it goes at the clean-up, so the same results performed again are
+// sent, not taken for those the server has.
+TEST_F(CardResultOutboxTest, ACardCleanedAfterItsReadSettledLetsWhatWasConfirmedGo)
+{
+    const QString confirmedFolder = folder + QStringLiteral("/Confirmed");
+    const QString first = *outbox.Keep(Workout(1), kCardSerial, {});
+    ASSERT_TRUE(outbox.NoteCleanUp(first, false));
+    ASSERT_TRUE(outbox.Confirm(first, 1));
+    ASSERT_TRUE(outbox.MarkDone(first));
+    ASSERT_EQ(QDir(confirmedFolder).entryList(QDir::Files).size(), 1);
+
+    EXPECT_EQ(outbox.Keep(Workout(1), kCardSerial, {}), first);
+    outbox.NoteCleanUp(first, true);
+    EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
+    const QString later = *outbox.Keep(Workout(1, true), kCardSerial, {});
+    EXPECT_FALSE(outbox.IsConfirmed(later, 1));
+}
+
+// A write that fails changes nothing on the disk: the read is not kept, a
+// confirmation is not counted. A plan is held, its requests given to nobody
+// until it is written, as it names the visit the results were merged into.
+// The read waits meanwhile as after a failed upload.
 TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
 {
     FullDisk disk;
@@ -370,10 +392,15 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     const QString entry = *full.Keep(card, kCardSerial, {});
     disk.full = true;
     EXPECT_FALSE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
-    EXPECT_FALSE(full.IsPlanned(entry));
+    EXPECT_TRUE(full.IsPlanned(entry));
     EXPECT_TRUE(full.UnconfirmedUploads(entry).empty());
+    EXPECT_TRUE(full.ServerOf(entry).isEmpty());
+    EXPECT_FALSE(full.IsDue(entry));
+    EXPECT_FALSE(full.StorePlan(entry));
     disk.full = false;
-    ASSERT_TRUE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
+    ASSERT_TRUE(full.StorePlan(entry));
+    EXPECT_EQ(full.UnconfirmedUploads(entry).size(), 1u);
+    EXPECT_EQ(full.ServerOf(entry), QStringLiteral("gym.example"));
     disk.full = true;
     EXPECT_FALSE(full.Confirm(entry, 1));
     EXPECT_FALSE(full.IsConfirmed(entry, 1));
@@ -719,7 +746,8 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
 // one line each on standard error and in Kiosk.log, whoever noted it: a read
 // that cannot be stored, results that go nowhere for any reason, a final
 // refusal. A refusal of the kiosk's own access, and a server that does not
-// answer, are told once while they last. None names the card.
+// answer, are told once while they last; what cannot be written of a read,
+// once however often it is tried. None names the card.
 TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
 {
     KioskFolders folders;
@@ -776,6 +804,28 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
     told << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored for "
                            "its card; a later read of the card may send it again")
                 .arg(digestOf(confirmed));
+    disk.fullFolder.clear();
+    // Neither the plan nor, later, the confirmation can be written, each
+    // tried three times over.
+    const QString unwritten = *outbox.Keep(UsedBytes(ProgramCard(0, 7)), kCardSerial, {});
+    disk.full = true;
+    EXPECT_FALSE(outbox.PlanUploads(unwritten, {{1, QStringLiteral("12/"), "{}"}}, {}));
+    EXPECT_FALSE(outbox.StorePlan(unwritten));
+    EXPECT_FALSE(outbox.StorePlan(unwritten));
+    told << QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the visit they "
+                           "were made for, until they can be")
+                .arg(digestOf(unwritten));
+    disk.full = false;
+    ASSERT_TRUE(outbox.StorePlan(unwritten));
+    disk.full = true;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(outbox.Confirm(unwritten, 1));
+    told << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored for "
+                           "its card; a later read of the card may send it again")
+                .arg(digestOf(unwritten))
+         << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored; "
+                           "the result is sent again after a wait")
+                .arg(digestOf(unwritten));
 
     const QByteArray reported = standardError.Text();
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));

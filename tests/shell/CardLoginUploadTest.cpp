@@ -2,7 +2,9 @@
 #include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
+#include "common/OpenVisitRoute.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
@@ -308,8 +310,8 @@ TEST_F(CardLoginUploadTest, AnAnswerWithoutAWalkIsIgnored)
 }
 
 // With the disk full, nothing goes that the outbox could not note: results
-// it could not keep stay on the card, and uploads it could not plan wait for
-// a later merge. The member still gets in, and reads over the home screen
+// it could not keep stay on the card, and uploads it could not plan wait
+// until it can. The member still gets in, and reads over the home screen
 // once that the results stay on the card; a read that was kept is not the
 // member's trouble.
 TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
@@ -344,7 +346,7 @@ TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
         diskFull = false;
         if (keptBeforeTheDiskFilled) {
             EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
-            EXPECT_FALSE(outbox.IsPlanned(entry));
+            EXPECT_TRUE(outbox.UnconfirmedUploads(entry).empty());
             EXPECT_TRUE(notices.overHome.isEmpty()) << notices.overHome.join(u'|').toStdString();
         } else {
             EXPECT_TRUE(entry.isEmpty());
@@ -434,10 +436,12 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
 
 // The next member's object may be built where the last one's was: the
 // answers of the last one's walk do not go on with the next member. What the
-// walk left goes as its read's resends, each once, into the visit it was
-// merged into.
+// walk left goes as its read's resends, at once, each once, into the visit it
+// was merged into.
 TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuiltInItsPlace)
 {
+    // Not after the wait of a read held elsewhere: the walk let it go.
+    form->cardResults->SetHeldReadWait(kLongestDelayMs);
     GiveVisit();
     server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
     PresentCard();
@@ -863,3 +867,199 @@ TEST_F(CardLoginUploadTest, TheResendTimerWaitsForWhatItCanSend)
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits_activities/5002/")});
 }
+
+// A card login whose uploads could not be noted (the disk filled after its
+// read was kept) holds them for the visit it merged them into. By the time
+// the disk has room again the member's next visit is under way on the
+// server: the results still go into the visit they were read for, once, and
+// the visit under way is neither given them nor ended.
+TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadFor)
+{
+    // The card-user worker has its catalogue: a read merged again would go.
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+    GiveVisit();
+    // Its leg press takes the card's exercise type, as the server's does.
+    Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);
+    server->clearRequests();
+    PresentCard(LegPressCard());
+    diskFull = true;
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+    // Its first wait passes with the disk still full: nothing goes.
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    diskFull = false;
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(Puts(), (QStringList{QStringLiteral("mach-api/visits/700/"),
+                                   QStringLiteral("mach-api/visits_activities/7002/")}));
+    EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
+}
+
+// The resend timer follows each moment a read's wait changes outside the
+// resends' own pass: a login that could not note its uploads leaves its read
+// waiting, a resend the server failed waits longer, and once the server took
+// the last result nothing waits.
+TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
+{
+    QTimer &timer = form->cardResults->ResendTimer();
+    const auto settle = [] {
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    };
+    GiveVisit();
+    PresentCard(StrengthCard(kCard, 1));
+    diskFull = true;
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 30'000);
+    diskFull = false;
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    LogInJane();
+    GiveVisit();
+    server->clearRequests();
+    server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+    PresentCard(StrengthCard(kCard, 2));
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    now += 30'000;
+    form->cardResults->ResendUnconfirmed();
+    settle();
+    EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60'000);
+    server->setControl("{}");
+    now += 60'000;
+    form->cardResults->ResendUnconfirmed();
+    settle();
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    EXPECT_FALSE(timer.isActive()) << timer.interval();
+}
+
+namespace {
+
+class CardLoginUploadFullDiskTest;
+
+// How a read comes to wait with the disk full, and when requests go for it
+// once the outbox has been gone through every 5 s, the disk getting room
+// again at 100 s.
+struct FullDiskCase : NamedCase
+{
+    void (CardLoginUploadFullDiskTest::*leave)();
+    std::vector<int> triedAt; // the seconds at which a request went for the read
+    const char *settled = "done";
+};
+
+class CardLoginUploadFullDiskTest : public CardLoginUploadTest, public testing::WithParamInterface<FullDiskCase>
+{
+public:
+    void ResendTakenAfterACardLogin()
+    {
+        GiveVisit();
+        server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+        PresentCard();
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+        server->setControl("{}");
+        diskFull = true;
+    }
+
+    void UploadTakenFromTheCardUserChain()
+    {
+        server->setControl(Fault(kLegPress, R"("hold": true)"));
+        ReadOnTheHomeScreen(LegPressCard());
+        ASSERT_TRUE(RunUntil([this] { return Logged(kLegPress); }, kEventTimeoutMs));
+        diskFull = true;
+        server->setControl("{}");
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+    void CardUserPlanNotNoted()
+    {
+        ReadOnTheHomeScreen(LegPressCard());
+        diskFull = true;
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+    void CardUserDropNotNoted()
+    {
+        ReadOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}));
+        diskFull = true;
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+    }
+
+protected:
+    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
+
+    void ReadOnTheHomeScreen(const CardImage &card)
+    {
+        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ReadCard(card);
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    }
+
+    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
+
+    // What goes for a read; the home screen's own requests are not counted.
+    int ReadRequests() const
+    {
+        return RequestsTo(QStringLiteral("mach-api/users/")) + RequestsTo(QStringLiteral("mach-api/visits/"))
+            + RequestsTo(QStringLiteral("mach-api/visits_activities/"));
+    }
+};
+
+const FullDiskCase kFullDiskCases[] = {
+    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210}},
+    {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210}},
+    {{"CardUserPlanNotNoted"}, &CardLoginUploadFullDiskTest::CardUserPlanNotNoted, {210}},
+    {{"CardUserDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserDropNotNoted, {30, 90, 210}, "dropped"},
+};
+
+}
+
+// While the disk stays full, nothing the kiosk sends for a read repeats
+// before the read's wait is over, however often the outbox is gone through
+// meanwhile (every 5 s here, as often as the resend timer looks at a read
+// held elsewhere): neither a result the server took whose confirmation
+// cannot be noted, on either road, nor the look-ups and visit end of a
+// card-user chain that cannot note its plan or that its read goes nowhere.
+// Once the disk has room again, the next try settles the read.
+TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
+{
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    (this->*GetParam().leave)();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    server->clearRequests();
+    std::vector<int> triedAt;
+    for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
+        now = second * 1000;
+        diskFull = second < 100;
+        const int before = ReadRequests();
+        form->cardResults->ResendUnconfirmed();
+        // A chain ends with its visit end still on the worker.
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        if (ReadRequests() > before)
+            triedAt.push_back(second);
+    }
+    EXPECT_EQ(triedAt, GetParam().triedAt);
+    EXPECT_EQ(outbox.State(entry), QLatin1String(GetParam().settled));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardLoginUploadFullDiskTest, testing::ValuesIn(kFullDiskCases), CaseName{});
