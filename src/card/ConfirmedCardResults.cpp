@@ -2,6 +2,7 @@
 
 #include "CardImage.h"
 #include "CardResults.h"
+#include "platform/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -134,7 +135,9 @@ bool ConfirmedCardResults::Store(const QString &card, const Results &results)
     if (path.isEmpty())
         return false;
     if (results.empty()) {
-        if (!QFile::remove(path) && QFile::exists(path))
+        // Without the flush a power cut can bring the record back, and with
+        // it confirmations of results the card no longer holds.
+        if ((!QFile::remove(path) && QFile::exists(path)) || !flushFolder(m_folder))
             return false;
         m_cards.erase(card);
         return true;
