@@ -129,11 +129,11 @@ public:
     // the next program's id (remembering it when it is current), 0 at the end.
     int NextProgramId();
     // A save of the walk failed: the id known before the walk holds again, and
-    // the next walk starts over. The server may already
-    // hold some of the walk's changes, the old current program saved as not
-    // current among them: the ids of the programs the walk sent (the failed one
-    // too, which the server may have taken) whose flag it changed, the one
-    // current before the walk first. Saved again with BuildStoredProgramJSON
+    // the next walk starts over. The server may already hold some of the
+    // walk's changes, the old current program saved as not current among
+    // them: the ids of the programs the walk sent (the failed one too, which
+    // the server may have taken) whose flag it changed, the one current
+    // before the walk first. Saved again with BuildStoredProgramJSON
     // they leave the server with the current program the screen shows.
     std::vector<int> AbandonProgramSave();
     // Index of the first current program; -1 when none.
