@@ -152,7 +152,7 @@ void CommunicationThread::run()
                 return;
             request = std::move(m_queue.front());
             m_queue.pop_front();
-            m_writing = request.method != "GET";
+            m_writing = SendsBody(request.method);
         }
         QByteArray response;
         bool ok;

@@ -100,7 +100,7 @@ private:
     std::deque<Request> m_queue;
     bool m_stopRequested = false;
     bool m_reconnecting = false;
-    // Whether the exchange taken last writes: a stop lets it finish.
+    // Whether the exchange taken last writes (PUT, POST, DELETE): a stop lets it finish.
     bool m_writing = false;
     // Cuts the running exchange: the program waits for no server at its end.
     std::stop_source m_cut;

@@ -310,20 +310,25 @@ TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 // the member's visit open on the server. The card the visit end gives back
 // goes right after it, since the controller that sends it on the answer is
 // going too; nothing is posted. A write the server holds goes on until it is
-// cut, and then gives back no card.
+// cut, and then gives back no card; a read (the controller queues some
+// without a method) is cut at once.
 TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
 {
     CommunicationThread::SetTimeout(60s);
     const struct
     {
         const char *name;
+        QByteArray method;
         const char *fault;
         bool cutAfterStop;
         QStringList sent;
     } cases[] = {
-        {"answered after the stop", R"({"faults":[{"method":"PUT","delay":0.3}]})", false,
+        {"a write answered after the stop", "PUT", R"({"faults":[{"path":"visits/*","delay":0.3}]})", false,
          {QStringLiteral("PUT visits/4000/"), QStringLiteral("DELETE mach-api/cards/17/")}},
-        {"held until cut", R"({"faults":[{"method":"PUT","hold":true}]})", true, {QStringLiteral("PUT visits/4000/")}},
+        {"a write held until cut", "PUT", R"({"faults":[{"path":"visits/*","hold":true}]})", true,
+         {QStringLiteral("PUT visits/4000/")}},
+        {"a read held", "", R"({"faults":[{"path":"visits/*","hold":true}]})", false,
+         {QStringLiteral("GET visits/4000/")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +338,7 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
         CommunicationThread &w = Start(server.address());
         kiosk::RequestContext context;
         context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}"};
-        w.QueueRequest(REQ_END_VISIT, "visits/", "4000/", "{}", "PUT", context);
+        w.QueueRequest(REQ_END_VISIT, "visits/", "4000/", "{}", c.method, context);
         w.QueueGet(2, "never/", QString(), false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
         w.Stop();
