@@ -16,6 +16,12 @@ The card fuzzer's seeds are card XML documents shaped as the kiosk writes
 them, one per machine family with every field of its records; its dictionary
 holds the element names, taken from the card sources.
 
+The confirmed results fuzzer's seeds are a selector byte (even: a record,
+odd: a card image) and the rest: records of a card's confirmed results as the
+kiosk writes them and in wrong shapes, and card images whose strength and
+cardio exercises carry results (filled as scripts/demo-card's workout fills
+them); its dictionary holds the record's keys and a digest.
+
 Run it after changing the fixtures or the card format; the outputs are committed:
 
     python3 fuzz/make_corpus.py
@@ -23,6 +29,7 @@ Run it after changing the fixtures or the card format; the outputs are committed
 
 import glob
 import hashlib
+import importlib.machinery
 import json
 import os
 import re
@@ -267,6 +274,93 @@ def write_card_corpus():
             f.write(dictionary_entry("</" + name + ">"))
 
 
+DIGEST = "0123456789abcdef0123456789abcdef"
+RECORD = "\x00"
+IMAGE = "\x01"
+CONFIRMED_RECORDS = [
+    {"results": []},
+    {"results": [{"exercise": 1, "digest": DIGEST}]},
+    {"results": [{"exercise": 0, "digest": DIGEST}, {"exercise": 2, "digest": DIGEST[::-1]},
+                 {"exercise": 219, "digest": DIGEST}]},
+    {"results": [{"exercise": -1, "digest": ""}, {"exercise": 4294967296, "digest": "\u00e4\ud83d\ude00"}]},
+    {"results": [{"exercise": "1", "digest": DIGEST}]},
+    {"results": [{"exercise": 1.5, "digest": 7}]},
+    {"results": {"exercise": 1}},
+    [{"exercise": 1, "digest": DIGEST}],
+]
+
+
+def demo_card():
+    """scripts/demo-card as a module: its workout fills a card's results."""
+    path = os.path.join(HERE, "..", "scripts", "demo-card")
+    return importlib.machinery.SourceFileLoader("demo_card", path).load_module()
+
+
+def card_image(version, exercises):
+    """A card image (bytes) of (maker, planned sets, parameters length, results length) exercises,
+    its areas packed after the table as the kiosk packs them."""
+    header, entry_size = 61, 74
+    image = bytearray(16384)
+    image[0:2] = bytes(version)
+    image[2:7] = b"U\x01\x00\x00\x00"
+    image[8:13] = b"Maija"
+    image[60] = len(exercises)
+    area = header + entry_size * len(exercises)
+    for index, (maker, planned, parameters, results) in enumerate(exercises):
+        entry = header + entry_size * index
+        image[entry:entry + 8] = b"Exercise"
+        image[entry + 50] = 1 if maker == 1 else 26
+        image[entry + 51] = index + 1
+        image[entry + 53] = maker
+        image[entry + 55] = planned
+        for kind, length in enumerate((parameters, 4 * planned, results, 0)):
+            image[entry + 58 + 4 * kind:entry + 60 + 4 * kind] = area.to_bytes(2, "little")
+            image[entry + 60 + 4 * kind:entry + 62 + 4 * kind] = length.to_bytes(2, "little")
+            if kind == 1:
+                for k in range(planned):
+                    image[area + 4 * k:area + 4 * k + 3] = bytes([40 + k, 0, 12])
+            if kind == 0 and length >= 3:
+                image[area + 1:area + 3] = (2).to_bytes(2, "little")
+            area += length
+    image[58:60] = area.to_bytes(2, "little")
+    return image, area
+
+
+def card_image_seeds():
+    workout = demo_card().workout
+    for name, version, exercises in [
+            ("strength", (1, 17), [(1, 3, 0, 32), (1, 2, 0, 24), (1, 1, 0, 16)]),
+            ("strength-without-times", (1, 12), [(1, 3, 0, 24)]),
+            ("strength-and-cardio", (1, 17), [(1, 2, 0, 24), (5, 0, 8, 64)])]:
+        image, used = card_image(version, exercises)
+        workout(image, 1767225600)
+        for index, (maker, _, _, results) in enumerate(exercises):
+            entry = 61 + 74 * index
+            if maker == 5:
+                image[entry + 57] = 1
+                start = int.from_bytes(image[entry + 66:entry + 68], "little")
+                image[start:start + results] = bytes(range(1, results + 1))
+        yield name, bytes(image[:used])
+
+
+def write_confirmed_corpus():
+    corpus = os.path.join(HERE, "confirmed_corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    texts = [RECORD + json.dumps(record, separators=(",", ":")) for record in CONFIRMED_RECORDS]
+    texts += [RECORD + '{"results":[{"exercise":1,"digest":"' + DIGEST + '"}', RECORD + "\xff\xfe{}"]
+    seeds = [("record-" + hashlib.sha1(text.encode("latin-1")).hexdigest()[:12], text.encode("latin-1"))
+             for text in texts]
+    seeds += [("image-" + name, IMAGE.encode() + image) for name, image in card_image_seeds()]
+    for name, data in seeds:
+        with open(os.path.join(corpus, name), "wb") as f:
+            f.write(data)
+    with open(os.path.join(HERE, "confirmed.dict"), "w", encoding="utf-8") as f:
+        f.write("# The keys of a card's confirmed results record and a digest; written by make_corpus.py.\n")
+        for token in ('"results"', '"exercise"', '"digest"', '"' + DIGEST + '"', "4294967296", "-2147483649"):
+            f.write(dictionary_entry(token))
+
+
 # Texts where a fast parse could read otherwise than the JSON library.
 JSON_EDGE_SEEDS = [
     '[9223372036854775807,-9223372036854775808,9223372036854775808,18446744073709551615]',
@@ -300,6 +394,7 @@ def write_json_corpus(answers):
 
 def main():
     write_card_corpus()
+    write_confirmed_corpus()
     corpus = os.path.join(HERE, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)

@@ -346,10 +346,12 @@ void CardResultOutbox::Load()
             MoveInto(path, folder.filePath(kSettled));
         }
     }
-    const QDir settled(folder.filePath(kSettled));
-    if (settled.exists()) {
-        MakePrivate(settled.path());
-        RemoveLeftovers(settled);
+    for (const QLatin1String kept : {kSettled, kConfirmed, kUncleaned}) {
+        const QDir sub(folder.filePath(kept));
+        if (sub.exists()) {
+            MakePrivate(sub.path());
+            RemoveLeftovers(sub);
+        }
     }
     std::set<QString> uncleaned;
     for (const QString &name : QDir(folder.filePath(kUncleaned)).entryList({QStringLiteral("*.json")}, QDir::Files))

@@ -2,6 +2,7 @@
 
 #include "CardImage.h"
 #include "CardResults.h"
+#include "platform/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,23 +38,6 @@ QByteArray AreaBytes(std::span<const std::uint8_t> image, int entry, CardArea ar
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
-std::optional<ConfirmedCardResults::Results> ParseRecord(const QByteArray &bytes)
-{
-    const Json record = Json::parse(bytes.toStdString(), nullptr, false);
-    const auto results = record.is_object() ? record.find("results") : record.end();
-    if (results == record.end() || !results->is_array())
-        return std::nullopt;
-    ConfirmedCardResults::Results parsed;
-    for (const Json &result : *results) {
-        const Json exercise = result.is_object() ? result.value("exercise", Json()) : Json();
-        const Json digest = result.is_object() ? result.value("digest", Json()) : Json();
-        if (!exercise.is_number_integer() || !digest.is_string())
-            return std::nullopt;
-        parsed.emplace(exercise.get<int>(), QString::fromStdString(digest.get<std::string>()));
-    }
-    return parsed;
-}
-
 }
 
 // The whole entry counts, not only the results it points to: a machine that
@@ -79,6 +63,32 @@ ExerciseResultDigests DigestExerciseResults(std::span<const std::uint8_t> image)
 ConfirmedCardResults::ConfirmedCardResults(QString folder, Writer writer)
     : m_folder(std::move(folder)), m_write(std::move(writer))
 {
+}
+
+std::optional<ConfirmedCardResults::Results> ConfirmedCardResults::ParseRecord(const QByteArray &bytes)
+{
+    const Json record = Json::parse(bytes.toStdString(), nullptr, false);
+    const auto results = record.is_object() ? record.find("results") : record.end();
+    if (results == record.end() || !results->is_array())
+        return std::nullopt;
+    Results parsed;
+    for (const Json &result : *results) {
+        const Json exercise = result.is_object() ? result.value("exercise", Json()) : Json();
+        const Json digest = result.is_object() ? result.value("digest", Json()) : Json();
+        if (!exercise.is_number_integer() || !digest.is_string())
+            return std::nullopt;
+        parsed.emplace(exercise.get<int>(), QString::fromStdString(digest.get<std::string>()));
+    }
+    return parsed;
+}
+
+QByteArray ConfirmedCardResults::RecordBytes(const Results &results)
+{
+    Json record;
+    record["results"] = Json::array();
+    for (const auto &[exercise, digest] : results)
+        record["results"].push_back({{"exercise", exercise}, {"digest", digest.toStdString()}});
+    return QByteArray::fromStdString(record.dump());
 }
 
 QStringList ConfirmedCardResults::Load()
@@ -134,16 +144,14 @@ bool ConfirmedCardResults::Store(const QString &card, const Results &results)
     if (path.isEmpty())
         return false;
     if (results.empty()) {
-        if (!QFile::remove(path) && QFile::exists(path))
+        // Without the flush a power cut can bring the record back, and with
+        // it confirmations of results the card no longer holds.
+        if ((!QFile::remove(path) && QFile::exists(path)) || !flushFolder(m_folder))
             return false;
         m_cards.erase(card);
         return true;
     }
-    Json record;
-    record["results"] = Json::array();
-    for (const auto &[exercise, digest] : results)
-        record["results"].push_back({{"exercise", exercise}, {"digest", digest.toStdString()}});
-    if (!m_write(path, QByteArray::fromStdString(record.dump())))
+    if (!m_write(path, RecordBytes(results)))
         return false;
     m_cards[card] = results;
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <utility>
@@ -40,6 +41,10 @@ public:
     using Results = std::set<Result>;
 
     ConfirmedCardResults(QString folder, Writer writer);
+
+    // A card's file: its results, or nothing when the file is not one.
+    static std::optional<Results> ParseRecord(const QByteArray &bytes);
+    static QByteArray RecordBytes(const Results &results);
 
     // What an earlier start left; the files that could not be read, which
     // the owner sets aside.

@@ -48,7 +48,7 @@ CommunicationCtrl::CommunicationCtrl()
 {
 }
 
-// The workers go first, their running exchanges cut short.
+// The workers go first, their running exchanges ended or cut short.
 CommunicationCtrl::~CommunicationCtrl()
 {
     m_workers.reset();

@@ -46,8 +46,9 @@ public:
     // The one controller, created at the first call with the workers on the
     // primary server of the settings (gAddress, gAuthUsername, gAuthPassword).
     static CommunicationCtrl *GetInstance();
-    // Stops the workers (cutting their running exchanges) and destroys the
-    // controller; the next GetInstance creates a new one.
+    // Stops the workers (cutting their running reads at once, their running
+    // writes after a short grace) and destroys the controller; the next
+    // GetInstance creates a new one.
     static void DestroyInstance();
 
     ~CommunicationCtrl();

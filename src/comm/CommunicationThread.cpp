@@ -1,6 +1,7 @@
 #include "CommunicationThread.h"
 
 #include "RequestDoneEvent.h"
+#include "RequestKinds.h"
 #include "platform/SafeFileName.h"
 #include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
@@ -48,6 +49,7 @@ CommunicationThread::CommunicationThread(QObject *window, const QString &host, c
 CommunicationThread::~CommunicationThread()
 {
     Stop();
+    Cut();
     wait();
     kiosk::MarkTakenOver(this);
 }
@@ -116,12 +118,26 @@ bool CommunicationThread::Reconnect(const QString &host, const QString &user, co
 
 void CommunicationThread::Stop()
 {
+    bool reading;
     {
         std::lock_guard lock(m_queueLock);
         m_stopRequested = true;
+        reading = !m_writing;
     }
-    m_cut.request_stop();
+    if (reading)
+        Cut();
     m_wake.notify_one();
+}
+
+void CommunicationThread::Cut()
+{
+    m_cut.request_stop();
+}
+
+bool CommunicationThread::StopRequested()
+{
+    std::lock_guard lock(m_queueLock);
+    return m_stopRequested;
 }
 
 void CommunicationThread::run()
@@ -136,6 +152,7 @@ void CommunicationThread::run()
                 return;
             request = std::move(m_queue.front());
             m_queue.pop_front();
+            m_writing = SendsBody(request.method);
         }
         QByteArray response;
         bool ok;
@@ -146,9 +163,11 @@ void CommunicationThread::run()
             std::lock_guard lock(m_exchangeLock);
             kiosk::HttpsClient &client = ClientFor(request, used);
             ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
+            if (ok && request.context.cardRelease && StopRequested())
+                SendCardRelease(client, *request.context.cardRelease);
         }
-        // A cut exchange failed for no fault of the server's: nobody is left to tell.
-        if (m_cut.stop_requested())
+        // Nobody is left to tell, whether the exchange finished or was cut.
+        if (StopRequested())
             return;
         if (m_window) {
             // Parsed here, off the GUI thread, which then only walks the document.
@@ -159,6 +178,18 @@ void CommunicationThread::run()
                                                       std::move(used), m_answerStatus));
         }
     }
+}
+
+// The controller sends the card on the visit end's answer, as the card's
+// member's, to the server that had the visit; stopping, the worker sends it
+// there itself, or the card stays assigned to the member for good.
+void CommunicationThread::SendCardRelease(kiosk::HttpsClient &client, const kiosk::CardRelease &release)
+{
+    QByteArray ignored;
+    DoRequest(client,
+              Request{REQ_DELETE_CARD, "DELETE", "mach-api/cards/" + QByteArray::number(release.cardId) + '/',
+                      release.body},
+              ignored);
 }
 
 void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)

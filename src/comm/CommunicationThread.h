@@ -43,10 +43,14 @@ public:
     // the worker then fails its requests until a later reconnect succeeds.
     bool Reconnect(const QString &host, const QString &user, const QString &password);
 
-    // Ends the thread: at once when idle, else by cutting the running exchange
-    // short (within about a second), whose completion is then not posted.
-    // Requests still waiting are dropped.
+    // Ends the thread: at once when idle or in a read, which is cut short
+    // (within about a second). A write under way (a visit end, a result, a
+    // program save) may still finish until Cut, and the card a visit end gives
+    // back goes right after it, since nobody hears the end's answer any more.
+    // Requests still waiting are dropped and no completion is posted.
     void Stop();
+    // Cuts whatever the thread still sends short (within about a second).
+    void Cut();
 
     // Connect and idle time-out of every exchange (30 s; tests shorten it).
     static void SetTimeout(std::chrono::milliseconds timeout);
@@ -82,6 +86,8 @@ private:
     // The picture was stored; `answered` tells whether the server answered at all.
     bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);
+    bool StopRequested();
+    void SendCardRelease(kiosk::HttpsClient &client, const kiosk::CardRelease &release);
 
     QObject *const m_window;
     const unsigned m_completionMessage;
@@ -94,6 +100,8 @@ private:
     std::deque<Request> m_queue;
     bool m_stopRequested = false;
     bool m_reconnecting = false;
+    // Whether the exchange taken last writes (PUT, POST, DELETE): a stop lets it finish.
+    bool m_writing = false;
     // Cuts the running exchange: the program waits for no server at its end.
     std::stop_source m_cut;
 

@@ -5,6 +5,8 @@
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
 
+#include <QDeadlineTimer>
+
 namespace kiosk {
 
 namespace {
@@ -31,15 +33,30 @@ WorkerPool::WorkerPool(QObject *window, const ServerAccount &server) : m_primary
     }
 }
 
+std::atomic<long long> WorkerPool::s_writeGraceMs{3000};
+
 // Every worker is told first: one told only after the pool waited for the
 // others would start its queued requests meanwhile, and their cuts, each up to
-// a second, would follow one another.
+// a second, would follow one another. A write cut short may leave the
+// member's visit open on the server, or a program save half done, so writes
+// under way have a short time to end; a server that holds them holds the end
+// of the program up no longer than that.
 WorkerPool::~WorkerPool()
 {
     for (auto &w : m_workers)
         w->Stop();
+    const QDeadlineTimer grace{std::chrono::milliseconds(s_writeGraceMs.load())};
+    for (auto &w : m_workers)
+        w->wait(grace);
+    for (auto &w : m_workers)
+        w->Cut();
     for (auto &w : m_workers)
         w.reset();
+}
+
+void WorkerPool::SetWriteGrace(std::chrono::milliseconds grace)
+{
+    s_writeGraceMs = grace.count();
 }
 
 void WorkerPool::QueueGet(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest,

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -41,8 +43,9 @@ public:
     // Every worker starts on `server`, the primary server until the settings
     // name one, and posts its completions to `window`.
     WorkerPool(QObject *window, const ServerAccount &server);
-    // Stops every worker, cutting its running exchange, then waits for each;
-    // no queued request starts once this began.
+    // Stops every worker and waits for each: reads under way are cut at
+    // once, writes under way have the write grace to end before they are cut
+    // too; no queued request starts once this began.
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
@@ -100,6 +103,9 @@ public:
     // Every worker back on the primary server.
     void RestoreServers();
 
+    // How long writes under way may go on when the pool goes (3 s; tests change it).
+    static void SetWriteGrace(std::chrono::milliseconds grace);
+
 private:
     CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
     // The card-user worker's flag and catalogue for a server it is already on.
@@ -109,6 +115,8 @@ private:
     ServerAccount m_primary;
     ServerAccount m_alternative;
     AlternativeServer m_standing = AlternativeServer::None;
+
+    static std::atomic<long long> s_writeGraceMs;
 };
 
 }

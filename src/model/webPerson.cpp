@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -81,13 +82,25 @@ void webPerson::SetCurrentProgram(int programId)
     }
 }
 
+// The program made current goes first: a walk cut short anywhere after it
+// (the kiosk's end, a lost connection) leaves the server a current program,
+// for a while perhaps the old one too, never none.
+std::vector<std::size_t> webPerson::ProgramSaveOrder() const
+{
+    std::vector<std::size_t> order(programs.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_partition(order.begin(), order.end(), [this](std::size_t i) { return programs[i]->IsCurrent(); });
+    return order;
+}
+
 int webPerson::NextProgramId()
 {
-    if (program_cursor < 0 || std::size_t(program_cursor) >= programs.size())
+    const std::vector<std::size_t> order = ProgramSaveOrder();
+    if (program_cursor < 0 || std::size_t(program_cursor) >= order.size())
         return 0;
     if (program_cursor == 0)
         program_id_before_save = current_program_id;
-    const webTrProg &program = *programs[program_cursor];
+    const webTrProg &program = *programs[order[std::size_t(program_cursor)]];
     if (program.IsCurrent())
         current_program_id = program.GetId();
     ++program_cursor;
@@ -97,9 +110,10 @@ int webPerson::NextProgramId()
 std::vector<int> webPerson::AbandonProgramSave()
 {
     std::vector<int> changed;
-    const std::size_t sent = std::min(std::size_t(std::max(program_cursor, 0)), programs.size());
+    const std::vector<std::size_t> order = ProgramSaveOrder();
+    const std::size_t sent = std::min(std::size_t(std::max(program_cursor, 0)), order.size());
     for (std::size_t i = 0; i < sent; ++i) {
-        const webTrProg &program = *programs[i];
+        const webTrProg &program = *programs[order[i]];
         if (program.IsCurrent() != (program.GetId() == program_id_before_save))
             changed.push_back(program.GetId());
     }

@@ -125,15 +125,15 @@ public:
     // the program walk; an unknown id only clears every current flag.
     void SetCurrentProgram(int programId);
     // The walk that sends every program once after a change of the current
-    // program: the next program's id (remembering it when it is current), 0 at
-    // the end.
+    // program, the one made current first, then the others in list order:
+    // the next program's id (remembering it when it is current), 0 at the end.
     int NextProgramId();
     // A save of the walk failed: the id known before the walk holds again, and
-    // the next walk starts over at the first program. The server may already
-    // hold some of the walk's changes, the old current program saved as not
-    // current among them: the ids of the programs the walk sent (the failed one
-    // too, which the server may have taken) whose flag it changed, the one
-    // current before the walk first. Saved again with BuildStoredProgramJSON
+    // the next walk starts over. The server may already hold some of the
+    // walk's changes, the old current program saved as not current among
+    // them: the ids of the programs the walk sent (the failed one too, which
+    // the server may have taken) whose flag it changed, the one current
+    // before the walk first. Saved again with BuildStoredProgramJSON
     // they leave the server with the current program the screen shows.
     std::vector<int> AbandonProgramSave();
     // Index of the first current program; -1 when none.
@@ -194,6 +194,9 @@ public:
     int GetLastVisitRegionLoad(const QByteArray &region, RegionOfActivity regionOf) const;
 
 private:
+    // The programs' indices in the order a save walk sends them.
+    std::vector<std::size_t> ProgramSaveOrder() const;
+
     // A program's body with its own current flag, or with the stored one's.
     QByteArray ProgramBody(int programId, bool storedFlag) const;
 

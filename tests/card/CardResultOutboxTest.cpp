@@ -1,4 +1,5 @@
 #include "CardImages.h"
+#include "FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
 #include "common/KioskFolders.h"
@@ -374,6 +375,27 @@ TEST_F(CardResultOutboxTest, ACardCleanedAfterItsReadSettledLetsWhatWasConfirmed
     EXPECT_FALSE(outbox.IsConfirmed(later, 1));
 }
 
+// A card's record of confirmed results that goes once the card holds none of
+// them goes for good: its folder reaches the disk after the removal, as after
+// a rename, or a power cut could bring back confirmations of results the
+// card no longer holds.
+TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
+{
+    const QString first = *outbox.Keep(Workout(1), kCardSerial, {});
+    ASSERT_TRUE(outbox.NoteCleanUp(first, false));
+    ASSERT_TRUE(outbox.Confirm(first, 1));
+    ASSERT_TRUE(outbox.MarkDone(first));
+    const QDir confirmed(folder + QStringLiteral("/Confirmed"));
+    ASSERT_EQ(confirmed.entryList(QDir::Files).size(), 1);
+
+    cardtest::FolderFlushes flushes;
+    CardImage cleaned = ProgramCard(0);
+    cleaned.Set(CardHeader::kExerciseCount, 1, 0);
+    EXPECT_EQ(outbox.Keep(UsedBytes(cleaned), kCardSerial, {}), QString());
+    EXPECT_TRUE(confirmed.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(flushes.Folders().contains(confirmed.canonicalPath())) << flushes.Folders().join(u' ').toStdString();
+}
+
 // A write that fails changes nothing on the disk: the read is not kept, a
 // confirmation is not counted. A plan is held, its requests given to nobody
 // until it is written, as it names the visit the results were merged into.
@@ -413,7 +435,8 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     EXPECT_EQ(restarted.UnconfirmedUploads(entry).size(), 1u);
 }
 
-// At start: what a stopped write left goes, a damaged entry is set aside and
+// At start: what a stopped write left goes (in the folders of settled
+// reads, confirmed results and uncleaned cards too), a damaged entry is set aside and
 // reported while the others still wait, settled entries written before they
 // had a folder of their own move there, and those past 30 days go.
 TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
@@ -437,6 +460,11 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
     const QByteArray entry = whole.readAll();
     put(QStringLiteral("cut-1.json"), entry.left(entry.size() / 2));
     put(QStringLiteral(".cut-1.json.AbC123"), entry);
+    const QStringList keptFolders{QStringLiteral("Settled"), QStringLiteral("Confirmed"), QStringLiteral("Uncleaned")};
+    for (const QString &kept : keptFolders) {
+        ASSERT_TRUE(QDir(folder).mkpath(kept));
+        put(kept + QStringLiteral("/.0A1B2C3D4E5F6071.json.AbC123"), "{}");
+    }
     QByteArray legacyDone = entry;
     legacyDone.replace("\"pending\"", "\"done\"");
     put(QStringLiteral("20240101-1200000-legacy-0.json"), legacyDone);
@@ -452,6 +480,11 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
     EXPECT_EQ(restarted.State(QStringLiteral("20240101-1200000-legacy-0")), QStringLiteral("done"));
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_EQ(ModeOf(folder + QStringLiteral("/Damaged")), 0700u);
+    for (const QString &kept : keptFolders) {
+        const QDir left(folder + QLatin1Char('/') + kept);
+        EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("AbC123")).isEmpty())
+            << kept.toStdString();
+    }
 }
 
 // Failed tries wait 30 s, then twice as long each time, at most 30 min;

@@ -1,4 +1,5 @@
 #include "comm/CommunicationThread.h"
+#include "comm/RequestKinds.h"
 
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
@@ -303,6 +304,59 @@ TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// Stopped in a write, the worker lets it finish: a visit end cut short leaves
+// the member's visit open on the server. The card the visit end gives back
+// goes right after it, since the controller that sends it on the answer is
+// going too; nothing is posted. A write the server holds goes on until it is
+// cut, and then gives back no card; a read (the controller queues some
+// without a method) is cut at once.
+TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
+{
+    CommunicationThread::SetTimeout(60s);
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        const char *fault;
+        bool cutAfterStop;
+        QStringList sent;
+    } cases[] = {
+        {"a write answered after the stop", "PUT", R"({"faults":[{"path":"visits/*","delay":0.3}]})", false,
+         {QStringLiteral("PUT visits/4000/"), QStringLiteral("DELETE mach-api/cards/17/")}},
+        {"a write held until cut", "PUT", R"({"faults":[{"path":"visits/*","hold":true}]})", true,
+         {QStringLiteral("PUT visits/4000/")}},
+        {"a read held", "", R"({"faults":[{"path":"visits/*","hold":true}]})", false,
+         {QStringLiteral("GET visits/4000/")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        recorder.messages.clear();
+        server.setControl(c.fault);
+        CommunicationThread &w = Start(server.address());
+        kiosk::RequestContext context;
+        context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}"};
+        w.QueueRequest(REQ_END_VISIT, "visits/", "4000/", "{}", c.method, context);
+        w.QueueGet(2, "never/", QString(), false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
+        w.Stop();
+        if (c.cutAfterStop) {
+            EXPECT_FALSE(w.wait(200)) << "a held write ended before its cut";
+            w.Cut();
+        }
+        ASSERT_TRUE(w.wait(kiosktest::kEventTimeoutMs));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(recorder.messages.empty());
+        QStringList sent;
+        for (const auto &request : server.requests())
+            sent << request.method + QLatin1Char(' ') + request.path;
+        EXPECT_EQ(sent, c.sent);
+        if (sent.size() == 2)
+            EXPECT_EQ(server.requests()[1].body, "{\"released\":true}");
+        worker.reset();
+    }
 }
 
 // A server that takes the connection and never answers the TLS handshake

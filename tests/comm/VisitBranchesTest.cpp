@@ -1,7 +1,13 @@
 #include "WorkersFixture.h"
 
+#include "comm/WorkerPool.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+using namespace std::chrono_literals;
 
 using kiosktest::WorkersTest;
 using Lines = std::vector<std::string>;
@@ -147,6 +153,43 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
     Settle();
     EXPECT_EQ(RequestLines(primary), (Lines{"PUT mach-api/visits/4000/"}));
     EXPECT_TRUE(Codes().empty());
+}
+
+// The program's end lets a visit end under way reach the server, with the
+// card it gives back after it, so that the member's visit is not left open
+// until the next login; a server that holds everything holds the end up for
+// the write grace alone, and the held visit end then gives back no card.
+TEST_F(WorkersTest, AnExitLetsAVisitEndUnderWayFinishWithinTheWriteGrace)
+{
+    CommunicationThread::SetTimeout(60s);
+    const auto restore = qScopeGuard([] { kiosk::WorkerPool::SetWriteGrace(3s); });
+    const struct
+    {
+        const char *name;
+        const char *faults;
+        std::chrono::milliseconds grace;
+        Lines sent;
+    } cases[] = {
+        {"answered within the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.3}]})",
+         std::chrono::milliseconds(kiosktest::kEventTimeoutMs),
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+        {"held", R"({"faults": [{"hold": true}]})", 1s, {"PUT mach-api/visits/4000/"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        kiosk::WorkerPool::SetWriteGrace(c.grace);
+        ctrl = CommunicationCtrl::GetInstance();
+        LogIn();
+        primary.clearRequests();
+        primary.setControl(c.faults);
+        ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        QElapsedTimer sinceExit;
+        sinceExit.start();
+        CommunicationCtrl::DestroyInstance();
+        EXPECT_LT(sinceExit.elapsed(), kiosktest::kEventTimeoutMs);
+        EXPECT_EQ(RequestLines(primary), c.sent);
+    }
 }
 
 // The answer's visit, scaled by the rating, replaces the last visit, which was

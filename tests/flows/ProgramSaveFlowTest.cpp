@@ -48,10 +48,11 @@ protected:
                 saves.emplace_back(request.path, request.body.contains("\"current\":true"));
         return saves;
     }
+    // The fifth program, made current, goes first; the others follow in their order.
     static std::vector<std::pair<QString, bool>> EveryProgramWithTheFifthCurrent()
     {
         std::vector<std::pair<QString, bool>> saves;
-        for (int id = 461; id <= 465; ++id)
+        for (const int id : {465, 461, 462, 463, 464})
             saves.emplace_back(QStringLiteral("mach-api/trainings/%1/").arg(id), id == 465);
         return saves;
     }
@@ -112,14 +113,15 @@ TEST_F(ProgramSaveFlowTest, TheChosenProgramIsSavedAsTheCurrentOne)
     EXPECT_TRUE(screen->ui->lblMakeItYourCurrent->text().isEmpty());
 }
 
-// The fourth save fails: the walk has already saved the third program as not
-// current, so the kiosk puts it back and the server keeps it current.
+// The last save, the fourth program's, fails: the walk has already saved the
+// fifth program as current and the third as not, so the kiosk puts both back,
+// the third first, and the server keeps the third current.
 TEST_F(ProgramSaveFlowTest, AFailedSavePutsBackWhatTheWalkChangedAndOffersTheChangeAgain)
 {
     ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(464));
     auto expected = EveryProgramWithTheFifthCurrent();
-    expected.resize(4);
     expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
+    expected.emplace_back(QStringLiteral("mach-api/trainings/465/"), false);
     EXPECT_EQ(Saves(), expected);
     EXPECT_EQ(CurrentOnTheServer(QStringLiteral("mach-api/trainings/464/")), std::vector<int>{463});
     EXPECT_EQ(screen->GetTileLook(2), Look::Check);
@@ -135,14 +137,14 @@ TEST_F(ProgramSaveFlowTest, AFailedSavePutsBackWhatTheWalkChangedAndOffersTheCha
     EXPECT_EQ(screen->GetTileLook(4), Look::DarkCheck);
 }
 
-// The new current program's own save fails, and so does putting it back: the
-// old current one is put back first, so the server still has it current.
+// The new current program's own save, the walk's first, fails, and so does
+// putting it back: the walk changed nothing else, so the server still has the
+// old current program.
 TEST_F(ProgramSaveFlowTest, APutBackThatFailsTooLeavesTheOldCurrentProgramOnTheServer)
 {
     ASSERT_NO_FATAL_FAILURE(ChooseTheFifthRefusingTheSaveOf(465));
-    auto expected = EveryProgramWithTheFifthCurrent();
-    expected.emplace_back(QStringLiteral("mach-api/trainings/463/"), true);
-    expected.emplace_back(QStringLiteral("mach-api/trainings/465/"), false);
+    const std::vector<std::pair<QString, bool>> expected{{QStringLiteral("mach-api/trainings/465/"), true},
+                                                         {QStringLiteral("mach-api/trainings/465/"), false}};
     EXPECT_EQ(Saves(), expected);
     EXPECT_EQ(CurrentOnTheServer(QStringLiteral("mach-api/trainings/465/")), std::vector<int>{463});
     EXPECT_EQ(screen->GetTileLook(2), Look::Check);

@@ -4,7 +4,9 @@
 #include "model/webPerson.h"
 #include "platform/KioskError.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using kiosk::DateTime;
 using kiosktest::LocalAt;
@@ -86,7 +88,7 @@ TEST(webPerson, ChangingTheCurrentProgramRestartsTheWalk)
     EXPECT_EQ(CurrentFlags(person), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(person.GetCurrentProgramIndex(), 1);
     EXPECT_EQ(person.GetCurrentProgramId(), 10); // the walk records it
-    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(Walk(person), (std::vector<int>{20, 10, 30})) << "the new current program first";
     EXPECT_EQ(person.GetCurrentProgramId(), 20);
     EXPECT_EQ(person.NextProgramId(), 0); // stays at the end
 
@@ -119,8 +121,8 @@ TEST(webPerson, AnAbandonedSaveRestoresTheConfirmedProgramAndWalksAgainFromTheSt
     person.SetCurrentProgramId(20);
 
     person.SetCurrentProgram(30);
-    // The walk reaches the new current program, whose save then fails.
-    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+    // The walk's last save fails.
+    EXPECT_EQ(Walk(person), (std::vector<int>{30, 10, 20}));
     EXPECT_EQ(person.GetCurrentProgramId(), 30);
     // To put back: both programs whose flag the walk changed, the old current one first.
     EXPECT_EQ(person.AbandonProgramSave(), (std::vector<int>{20, 30}));
@@ -132,15 +134,44 @@ TEST(webPerson, AnAbandonedSaveRestoresTheConfirmedProgramAndWalksAgainFromTheSt
     EXPECT_EQ(CurrentFlags(person), (std::vector<bool>{false, false, true}));
 
     // The retry walks every program again and then holds.
-    EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(Walk(person), (std::vector<int>{30, 10, 20}));
     EXPECT_EQ(person.GetCurrentProgramId(), 30);
 
-    // Abandoned before the walk reached the new program.
+    // Abandoned at the walk's first save, the new current program's.
     person.SetCurrentProgram(10);
     EXPECT_EQ(person.NextProgramId(), 10);
     EXPECT_EQ(person.AbandonProgramSave(), std::vector<int>{10}) << "only what was sent";
     EXPECT_EQ(person.GetCurrentProgramId(), 30);
     EXPECT_EQ(Walk(person), (std::vector<int>{10, 20, 30}));
+}
+
+// A walk cut short anywhere (the kiosk's end, a lost connection, a failed
+// save) leaves the server a current program, wherever the old and the new
+// current program stand in the list.
+TEST(webPerson, AWalkCutShortAnywhereLeavesTheServerACurrentProgram)
+{
+    const int ids[] = {10, 20, 30};
+    for (const int before : ids) {
+        for (const int chosen : ids) {
+            if (chosen == before)
+                continue;
+            SCOPED_TRACE(testing::Message() << before << " current, " << chosen << " chosen");
+            webPerson person;
+            std::map<int, bool> server;
+            for (const int id : ids) {
+                AddProgram(person, id, id == before);
+                server[id] = id == before;
+            }
+            person.SetCurrentProgramId(before);
+            person.SetCurrentProgram(chosen);
+            for (int id = person.NextProgramId(); id != 0; id = person.NextProgramId()) {
+                server[id] = person.BuildProgramJSON(id).contains("\"current\":true");
+                EXPECT_TRUE(std::any_of(server.begin(), server.end(), [](const auto &program) { return program.second; }))
+                    << "cut after the save of " << id;
+            }
+            EXPECT_TRUE(server[chosen]);
+        }
+    }
 }
 
 TEST(webPerson, ProgramListAndLookup)

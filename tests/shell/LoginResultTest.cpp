@@ -407,7 +407,7 @@ TEST_F(ProgramSaveTest, EveryProgramIsSavedInTurnUnderALockedNotice)
     EXPECT_TRUE(QApplication::topLevelWidgets().contains(form->findChild<TErrorFrm *>()));
     EXPECT_TRUE(form->findChild<TErrorFrm *>()->isVisible());
     ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
-    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/11/", "mach-api/trainings/12/",
+    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/11/",
                                              "mach-api/trainings/13/"}));
     EXPECT_TRUE(Home()->isVisible());
 }
@@ -453,7 +453,8 @@ TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
     EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
     EXPECT_EQ(Home(), opened);
     EXPECT_TRUE(opened->isVisible());
-    EXPECT_EQ(Saved().size(), 1u);
+    // The walk's first save, the new current program's, and its put back; no other.
+    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/12/"}));
 }
 
 }

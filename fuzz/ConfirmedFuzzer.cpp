@@ -1,0 +1,60 @@
+// libFuzzer target over what a card's confirmed results are read from: the
+// first byte chooses. Even, the rest is a card's record of confirmed results
+// as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
+// that reads reads back the same once written again. Odd, the rest is a card
+// image (as a machine may leave it) whose exercises' results are digested,
+// once as given and once laid over a 16 KB image: each digest names an entry
+// of the card's table and is 32 hex digits.
+//
+// A sanitizer report, a leak or a broken promise above is a finding.
+
+#include "card/CardImage.h"
+#include "card/ConfirmedCardResults.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+
+void ReadRecord(std::span<const std::uint8_t> bytes)
+{
+    using kiosk::ConfirmedCardResults;
+    const auto read =
+        ConfirmedCardResults::ParseRecord(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    if (read && ConfirmedCardResults::ParseRecord(ConfirmedCardResults::RecordBytes(*read)) != read)
+        std::abort();
+}
+
+void Digest(std::span<const std::uint8_t> image)
+{
+    const int exercises = int(kiosk::LoadLe(image, kiosk::CardHeader::kExerciseCount, 1));
+    for (const auto &[exercise, digest] : kiosk::DigestExerciseResults(image)) {
+        const bool hex = std::all_of(digest.begin(), digest.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        });
+        if (exercise < 0 || exercise >= exercises || digest.size() != 32 || !hex)
+            std::abort();
+    }
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    if (data[0] % 2 == 0) {
+        ReadRecord(rest);
+        return 0;
+    }
+    Digest(rest);
+    static kiosk::CardImage image;
+    image.bytes.fill(0);
+    std::copy_n(rest.begin(), std::min(rest.size(), image.bytes.size()), image.bytes.begin());
+    Digest(image.bytes);
+    return 0;
+}
