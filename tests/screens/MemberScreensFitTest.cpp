@@ -13,6 +13,7 @@
 #include "screens/member/TProgressForm.h"
 #include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
+#include "screens/workout/TLastWorkOutForm.h"
 #include "settings/Globals.h"
 #include "shell/TFormShow_Controller.h"
 #include "ui_TClassesForm.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,6 +340,16 @@ protected:
             }
         }
     }
+    // A text as painted: the face that draws it, its size and its style.
+    static QString Face(const formstest::PaintedStep &step)
+    {
+        const QFontInfo drawn(step.font);
+        return QStringLiteral("\"%1\" %2 %3 px%4%5")
+            .arg(step.text, drawn.family())
+            .arg(drawn.pixelSize())
+            .arg(step.font.bold() ? QStringLiteral(" bold") : QString(),
+                 step.font.underline() ? QStringLiteral(" underlined") : QString());
+    }
     static std::string Lines(const std::vector<std::string> &overflows)
     {
         std::string lines;
@@ -469,6 +481,55 @@ TEST_F(MemberScreensFitTest, PaintedCellFaultsAreFound)
         EXPECT_THAT(overflows, testing::ElementsAre(testing::AllOf(testing::HasSubstr("1,1: \"Body Pump\""),
                                                                    testing::HasSubstr(c.fault))))
             << c.fault;
+    }
+}
+
+// The progress screen's hint window takes its look without touching any
+// other window's: a screen built after it paints its texts in the faces its
+// form gives, as when built before it. The messages screen's topics show in
+// their 27 px face from the first paint, the chosen one bold and underlined
+// before any tap.
+TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
+{
+    gShowClassesWeek = false;
+    const auto restore = qScopeGuard([] { gShowClassesWeek = true; });
+    const auto paintedFaces = [this] {
+        std::vector<std::string> faces;
+        const auto add = [&faces](const char *screen, QWidget &shown) {
+            for (const formstest::PaintedStep &step : formstest::RecordPainting(shown))
+                if (step.kind == formstest::PaintedStep::Text)
+                    faces.push_back(std::string(screen) + ": " + Face(step).toStdString());
+        };
+        add("program", *Host(std::make_unique<TtrainingInfoForm>(Owner(), &Member(), true, true)));
+        add("last workout", *Host(std::make_unique<TLastWorkOutForm>(Owner(), &Member(), true)));
+        auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
+        classes->ShowSchedule(LongClasses(kLatinValues));
+        add("classes", *classes);
+        add("messages", *Host(std::make_unique<TContactForm>(Owner(), &Member(), 0)));
+        QWidget login;
+        login.resize(1920, 1080);
+        Tregister_Form signUp(&login);
+        login.show();
+        add("sign-up", signUp);
+        return faces;
+    };
+    const std::vector<std::string> before = paintedFaces();
+    Host(std::make_unique<TProgressForm>(Owner(), &Member()));
+    const std::vector<std::string> after = paintedFaces();
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || before[i] != after[i])
+            changed.push_back((i < before.size() ? before[i] : "-") + "  became  " + (i < after.size() ? after[i] : "-"));
+    EXPECT_TRUE(changed.empty()) << Lines(changed);
+
+    auto messages = Host(std::make_unique<TContactForm>(Owner(), &Member(), 0));
+    ASSERT_GT(messages->TopicCount(), 1);
+    for (int i = 0; i < messages->TopicCount(); ++i) {
+        const QString chosen = i == 0 ? QStringLiteral(" bold underlined") : QString();
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(*messages->GetTopicLabel(i))) {
+            if (step.kind == formstest::PaintedStep::Text)
+                EXPECT_EQ(Face(step), QStringLiteral("\"%1\" Liberation Sans 27 px%2").arg(step.text, chosen));
+        }
     }
 }
 

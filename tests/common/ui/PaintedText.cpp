@@ -42,7 +42,7 @@ public:
             return;
         const QColor colour = brush.style() == Qt::SolidPattern ? brush.color() : QColor();
         for (int i = 0; i < count; ++i)
-            steps.push_back({PaintedStep::Fill, Transform().mapRect(rects[i]), colour, QString(), {}});
+            steps.push_back({PaintedStep::Fill, Transform().mapRect(rects[i]), colour, QString(), {}, {}});
     }
     void drawRects(const QRect *rects, int count) override
     {
@@ -58,7 +58,7 @@ public:
     }
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        PaintedStep step{PaintedStep::Text, QRectF(), painter()->pen().color(), item.text(), {}};
+        PaintedStep step{PaintedStep::Text, QRectF(), painter()->pen().color(), item.text(), {}, item.font()};
         if (painter()->hasClipping())
             step.clip = Transform().mapRect(painter()->clipBoundingRect());
         glyphs = &step.rect;
