@@ -19,12 +19,13 @@
 #include "ui_TClassesForm.h"
 #include "ui_TContactForm.h"
 #include "ui_TFormShow_Controller.h"
+#include "ui_TLastWorkOutForm.h"
+#include "ui_TProgressForm.h"
 #include "ui_Tregister_Form.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,16 @@ protected:
             program->GetActivities().push_back(workouttest::Exercise(1, values.exercise, QString(), 100 + id));
             Member().GetTrainingPrograms().push_back(std::move(program));
         }
+        // The last workout: more exercises than its list shows at once.
+        auto last = workouttest::Visit(QStringLiteral("2023-12-21T15:00:00Z"), QStringLiteral("2023-12-21T16:10:00Z"),
+                                       values.program);
+        for (const char *status : {"F", "O", "U", "N", "F", "F", "O", "U", "F", "N", "F", "O"}) {
+            last->GetActivities().push_back(workouttest::Exercise(1, values.exercise, QString::fromLatin1(status)));
+            workouttest::AddSets(*last->GetActivities().back(), {{60000, 12, 0}, {60000, 12, 0}, {62500, 10, 0}},
+                                 {{60000, 12, 118}, {60000, 11, 124}, {62500, 10, 131}});
+        }
+        GiveVisits(std::move(last), false,
+                   workouttest::Visit(QStringLiteral("2023-11-02T15:00:00Z"), QStringLiteral("2023-11-02T16:00:00Z")));
     }
 
     // The long class in its event colour, and the same class another day in none.
@@ -199,7 +210,18 @@ protected:
             Save(*program, QStringLiteral("program_long_names_%1").arg(name));
 
         Collect(*Host(std::make_unique<TContactForm>(nullptr, &Member(), 0)), file, overflows);
-        Collect(*Host(std::make_unique<TProgressForm>(nullptr, &Member())), file, overflows);
+        auto progress = Host(std::make_unique<TProgressForm>(nullptr, &Member()));
+        Collect(*progress, file, overflows);
+        auto lastWorkout = Host(std::make_unique<TLastWorkOutForm>(Owner(), &Member(), true));
+        Collect(*lastWorkout, file, overflows);
+        lastWorkout->imgListUpClick();
+        Collect(*lastWorkout, file, overflows);
+        CollectLineOverflows(*lastWorkout->ui->StringGrid1, file + QStringLiteral(" LastWorkOutForm"), overflows);
+        CollectLineOverflows(*progress->ui->StringGridVisits, file + QStringLiteral(" ProgressForm"), overflows);
+        if (kScreenshotLanguages.contains(file)) {
+            Save(*progress, QStringLiteral("progress_long_names_%1").arg(name));
+            Save(*lastWorkout, QStringLiteral("last_workout_long_names_%1").arg(name));
+        }
 
         for (const bool week : {true, false}) {
             gShowClassesWeek = week;
@@ -285,6 +307,34 @@ protected:
                 report(cell, text + QStringLiteral(" does not show on %1").arg(ground.name()));
         }
     }
+    // Each text the grid paints in a cell is set on a line as tall as the
+    // fonts that draw it, inside the cell's clip: a row grown only as far as
+    // one text's ink puts that ink against the row's edges and cuts the marks
+    // another text of the script has above or below where this one has none.
+    static void CollectLineOverflows(kiosk::StringGrid &grid, const QString &where,
+                                     std::vector<std::string> &overflows)
+    {
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(grid)) {
+            if (step.kind != formstest::PaintedStep::Text || !step.clip)
+                continue;
+            const QRectF &room = *step.clip;
+            if (step.line.top() >= room.top() - 1 && step.line.bottom() <= room.bottom() + 1)
+                continue;
+            int col = -1;
+            int row = -1;
+            grid.MouseToCell(room.center().toPoint(), col, row);
+            overflows.push_back(QStringLiteral("%1/%2 %3,%4: \"%5\" set on a line from %6 to %7, its room from %8 to %9")
+                                    .arg(where, grid.objectName())
+                                    .arg(col)
+                                    .arg(row)
+                                    .arg(step.text)
+                                    .arg(step.line.top(), 0, 'f', 1)
+                                    .arg(step.line.bottom(), 0, 'f', 1)
+                                    .arg(room.top(), 0, 'f', 1)
+                                    .arg(room.bottom(), 0, 'f', 1)
+                                    .toStdString());
+        }
+    }
     // What a line edit paints of its text: inside the edit's clip from top to
     // bottom, marks above and below the line included (a text wider than the
     // edit scrolls).
@@ -340,15 +390,10 @@ protected:
             }
         }
     }
-    // A text as painted: the face that draws it, its size and its style.
+    // A text as painted, with the face that draws it.
     static QString Face(const formstest::PaintedStep &step)
     {
-        const QFontInfo drawn(step.font);
-        return QStringLiteral("\"%1\" %2 %3 px%4%5")
-            .arg(step.text, drawn.family())
-            .arg(drawn.pixelSize())
-            .arg(step.font.bold() ? QStringLiteral(" bold") : QString(),
-                 step.font.underline() ? QStringLiteral(" underlined") : QString());
+        return QStringLiteral("\"%1\" ").arg(step.text) + formstest::DrawnFace(step);
     }
     static std::string Lines(const std::vector<std::string> &overflows)
     {
@@ -527,9 +572,40 @@ TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
     for (int i = 0; i < messages->TopicCount(); ++i) {
         const QString chosen = i == 0 ? QStringLiteral(" bold underlined") : QString();
         for (const formstest::PaintedStep &step : formstest::RecordPainting(*messages->GetTopicLabel(i))) {
-            if (step.kind == formstest::PaintedStep::Text)
+            if (step.kind == formstest::PaintedStep::Text) {
                 EXPECT_EQ(Face(step), QStringLiteral("\"%1\" Liberation Sans 27 px%2").arg(step.text, chosen));
+            }
         }
+    }
+}
+
+// The check sees a text set on a line taller than its row even where the
+// text's own ink fits, as the visit grid's heading was before it grew.
+TEST_F(MemberScreensFitTest, ALineTallerThanItsRowIsFound)
+{
+    for (const int rowHeight : {20, 40}) {
+        SCOPED_TRACE(rowHeight);
+        kiosk::StringGrid grid;
+        grid.resize(400, 200);
+        grid.SetColCount(1);
+        grid.SetRowCount(2);
+        grid.SetDefaultColWidth(300);
+        grid.SetDefaultRowHeight(rowHeight);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(24);
+        grid.setFont(font);
+        grid.SetCell(0, 1, QStringLiteral("Body Pump"));
+        grid.SetOnDrawCell([](kiosk::StringGrid &drawn, QPainter &painter, int col, int row, const QRect &rect,
+                              kiosk::StringGrid::DrawState state) {
+            const QRect textArea = drawn.PaintCellBackground(painter, rect, row, state);
+            kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), drawn.Cells(col, row));
+        });
+        std::vector<std::string> overflows;
+        CollectLineOverflows(grid, QStringLiteral("Case"), overflows);
+        if (rowHeight < QFontMetrics(font).height())
+            EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("1: \"Body Pump\" set on a line")));
+        else
+            EXPECT_THAT(overflows, testing::IsEmpty());
     }
 }
 

@@ -15,7 +15,6 @@
 #include <QAreaSeries>
 #include <QApplication>
 #include <QChart>
-#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -222,8 +221,7 @@ TEST_F(ProgressFormTest, AVisitsHintShowsInTheHintWindowsFace)
             if (event->type() == QEvent::Show && watched->inherits("QTipLabel"))
                 for (const formstest::PaintedStep &step : formstest::RecordPainting(*static_cast<QWidget *>(watched)))
                     if (step.kind == formstest::PaintedStep::Text)
-                        faces.insert(QFontInfo(step.font).family()
-                                     + QStringLiteral(" %1 px").arg(QFontInfo(step.font).pixelSize()));
+                        faces.insert(formstest::DrawnFace(step));
             return false;
         }
     } shown;

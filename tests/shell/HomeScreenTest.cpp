@@ -16,7 +16,6 @@
 #include "ui_TShowMessageForm.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -505,7 +504,7 @@ TEST(MyHintWindow, HintsShowInTheirFaceWithoutABorderAndNothingElseChanges)
         std::vector<QString> faces;
         for (const formstest::PaintedStep &step : formstest::RecordPainting(*hint))
             if (step.kind == formstest::PaintedStep::Text)
-                faces.push_back(QFontInfo(step.font).family() + QStringLiteral(" %1 px").arg(QFontInfo(step.font).pixelSize()));
+                faces.push_back(formstest::DrawnFace(step));
         EXPECT_EQ(faces, std::vector<QString>{QStringLiteral("Liberation Sans 19 px")});
         QToolTip::hideText();
     }

@@ -25,10 +25,17 @@ struct PaintedStep
     QString text;
     std::optional<QRectF> clip;
     QFont font;
+    // A text's line: from the ascent of the fonts that draw it above the
+    // baseline to their descent below, as wide as the text.
+    QRectF line;
 };
 
 // The steps of the widget's own painting and its children's, in the order drawn.
 std::vector<PaintedStep> RecordPainting(QWidget &widget);
+
+// The face a text step was drawn in, as the font database matched it: its
+// family and pixel size, then " bold" and " underlined" where it is.
+QString DrawnFace(const PaintedStep &step);
 
 // How many pixels of `area` in the picture stand out from `background`, as
 // the strokes of a text do.
