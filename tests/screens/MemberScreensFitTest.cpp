@@ -219,6 +219,7 @@ protected:
         CollectLineOverflows(*lastWorkout->ui->StringGrid1, file + QStringLiteral(" LastWorkOutForm"), overflows);
         CollectLineOverflows(*progress->ui->StringGridVisits, file + QStringLiteral(" ProgressForm"), overflows);
         if (kScreenshotLanguages.contains(file)) {
+            formstest::SettleCharts(*progress);
             Save(*progress, QStringLiteral("progress_long_names_%1").arg(name));
             Save(*lastWorkout, QStringLiteral("last_workout_long_names_%1").arg(name));
         }
