@@ -10,6 +10,7 @@
 #include "platform/widgets/FontFallbacks.h"
 #include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
+#include "screens/member/TFormHelp.h"
 #include "screens/member/TProgressForm.h"
 #include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
@@ -537,7 +538,6 @@ TEST_F(MemberScreensFitTest, PaintedCellFaultsAreFound)
 // before any tap.
 TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
 {
-    gShowClassesWeek = false;
     const auto restore = qScopeGuard([] { gShowClassesWeek = true; });
     const auto paintedFaces = [this] {
         std::vector<std::string> faces;
@@ -548,10 +548,18 @@ TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
         };
         add("program", *Host(std::make_unique<TtrainingInfoForm>(Owner(), &Member(), true, true)));
         add("last workout", *Host(std::make_unique<TLastWorkOutForm>(Owner(), &Member(), true)));
-        auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
-        classes->ShowSchedule(LongClasses(kLatinValues));
-        add("classes", *classes);
+        for (const bool week : {true, false}) {
+            gShowClassesWeek = week;
+            auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
+            classes->ShowSchedule(LongClasses(kLatinValues));
+            add(week ? "classes week" : "classes list", *classes);
+        }
         add("messages", *Host(std::make_unique<TContactForm>(Owner(), &Member(), 0)));
+        TFormHelp help(&home);
+        help.ShowTopicsForPage(3);
+        help.Show();
+        add("help", *help.VisiblePage());
+        help.Hide();
         QWidget login;
         login.resize(1920, 1080);
         Tregister_Form signUp(&login);
