@@ -13,10 +13,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTextEdit>
 #include <tuple>
 
 namespace {
@@ -39,8 +39,9 @@ TEST_F(MaijaFlowTest, EveryScreenPaintsItsTextsInTheFacesItsFormsName)
     ASSERT_TRUE(LogIn(QStringLiteral("maija"), QStringLiteral("demo")));
     const QString fallback = QApplication::font().family();
     QStringList defaulted;
+    TFormShow_Controller &home = *Home();
     const auto check = [&](const QString &shown) {
-        for (QWidget *widget : Home()->findChildren<QWidget *>()) {
+        for (QWidget *widget : home.findChildren<QWidget *>()) {
             if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<kiosk::StringGrid *>(widget)
                                           || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)))
                 continue;
@@ -50,7 +51,6 @@ TEST_F(MaijaFlowTest, EveryScreenPaintsItsTextsInTheFacesItsFormsName)
                                      + QLatin1Char('"');
         }
     };
-    TFormShow_Controller &home = *Home();
     const std::pair<const char *, void (TFormShow_Controller::*)()> tabs[] = {
         {"messages", &TFormShow_Controller::imgContactUpClick},
         {"programs", &TFormShow_Controller::imgTrProgUpClick},
