@@ -1,13 +1,26 @@
 #include "HostedScreen.h"
 
+#include <QFont>
 #include <array>
 
 namespace kiosk {
 
+QFont HomeScreenFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(23);
+    return font;
+}
+
 // The screens lie on top of each other in the home screen's content area:
-// like a form, each covers the ones beneath it.
+// like a form, each covers the ones beneath it. A screen has the home screen's
+// face before it makes its controls: a control with a style sheet of its own
+// takes its family from the screen when it is first polished, which may come
+// before the screen moves into the home screen, and no later change of the
+// screen's font reaches it.
 HostedScreen::HostedScreen(QWidget *owner) : QWidget(owner)
 {
+    setFont(HomeScreenFont());
     setAutoFillBackground(true);
 }
 

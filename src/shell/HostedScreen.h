@@ -7,7 +7,12 @@
 
 class webPerson;
 
+class QFont;
+
 namespace kiosk {
+
+// The face of the home screen and of every screen it hosts.
+QFont HomeScreenFont();
 
 // A member screen shown in the content area of the member home screen. The
 // screens override what the home screen asks of them; a screen whose own class

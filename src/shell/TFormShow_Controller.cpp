@@ -109,11 +109,12 @@ void DeleteLater(std::unique_ptr<kiosk::HostedScreen> screen)
 TFormShow_Controller::TFormShow_Controller(QWidget *owner)
     : kiosk::KioskForm(owner), ui(std::make_unique<Ui::FormShow_Controller>()), TimerLogOut(this, 10000, false)
 {
+    // Before the controls exist: a label with a style sheet of its own takes
+    // its family from the form when it is first polished, and no later change
+    // of the form's font reaches it.
+    setFont(kiosk::HomeScreenFont());
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("FormShow_Controller"));
-    QFont formFont(QStringLiteral("Liberation Sans"));
-    formFont.setPixelSize(23);
-    setFont(formFont);
     ui->lblMsgNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
     kiosk::showPictures(*this, kDesignPictures);
     ConnectControls();

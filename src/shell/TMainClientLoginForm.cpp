@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 
 TMainClientLoginForm *MainClientLoginForm = nullptr;
 
@@ -653,6 +654,15 @@ void TMainClientLoginForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+// White where the background picture leaves the form uncovered. Painted here,
+// not given by a style sheet: a sheet on the form would put the home screen
+// and every member screen under it through the style sheet engine, and they
+// would lose the fonts their forms give.
+void TMainClientLoginForm::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::white);
 }
 
 void TMainClientLoginForm::FormShow()

@@ -2,15 +2,21 @@
 
 #include "common/ScopedRegional.h"
 #include "common/TestPaths.h"
+#include "common/ui/PaintedText.h"
 #include "model/webPerson.h"
+#include "platform/widgets/StringGrid.h"
 #include "screens/workout/TLastWorkOutForm.h"
 #include "shell/TFormShow_Controller.h"
 #include "ui_TLastWorkOutForm.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTextEdit>
 #include <tuple>
 
 namespace {
@@ -23,6 +29,43 @@ protected:
     static void SetUpTestSuite() { StartServer(kiosktest::fixturePath("demo")); }
     static void TearDownTestSuite() { StopServer(); }
 };
+
+// As the kiosk builds them, under the login screen, the home screen and every
+// screen it hosts paint the texts of their labels, lists and message view in
+// a face their forms name: none falls back to the application's default face.
+// (The charts draw in fonts of their own.)
+TEST_F(MaijaFlowTest, EveryScreenPaintsItsTextsInTheFacesItsFormsName)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("maija"), QStringLiteral("demo")));
+    const QString fallback = QApplication::font().family();
+    QStringList defaulted;
+    TFormShow_Controller &home = *Home();
+    const auto check = [&](const QString &shown) {
+        for (QWidget *widget : home.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !(qobject_cast<QLabel *>(widget) || qobject_cast<kiosk::StringGrid *>(widget)
+                                          || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)))
+                continue;
+            for (const formstest::PaintedStep &step : formstest::RecordPainting(*widget))
+                if (step.kind == formstest::PaintedStep::Text && step.font.family() == fallback)
+                    defaulted << shown + QStringLiteral(" ") + widget->objectName() + QStringLiteral(": \"") + step.text
+                                     + QLatin1Char('"');
+        }
+    };
+    const std::pair<const char *, void (TFormShow_Controller::*)()> tabs[] = {
+        {"messages", &TFormShow_Controller::imgContactUpClick},
+        {"programs", &TFormShow_Controller::imgTrProgUpClick},
+        {"last workout", &TFormShow_Controller::imgLastWorkUpClick},
+        {"progress", &TFormShow_Controller::imgProgressUpClick},
+        {"classes", &TFormShow_Controller::imgClassesUpClick},
+    };
+    for (const auto &[shown, open] : tabs) {
+        (home.*open)();
+        check(QString::fromLatin1(shown));
+        if (open == &TFormShow_Controller::imgContactUpClick)
+            home.imgCloseContactClick();
+    }
+    EXPECT_TRUE(defaulted.isEmpty()) << defaulted.join(u'\n').toStdString();
+}
 
 TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
 {

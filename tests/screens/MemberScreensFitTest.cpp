@@ -10,14 +10,18 @@
 #include "platform/widgets/FontFallbacks.h"
 #include "screens/member/TClassesForm.h"
 #include "screens/member/TContactForm.h"
+#include "screens/member/TFormHelp.h"
 #include "screens/member/TProgressForm.h"
 #include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
+#include "screens/workout/TLastWorkOutForm.h"
 #include "settings/Globals.h"
 #include "shell/TFormShow_Controller.h"
 #include "ui_TClassesForm.h"
 #include "ui_TContactForm.h"
 #include "ui_TFormShow_Controller.h"
+#include "ui_TLastWorkOutForm.h"
+#include "ui_TProgressForm.h"
 #include "ui_Tregister_Form.h"
 
 #include <QCoreApplication>
@@ -159,6 +163,16 @@ protected:
             program->GetActivities().push_back(workouttest::Exercise(1, values.exercise, QString(), 100 + id));
             Member().GetTrainingPrograms().push_back(std::move(program));
         }
+        // The last workout: more exercises than its list shows at once.
+        auto last = workouttest::Visit(QStringLiteral("2023-12-21T15:00:00Z"), QStringLiteral("2023-12-21T16:10:00Z"),
+                                       values.program);
+        for (const char *status : {"F", "O", "U", "N", "F", "F", "O", "U", "F", "N", "F", "O"}) {
+            last->GetActivities().push_back(workouttest::Exercise(1, values.exercise, QString::fromLatin1(status)));
+            workouttest::AddSets(*last->GetActivities().back(), {{60000, 12, 0}, {60000, 12, 0}, {62500, 10, 0}},
+                                 {{60000, 12, 118}, {60000, 11, 124}, {62500, 10, 131}});
+        }
+        GiveVisits(std::move(last), false,
+                   workouttest::Visit(QStringLiteral("2023-11-02T15:00:00Z"), QStringLiteral("2023-11-02T16:00:00Z")));
     }
 
     // The long class in its event colour, and the same class another day in none.
@@ -197,7 +211,19 @@ protected:
             Save(*program, QStringLiteral("program_long_names_%1").arg(name));
 
         Collect(*Host(std::make_unique<TContactForm>(nullptr, &Member(), 0)), file, overflows);
-        Collect(*Host(std::make_unique<TProgressForm>(nullptr, &Member())), file, overflows);
+        auto progress = Host(std::make_unique<TProgressForm>(nullptr, &Member()));
+        Collect(*progress, file, overflows);
+        auto lastWorkout = Host(std::make_unique<TLastWorkOutForm>(Owner(), &Member(), true));
+        Collect(*lastWorkout, file, overflows);
+        lastWorkout->imgListUpClick();
+        Collect(*lastWorkout, file, overflows);
+        CollectLineOverflows(*lastWorkout->ui->StringGrid1, file + QStringLiteral(" LastWorkOutForm"), overflows);
+        CollectLineOverflows(*progress->ui->StringGridVisits, file + QStringLiteral(" ProgressForm"), overflows);
+        if (kScreenshotLanguages.contains(file)) {
+            formstest::SettleCharts(*progress);
+            Save(*progress, QStringLiteral("progress_long_names_%1").arg(name));
+            Save(*lastWorkout, QStringLiteral("last_workout_long_names_%1").arg(name));
+        }
 
         for (const bool week : {true, false}) {
             gShowClassesWeek = week;
@@ -283,6 +309,34 @@ protected:
                 report(cell, text + QStringLiteral(" does not show on %1").arg(ground.name()));
         }
     }
+    // Each text the grid paints in a cell is set on a line as tall as the
+    // fonts that draw it, inside the cell's clip: a row grown only as far as
+    // one text's ink puts that ink against the row's edges and cuts the marks
+    // another text of the script has above or below where this one has none.
+    static void CollectLineOverflows(kiosk::StringGrid &grid, const QString &where,
+                                     std::vector<std::string> &overflows)
+    {
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(grid)) {
+            if (step.kind != formstest::PaintedStep::Text || !step.clip)
+                continue;
+            const QRectF &room = *step.clip;
+            if (step.line.top() >= room.top() - 1 && step.line.bottom() <= room.bottom() + 1)
+                continue;
+            int col = -1;
+            int row = -1;
+            grid.MouseToCell(room.center().toPoint(), col, row);
+            overflows.push_back(QStringLiteral("%1/%2 %3,%4: \"%5\" set on a line from %6 to %7, its room from %8 to %9")
+                                    .arg(where, grid.objectName())
+                                    .arg(col)
+                                    .arg(row)
+                                    .arg(step.text)
+                                    .arg(step.line.top(), 0, 'f', 1)
+                                    .arg(step.line.bottom(), 0, 'f', 1)
+                                    .arg(room.top(), 0, 'f', 1)
+                                    .arg(room.bottom(), 0, 'f', 1)
+                                    .toStdString());
+        }
+    }
     // What a line edit paints of its text: inside the edit's clip from top to
     // bottom, marks above and below the line included (a text wider than the
     // edit scrolls).
@@ -337,6 +391,11 @@ protected:
                 }
             }
         }
+    }
+    // A text as painted, with the face that draws it.
+    static QString Face(const formstest::PaintedStep &step)
+    {
+        return QStringLiteral("\"%1\" ").arg(step.text) + formstest::DrawnFace(step);
     }
     static std::string Lines(const std::vector<std::string> &overflows)
     {
@@ -469,6 +528,93 @@ TEST_F(MemberScreensFitTest, PaintedCellFaultsAreFound)
         EXPECT_THAT(overflows, testing::ElementsAre(testing::AllOf(testing::HasSubstr("1,1: \"Body Pump\""),
                                                                    testing::HasSubstr(c.fault))))
             << c.fault;
+    }
+}
+
+// The progress screen's hint window takes its look without touching any
+// other window's: a screen built after it paints its texts in the faces its
+// form gives, as when built before it. The messages screen's topics show in
+// their 27 px face from the first paint, the chosen one bold and underlined
+// before any tap.
+TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
+{
+    const auto restore = qScopeGuard([] { gShowClassesWeek = true; });
+    const auto paintedFaces = [this] {
+        std::vector<std::string> faces;
+        const auto add = [&faces](const char *screen, QWidget &shown) {
+            for (const formstest::PaintedStep &step : formstest::RecordPainting(shown))
+                if (step.kind == formstest::PaintedStep::Text)
+                    faces.push_back(std::string(screen) + ": " + Face(step).toStdString());
+        };
+        add("program", *Host(std::make_unique<TtrainingInfoForm>(Owner(), &Member(), true, true)));
+        add("last workout", *Host(std::make_unique<TLastWorkOutForm>(Owner(), &Member(), true)));
+        for (const bool week : {true, false}) {
+            gShowClassesWeek = week;
+            auto classes = Host(std::make_unique<TClassesForm>(Owner(), &Member()));
+            classes->ShowSchedule(LongClasses(kLatinValues));
+            add(week ? "classes week" : "classes list", *classes);
+        }
+        add("messages", *Host(std::make_unique<TContactForm>(Owner(), &Member(), 0)));
+        TFormHelp help(&home);
+        help.ShowTopicsForPage(3);
+        help.Show();
+        add("help", *help.VisiblePage());
+        help.Hide();
+        QWidget login;
+        login.resize(1920, 1080);
+        Tregister_Form signUp(&login);
+        login.show();
+        add("sign-up", signUp);
+        return faces;
+    };
+    const std::vector<std::string> before = paintedFaces();
+    Host(std::make_unique<TProgressForm>(Owner(), &Member()));
+    const std::vector<std::string> after = paintedFaces();
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i)
+        if (i >= before.size() || i >= after.size() || before[i] != after[i])
+            changed.push_back((i < before.size() ? before[i] : "-") + "  became  " + (i < after.size() ? after[i] : "-"));
+    EXPECT_TRUE(changed.empty()) << Lines(changed);
+
+    auto messages = Host(std::make_unique<TContactForm>(Owner(), &Member(), 0));
+    ASSERT_GT(messages->TopicCount(), 1);
+    for (int i = 0; i < messages->TopicCount(); ++i) {
+        const QString chosen = i == 0 ? QStringLiteral(" bold underlined") : QString();
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(*messages->GetTopicLabel(i))) {
+            if (step.kind == formstest::PaintedStep::Text) {
+                EXPECT_EQ(Face(step), QStringLiteral("\"%1\" Liberation Sans 27 px%2").arg(step.text, chosen));
+            }
+        }
+    }
+}
+
+// The check sees a text set on a line taller than its row even where the
+// text's own ink fits, as the visit grid's heading was before it grew.
+TEST_F(MemberScreensFitTest, ALineTallerThanItsRowIsFound)
+{
+    for (const int rowHeight : {20, 40}) {
+        SCOPED_TRACE(rowHeight);
+        kiosk::StringGrid grid;
+        grid.resize(400, 200);
+        grid.SetColCount(1);
+        grid.SetRowCount(2);
+        grid.SetDefaultColWidth(300);
+        grid.SetDefaultRowHeight(rowHeight);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(24);
+        grid.setFont(font);
+        grid.SetCell(0, 1, QStringLiteral("Body Pump"));
+        grid.SetOnDrawCell([](kiosk::StringGrid &drawn, QPainter &painter, int col, int row, const QRect &rect,
+                              kiosk::StringGrid::DrawState state) {
+            const QRect textArea = drawn.PaintCellBackground(painter, rect, row, state);
+            kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), drawn.Cells(col, row));
+        });
+        std::vector<std::string> overflows;
+        CollectLineOverflows(grid, QStringLiteral("Case"), overflows);
+        if (rowHeight < QFontMetrics(font).height())
+            EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("1: \"Body Pump\" set on a line")));
+        else
+            EXPECT_THAT(overflows, testing::IsEmpty());
     }
 }
 

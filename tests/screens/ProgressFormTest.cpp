@@ -5,17 +5,21 @@
 #include "common/LanguageFiles.h"
 #include "common/ScopedRegional.h"
 #include "common/ScopedTimeZone.h"
+#include "common/Waits.h"
+#include "common/ui/PaintedText.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/ChartView.h"
 #include "screens/member/TProgressForm.h"
 #include "ui_TProgressForm.h"
 
 #include <QAreaSeries>
+#include <QApplication>
 #include <QChart>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
+#include <set>
 
 
 namespace {
@@ -201,6 +205,34 @@ TEST_F(ProgressFormTest, ATapOnAVisitRowShowsItsResults)
     TapRow(4);
     EXPECT_TRUE(progress->GetVisitsHint().isEmpty());
     EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 3));
+}
+
+// The hint of a visit shows in the hint window's face, not in the grid's
+// larger one, which would take more room than the lines kept for the screen.
+TEST_F(ProgressFormTest, AVisitsHintShowsInTheHintWindowsFace)
+{
+    // Offscreen a hint window closes as soon as it shows: its face is read then.
+    class HintFaces : public QObject
+    {
+    public:
+        std::set<QString> faces;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->inherits("QTipLabel"))
+                for (const formstest::PaintedStep &step : formstest::RecordPainting(*static_cast<QWidget *>(watched)))
+                    if (step.kind == formstest::PaintedStep::Text)
+                        faces.insert(formstest::DrawnFace(step));
+            return false;
+        }
+    } shown;
+    AddThreeVisits();
+    Progress();
+    progress->show();
+    qApp->installEventFilter(&shown);
+    TapRow(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.faces.empty(); }, kiosktest::kEventTimeoutMs));
+    qApp->removeEventFilter(&shown);
+    EXPECT_EQ(shown.faces, std::set<QString>{QStringLiteral("Liberation Sans 19 px")});
 }
 
 TEST_F(ProgressFormTest, ATapOnAPerformedPointNamesItsIndex)

@@ -235,17 +235,17 @@ TEST_F(ResultViewsTest, RowsPastTheVisitShowNothing)
 TEST_F(ResultViewsTest, StrengthSetsComparePerformedWithPlanned)
 {
     webTrProgActivity &press = GiveOne(1);
-    AddSets(press, {{40000, 10, 120}, {40000, 10, 120}, {40000, 10, 120}}, {{45000, 10, 118}, {45000, 10, 118}});
+    AddSets(press, {{140000, 10, 120}, {140000, 10, 120}, {140000, 10, 120}}, {{145000, 10, 118}, {145000, 10, 118}});
     press.GetSettings()->SetUnits(QStringLiteral("kg"));
     Form();
     form->ShowStrengthSets(&press);
     EXPECT_EQ(Row(0), QStringList({QStringLiteral("Set"), QStringLiteral("kg"), QStringLiteral("Repetitions"),
                                    QStringLiteral("Heart rate")}));
     // The visit is the program's first, so the load has grown by nothing yet.
-    EXPECT_EQ(Row(1), QStringList({QStringLiteral("1"), QStringLiteral("45.0/40.0 (0.0)"), QStringLiteral("10/10"),
+    EXPECT_EQ(Row(1), QStringList({QStringLiteral("1"), QStringLiteral("145.0/140.0 (0.0)"), QStringLiteral("10/10"),
                                    QStringLiteral("118/120")}));
     EXPECT_EQ(Sets().Objects(0, 1), 3);
-    EXPECT_EQ(Row(3), QStringList({QStringLiteral("3"), QStringLiteral("-/40.0 (0.0)"), QStringLiteral("-/10"),
+    EXPECT_EQ(Row(3), QStringList({QStringLiteral("3"), QStringLiteral("-/140.0 (0.0)"), QStringLiteral("-/10"),
                                    QStringLiteral("-/120")}));
     EXPECT_EQ(Sets().Objects(0, 3), 0);
     // The columns keep their widths where the texts fit: the loads with
@@ -259,7 +259,7 @@ TEST_F(ResultViewsTest, StrengthSetsComparePerformedWithPlanned)
 
     kiosktest::ScopedRegional finnish(kiosktest::FinnishRegional());
     form->ShowStrengthSets(&press);
-    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("45,0/40,0 (0,0)"));
+    EXPECT_EQ(Sets().Cells(1, 1), QStringLiteral("145,0/140,0 (0,0)"));
 }
 
 TEST_F(ResultViewsTest, ValuesWiderThanTheirColumnsShowWhole)

@@ -242,11 +242,10 @@ TEST_F(SignUpTest, RfidSignUpFromTagsToTheFirstVisit)
     EXPECT_TRUE(screen.ui->txtPassword->text().isEmpty()) << "the password leaves with the screen";
 }
 
-// Once a member has opened the progress screen, the application has a style
-// sheet of its own (the hint window's); passwords still show as "#".
+// Once a member has opened the progress screen, its hint window is
+// installed; passwords still show as "#".
 TEST_F(SignUpTest, PasswordsShowAsHashes)
 {
-    const QString appSheet = qApp->styleSheet();
     TMyHintWindow::Install();
     StartKiosk();
     form->ui->PasswordEdit->setText(QStringLiteral("anna-pw"));
@@ -254,7 +253,6 @@ TEST_F(SignUpTest, PasswordsShowAsHashes)
     Type(screen, screen.ui->txtPassword, QStringLiteral("Abc123"));
     EXPECT_EQ(screen.ui->txtPassword->displayText(), QStringLiteral("######"));
     EXPECT_EQ(form->ui->PasswordEdit->displayText(), QStringLiteral("#######"));
-    qApp->setStyleSheet(appSheet);
 }
 
 TEST_F(SignUpTest, CardDialogGetsTheTemporaryCardType)

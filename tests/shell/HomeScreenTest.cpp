@@ -1,4 +1,5 @@
 #include "common/ui/HomeTestSupport.h"
+#include "common/ui/PaintedText.h"
 
 #include "card/CardReaders.h"
 #include "comm/CommunicationCtrl.h"
@@ -15,6 +16,7 @@
 #include "ui_TShowMessageForm.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -482,15 +484,35 @@ TEST_F(HomeHelpTest, ClosingTheHelpPutsTheHelpButtonBack)
 
 namespace {
 
-TEST(MyHintWindow, HintsGetTheirFontAndLoseTheirBorderOnce)
+// A hint shows in its own face on its own ground, without a border, also
+// over a widget with a style sheet of its own; the application keeps its
+// style sheet, so no other window's look changes.
+TEST(MyHintWindow, HintsShowInTheirFaceWithoutABorderAndNothingElseChanges)
 {
-    const QString before = qApp->styleSheet();
+    const QString appSheet = qApp->styleSheet();
     TMyHintWindow::Install();
     TMyHintWindow::Install();
-    EXPECT_EQ(QToolTip::font().family(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(QToolTip::font().pixelSize(), 19);
-    EXPECT_EQ(qApp->styleSheet().count(QStringLiteral("QToolTip")), before.count(QStringLiteral("QToolTip")) + 1);
-    qApp->setStyleSheet(before);
+    EXPECT_EQ(qApp->styleSheet(), appSheet);
+    for (const QString &sheet : {QString(), QStringLiteral("color: black;")}) {
+        SCOPED_TRACE(sheet.toStdString());
+        QWidget over;
+        over.resize(400, 300);
+        over.setStyleSheet(sheet);
+        over.show();
+        QToolTip::showText(over.mapToGlobal(QPoint(10, 10)), QStringLiteral("Leg press 80 kg"), &over);
+        auto *hint = over.findChild<QLabel *>(QStringLiteral("qtooltip_label"));
+        ASSERT_NE(hint, nullptr);
+        const QImage shown = hint->grab().toImage();
+        const QString ground = hint->palette().color(QPalette::ToolTipBase).name();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, shown.height() - 1)})
+            EXPECT_EQ(shown.pixelColor(corner).name(), ground) << corner.x() << "," << corner.y();
+        std::vector<QString> faces;
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(*hint))
+            if (step.kind == formstest::PaintedStep::Text)
+                faces.push_back(formstest::DrawnFace(step));
+        EXPECT_EQ(faces, std::vector<QString>{QStringLiteral("Liberation Sans 19 px")});
+        QToolTip::hideText();
+    }
 }
 
 }

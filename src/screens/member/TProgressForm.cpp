@@ -307,8 +307,11 @@ void TProgressForm::ShowHint(QWidget &over, QPoint pos, const QString &text)
     ShownHint = Qt::convertFromPlainText(kiosk::HintLinesShown(text, maxLines), Qt::WhiteSpacePre);
     // The tap's release is still on its way up to the parents, and the hint
     // window closes on every release it sees: it comes up once that is done.
-    QTimer::singleShot(0, &over, [&over, at = over.mapToGlobal(pos), hint = ShownHint] {
-        QToolTip::showText(at, hint, &over, QRect(), std::numeric_limits<int>::max());
+    // The hint belongs to the screen rather than to the grid: a hint window
+    // takes the style sheet of the widget it belongs to, and the grid's names
+    // a larger font than the hint's.
+    QTimer::singleShot(0, &over, [this, at = over.mapToGlobal(pos), hint = ShownHint] {
+        QToolTip::showText(at, hint, this, QRect(), std::numeric_limits<int>::max());
     });
 }
 

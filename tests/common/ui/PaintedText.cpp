@@ -1,5 +1,6 @@
 #include "PaintedText.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
@@ -42,7 +43,7 @@ public:
             return;
         const QColor colour = brush.style() == Qt::SolidPattern ? brush.color() : QColor();
         for (int i = 0; i < count; ++i)
-            steps.push_back({PaintedStep::Fill, Transform().mapRect(rects[i]), colour, QString(), {}});
+            steps.push_back({PaintedStep::Fill, Transform().mapRect(rects[i]), colour, QString(), {}, {}, {}});
     }
     void drawRects(const QRect *rects, int count) override
     {
@@ -58,7 +59,9 @@ public:
     }
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        PaintedStep step{PaintedStep::Text, QRectF(), painter()->pen().color(), item.text(), {}};
+        const QRectF line(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        PaintedStep step{PaintedStep::Text, QRectF(), painter()->pen().color(), item.text(), {}, item.font(),
+                         Transform().mapRect(line)};
         if (painter()->hasClipping())
             step.clip = Transform().mapRect(painter()->clipBoundingRect());
         glyphs = &step.rect;
@@ -134,6 +137,16 @@ std::vector<PaintedStep> RecordPainting(QWidget &widget)
         widget.render(&painter);
     }
     return device.Steps();
+}
+
+QString DrawnFace(const PaintedStep &step)
+{
+    const QFontInfo drawn(step.font);
+    return QStringLiteral("%1 %2 px%3%4")
+        .arg(drawn.family())
+        .arg(drawn.pixelSize())
+        .arg(step.font.bold() ? QStringLiteral(" bold") : QString(),
+             step.font.underline() ? QStringLiteral(" underlined") : QString());
 }
 
 int InkPixels(const QImage &picture, const QRect &area, const QColor &background)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <optional>
 #include <vector>
 
-class QFont;
 class QImage;
 class QWidget;
 
@@ -15,7 +15,7 @@ namespace formstest {
 // One step of a widget's painting, in the widget's coordinates: a filled
 // rectangle with its colour (none for a gradient or a pattern), or a text item (one line of one font, fallback
 // fonts apart) with the outline of its glyphs as drawn before any clip, the
-// pen's colour and the clip it was drawn under.
+// pen's colour, the clip it was drawn under and the font it was drawn in.
 struct PaintedStep
 {
     enum Kind { Fill, Text };
@@ -24,10 +24,18 @@ struct PaintedStep
     QColor colour;
     QString text;
     std::optional<QRectF> clip;
+    QFont font;
+    // A text's line: from the ascent of the fonts that draw it above the
+    // baseline to their descent below, as wide as the text.
+    QRectF line;
 };
 
 // The steps of the widget's own painting and its children's, in the order drawn.
 std::vector<PaintedStep> RecordPainting(QWidget &widget);
+
+// The face a text step was drawn in, as the font database matched it: its
+// family and pixel size, then " bold" and " underlined" where it is.
+QString DrawnFace(const PaintedStep &step);
 
 // How many pixels of `area` in the picture stand out from `background`, as
 // the strokes of a text do.

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The application's style sheet for the test's length, as the kiosk's hint
-// window sets one at start-up.
+// The application's style sheet for the test's length: with one, every widget
+// is drawn through the style sheet engine.
 class ScopedAppStyleSheet
 {
 public:
