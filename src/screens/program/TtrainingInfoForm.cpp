@@ -86,6 +86,7 @@ TtrainingInfoForm::TtrainingInfoForm(QWidget *owner, webPerson *member, bool til
         ui->imgPreviousTrProg->hide();
         ui->imgNextProg->hide();
     }
+    FitTileNames();
     ShowProgramExercises(SelectedIndex);
 }
 
@@ -166,9 +167,8 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     name->setFont(font);
     name->setStyleSheet(QStringLiteral("color: #000000;"));
     name->setGeometry(0, image->y() + image->height(), kTilePitch, kNameHeight);
-    name->setText(kiosk::FitToRoom(program.GetName(), font, QSize(kTilePitch - 2 * kNameMargin, kNameHeight), 2));
     ui->FlowPanel1->resize(kTilePitch * (index + 1), kTileHeight);
-    Tiles.push_back({image, look});
+    Tiles.push_back({image, name, program.GetName(), look});
     SetTileLook(index, look);
 }
 
@@ -224,7 +224,35 @@ void TtrainingInfoForm::ProgramTileClick(int index)
 
 void TtrainingInfoForm::ScrollTiles(int dx)
 {
-    ui->FlowPanel1->move(ui->FlowPanel1->x() + dx, ui->FlowPanel1->y());
+    MoveStrip(ui->FlowPanel1->x() + dx);
+}
+
+void TtrainingInfoForm::MoveStrip(int left)
+{
+    ui->FlowPanel1->move(left, ui->FlowPanel1->y());
+    FitTileNames();
+}
+
+// The box is narrower than three tiles: the tile in the third slot shows its
+// picture whole and its name only in part. A name there stays centred under
+// the picture and is shortened to the width that shows on both sides of the
+// middle, so that it ends in "…" inside the box, never cut at the box's edge
+// in the middle of a word. A tile whose middle is out of the box shows none.
+void TtrainingInfoForm::FitTileNames()
+{
+    const int stripLeft = ui->FlowPanel1->x();
+    const int boxWidth = ui->ScrollBox1->width();
+    constexpr int kMiddle = kTilePitch / 2;
+    for (int i = 0; i < int(Tiles.size()); ++i) {
+        const Tile &tile = Tiles[std::size_t(i)];
+        const int tileLeft = stripLeft + kTilePitch * i;
+        const int shownLeft = std::max(0, -tileLeft);
+        const int shownRight = std::min(kTilePitch, boxWidth - tileLeft);
+        const int halfRoom = std::min(kMiddle - shownLeft, shownRight - kMiddle) - kNameMargin;
+        tile.name->setText(halfRoom > 0 ? kiosk::FitToRoom(tile.fullName, tile.name->font(),
+                                                           QSize(2 * halfRoom, kNameHeight), 2)
+                                        : QString());
+    }
 }
 
 // Both rules compare the strip's left inside the box with the box's left on
@@ -239,9 +267,8 @@ void TtrainingInfoForm::imgNextProgClick()
 
 void TtrainingInfoForm::imgPreviousTrProgClick()
 {
-    QWidget &strip = *ui->FlowPanel1;
-    if (strip.x() + kTilePitch - 1 > 0)
-        strip.move(0, strip.y());
+    if (ui->FlowPanel1->x() + kTilePitch - 1 > 0)
+        MoveStrip(0);
     else
         ScrollTiles(kTilePitch);
 }
@@ -388,13 +415,13 @@ void TtrainingInfoForm::FormShow()
     // distance, so that every show leaves it in the same place.
     if (ui->imgNextProg->isHidden() || CurrentTileOffset == 0)
         return;
-    QWidget &strip = *ui->FlowPanel1;
+    const QRect strip = ui->FlowPanel1->geometry();
     const QRect box = ui->ScrollBox1->geometry();
     constexpr int kStripStart = 1;
     if (CurrentTileOffset + kTilePitch >= strip.width())
-        strip.move(kStripStart + 2 * kTilePitch - CurrentTileOffset, strip.y());
+        MoveStrip(kStripStart + 2 * kTilePitch - CurrentTileOffset);
     else if (strip.x() + strip.width() > box.x() + box.width())
-        strip.move(kStripStart + kTilePitch - CurrentTileOffset, strip.y());
+        MoveStrip(kStripStart + kTilePitch - CurrentTileOffset);
 }
 
 void TtrainingInfoForm::TimerAlphaBlendTimer()

@@ -98,6 +98,8 @@ private:
     struct Tile
     {
         QLabel *image = nullptr;
+        QLabel *name = nullptr;
+        QString fullName;
         TileLook look = TileLook::Plain;
     };
 
@@ -114,6 +116,9 @@ private:
     void FillExerciseList(const webTrProg &program);
     void ShowExerciseScroller();
     void ScrollTiles(int dx);
+    void MoveStrip(int left);
+    // Each tile's name fitted to what the scroll box shows of its tile.
+    void FitTileNames();
     webTrProg *ProgramAt(int index) const;
     // The dispatcher's steps.
     void HideExerciseInfo();
