@@ -143,10 +143,11 @@ TEST_F(TrainingInfoFormTest, ANameInATileTheBoxShowsInPartEndsInsideTheBox)
     const auto expectNamesInside = [&](const std::string &where) {
         const QRect box = Ui().ScrollBox1->rect();
         for (const formstest::PaintedStep &step : formstest::RecordPainting(*Ui().ScrollBox1))
-            if (step.kind == formstest::PaintedStep::Text && step.rect.intersects(box))
+            if (step.kind == formstest::PaintedStep::Text && step.rect.intersects(box)) {
                 EXPECT_TRUE(QRectF(box).adjusted(-1, -1, 1, 1).contains(step.rect))
                     << where << ": \"" << step.text.toStdString() << "\" from " << step.rect.left() << " to "
                     << step.rect.right() << ", box to " << box.width();
+            }
         // The tile in the third slot names its program as far as it shows.
         const int third = (Ui().ScrollBox1->width() - StripLeft()) / 220;
         const auto *label = form->GetTileImage(third)->parentWidget()->findChild<QLabel *>(QStringLiteral("ProgramName"));

@@ -33,8 +33,10 @@ constexpr int kNameMargin = 4;
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
 constexpr int kFullFade = 255;
-// An exercise's name starts this far into its row.
+// An exercise's name starts this far into its row; the heading's text a
+// pixel lower, inside its frame.
 constexpr QPoint kListTextOffset(8, 2);
+constexpr int kListHeadingTop = kListTextOffset.y() + 1;
 const QColor kStripColour(252, 252, 252);
 
 const char *const kTileFiles[] = {
@@ -360,7 +362,16 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
     list.SetRowCount(count + 1);
     for (int r = 1; r <= count; ++r)
         list.SetCell(0, r, exercises[std::size_t(r - 1)]->GetActivityName());
-    list.FitRowsToText(kListTextOffset.y());
+    list.FitRowsToText(kListTextOffset.y(), {}, kListHeadingTop);
+}
+
+// The plan's grid starts on the list's top: their heading bars end level, in
+// every script, however tall the lines of either's texts are.
+void TtrainingInfoForm::LevelHeadings()
+{
+    kiosk::StringGrid &sets = *ui->StringGridSets;
+    const bool beside = sets.isVisibleTo(this) && sets.width() > 0;
+    kiosk::LevelHeadings(*ui->StringGrid1, kListHeadingTop, beside ? &sets : nullptr);
 }
 
 void TtrainingInfoForm::ShowExerciseScroller()

@@ -114,6 +114,7 @@ private:
     void ShowLink(const webTrProg &program);
     void ClearLink();
     void FillExerciseList(const webTrProg &program);
+    void LevelHeadings();
     void ShowExerciseScroller();
     void ScrollTiles(int dx);
     void MoveStrip(int left);
