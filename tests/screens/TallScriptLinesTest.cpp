@@ -232,6 +232,10 @@ TEST_F(TallScriptLinesTest, AListHeadingAndTheSetsGridBesideItEndLevel)
         programScreen.show();
         host.show();
         expectLevel(*programScreen.ui->StringGrid1, *programScreen.ui->StringGridSets, latin, "program");
+        // Each choice sizes the grid afresh: choosing again changes nothing.
+        bool canSelect = true;
+        programScreen.StringGrid1SelectCell(0, 1, canSelect);
+        expectLevel(*programScreen.ui->StringGrid1, *programScreen.ui->StringGridSets, latin, "program again");
         workouttest::SaveWorkoutScreenshot(programScreen, QStringLiteral("headings_program_%1").arg(name));
         programScreen.hide();
 
@@ -242,6 +246,8 @@ TEST_F(TallScriptLinesTest, AListHeadingAndTheSetsGridBesideItEndLevel)
         TLastWorkOutForm workout(&host, &Member(), true);
         workout.show();
         expectLevel(*workout.ui->StringGrid1, *workout.ui->StringGridSets, latin, "last workout");
+        workout.StringGrid1SelectCell(0, 1, canSelect);
+        expectLevel(*workout.ui->StringGrid1, *workout.ui->StringGridSets, latin, "last workout again");
         workouttest::SaveWorkoutScreenshot(workout, QStringLiteral("headings_workout_%1").arg(name));
     }
 }
