@@ -70,8 +70,8 @@ public:
     // the frame's lower pixel.
     void FitRowsToText(int textTop, const QStringList &later = {}, std::optional<int> headingTop = std::nullopt);
     // The height the heading row's texts need, their lines `headingTop`
-    // pixels below the row's top and above its frame's lower pixel; the
-    // default row height at least. Centred headings: 1.
+    // pixels below the row's top (1 for centred texts: the frame's pixel) and
+    // above its frame's lower pixel; the default row height at least.
     int HeadingHeight(int headingTop) const;
     // The heading row's height, the grid growing or shrinking with it so
     // that the rows below keep the room they had.

@@ -162,8 +162,8 @@ void TContactForm::StringGridMessagesDrawCell(kiosk::StringGrid &grid, QPainter 
         kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(icon.width() + 10, kTextTop), text);
         return;
     }
-    // Every text stands 2 px below its row's top, the heading's too: its frame
-    // lies under the text's first pixel, and a 27 px line fits the 34 px
+    // Every text starts 2 px below its row's top, the heading's too (its
+    // frame's upper pixel among them), so that a 27 px line fits the 34 px
     // heading above the frame's lower pixel.
     const QPoint offset = QPoint(5, kTextTop) - (textArea.topLeft() - rect.topLeft());
     kiosk::StringGrid::PaintElidedText(painter, textArea, offset, text);

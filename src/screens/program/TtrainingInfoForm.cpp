@@ -235,11 +235,12 @@ void TtrainingInfoForm::MoveStrip(int left)
     FitTileNames();
 }
 
-// The box is narrower than three tiles: the tile in the third slot shows its
-// picture whole and its name only in part. A name there stays centred under
-// the picture and is shortened to the width that shows on both sides of the
-// middle, so that it ends in "…" inside the box, never cut at the box's edge
-// in the middle of a word. A tile whose middle is out of the box shows none.
+// The paged box is narrower than three tiles: the tile in the third slot
+// shows its picture whole and its name only in part. A name there stays
+// centred under the picture and is shortened to the width that shows on both
+// sides of the middle, so that it ends in "…" inside the box, never cut at the
+// box's edge in the middle of a word. A tile whose middle is out of the box
+// shows none.
 void TtrainingInfoForm::FitTileNames()
 {
     const int stripLeft = ui->FlowPanel1->x();
