@@ -160,6 +160,7 @@ TEST_F(TrainingInfoFormTest, ANameInATileTheBoxShowsInPartEndsInsideTheBox)
         {"back", &TtrainingInfoForm::imgPreviousTrProgClick},
         {"back again", &TtrainingInfoForm::imgPreviousTrProgClick},
         {"back to the start", &TtrainingInfoForm::imgPreviousTrProgClick},
+        {"back at the start", &TtrainingInfoForm::imgPreviousTrProgClick},
         {"on", &TtrainingInfoForm::imgNextProgClick},
     };
     for (const auto &[where, step] : steps) {
