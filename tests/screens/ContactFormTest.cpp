@@ -4,6 +4,7 @@
 #include "common/LanguageFiles.h"
 #include "common/ScopedRegional.h"
 #include "common/ScopedTimeZone.h"
+#include "common/ui/PaintedText.h"
 #include "model/webPerson.h"
 #include "platform/TextCtrl.h"
 #include "screens/member/TContactForm.h"
@@ -15,6 +16,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,6 +147,36 @@ TEST_F(ContactFormTest, RowsShowSubjectSenderAndWhenReceived)
     EXPECT_EQ(Grid().Cells(2, 1), QStringLiteral("2024-03-05"));
     EXPECT_EQ(Grid().Cells(2, 2), QStringLiteral("2024-03-05 10:30:15"));
     EXPECT_EQ(form->ui->Memo1->toPlainText(), QStringLiteral("Body 1"));
+}
+
+// The heading keeps its 34 px in a Latin language and its texts stay inside
+// its frame, clear of the line under it, however the screen was made: the home
+// screen makes it without an owner and places it later.
+TEST_F(ContactFormTest, TheHeadingKeepsItsHeightWithItsTextInsideItsFrame)
+{
+    AddMail(1, "2024-03-04T10:00:00Z");
+    AddMail(2, "2024-03-04T12:00:00Z");
+    Form();
+    QWidget home;
+    home.setFont(QFont(QStringLiteral("Liberation Sans")));
+    form->setParent(&home);
+    const auto unparent = qScopeGuard([this] { form->setParent(nullptr); });
+    home.show();
+    EXPECT_EQ(Grid().RowHeights(0), 34);
+    int headings = 0;
+    for (const formstest::PaintedStep &step : formstest::RecordPainting(Grid())) {
+        int col = -1;
+        int row = -1;
+        Grid().MouseToCell(step.rect.center().toPoint(), col, row);
+        if (step.kind != formstest::PaintedStep::Text || row != 0)
+            continue;
+        ++headings;
+        const QRectF inside = QRectF(Grid().CellRect(col, 0)).adjusted(1, 1, -1, -1);
+        EXPECT_TRUE(inside.contains(step.rect)) << step.text.toStdString() << ": ink from " << step.rect.top()
+                                                << " to " << step.rect.bottom() << ", frame inside to "
+                                                << inside.bottom();
+    }
+    EXPECT_EQ(headings, 3);
 }
 
 // Subjects and senders are the server's: a long one ends in an ellipsis at its

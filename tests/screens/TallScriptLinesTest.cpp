@@ -10,7 +10,9 @@
 #include "screens/member/TClassesForm.h"
 #include "screens/member/Tregister_Form.h"
 #include "screens/program/TtrainingInfoForm.h"
+#include "screens/workout/TLastWorkOutForm.h"
 #include "settings/Globals.h"
+#include "ui_TLastWorkOutForm.h"
 #include "ui_TtrainingInfoForm.h"
 #include "ui_TClassesForm.h"
 #include "ui_Tregister_Form.h"
@@ -180,6 +182,73 @@ TEST_F(TallScriptLinesTest, ListRowsKeepTheMarksAboveAndBelowTheLine)
         form.show();
         ASSERT_EQ(form.ui->StringGrid1->RowCount(), int(script.classes.size()) + 1);
         ExpectWholeRows(*form.ui->StringGrid1, "exercise");
+    }
+}
+
+// The exercise list and the grid of the chosen exercise's sets start on one
+// top, on the program screen and on the last workout: their heading bars end
+// level in every script, a Latin one keeps its 34 px, and the grid still
+// shows each of its rows whole under its taller heading.
+TEST_F(TallScriptLinesTest, AListHeadingAndTheSetsGridBesideItEndLevel)
+{
+    const auto expectLevel = [](kiosk::StringGrid &list, kiosk::StringGrid &sets, bool latin, const char *screen) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(sets.isVisibleTo(sets.window()));
+        ASSERT_EQ(list.y(), sets.y());
+        EXPECT_EQ(list.RowHeights(0), sets.RowHeights(0));
+        if (latin)
+            EXPECT_EQ(list.RowHeights(0), 34);
+        else
+            EXPECT_GT(list.RowHeights(0), 34) << "the script's lines are taller";
+        int rows = 0;
+        for (int r = 0; r < sets.RowCount(); ++r)
+            rows += sets.RowHeights(r) + 1;
+        EXPECT_GE(sets.height(), rows);
+    };
+    // As the home screen hosts the screens, in its face.
+    QWidget host;
+    host.resize(1769, 757);
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPixelSize(23);
+    host.setFont(face);
+    const std::pair<const char *, const char *> languages[] = {
+        {"English.xml", "english"}, {"Thai.xml", "thai"}, {"China.xml", "chinese"},
+        {"Japan.xml", "japanese"},   {"Korea.xml", "korean"}};
+    for (const auto &[file, name] : languages) {
+        SCOPED_TRACE(name);
+        const bool latin = QLatin1String(file) == QLatin1String("English.xml");
+        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(QString::fromLatin1(file));
+        kiosk::InstallFontFallbacks(QString::fromLatin1(file));
+        const kiosktest::Sets sets{{40000, 10, 120}, {45000, 10, 125}, {50000, 8, 130}};
+
+        auto program = std::make_unique<webTrProg>();
+        program->SetId(1);
+        program->SetCurrent(true);
+        program->GetActivities().push_back(workouttest::Exercise(1, QStringLiteral("Bench press")));
+        workouttest::AddSets(*program->GetActivities().back(), sets).GetSettings()->SetUnits(QStringLiteral("kg"));
+        Member().GetTrainingPrograms().clear();
+        Member().GetTrainingPrograms().push_back(std::move(program));
+        TtrainingInfoForm programScreen(&host, &Member(), true, true);
+        programScreen.show();
+        host.show();
+        expectLevel(*programScreen.ui->StringGrid1, *programScreen.ui->StringGridSets, latin, "program");
+        // Each choice sizes the grid afresh: choosing again changes nothing.
+        bool canSelect = true;
+        programScreen.StringGrid1SelectCell(0, 1, canSelect);
+        expectLevel(*programScreen.ui->StringGrid1, *programScreen.ui->StringGridSets, latin, "program again");
+        workouttest::SaveWorkoutScreenshot(programScreen, QStringLiteral("headings_program_%1").arg(name));
+        programScreen.hide();
+
+        auto visit = workouttest::Visit(QStringLiteral("2026-12-01T08:00:00Z"), QStringLiteral("2026-12-01T09:00:00Z"));
+        visit->GetActivities().push_back(workouttest::Exercise(1, QStringLiteral("Bench press"), QStringLiteral("F")));
+        workouttest::AddSets(*visit->GetActivities().back(), sets, sets).GetSettings()->SetUnits(QStringLiteral("kg"));
+        GiveVisits(std::move(visit), true);
+        TLastWorkOutForm workout(&host, &Member(), true);
+        workout.show();
+        expectLevel(*workout.ui->StringGrid1, *workout.ui->StringGridSets, latin, "last workout");
+        workout.StringGrid1SelectCell(0, 1, canSelect);
+        expectLevel(*workout.ui->StringGrid1, *workout.ui->StringGridSets, latin, "last workout again");
+        workouttest::SaveWorkoutScreenshot(workout, QStringLiteral("headings_workout_%1").arg(name));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "comm/RequestKinds.h"
 #include "common/CompletionRecorder.h"
 #include "common/TestPaths.h"
+#include "common/ui/PaintedText.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
@@ -127,6 +128,45 @@ TEST_F(TrainingInfoFormTest, TilesShowTheListedAndTheStoredCurrentProgram)
     EXPECT_TRUE(Ui().lblMakeItYourCurrent->text().isEmpty());
     EXPECT_FALSE(Ui().lblMakeItYourCurrent->font().underline());
     EXPECT_FALSE(Member().IsCurrentProgramChanged());
+}
+
+// The box shows two tiles and most of a third. Wherever paging or a show puts
+// the strip, a long name in the third slot ends in "…" inside the box, under
+// its picture, not cut at the box's edge.
+TEST_F(TrainingInfoFormTest, ANameInATileTheBoxShowsInPartEndsInsideTheBox)
+{
+    const QString name = QStringLiteral("Strength base winter, upper and lower body");
+    for (int i = 0; i < 6; ++i)
+        AddProgram(11 + i, name + QStringLiteral(" %1").arg(i + 1), i == 4);
+    Form();
+    form->show();
+    const auto expectNamesInside = [&](const std::string &where) {
+        const QRect box = Ui().ScrollBox1->rect();
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(*Ui().ScrollBox1))
+            if (step.kind == formstest::PaintedStep::Text && step.rect.intersects(box)) {
+                EXPECT_TRUE(QRectF(box).adjusted(-1, -1, 1, 1).contains(step.rect))
+                    << where << ": \"" << step.text.toStdString() << "\" from " << step.rect.left() << " to "
+                    << step.rect.right() << ", box to " << box.width();
+            }
+        // The tile in the third slot names its program as far as it shows.
+        const int third = (Ui().ScrollBox1->width() - StripLeft()) / 220;
+        const auto *label = form->GetTileImage(third)->parentWidget()->findChild<QLabel *>(QStringLiteral("ProgramName"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Strength"))) << where;
+        EXPECT_TRUE(label->text().endsWith(u'…')) << where << ": " << label->text().toStdString();
+    };
+    expectNamesInside("shown with the fifth program current");
+    const std::pair<const char *, void (TtrainingInfoForm::*)()> steps[] = {
+        {"back", &TtrainingInfoForm::imgPreviousTrProgClick},
+        {"back again", &TtrainingInfoForm::imgPreviousTrProgClick},
+        {"back to the start", &TtrainingInfoForm::imgPreviousTrProgClick},
+        {"back at the start", &TtrainingInfoForm::imgPreviousTrProgClick},
+        {"on", &TtrainingInfoForm::imgNextProgClick},
+    };
+    for (const auto &[where, step] : steps) {
+        (form.get()->*step)();
+        expectNamesInside(where);
+    }
 }
 
 TEST_F(TrainingInfoFormTest, TodaysProgramsAndEmptyProgramsOfferNoLink)

@@ -367,25 +367,54 @@ void StringGrid::PaintClippedText(QPainter &painter, const QRect &cell, QPoint o
     painter.restore();
 }
 
-void StringGrid::FitRowsToText(int textTop, const QStringList &later)
+int StringGrid::TallestText(int r) const
 {
     // The font a style sheet gives comes with the polish.
     ensurePolished();
+    int tallest = 0;
+    for (int c = 0; c < colCount; ++c)
+        tallest = std::max(tallest, DrawnHeight(Cells(c, r), font()));
+    return tallest;
+}
+
+void StringGrid::FitRowsToText(int textTop, const QStringList &later, std::optional<int> headingTop)
+{
+    ensurePolished();
     const int fixed = FixedRowsInEffect();
+    const int fixedTop = headingTop.value_or(textTop + kFixedFrame);
     int dataRows = defaultRowHeight;
     for (const QString &text : later)
         dataRows = std::max(dataRows, DrawnHeight(text, font()) + textTop);
     for (int r = 0; r < rowCount; ++r) {
-        int tallest = 0;
-        for (int c = 0; c < colCount; ++c)
-            tallest = std::max(tallest, DrawnHeight(Cells(c, r), font()));
         if (r < fixed)
-            SetRowHeight(r, std::max(RowHeights(r), tallest + textTop + 2 * kFixedFrame));
+            SetRowHeight(r, std::max(RowHeights(r), fixedTop + TallestText(r) + kFixedFrame));
         else
-            dataRows = std::max(dataRows, tallest + textTop);
+            dataRows = std::max(dataRows, TallestText(r) + textTop);
     }
     for (int r = fixed; r < rowCount; ++r)
         SetRowHeight(r, std::max(RowHeights(r), dataRows));
+}
+
+int StringGrid::HeadingHeight(int headingTop) const
+{
+    return std::max(defaultRowHeight, headingTop + TallestText(0) + kFixedFrame);
+}
+
+void StringGrid::SetHeadingRowHeight(int rowHeight)
+{
+    const int grown = rowHeight - RowHeights(0);
+    SetRowHeight(0, rowHeight);
+    resize(width(), height() + grown);
+}
+
+void LevelHeadings(StringGrid &list, int listHeadingTop, StringGrid *beside)
+{
+    int height = list.HeadingHeight(listHeadingTop);
+    if (beside != nullptr)
+        height = std::max(height, beside->HeadingHeight(kFixedFrame));
+    list.SetRowHeight(0, height);
+    if (beside != nullptr)
+        beside->SetHeadingRowHeight(height);
 }
 
 void StringGrid::PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -64,7 +65,17 @@ public:
     // (a fallback script's lines are taller) below `textTop` pixels, the
     // offset at which the cells' text starts, and the data rows as tall as the
     // texts `later` too; never lower than they are. Data rows keep one height.
-    void FitRowsToText(int textTop, const QStringList &later = {});
+    // A fixed row's text starts `headingTop` pixels below the row's top, one
+    // more than `textTop` unless given (its frame's pixel), and ends above
+    // the frame's lower pixel.
+    void FitRowsToText(int textTop, const QStringList &later = {}, std::optional<int> headingTop = std::nullopt);
+    // The height the heading row's texts need, their lines `headingTop`
+    // pixels below the row's top (1 for centred texts: the frame's pixel) and
+    // above its frame's lower pixel; the default row height at least.
+    int HeadingHeight(int headingTop) const;
+    // The heading row's height, the grid growing or shrinking with it so
+    // that the rows below keep the room they had.
+    void SetHeadingRowHeight(int rowHeight);
 
     QString Cells(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
@@ -144,6 +155,8 @@ protected:
 
 private:
     static quint64 Key(int col, int row) { return (quint64(quint32(col)) << 32) | quint32(row); }
+    // The height of the tallest text of a row as the grid's font draws it.
+    int TallestText(int row) const;
     void DefaultDrawCell(QPainter &painter, int col, int row, const QRect &rect, DrawState state);
     void PaintCell(QPainter &painter, int col, int row, const QRect &rect);
     void ScrollIntoView(int c, int r);
@@ -179,5 +192,11 @@ private:
     SelectCellHandler onSelectCell;
     MouseDownHandler onMouseDown;
 };
+
+// A list and a grid beside it start on one top; their heading bars end level:
+// each heading as tall as the taller of the two needs, the list's text
+// `listHeadingTop` pixels down, the grid's centred. The grid grows with its
+// heading. Without a grid beside it (null), the list's heading takes its own.
+void LevelHeadings(StringGrid &list, int listHeadingTop, StringGrid *beside);
 
 }

@@ -31,6 +31,8 @@ constexpr int kTileTextMargin = 8;
 constexpr int kTopicFontPixels = 27;
 constexpr int kUnreadIcon = 0;
 constexpr int kReadIcon = 1;
+// The messages' texts start this far below their row's top.
+constexpr int kTextTop = 2;
 const QColor kFlowColour(247, 247, 247);
 const QColor kTileColour(252, 252, 252);
 
@@ -134,7 +136,7 @@ void TContactForm::FillMessageGrid()
         grid.SetCell(2, r, kiosk::DateTimeToText(mail.GetSentAt()));
     }
     // A subject or a sender's name in Thai takes taller lines than the grid's font.
-    grid.FitRowsToText(2);
+    grid.FitRowsToText(kTextTop, {}, kTextTop);
     if (!mails.empty())
         ui->Memo1->setPlainText(mails.front()->GetBody());
 }
@@ -157,10 +159,14 @@ void TContactForm::StringGridMessagesDrawCell(kiosk::StringGrid &grid, QPainter 
         const bool unread = Member->GetMails()[std::size_t(row - 1)]->GetReadAt().Days() < 1;
         const QPixmap &icon = ImageList2[unread ? kUnreadIcon : kReadIcon];
         painter.drawPixmap(rect.topLeft() + QPoint(5, 6), icon);
-        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(icon.width() + 10, 2), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(icon.width() + 10, kTextTop), text);
         return;
     }
-    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(5, 2), text);
+    // Every text starts 2 px below its row's top, the heading's too (its
+    // frame's upper pixel among them), so that a 27 px line fits the 34 px
+    // heading above the frame's lower pixel.
+    const QPoint offset = QPoint(5, kTextTop) - (textArea.topLeft() - rect.topLeft());
+    kiosk::StringGrid::PaintElidedText(painter, textArea, offset, text);
 }
 
 void TContactForm::StringGridMessagesMouseDown(Qt::MouseButton, QPoint pos)

@@ -137,6 +137,10 @@ void TtrainingInfoForm::StringGrid1SelectCell(int, int row, bool &)
     if (program == nullptr || row < 1 || row > int(program->GetActivities().size()))
         return;
     webTrProgActivity &exercise = *program->GetActivities()[std::size_t(row - 1)];
+    // The views size the grid under a heading of the default height; it grows
+    // after them to the list's beside it.
+    kiosk::StringGrid &sets = *ui->StringGridSets;
+    sets.SetHeadingRowHeight(sets.DefaultRowHeight());
     if (const DetailView *view = ViewOfKind(exercise.GetExerciseType())) {
         if (view->inGrid) {
             HideExerciseInfo();
@@ -147,6 +151,7 @@ void TtrainingInfoForm::StringGrid1SelectCell(int, int row, bool &)
         ui->StringGridSets->hide();
         HideExerciseInfo();
     }
+    LevelHeadings();
     ShowMachinePicture(exercise);
 }
 

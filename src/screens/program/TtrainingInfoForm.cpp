@@ -33,8 +33,10 @@ constexpr int kNameMargin = 4;
 constexpr int kTilesWithoutArrows = 3;
 constexpr int kNarrowStripLeft = 72;
 constexpr int kFullFade = 255;
-// An exercise's name starts this far into its row.
+// An exercise's name starts this far into its row; the heading's text a
+// pixel lower, inside its frame.
 constexpr QPoint kListTextOffset(8, 2);
+constexpr int kListHeadingTop = kListTextOffset.y() + 1;
 const QColor kStripColour(252, 252, 252);
 
 const char *const kTileFiles[] = {
@@ -86,6 +88,7 @@ TtrainingInfoForm::TtrainingInfoForm(QWidget *owner, webPerson *member, bool til
         ui->imgPreviousTrProg->hide();
         ui->imgNextProg->hide();
     }
+    FitTileNames();
     ShowProgramExercises(SelectedIndex);
 }
 
@@ -166,9 +169,8 @@ void TtrainingInfoForm::AddTile(int index, const webTrProg &program, TileLook lo
     name->setFont(font);
     name->setStyleSheet(QStringLiteral("color: #000000;"));
     name->setGeometry(0, image->y() + image->height(), kTilePitch, kNameHeight);
-    name->setText(kiosk::FitToRoom(program.GetName(), font, QSize(kTilePitch - 2 * kNameMargin, kNameHeight), 2));
     ui->FlowPanel1->resize(kTilePitch * (index + 1), kTileHeight);
-    Tiles.push_back({image, look});
+    Tiles.push_back({image, name, program.GetName(), look});
     SetTileLook(index, look);
 }
 
@@ -224,7 +226,36 @@ void TtrainingInfoForm::ProgramTileClick(int index)
 
 void TtrainingInfoForm::ScrollTiles(int dx)
 {
-    ui->FlowPanel1->move(ui->FlowPanel1->x() + dx, ui->FlowPanel1->y());
+    MoveStrip(ui->FlowPanel1->x() + dx);
+}
+
+void TtrainingInfoForm::MoveStrip(int left)
+{
+    ui->FlowPanel1->move(left, ui->FlowPanel1->y());
+    FitTileNames();
+}
+
+// The paged box is narrower than three tiles: the tile in the third slot
+// shows its picture whole and its name only in part. A name there stays
+// centred under the picture and is shortened to the width that shows on both
+// sides of the middle, so that it ends in "…" inside the box, never cut at the
+// box's edge in the middle of a word. A tile whose middle is out of the box
+// shows none.
+void TtrainingInfoForm::FitTileNames()
+{
+    const int stripLeft = ui->FlowPanel1->x();
+    const int boxWidth = ui->ScrollBox1->width();
+    constexpr int kMiddle = kTilePitch / 2;
+    for (int i = 0; i < int(Tiles.size()); ++i) {
+        const Tile &tile = Tiles[std::size_t(i)];
+        const int tileLeft = stripLeft + kTilePitch * i;
+        const int shownLeft = std::max(0, -tileLeft);
+        const int shownRight = std::min(kTilePitch, boxWidth - tileLeft);
+        const int halfRoom = std::min(kMiddle - shownLeft, shownRight - kMiddle) - kNameMargin;
+        tile.name->setText(halfRoom > 0 ? kiosk::FitToRoom(tile.fullName, tile.name->font(),
+                                                           QSize(2 * halfRoom, kNameHeight), 2)
+                                        : QString());
+    }
 }
 
 // Both rules compare the strip's left inside the box with the box's left on
@@ -239,9 +270,8 @@ void TtrainingInfoForm::imgNextProgClick()
 
 void TtrainingInfoForm::imgPreviousTrProgClick()
 {
-    QWidget &strip = *ui->FlowPanel1;
-    if (strip.x() + kTilePitch - 1 > 0)
-        strip.move(0, strip.y());
+    if (ui->FlowPanel1->x() + kTilePitch - 1 > 0)
+        MoveStrip(0);
     else
         ScrollTiles(kTilePitch);
 }
@@ -333,7 +363,16 @@ void TtrainingInfoForm::FillExerciseList(const webTrProg &program)
     list.SetRowCount(count + 1);
     for (int r = 1; r <= count; ++r)
         list.SetCell(0, r, exercises[std::size_t(r - 1)]->GetActivityName());
-    list.FitRowsToText(kListTextOffset.y());
+    list.FitRowsToText(kListTextOffset.y(), {}, kListHeadingTop);
+}
+
+// The plan's grid starts on the list's top: their heading bars end level, in
+// every script, however tall the lines of either's texts are.
+void TtrainingInfoForm::LevelHeadings()
+{
+    kiosk::StringGrid &sets = *ui->StringGridSets;
+    const bool beside = sets.isVisibleTo(this) && sets.width() > 0;
+    kiosk::LevelHeadings(*ui->StringGrid1, kListHeadingTop, beside ? &sets : nullptr);
 }
 
 void TtrainingInfoForm::ShowExerciseScroller()
@@ -388,13 +427,13 @@ void TtrainingInfoForm::FormShow()
     // distance, so that every show leaves it in the same place.
     if (ui->imgNextProg->isHidden() || CurrentTileOffset == 0)
         return;
-    QWidget &strip = *ui->FlowPanel1;
+    const QRect strip = ui->FlowPanel1->geometry();
     const QRect box = ui->ScrollBox1->geometry();
     constexpr int kStripStart = 1;
     if (CurrentTileOffset + kTilePitch >= strip.width())
-        strip.move(kStripStart + 2 * kTilePitch - CurrentTileOffset, strip.y());
+        MoveStrip(kStripStart + 2 * kTilePitch - CurrentTileOffset);
     else if (strip.x() + strip.width() > box.x() + box.width())
-        strip.move(kStripStart + kTilePitch - CurrentTileOffset, strip.y());
+        MoveStrip(kStripStart + kTilePitch - CurrentTileOffset);
 }
 
 void TtrainingInfoForm::TimerAlphaBlendTimer()

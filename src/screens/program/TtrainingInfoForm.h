@@ -98,6 +98,8 @@ private:
     struct Tile
     {
         QLabel *image = nullptr;
+        QLabel *name = nullptr;
+        QString fullName;
         TileLook look = TileLook::Plain;
     };
 
@@ -112,8 +114,12 @@ private:
     void ShowLink(const webTrProg &program);
     void ClearLink();
     void FillExerciseList(const webTrProg &program);
+    void LevelHeadings();
     void ShowExerciseScroller();
     void ScrollTiles(int dx);
+    void MoveStrip(int left);
+    // Each tile's name fitted to what the scroll box shows of its tile.
+    void FitTileNames();
     webTrProg *ProgramAt(int index) const;
     // The dispatcher's steps.
     void HideExerciseInfo();

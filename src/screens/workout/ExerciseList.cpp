@@ -21,6 +21,12 @@ std::optional<int> kiosk::ResultCodeOfStatus(const QString &status)
 
 namespace {
 
+// A name starts 4 px down its row, level with the result picture beside it;
+// the heading's text 2 px inside its frame, which takes a pixel above it.
+constexpr int kVisitListTextTop = 4;
+constexpr QPoint kVisitListHeadingText(8, 2);
+constexpr int kVisitListHeadingTop = kVisitListHeadingText.y() + 1;
+
 // A visit still open, or one whose logout lies before its login, has no
 // duration to show.
 QString DurationText(const webVisit &visit)
@@ -82,9 +88,16 @@ void TLastWorkOutForm::FillExerciseList(const webVisit &visit)
         if (const std::optional<int> code = kiosk::ResultCodeOfStatus(activity.GetStatus()))
             list.SetObject(0, r, *code);
     }
-    // An exercise's name in Thai takes taller lines than the grid's font; it
-    // starts 4 px down, level with the result picture beside it.
-    list.FitRowsToText(4);
+    // An exercise's name in Thai takes taller lines than the grid's font.
+    list.FitRowsToText(kVisitListTextTop, {}, kVisitListHeadingTop);
+}
+
+// The result grid starts on the list's top: their heading bars end level, in
+// every script, however tall the lines of either's texts are.
+void TLastWorkOutForm::LevelHeadings()
+{
+    kiosk::StringGrid &sets = *ui->StringGridSets;
+    kiosk::LevelHeadings(*ui->StringGrid1, kVisitListHeadingTop, sets.isVisibleTo(this) ? &sets : nullptr);
 }
 
 void TLastWorkOutForm::ShowScroller(TScroller *&scroller, QWidget &panel, int max,
@@ -141,11 +154,11 @@ void TLastWorkOutForm::StringGrid1DrawCell(kiosk::StringGrid &grid, QPainter &pa
         return;
     if (col == 0 && row > 0) {
         const int imageWidth = ResultImages->isEmpty() ? 0 : ResultImages->front().width();
-        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(imageWidth + 10, 4), text);
+        kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(imageWidth + 10, kVisitListTextTop), text);
         const qint64 tag = grid.Objects(col, row);
         const int index = int(row % 2 == 0 ? tag + 4 : tag);
         painter.drawPixmap(rect.left() + 6, rect.top() + 4, ResultImages->value(index));
         return;
     }
-    kiosk::StringGrid::PaintElidedText(painter, textArea, QPoint(8, 2), text);
+    kiosk::StringGrid::PaintElidedText(painter, textArea, kVisitListHeadingText, text);
 }

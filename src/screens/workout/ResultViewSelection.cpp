@@ -101,6 +101,7 @@ void TLastWorkOutForm::StringGrid1SelectCell(int, int row, bool &)
                                     static_cast<QWidget *>(ui->HPCExerciseChart),
                                     static_cast<QWidget *>(ui->StringGridSets)})
                 hidden->hide();
+            LevelHeadings();
             return;
         }
         webTrProgActivity &activity = *last->GetActivities()[std::size_t(row - 1)];
@@ -139,13 +140,20 @@ void TLastWorkOutForm::ShowResultArea(int kind, webTrProgActivity &activity)
     for (const auto &[state, control] : controls)
         if (view.controls.*state != Kept)
             control->setVisible(view.controls.*state == Shown);
-    if (view.show == nullptr)
+    // The views size the grid under a heading of the default height; it grows
+    // after them to the list's beside it.
+    kiosk::StringGrid &sets = *ui->StringGridSets;
+    sets.SetHeadingRowHeight(sets.DefaultRowHeight());
+    if (view.show == nullptr) {
+        LevelHeadings();
         return;
+    }
     // Each view's grid starts at its first row, whatever the last one scrolled to.
-    ui->StringGridSets->SetTopRow(0);
+    sets.SetTopRow(0);
     if (view.view == ResultView::CardioChart)
         ui->chartCardio->move(CardioChartPlace);
     (this->*view.show)(&activity);
+    LevelHeadings();
     if (view.controls.setsGrid == Shown)
         FitSetsWithinRoom();
 

@@ -119,6 +119,7 @@ private:
     void ShowLegendPictures();
     void ShowVisitsLeft();
     void FillExerciseList(const webVisit &visit);
+    void LevelHeadings();
     // A tap on a list's row r puts its scroller's nub at r - 1; the list does not move.
     static void MoveNubToTappedRow(const kiosk::StringGrid &grid, TScroller *scroller, QPoint pos);
     // The touch scroller beside a list, made on first use in its panel.
