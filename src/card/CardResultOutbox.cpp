@@ -341,7 +341,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, 0, 0, DigestsOf(*entry)};
+            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, 0};
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
@@ -525,7 +525,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results)};
+    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, 0};
     return id;
 }
 

@@ -188,7 +188,7 @@ void CommunicationThread::SendCardRelease(kiosk::HttpsClient &client, const kios
     QByteArray ignored;
     DoRequest(client,
               Request{REQ_DELETE_CARD, "DELETE", "mach-api/cards/" + QByteArray::number(release.cardId) + '/',
-                      release.body},
+                      release.body, false, QString(), {}, QString()},
               ignored);
 }
 

@@ -353,8 +353,9 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
         for (const auto &request : server.requests())
             sent << request.method + QLatin1Char(' ') + request.path;
         EXPECT_EQ(sent, c.sent);
-        if (sent.size() == 2)
+        if (sent.size() == 2) {
             EXPECT_EQ(server.requests()[1].body, "{\"released\":true}");
+        }
         worker.reset();
     }
 }

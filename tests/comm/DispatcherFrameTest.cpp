@@ -138,8 +138,9 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
             Settle();
             EXPECT_EQ(Codes(), codes);
             EXPECT_EQ(mainForm.messages.back().lParam, numbers.back());
-            if (numbers.size() > 1)
+            if (numbers.size() > 1) {
                 EXPECT_GT(numbers.back(), numbers[numbers.size() - 2]);
+            }
         }
     }
     primary.setControl("{}");
