@@ -380,6 +380,18 @@ protected:
             reports.emplace_back(int(m.wParam), int(m.lParam));
         return reports;
     }
+
+    // Looks the card 0C0FFEE0 up where the alternative is asked too: the one
+    // report the look-up brings is the code, with the look-up's number.
+    void LookUpAskingTheAlternative(int code)
+    {
+        alternative.clearRequests();
+        mainForm.messages.clear();
+        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+        ASSERT_TRUE(WaitForRequests(alternative, 1));
+        Settle(CommunicationCtrl::CardOwnerWorker);
+        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{code, lookup}}));
+    }
 };
 
 // A card nobody on the primary holds is free only once the alternative, even
@@ -404,12 +416,7 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
         ctrl->RestoreServers();
         primary.setControl(Control(0, "[]"));
         alternative.setControl(c.alternativeControl);
-        alternative.clearRequests();
-        mainForm.messages.clear();
-        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
-        ASSERT_TRUE(WaitForRequests(alternative, 1));
-        Settle(CommunicationCtrl::CardOwnerWorker);
-        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+        LookUpAskingTheAlternative(c.code);
     }
     alternative.setControl("{}");
 }
@@ -446,12 +453,7 @@ TEST_F(CardOwnerChainTest, TheOperatorHearsOnceThatTheAlternativeCannotBeAsked)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         alternative.setControl(Control(0, c.faults));
-        alternative.clearRequests();
-        mainForm.messages.clear();
-        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
-        ASSERT_TRUE(WaitForRequests(alternative, 1));
-        Settle(CommunicationCtrl::CardOwnerWorker);
-        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+        LookUpAskingTheAlternative(c.code);
         EXPECT_EQ(told().count("Card assignments: the alternative server could not be asked"), c.linesTold);
     }
     const QByteArray log = told();
