@@ -217,8 +217,6 @@ protected:
         Collect(*lastWorkout, file, overflows);
         lastWorkout->imgListUpClick();
         Collect(*lastWorkout, file, overflows);
-        CollectLineOverflows(*lastWorkout->ui->StringGrid1, file + QStringLiteral(" LastWorkOutForm"), overflows);
-        CollectLineOverflows(*progress->ui->StringGridVisits, file + QStringLiteral(" ProgressForm"), overflows);
         if (kScreenshotLanguages.contains(file)) {
             formstest::SettleCharts(*progress);
             Save(*progress, QStringLiteral("progress_long_names_%1").arg(name));
@@ -250,9 +248,13 @@ protected:
     static void Collect(QWidget &screen, const QString &file, std::vector<std::string> &overflows)
     {
         CollectOverflows(screen, file, screen.objectName(), overflows);
-        for (kiosk::StringGrid *grid : screen.findChildren<kiosk::StringGrid *>())
-            if (grid->isVisibleTo(&screen))
-                CollectPaintedCellOverflows(*grid, file + QLatin1Char(' ') + screen.objectName(), overflows);
+        for (kiosk::StringGrid *grid : screen.findChildren<kiosk::StringGrid *>()) {
+            if (!grid->isVisibleTo(&screen))
+                continue;
+            const QString where = file + QLatin1Char(' ') + screen.objectName();
+            CollectPaintedCellOverflows(*grid, where, overflows);
+            CollectLineOverflows(*grid, where, overflows);
+        }
     }
     // What the grid paints, cell by cell: each text's ink inside its cell and
     // its clip, and standing out from the colour the cell was filled with.
