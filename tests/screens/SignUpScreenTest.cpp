@@ -134,6 +134,16 @@ protected:
         return shown;
     }
 
+    // Whether a notice starting with the text was shown since then. A notice
+    // that replaced another still showing (the sign-up's please-wait, say) is
+    // seen only on the form: which of the two shows first is up to timing.
+    bool ToldSince(qsizetype count, const QString &start) const
+    {
+        const QStringList shown = ShownSince(count);
+        return std::any_of(shown.begin(), shown.end(), [&](const QString &t) { return t.startsWith(start); })
+               || ErrorFormText().startsWith(start);
+    }
+
     bool Shown(const QString &text) const { return ErrorFormShows().contains(text) || ErrorFormText() == text; }
 
     void Card(int state) { hometest::Send(form.get(), WM_KIOSK_CARD, 0, state); }
@@ -356,7 +366,7 @@ TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
         if (otherRequestFails) {
             const QString failed = TextCtrl::Text(QStringLiteral("CommunicationCtrl"),
                                                   QStringLiteral("_SOMETHING_WENT_WRONG"));
-            ASSERT_TRUE(RunUntil([&] { return !ShownSince(shownBefore).filter(failed).isEmpty(); }, kEventTimeoutMs));
+            ASSERT_TRUE(RunUntil([&] { return ToldSince(shownBefore, failed); }, kEventTimeoutMs));
         }
         Card(kiosk::CardState::kNoCard);
         readers.smartCard = QStringLiteral("7654321");
@@ -554,12 +564,7 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
         server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/available_activities/", "status": 500},
                                                       {"method": "POST", "path": ")")
                            + c.waitingFor + R"(", "hold": true}]})");
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                const QStringList texts = ShownSince(shown);
-                return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.startsWith(failure); });
-            },
-            kEventTimeoutMs));
+        ASSERT_TRUE(RunUntil([&] { return ToldSince(shown, failure); }, kEventTimeoutMs));
         Tap(FrontAt(screen.ui->imgRegisterUp));
         screen.imgRegisterUpClick(); // even a press that reached the button
 
