@@ -771,8 +771,8 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     if (IsAccessRefusal(httpStatus) && !std::exchange(m_accessRefusalTold, true)) {
         lock.unlock();
         TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
-                            "tried again")
-                 .arg(httpStatus));
+                                    "tried again")
+                         .arg(httpStatus));
         lock.lock();
     } else if (!IsAccessRefusal(httpStatus) && !std::exchange(m_noAnswerTold, true)) {
         lock.unlock();

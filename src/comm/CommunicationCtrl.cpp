@@ -184,10 +184,14 @@ void CommunicationCtrl::QueueMemberBody(int kind, const QByteArray &prefix, cons
 int CommunicationCtrl::QueueTicketed(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                                      const QByteArray &method, kiosk::RequestContext context)
 {
-    context.ticket = ++m_session->tickets;
-    const int ticket = context.ticket;
+    const int ticket = GiveTicket(context);
     QueueBody(MainWorker, kind, prefix, rest, body, method, std::move(context));
     return ticket;
+}
+
+int CommunicationCtrl::GiveTicket(kiosk::RequestContext &context)
+{
+    return context.ticket = ++m_session->tickets;
 }
 
 // ---- reading requests ----
@@ -272,8 +276,7 @@ int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
     kiosk::RequestContext context;
     context.cardLookup = card;
-    context.ticket = ++m_session->tickets;
-    const int ticket = context.ticket;
+    const int ticket = GiveTicket(context);
     QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card),
              std::move(context));
     return ticket;

@@ -237,6 +237,9 @@ private:
     // number the controller gave it.
     int QueueTicketed(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                       const QByteArray &method, kiosk::RequestContext context);
+    // The next number from the one counter of requests whose callers wait
+    // for their own answer, put on the request's context.
+    int GiveTicket(kiosk::RequestContext &context);
 
     // Declared first so that it outlives the workers that post to it.
     std::unique_ptr<kiosk::MessageWindow> m_window;
