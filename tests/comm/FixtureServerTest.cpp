@@ -29,4 +29,13 @@ TEST(FixtureServerProcess, EndsWhenThePipeFromItsStarterCloses)
     StopChild(server);
 }
 
+// A test reads the log while the server may be appending a line to it.
+TEST(FixtureServerLog, ALineTheServerIsStillWritingIsNotRead)
+{
+    const QByteArray complete = R"({"method": "GET", "path": "mach-api/config/", "query": {}, "connection": 1})";
+    const std::vector<LoggedRequest> read = ParseRequestLog(complete + "\n" + R"({"method": "GET", "path": "mach-api/eq)");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].path, QStringLiteral("mach-api/config/"));
+}
+
 }

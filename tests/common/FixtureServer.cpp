@@ -101,10 +101,11 @@ void FixtureServer::setControl(const QByteArray &json)
         ADD_FAILURE() << "cannot write the fixture server's control file";
 }
 
-std::vector<LoggedRequest> FixtureServer::requests() const
+std::vector<LoggedRequest> ParseRequestLog(QByteArray log)
 {
     std::vector<LoggedRequest> result;
-    const QList<QByteArray> lines = ReadFile(m_state.filePath(QStringLiteral("requests.jsonl"))).split('\n');
+    log.truncate(log.lastIndexOf('\n') + 1);
+    const QList<QByteArray> lines = log.split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
@@ -113,6 +114,12 @@ std::vector<LoggedRequest> FixtureServer::requests() const
         result.push_back(ToRequest(entry.root()));
     }
     return result;
+}
+
+// The server may be appending a line while the log is read.
+std::vector<LoggedRequest> FixtureServer::requests() const
+{
+    return ParseRequestLog(ReadFile(m_state.filePath(QStringLiteral("requests.jsonl"))));
 }
 
 void FixtureServer::clearRequests()

@@ -29,6 +29,10 @@ struct LoggedRequest
     int connection = 0; // number of the TLS connection that carried it
 };
 
+// The requests of the server's log, one JSON line each; a line the server is
+// still appending (no line end yet) is not one of them.
+std::vector<LoggedRequest> ParseRequestLog(QByteArray log);
+
 // The Python HTTPS fixture server (tests/fixtures/kiosk_server.py) in a child
 // process: started on a free port, stopped by its process id when destroyed.
 // Every server of one test process shares one CA, made at first use.
