@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -621,11 +622,14 @@ TEST_F(MemberScreensFitTest, ALineTallerThanItsRowIsFound)
 }
 
 // A visitor signs up with names in the script of the language picked: the
-// edits show each name's marks whole.
+// edits show each name's marks whole, and the screen, built alone as under
+// the login screen, paints every text in the face its form gives, so that
+// what is checked and pictured here is what the kiosk shows.
 TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
 {
     const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
     std::vector<std::string> overflows;
+    std::vector<std::string> otherFaces;
     for (const char *file : {"Thai.xml", "China.xml", "Japan.xml", "Korea.xml"}) {
         const QString language = QString::fromLatin1(file);
         TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(language);
@@ -642,9 +646,13 @@ TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
         screen.ui->txtPassword->setText(QStringLiteral("Abc123"));
         for (QLineEdit *edit : screen.findChildren<QLineEdit *>())
             CollectPaintedEditOverflows(*edit, language + QStringLiteral(" register_Form"), overflows);
+        for (const formstest::PaintedStep &step : formstest::RecordPainting(screen))
+            if (step.kind == formstest::PaintedStep::Text && QFontInfo(step.font).family() != u"Liberation Sans")
+                otherFaces.push_back((language + QStringLiteral(": ") + Face(step)).toStdString());
         Save(screen, QStringLiteral("signup_long_names_%1").arg(QFileInfo(language).baseName()));
     }
     EXPECT_TRUE(overflows.empty()) << Lines(overflows);
+    EXPECT_TRUE(otherFaces.empty()) << Lines(otherFaces);
 }
 
 }

@@ -128,6 +128,12 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     : QWidget(owner), ui(std::make_unique<Ui::register_Form>()), TimerShowInfoMsg(this, kWelcomeDelay, false),
       idleTimer(this, gIdleTimeoutMs, false)
 {
+    // Before the controls exist: a control with a style sheet of its own
+    // takes its family from the form when it is first polished, and no later
+    // change of the form's font reaches it.
+    QFont formFont(QStringLiteral("Liberation Sans"));
+    formFont.setPixelSize(23);
+    setFont(formFont);
     ui->setupUi(this);
     kiosk::MaskPasswordFields(*this);
     kiosk::CentreEditLines(*this);
@@ -135,9 +141,6 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     setAttribute(Qt::WA_NoMousePropagation);
     if (owner != nullptr)
         setGeometry(owner->rect());
-    QFont formFont(QStringLiteral("Liberation Sans"));
-    formFont.setPixelSize(23);
-    setFont(formFont);
     kiosk::showPictures(*this, kSignUpPictures);
     // The keyboard's own background must not cover the field frame's rim.
     ui->pnlKeyb->stackUnder(ui->Image1);
