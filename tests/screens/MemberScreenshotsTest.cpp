@@ -1,6 +1,7 @@
 #include "ProgressTestSupport.h"
 
 #include "common/ScopedTimeZone.h"
+#include "common/Waits.h"
 #include "platform/widgets/ChartView.h"
 #include "screens/member/TContactForm.h"
 #include "screens/member/TProgressForm.h"
@@ -23,7 +24,7 @@ namespace {
 class MemberScreenshotsTest : public workouttest::WorkoutTest
 {
 protected:
-    static void Save(QWidget &screen, const QString &name, const QRect &hint = {})
+    static void Save(QWidget &screen, const QString &name, QWidget *hint = nullptr)
     {
         // The chart drops the previous build's axes by deferred deletes, which
         // only the top level of an event loop would run.
@@ -31,16 +32,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QPixmap picture = screen.grab();
-        // The hint window shows over the screen; offscreen it closes at once, so it is drawn here.
-        if (const auto *progress = dynamic_cast<const TProgressForm *>(&screen); progress && !hint.isEmpty()) {
-            QLabel window(progress->GetShownHint());
-            window.setFont(QToolTip::font());
-            window.setPalette(QToolTip::palette());
-            window.setAutoFillBackground(true);
-            window.setMargin(4);
-            window.adjustSize();
-            QPainter painter(&picture);
-            painter.drawPixmap(hint.topLeft(), window.grab());
+        // The hint is a window of its own, which may reach past the screen's
+        // edge: it is laid over the screen where it shows, the picture grown
+        // to hold it.
+        if (hint != nullptr) {
+            const QRect shown(screen.mapFromGlobal(hint->pos()), hint->size());
+            QPixmap both(screen.rect().united(shown).size());
+            both.fill(Qt::white);
+            QPainter painter(&both);
+            painter.drawPixmap(0, 0, picture);
+            painter.drawPixmap(shown.topLeft(), hint->grab());
+            painter.end();
+            picture = both;
         }
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/member");
         QDir().mkpath(folder);
@@ -104,8 +107,10 @@ TEST_F(MemberScreenshotsTest, ProgressByYearAndAll)
     kiosk::StringGrid &grid = *screen.ui->StringGridVisits;
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(0, 2).center());
     ASSERT_FALSE(screen.GetShownHint().isEmpty());
-    const QPoint at = grid.mapTo(&screen, grid.CellRect(0, 2).center()) + QPoint(-700, 10);
-    Save(screen, QStringLiteral("progress_hint"), QRect(at, QSize(1, 1)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, kiosktest::kEventTimeoutMs));
+    auto *hint = screen.findChild<QLabel *>(QStringLiteral("qtooltip_label"));
+    ASSERT_NE(hint, nullptr);
+    Save(screen, QStringLiteral("progress_hint"), hint);
     QToolTip::hideText();
 }
 
