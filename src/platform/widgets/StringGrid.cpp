@@ -420,7 +420,7 @@ void LevelHeadings(StringGrid &list, int listHeadingTop, StringGrid *beside)
 void StringGrid::PaintElidedText(QPainter &painter, const QRect &cell, QPoint offset, const QString &text)
 {
     const QFontMetrics metrics(painter.font());
-    PaintClippedText(painter, cell, offset, metrics.elidedText(text, Qt::ElideRight, cell.width() - offset.x()));
+    PaintClippedText(painter, cell, offset, ElidedText(text, metrics, cell.width() - offset.x()));
 }
 
 void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QString &text)
@@ -433,7 +433,7 @@ void StringGrid::PaintCentredText(QPainter &painter, const QRect &cell, const QS
     const QFontMetrics metrics(painter.font());
     const QString shown = metrics.horizontalAdvance(text) <= cell.width()
                               ? text
-                              : metrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * kElidedMargin);
+                              : ElidedText(text, metrics, cell.width() - 2 * kElidedMargin);
     painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }

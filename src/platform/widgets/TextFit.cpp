@@ -44,6 +44,19 @@ qsizetype FittingStart(const QString &text, const QFontMetrics &metrics, int wid
 
 }
 
+QString ElidedText(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    // Qt's mark of the cut is "…", or "..." in a font without that glyph.
+    const QString mark = elided.endsWith(QChar(0x2026)) ? QString(QChar(0x2026)) : QStringLiteral("...");
+    if (elided == text || !elided.endsWith(mark))
+        return elided;
+    elided.chop(mark.size());
+    while (!elided.isEmpty() && (elided.back().isSpace() || elided.back().isPunct()))
+        elided.chop(1);
+    return elided + mark;
+}
+
 QString FitToLines(const QString &text, const QFontMetrics &metrics, int width, int maxLines)
 {
     QStringList lines;
@@ -55,7 +68,7 @@ QString FitToLines(const QString &text, const QFontMetrics &metrics, int width, 
         lines << rest.left(start).trimmed();
         rest = rest.mid(start);
     }
-    lines << metrics.elidedText(rest, Qt::ElideRight, width);
+    lines << ElidedText(rest, metrics, width);
     return lines.join(u'\n');
 }
 

@@ -8,10 +8,17 @@ class QSize;
 
 namespace kiosk {
 
+// `text` in one line of `width` pixels: whole when it fits, else its start
+// that fits followed by "…". A blank or a mark of punctuation of any script
+// (a comma, "、", "。", "，", an ideographic space) left before the "…" goes,
+// so that a name never ends in ", …"; letters and the marks that sit on them
+// stay.
+QString ElidedText(const QString &text, const QFontMetrics &metrics, int width);
+
 // A name for a place of `width` pixels and at most `maxLines` lines: broken
 // where its script lets a line break (at blanks, or between the characters or
 // words of scripts written without blanks) into lines that fit, the last one
-// ending in "…" when the rest is still wider. Korean breaks at its blanks
+// cut as ElidedText cuts it when the rest is still wider. Korean breaks at its blanks
 // while one is on the line, and between syllables only inside a word longer
 // than the line. Never cut at its start, as a centred label clips a text
 // wider than itself.

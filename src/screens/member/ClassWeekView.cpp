@@ -59,7 +59,7 @@ QString FitCellText(const QString &text, const QFontMetrics &metrics)
     QStringList lines = text.split(QLatin1Char('\n'));
     const QString last = lines.takeLast();
     for (QString &line : lines)
-        line = metrics.elidedText(line.trimmed(), Qt::ElideRight, kCellTextWidth);
+        line = kiosk::ElidedText(line.trimmed(), metrics, kCellTextWidth);
     lines << kiosk::FitToLines(last, metrics, kCellTextWidth, std::max(1, kCellLines - int(lines.size())));
     return lines.join(QLatin1Char('\n'));
 }

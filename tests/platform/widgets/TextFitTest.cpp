@@ -1,13 +1,17 @@
 #include "platform/widgets/TextFit.h"
 
 #include "common/NamedCase.h"
+#include "common/ui/PaintedText.h"
+#include "platform/widgets/StringGrid.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QSize>
 #include <QStringList>
 #include <QTextLayout>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
@@ -31,7 +35,8 @@ const NameCase kLongNames[] = {
 
 QString WithoutBlanks(QString text)
 {
-    return text.remove(u' ').remove(u'\n');
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
 }
 
 TEST(TextFitTest, ALongNameTakesBothLinesBeforeItsEllipsis)
@@ -144,6 +149,109 @@ TEST(TextFitTest, ANameTakesTheLinesItsScriptsFontsLeaveRoomFor)
         EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted.toStdString();
         EXPECT_EQ(kiosk::DrawnHeight(fitted, font) > lines * metrics.lineSpacing(), name.name != "english")
             << "a fallback script's lines are taller than the font's own";
+    }
+}
+
+// Names whose cut may fall just after a blank or a mark of punctuation of
+// their script: Latin commas, slashes and full stops, the ideographic comma,
+// full stop and space, the full-width comma, Thai's blanks between phrases
+// and its repetition mark (a letter, which stays).
+const NameCase kPunctuatedNames[] = {
+    {{"finnish"}, QStringLiteral("Talven / voimaharjoittelu, kevät ja kesä")},
+    {{"english"}, QStringLiteral("Core. Balance, mobility - and (slow) breath")},
+    {{"thai"}, QStringLiteral("โปรแกรมฤดูหนาว ค่อยๆ เพิ่มน้ำหนัก ส่วนบน")},
+    {{"chinese"}, QStringLiteral("冬季力量训练，上半身、下半身。慢速")},
+    {{"japanese"}, QStringLiteral("冬の筋力、上半身。下半身　ゆっくり")},
+    {{"korean"}, QStringLiteral("겨울 근력, 상체와 하체. 천천히")},
+};
+
+// Paints a text as a grid paints a cell of it, elided or centred.
+class PaintedCell : public QWidget
+{
+public:
+    PaintedCell(const QString &text, bool centred, int width) : text(text), centred(centred) { resize(width, 60); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (centred)
+            kiosk::StringGrid::PaintCentredText(painter, rect(), text);
+        else
+            kiosk::StringGrid::PaintElidedText(painter, rect(), QPoint(0, 0), text);
+    }
+
+private:
+    QString text;
+    bool centred;
+};
+
+QString PaintedCellText(const QString &text, const QFont &font, bool centred, int width)
+{
+    PaintedCell cell(text, centred, width);
+    cell.setFont(font);
+    QString painted;
+    for (const formstest::PaintedStep &step : formstest::RecordPainting(cell))
+        if (step.kind == formstest::PaintedStep::Text)
+            painted += step.text;
+    return painted;
+}
+
+struct Cutter
+{
+    const char *name;
+    std::function<QString(const QString &text, const QFont &font, int width)> cut;
+};
+
+const Cutter kCutters[] = {
+    {"one line", [](const QString &text, const QFont &font,
+                    int width) { return kiosk::FitToLines(text, QFontMetrics(font), width, 1); }},
+    {"two lines", [](const QString &text, const QFont &font,
+                     int width) { return kiosk::FitToLines(text, QFontMetrics(font), width, 2); }},
+    {"grid cell", [](const QString &text, const QFont &font,
+                     int width) { return PaintedCellText(text, font, false, width); }},
+    {"centred grid cell", [](const QString &text, const QFont &font,
+                             int width) { return PaintedCellText(text, font, true, width + 8); }},
+};
+
+bool BlankOrPunctuation(QChar c)
+{
+    return c.isSpace() || c.isPunct();
+}
+
+// A name cut anywhere ends in "…" right after a letter or a mark on one,
+// whatever place cuts it: no blank, comma or full stop of its script before
+// the "…", and nothing but those left out of the start that fits.
+TEST(TextFitTest, ACutNameEndsInTheEllipsisRightAfterALetter)
+{
+    QFont font;
+    font.setPixelSize(24);
+    const QFontMetrics metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    for (const Cutter &cutter : kCutters) {
+        const bool oneLine = cutter.name != std::string("two lines");
+        for (const NameCase &name : kPunctuatedNames) {
+            SCOPED_TRACE(std::string(cutter.name) + " " + name.name);
+            for (qsizetype fits = 1; fits < name.text.size(); ++fits) {
+                const int width = metrics.horizontalAdvance(name.text.left(fits) + ellipsis);
+                const QString shown = cutter.cut(name.text, font, width);
+                if (!shown.endsWith(ellipsis)) {
+                    EXPECT_EQ(WithoutBlanks(shown), WithoutBlanks(name.text)) << "shown whole";
+                    continue;
+                }
+                const QString lastLine = shown.split(u'\n').last().chopped(1);
+                EXPECT_TRUE(lastLine.isEmpty() || !BlankOrPunctuation(lastLine.back())) << shown.toStdString();
+                if (!oneLine)
+                    continue;
+                // Blanks apart: a fitted name's are simplified, and a painted
+                // one's between two fonts' runs are not recorded.
+                const QString kept = WithoutBlanks(shown.chopped(1));
+                const QString fitting = WithoutBlanks(metrics.elidedText(name.text, Qt::ElideRight, width).chopped(1));
+                ASSERT_TRUE(fitting.startsWith(kept)) << shown.toStdString();
+                for (qsizetype i = kept.size(); i < fitting.size(); ++i)
+                    EXPECT_TRUE(BlankOrPunctuation(fitting[i])) << shown.toStdString() << " left out " << i;
+            }
+        }
     }
 }
 
