@@ -317,9 +317,10 @@ TEST_F(CardRigTest, CardPulledDuringAProgramWriteHoldsItsOldProgramOrNone)
         const QByteArray card = rig->image();
         const int used = ImageOf(card).UsedLength();
         const int exercises = ImageOf(card).ExerciseCount();
-        if (exercises != 0)
+        if (exercises != 0) {
             EXPECT_TRUE(card.left(used) == oldBytes.left(used) || card.left(used) == newBytes.left(used))
                 << exercises << " exercises named over a mixed table";
+        }
         EXPECT_TRUE(conn.ReadCard());
         EXPECT_TRUE(gCard.exerciseCount == 0 || gCard.exerciseCount == old.ExerciseCount()) << int(gCard.exerciseCount);
     }

@@ -125,8 +125,9 @@ TEST(OrvinConnWatch, FollowsTheReader)
         EXPECT_EQ(conn.Poll(), c.result);
         EXPECT_EQ(conn.GetStatus(), c.status);
         EXPECT_EQ(conn.GetSubStatus(), c.subStatus);
-        if (c.status != CardState::kCardInReader)
+        if (c.status != CardState::kCardInReader) {
             EXPECT_EQ(pcsc.openCards(), 0);
+        }
     }
 }
 

@@ -38,8 +38,9 @@ TEST_P(FixtureCatalogue, IsReadWholeAndHangsTogether)
         SCOPED_TRACE(id);
         EXPECT_TRUE(QFile::exists(Folder() + "/media/" + entry.GetDisplayPicture()));
         int mode = 0, exerciseType = 0, manufacturer = 0;
-        if (entry.GetMachine() != 0)
+        if (entry.GetMachine() != 0) {
             EXPECT_NE(GetMachineInfoForActivity(id, mode, exerciseType, manufacturer), 0);
+        }
     }
     for (const auto &trainingTemplate : gTrainingTemplates) {
         SCOPED_TRACE(trainingTemplate->GetName().toStdString());

@@ -72,7 +72,11 @@ protected:
     {
         std::string text;
         for (const Report &report : reports)
-            text += "(" + std::to_string(report.state) + ", " + std::to_string(report.subState) + ") ";
+            text.append("(")
+                .append(std::to_string(report.state))
+                .append(", ")
+                .append(std::to_string(report.subState))
+                .append(") ");
         return text;
     }
     bool WaitFor(const std::function<bool()> &done) { return hometest::RunUntil(done, 30000); }

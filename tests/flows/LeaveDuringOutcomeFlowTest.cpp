@@ -126,8 +126,9 @@ TEST_F(LeaveDuringOutcomeFlowTest, TheKioskReturnsToTheLoginWhenTheMemberLeavesD
         watch.stop();
 
         // The idle logout lets the member go; a pulled card only closes her screen.
-        if (c.idle)
+        if (c.idle) {
             EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+        }
         EXPECT_FALSE(home->isVisible());
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(ErrorFrm->isVisible());

@@ -126,8 +126,9 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
         screen->ScrollExerciseList(row);
         ASSERT_EQ(screen->ui->StringGrid1->Row(), row);
         const int kind = exercise.GetExerciseType();
-        if (kind == 20 && exercise.GetSettings() == nullptr)
+        if (kind == 20 && exercise.GetSettings() == nullptr) {
             EXPECT_EQ(screen->ui->StringGridSets->Cells(0, 1), QStringLiteral("--"));
+        }
         if (const auto check = grids.find(exercise.GetActivityName()); check != grids.end()) {
             for (const auto &[col, gridRow, text] : check->cells)
                 EXPECT_EQ(screen->ui->StringGridSets->Cells(col, gridRow), text)

@@ -29,8 +29,9 @@ TEST(ColoursTest, EventColourTexts)
     for (const auto &c : cases) {
         const std::optional<kiosk::TColor> colour = kiosk::EventColourFromText(c.text);
         ASSERT_EQ(colour.has_value(), c.colour.has_value()) << QString::fromUtf16(c.text).toStdString();
-        if (colour)
+        if (colour) {
             EXPECT_EQ(kiosk::ColourToRgb(*colour), *c.colour);
+        }
     }
 }
 

@@ -43,10 +43,11 @@ void ExpectAcceptedBy(const AcceptCase &c)
 {
     for (const Reader reader : kVisitReaders) {
         SCOPED_TRACE(std::string(c.what) + ", " + NameOf(reader));
-        if (c.acceptedBy.contains(reader))
+        if (c.acceptedBy.contains(reader)) {
             EXPECT_NO_THROW(ReadKind(reader, c.kind, c.element, c.status));
-        else
+        } else {
             EXPECT_THROW(ReadKind(reader, c.kind, c.element, c.status), kiosk::JsonError);
+        }
     }
 }
 

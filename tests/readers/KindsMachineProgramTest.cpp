@@ -409,10 +409,11 @@ TEST(MachineProgramsInVisits, WhichReadersAcceptWhichResults)
     for (const AcceptCase &c : cases) {
         for (const Reader reader : kVisitReaders) {
             SCOPED_TRACE(std::string(c.what) + ", " + Trace(reader, c.machine));
-            if (c.acceptedBy.contains(reader))
+            if (c.acceptedBy.contains(reader)) {
                 EXPECT_NO_THROW(ReadKind(reader, c.kind, c.element, c.status, c.machine));
-            else
+            } else {
                 EXPECT_THROW(ReadKind(reader, c.kind, c.element, c.status, c.machine), kiosk::JsonError);
+            }
         }
     }
 }

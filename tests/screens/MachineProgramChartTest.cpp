@@ -348,8 +348,9 @@ TEST_F(MachineProgramChartTest, TargetsDrawThePlanPointForPoint)
         EXPECT_EQ(target.Title(), c.title) << c.name;
         EXPECT_EQ(target.Axis(), c.axis) << c.name;
         EXPECT_EQ(target2.Active(), c.target2Active) << c.name;
-        if (c.target2Active)
+        if (c.target2Active) {
             EXPECT_EQ(target2.Axis(), VerticalAxis::Left) << c.name;
+        }
     }
 }
 

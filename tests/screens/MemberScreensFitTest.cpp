@@ -614,10 +614,11 @@ TEST_F(MemberScreensFitTest, ALineTallerThanItsRowIsFound)
         });
         std::vector<std::string> overflows;
         CollectLineOverflows(grid, QStringLiteral("Case"), overflows);
-        if (rowHeight < QFontMetrics(font).height())
+        if (rowHeight < QFontMetrics(font).height()) {
             EXPECT_THAT(overflows, testing::ElementsAre(testing::HasSubstr("1: \"Body Pump\" set on a line")));
-        else
+        } else {
             EXPECT_THAT(overflows, testing::IsEmpty());
+        }
     }
 }
 

@@ -165,9 +165,10 @@ TEST_F(ResultViewsTest, AFullSizePictureStandsBesideTheDataNeverOverIt)
         EXPECT_LE(picture.geometry().right(), form->width()) << c.view;
         for (const QWidget *data : std::initializer_list<const QWidget *>{Ui().StringGridSets, Ui().HPCExerciseChart,
                                                                           Ui().pnlSetsScroller}) {
-            if (data->isVisible())
+            if (data->isVisible()) {
                 EXPECT_FALSE(picture.geometry().intersects(data->geometry()))
                     << c.view << " " << data->objectName().toStdString();
+            }
         }
     }
     // Where less than its width is left, it shrinks to the room.
@@ -187,8 +188,9 @@ TEST_F(ResultViewsTest, ErgometerChartMovesBesideTheListWithTwoSteps)
         form->show();
         Select(1);
         EXPECT_EQ(Ui().chartCardio->isVisible(), shown) << steps;
-        if (shown)
+        if (shown) {
             EXPECT_EQ(Ui().chartCardio->pos(), QPoint(476, 315));
+        }
     }
     // The cardio view shows the chart at its own place again.
     std::vector<std::unique_ptr<webTrProgActivity>> list;
@@ -540,7 +542,7 @@ TEST_F(ResultViewsTest, APostureTableWithALongEntryNameStaysOnTheScreen)
     Performances entry;
     entry.name = QStringLiteral("Eyes closed, standing on the left leg on the soft pad, arms crossed");
     entry.c95 = 123.45f;
-    for (const QString language : {QStringLiteral("English.xml"), QStringLiteral("German.xml")}) {
+    for (const QString &language : {QStringLiteral("English.xml"), QStringLiteral("German.xml")}) {
         SCOPED_TRACE(language.toStdString());
         TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(language);
         GiveOne(24).GetSettings()->GetPerformanceList() = {entry};

@@ -291,10 +291,11 @@ TEST_F(SignUpTest, LeavingTheCardDialogLogsTheNewMemberOut)
         Tregister_Form::SetIdleTimeout(walkAway ? 50 : 120000);
         Tregister_Form &screen = Join();
         FillIn(screen);
-        if (walkAway)
+        if (walkAway) {
             ASSERT_TRUE(RegisterThroughCardDialog(screen, {}));
-        else
+        } else {
             ASSERT_TRUE(RegisterThroughCardDialog(screen, [&](TSCAccessForm &dialog) { Tap(dialog.ui->imgExit); }));
+        }
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
         const QString added = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_NEW_MEMBER_ADDED"));
         EXPECT_TRUE(RunUntil([&] { return Shown(added); }, kEventTimeoutMs));
@@ -697,11 +698,13 @@ TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
                              kEventTimeoutMs));
         const QString notice = ShowMessageForm->ui->lblUnreadMsg->text();
         EXPECT_TRUE(notice.startsWith(ErrorText("_REG_ERROR"))) << notice.toStdString();
-        if (c.reason != nullptr)
+        if (c.reason != nullptr) {
             EXPECT_TRUE(notice.contains(QLatin1String(c.reason))) << notice.toStdString();
+        }
         EXPECT_EQ(hometest::Overflow(*ShowMessageForm->ui->lblUnreadMsg, QString::fromLatin1(c.name)), std::nullopt);
-        if (QLatin1String(c.failedPath) == QLatin1String("mach-api/v1/users/"))
+        if (QLatin1String(c.failedPath) == QLatin1String("mach-api/v1/users/")) {
             EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+        }
 
         // The second press is refused in turn, so that the sign-up stops there.
         server->setControl(QByteArray(R"({"faults": [{"method": "POST", "status": 400, "path": ")") + c.failedPath

@@ -196,10 +196,11 @@ TEST_F(TallScriptLinesTest, AListHeadingAndTheSetsGridBesideItEndLevel)
         ASSERT_TRUE(sets.isVisibleTo(sets.window()));
         ASSERT_EQ(list.y(), sets.y());
         EXPECT_EQ(list.RowHeights(0), sets.RowHeights(0));
-        if (latin)
+        if (latin) {
             EXPECT_EQ(list.RowHeights(0), 34);
-        else
+        } else {
             EXPECT_GT(list.RowHeights(0), 34) << "the script's lines are taller";
+        }
         int rows = 0;
         for (int r = 0; r < sets.RowCount(); ++r)
             rows += sets.RowHeights(r) + 1;

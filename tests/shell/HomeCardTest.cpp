@@ -72,7 +72,10 @@ protected:
     void Insert(const QString &serial, int kind, bool withResults = false)
     {
         readers.smartCard = serial;
-        readers.lastRead = {.serial = serial, .kind = kind, .exerciseCount = 3};
+        readers.lastRead = {};
+        readers.lastRead.serial = serial;
+        readers.lastRead.kind = kind;
+        readers.lastRead.exerciseCount = 3;
         if (withResults)
             readers.lastRead.image = kiosktest::Bytes(kiosktest::ProgramCard(kind));
     }

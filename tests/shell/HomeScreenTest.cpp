@@ -125,8 +125,9 @@ TEST_F(HomeScreenTest, ProgressTabOpensOnlyWhenTheVisitHistoryAnswers)
     }
     ASSERT_TRUE(WaitForHistoryRequests(2));
     for (const auto &request : server->requests())
-        if (request.path.startsWith(QStringLiteral("mach-api/v1/visits/")))
+        if (request.path.startsWith(QStringLiteral("mach-api/v1/visits/"))) {
             EXPECT_EQ(request.query.value(QStringLiteral("user__id")), QStringLiteral("42"));
+        }
 }
 
 TEST_F(HomeScreenTest, ReaderInformationAlsoOpensTheProgressTab)
@@ -315,10 +316,12 @@ TEST_F(HomeScreenTest, CardButtonFollowsReaderLoginCardAndVisit)
         auto &form = Make(false, c.visitInProgress);
         const auto where = ::testing::Message() << int(c.reader) << " card " << c.cardId << " questions "
                                                 << c.loadQuestions << " visit " << c.visitInProgress;
-        if (c.reader == 0 || c.cardId != 0)
+        if (c.reader == 0 || c.cardId != 0) {
             EXPECT_EQ(!form.ui->lblStartVisit->isHidden(), c.buttonShown) << where;
-        if (c.reader == 0)
+        }
+        if (c.reader == 0) {
             EXPECT_EQ(!form.ui->imgWriteToCardUp->isHidden(), c.buttonShown) << where;
+        }
         EXPECT_EQ(!form.ui->imgWriteToCardDissabled->isHidden(), c.disabledShown) << where;
         EXPECT_FALSE(form.ui->imgWriteToCardUp->pixmap().isNull()) << where;
     }

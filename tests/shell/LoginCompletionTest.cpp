@@ -590,8 +590,9 @@ TEST_F(LoginCompletionTest, TheNextMemberBuiltWhereTheLastOneWasIsNotTakenForThe
         ASSERT_NE(rick, nullptr);
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), rick) << "not logged out";
         EXPECT_EQ(form->homeScreen, nullptr) << "no screen for a login that has not ended";
-        if (!c.visitEndedBeforeTheModal)
+        if (!c.visitEndedBeforeTheModal) {
             EXPECT_FALSE(VisitEnded()) << "the next member's visit stays open";
+        }
     }
 }
 

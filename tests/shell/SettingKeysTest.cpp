@@ -186,11 +186,12 @@ TEST_F(SettingKeysTest, FirstFileHoldsExactlyTheRowsWithAFirstFileDefault)
     load("");
     const kiosk::IniFile file = ini();
     for (const SettingKey &row : kiosk::SettingKeys()) {
-        if (row.firstFileDefault)
+        if (row.firstFileDefault) {
             EXPECT_EQ(text(file.readString(row.section, row.key, "missing")), row.firstFileDefault)
                 << name(row).toStdString();
-        else
+        } else {
             EXPECT_FALSE(file.valueExists(row.section, row.key)) << name(row).toStdString();
+        }
     }
 }
 
@@ -198,20 +199,23 @@ TEST_F(SettingKeysTest, StartUpReadsEveryRowIntoItsGlobal)
 {
     kiosk::ResetGlobalSettings();
     for (const SettingKey &row : kiosk::SettingKeys()) {
-        if (readAtStartUp(row))
+        if (readAtStartUp(row)) {
             EXPECT_EQ(text(globalText(row)), row.startUpDefault) << "before any file: " << name(row).toStdString();
+        }
     }
 
     load(iniWith({{"Kiosk", "AutoWrite", "0"}}, otherThanStartUp));
     for (const SettingKey &row : kiosk::SettingKeys()) {
-        if (readAtStartUp(row))
+        if (readAtStartUp(row)) {
             EXPECT_EQ(text(globalText(row)), text(otherThanStartUp(row))) << "stored: " << name(row).toStdString();
+        }
     }
 
     load("[Kiosk]\nAutoWrite=0\n");
     for (const SettingKey &row : kiosk::SettingKeys()) {
-        if (readAtStartUp(row))
+        if (readAtStartUp(row)) {
             EXPECT_EQ(text(globalText(row)), row.startUpDefault) << "missing: " << name(row).toStdString();
+        }
     }
 }
 
@@ -222,18 +226,20 @@ TEST_F(SettingKeysTest, DialogShowsSavesAndAppliesEveryRow)
     {
         const auto dialog = openDialog();
         for (const SettingKey &row : kiosk::SettingKeys()) {
-            if (row.dialog.control != DialogControl::None)
+            if (row.dialog.control != DialogControl::None) {
                 EXPECT_EQ(text(shown(dialog.get(), row)), row.dialog.missingValue)
                     << "missing: " << name(row).toStdString();
+            }
         }
     }
 
     writeIni(iniWith(head, otherThanDialog));
     const auto dialog = openDialog();
     for (const SettingKey &row : kiosk::SettingKeys()) {
-        if (row.dialog.control != DialogControl::None)
+        if (row.dialog.control != DialogControl::None) {
             EXPECT_EQ(text(shown(dialog.get(), row)), text(otherThanDialog(row)))
                 << "stored: " << name(row).toStdString();
+        }
     }
     // Globals unlike what the dialog shows: the save must set those it applies
     // at once and leave the others.
@@ -253,9 +259,10 @@ TEST_F(SettingKeysTest, DialogShowsSavesAndAppliesEveryRow)
             continue;
         EXPECT_EQ(text(saved.readString(row.section, row.key, "missing")), text(otherThanDialog(row)))
             << "saved: " << name(row).toStdString();
-        if (readAtStartUp(row))
+        if (readAtStartUp(row)) {
             EXPECT_EQ(text(globalText(row)), text(row.dialog.appliedAtOnce ? otherThanDialog(row) : untouched(row)))
                 << "applied: " << name(row).toStdString();
+        }
     }
 }
 
@@ -275,16 +282,18 @@ TEST_F(SettingKeysTest, EveryLanguageReachesItsSwitchAndItsBox)
 
     kiosk::ResetGlobalSettings();
     for (const kiosk::Language &language : kiosk::Languages()) {
-        if (language.flagSwitch)
+        if (language.flagSwitch) {
             EXPECT_EQ(*language.flagSwitch, language.offeredAtFirst) << language.flagKey;
+        }
     }
     load(flags);
     const auto dialog = openDialog();
     index = 0;
     for (const kiosk::Language &language : kiosk::Languages()) {
         const bool on = index++ % 2 == 1;
-        if (language.flagSwitch)
+        if (language.flagSwitch) {
             EXPECT_EQ(*language.flagSwitch, on) << "start-up: " << language.flagKey;
+        }
         EXPECT_EQ(box(dialog.get(), language.checkBox)->isChecked(), on) << "dialog: " << language.flagKey;
     }
 }
