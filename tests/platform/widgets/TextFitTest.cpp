@@ -39,20 +39,28 @@ QString WithoutBlanks(QString text)
     return text;
 }
 
-TEST(TextFitTest, ALongNameTakesBothLinesBeforeItsEllipsis)
+// The face the tests fit names in.
+QFont NameFont()
 {
     QFont font;
     font.setPixelSize(24);
+    return font;
+}
+
+const QString kEllipsis(QChar(0x2026));
+
+TEST(TextFitTest, ALongNameTakesBothLinesBeforeItsEllipsis)
+{
+    const QFont font = NameFont();
     const QFontMetrics metrics(font);
-    const QString ellipsis(QChar(0x2026));
     for (const NameCase &name : kLongNames) {
         SCOPED_TRACE(name.name);
         const int width = metrics.horizontalAdvance(name.text) / 3;
         const QStringList lines = kiosk::FitToLines(name.text, metrics, width, 2).split(u'\n');
         ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
-        EXPECT_FALSE(lines[0].endsWith(ellipsis));
+        EXPECT_FALSE(lines[0].endsWith(kEllipsis));
         EXPECT_GT(metrics.horizontalAdvance(lines[0]), width / 2) << "the first line is used";
-        EXPECT_TRUE(lines[1].endsWith(ellipsis));
+        EXPECT_TRUE(lines[1].endsWith(kEllipsis));
         for (const QString &line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
         // What shows is the name's start, in order, nothing left out between the lines.
@@ -224,18 +232,16 @@ bool BlankOrPunctuation(QChar c)
 // the "…", and nothing but those left out of the start that fits.
 TEST(TextFitTest, ACutNameEndsInTheEllipsisRightAfterALetter)
 {
-    QFont font;
-    font.setPixelSize(24);
+    const QFont font = NameFont();
     const QFontMetrics metrics(font);
-    const QString ellipsis(QChar(0x2026));
     for (const Cutter &cutter : kCutters) {
         const bool oneLine = cutter.name != std::string("two lines");
         for (const NameCase &name : kPunctuatedNames) {
             SCOPED_TRACE(std::string(cutter.name) + " " + name.name);
             for (qsizetype fits = 1; fits < name.text.size(); ++fits) {
-                const int width = metrics.horizontalAdvance(name.text.left(fits) + ellipsis);
+                const int width = metrics.horizontalAdvance(name.text.left(fits) + kEllipsis);
                 const QString shown = cutter.cut(name.text, font, width);
-                if (!shown.endsWith(ellipsis)) {
+                if (!shown.endsWith(kEllipsis)) {
                     EXPECT_EQ(WithoutBlanks(shown), WithoutBlanks(name.text)) << "shown whole";
                     continue;
                 }
