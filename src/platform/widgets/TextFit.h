@@ -18,10 +18,10 @@ QString ElidedText(const QString &text, const QFontMetrics &metrics, int width);
 // A name for a place of `width` pixels and at most `maxLines` lines: broken
 // where its script lets a line break (at blanks, or between the characters or
 // words of scripts written without blanks) into lines that fit, the last one
-// cut as ElidedText cuts it when the rest is still wider. Korean breaks at its blanks
-// while one is on the line, and between syllables only inside a word longer
-// than the line. Never cut at its start, as a centred label clips a text
-// wider than itself.
+// cut as ElidedText cuts it when the rest is still wider. Korean breaks at its
+// blanks while one is on the line, and between syllables only inside a word
+// longer than the line. Never cut at its start, as a centred label clips a
+// text wider than itself.
 QString FitToLines(const QString &text, const QFontMetrics &metrics, int width, int maxLines);
 
 // FitToLines with no more lines than `room` holds when they are drawn in
