@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 // The controller's member, which only the answer readers fill.
 struct kiosktest::ControllerAccess
@@ -49,22 +50,34 @@ kiosktest::FixtureServer *HomeTest::server = nullptr;
 
 namespace {
 
-// Calls back with the widget's every show, before anything else sees it.
-class ShowWatch : public QObject
+// Records each text the shared message form shows: once at each show, and
+// again whenever a new text replaces the one showing (a failure over a
+// please-wait, say), which makes no show. The form's shortened countdown may
+// close it before a test looks again, but not before the application delivers
+// another event, and every event it delivers is a look.
+class ErrorFormWatch : public QObject
 {
 public:
-    explicit ShowWatch(std::function<void()> shown) : shown(std::move(shown)) {}
+    explicit ErrorFormWatch(QStringList &shows) : shows(shows) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            shown();
-        return QObject::eventFilter(watched, event);
+        if (ErrorFrm == nullptr)
+            return false;
+        if (watched == ErrorFrm && event->type() == QEvent::Hide) {
+            showing.reset();
+        } else if (ErrorFrm->isVisible() && showing != ErrorFrm->ui->Label1->text()) {
+            showing = ErrorFrm->ui->Label1->text();
+            shows.append(*showing);
+        }
+        return false;
     }
 
 private:
-    std::function<void()> shown;
+    QStringList &shows;
+    // The text recorded since the form last showed.
+    std::optional<QString> showing;
 };
 
 constexpr kiosk::HostedScreenKind kKinds[] = {
@@ -258,8 +271,7 @@ LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
         + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
         + "[Reader_Settings]\nType=" + QByteArray::number(readerType) + "\n[Flags]\nEngland=1\n";
     folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"), ini);
-    errorFormWatch = std::make_unique<ShowWatch>([this] { errorFormShows.append(ErrorFrm->ui->Label1->text()); });
-    ErrorFrm->installEventFilter(errorFormWatch.get());
+    errorFormWatch = std::make_unique<ErrorFormWatch>(errorFormShows);
     kiosk::CardReaders::Set(&readers);
     form = std::make_unique<TMainClientLoginForm>();
     kiosk::setMainForm(form.get());
