@@ -27,7 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <optional>
 
 // The controller's member, which only the answer readers fill.
 struct kiosktest::ControllerAccess
@@ -50,11 +49,12 @@ kiosktest::FixtureServer *HomeTest::server = nullptr;
 
 namespace {
 
-// Records each text the shared message form shows: once at each show, and
-// again whenever a new text replaces the one showing (a failure over a
-// please-wait, say), which makes no show. The form's shortened countdown may
-// close it before a test looks again, but not before the application delivers
-// another event, and every event it delivers is a look.
+// Records each text the shared message form shows: at each show, and when a
+// new text replaced the one showing (a failure over a please-wait, say), which
+// makes no show. The form's shortened countdown may close it before a test
+// looks again, but that countdown is a timer, and every timer is a look. Only
+// timers, which fire from the event loop alone: a look in the middle of a call
+// that goes on to show the form anew (modally) would count its text twice.
 class ErrorFormWatch : public QObject
 {
 public:
@@ -65,19 +65,19 @@ protected:
     {
         if (ErrorFrm == nullptr)
             return false;
-        if (watched == ErrorFrm && event->type() == QEvent::Hide) {
-            showing.reset();
-        } else if (ErrorFrm->isVisible() && showing != ErrorFrm->ui->Label1->text()) {
-            showing = ErrorFrm->ui->Label1->text();
-            shows.append(*showing);
+        const QString text = ErrorFrm->ui->Label1->text();
+        const bool shown = watched == ErrorFrm && event->type() == QEvent::Show;
+        const bool replaced = event->type() == QEvent::Timer && ErrorFrm->isVisible() && text != showing;
+        if (shown || replaced) {
+            shows.append(text);
+            showing = text;
         }
         return false;
     }
 
 private:
     QStringList &shows;
-    // The text recorded since the form last showed.
-    std::optional<QString> showing;
+    QString showing;
 };
 
 constexpr kiosk::HostedScreenKind kKinds[] = {
