@@ -203,10 +203,8 @@ TEST_F(CardRigSignUpFlow, FailedWriteIsToldAndTheCardWrittenWhenInsertedAgain)
     const qsizetype shownBefore = ErrorFormShows().size();
     ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());
     const QString failed = TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_FAILED_TO_WRITE"));
-    // A notice that replaced one still showing is seen only on the form.
-    ASSERT_TRUE(hometest::RunUntil(
-        [&] { return ErrorFormShows().mid(shownBefore).contains(failed) || ErrorFormText() == failed; },
-        CardRig::kReaderTimeoutMs))
+    ASSERT_TRUE(hometest::RunUntil([&] { return ErrorFormShows().mid(shownBefore).contains(failed); },
+                                   CardRig::kReaderTimeoutMs))
         << "card state " << cardReaders->SmartCardState();
     EXPECT_TRUE(screen.isVisible());
     EXPECT_TRUE(Requests("POST", "mach-api/visits/").empty());

@@ -134,14 +134,11 @@ protected:
         return shown;
     }
 
-    // Whether a notice starting with the text was shown since then. A notice
-    // that replaced another still showing (the sign-up's please-wait, say) is
-    // seen only on the form: which of the two shows first is up to timing.
+    // Whether a notice starting with the text was shown since then.
     bool ToldSince(qsizetype count, const QString &start) const
     {
         const QStringList shown = ShownSince(count);
-        return std::any_of(shown.begin(), shown.end(), [&](const QString &t) { return t.startsWith(start); })
-               || ErrorFormText().startsWith(start);
+        return std::any_of(shown.begin(), shown.end(), [&](const QString &t) { return t.startsWith(start); });
     }
 
     bool Shown(const QString &text) const { return ErrorFormShows().contains(text) || ErrorFormText() == text; }
@@ -566,6 +563,7 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
                                                       {"method": "POST", "path": ")")
                            + c.waitingFor + R"(", "hold": true}]})");
         ASSERT_TRUE(RunUntil([&] { return ToldSince(shown, failure); }, kEventTimeoutMs));
+        ASSERT_NE(FrontAt(screen.ui->imgRegisterUp), screen.ui->imgRegisterUp) << "the sign-up's own request ended first";
         Tap(FrontAt(screen.ui->imgRegisterUp));
         screen.imgRegisterUpClick(); // even a press that reached the button
 

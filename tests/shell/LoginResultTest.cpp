@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -97,6 +98,19 @@ TEST_F(LoginResultTest, ConnectionFailuresShowTheirNumberAndStartTheReconnect)
     Result(-999);
     EXPECT_EQ(ErrorFormText(), QStringLiteral("Could not connect to the server."));
     EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+}
+
+// A failure that comes while another notice shows (the sign-up's
+// please-wait) takes its place, with the time left of its countdown, and
+// counts as told though the countdown ends before the test looks again.
+TEST_F(LoginResultTest, AFailureOverANoticeStillShowingIsTold)
+{
+    const qsizetype shownBefore = ErrorFormShows().size();
+    ErrorFrm->ShowLockedMessage(QStringLiteral("Please wait..."), false, false);
+    Result(-65, 400);
+    ASSERT_TRUE(hometest::RunUntil([] { return !ErrorFrm->isVisible(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(ErrorFormShows().mid(shownBefore),
+              (QStringList{"Please wait...", "Something went wrong. Error code: 400"}));
 }
 
 TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
@@ -329,7 +343,7 @@ TEST_F(LoginResultTest, ARefusedLoginDropsTheMemberAndSaysWhy)
     for (const auto &c : cases) {
         gReaderType = c.reader;
         readers.commands.clear();
-        delete ErrorFrm; // a fresh message form shows no picture of an earlier message
+        delete std::exchange(ErrorFrm, nullptr); // a fresh message form shows no picture of an earlier message
         ErrorFrm = new TErrorFrm;
         LogInJane();
         form->dataAnimFrm->ShowWithText(QStringLiteral("Please wait"), false);

@@ -49,22 +49,35 @@ kiosktest::FixtureServer *HomeTest::server = nullptr;
 
 namespace {
 
-// Calls back with the widget's every show, before anything else sees it.
-class ShowWatch : public QObject
+// Records each text the shared message form shows: at each show, and when a
+// new text replaced the one showing (a failure over a please-wait, say), which
+// makes no show. The form's shortened countdown may close it before a test
+// looks again, but that countdown is a timer, and every timer is a look. Only
+// timers, which fire from the event loop alone: a look in the middle of a call
+// that goes on to show the form anew (modally) would count its text twice.
+class ErrorFormWatch : public QObject
 {
 public:
-    explicit ShowWatch(std::function<void()> shown) : shown(std::move(shown)) {}
+    explicit ErrorFormWatch(QStringList &shows) : shows(shows) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            shown();
-        return QObject::eventFilter(watched, event);
+        if (ErrorFrm == nullptr)
+            return false;
+        const QString text = ErrorFrm->ui->Label1->text();
+        const bool shown = watched == ErrorFrm && event->type() == QEvent::Show;
+        const bool replaced = event->type() == QEvent::Timer && ErrorFrm->isVisible() && text != showing;
+        if (shown || replaced) {
+            shows.append(text);
+            showing = text;
+        }
+        return false;
     }
 
 private:
-    std::function<void()> shown;
+    QStringList &shows;
+    QString showing;
 };
 
 constexpr kiosk::HostedScreenKind kKinds[] = {
@@ -258,8 +271,7 @@ LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
         + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
         + "[Reader_Settings]\nType=" + QByteArray::number(readerType) + "\n[Flags]\nEngland=1\n";
     folders.writeFile(folders.settingsFolder() + QStringLiteral("/Kiosk.ini"), ini);
-    errorFormWatch = std::make_unique<ShowWatch>([this] { errorFormShows.append(ErrorFrm->ui->Label1->text()); });
-    ErrorFrm->installEventFilter(errorFormWatch.get());
+    errorFormWatch = std::make_unique<ErrorFormWatch>(errorFormShows);
     kiosk::CardReaders::Set(&readers);
     form = std::make_unique<TMainClientLoginForm>();
     kiosk::setMainForm(form.get());

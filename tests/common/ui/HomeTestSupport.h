@@ -114,7 +114,8 @@ protected:
     TFormShow_Controller *Home() const;
     // The text on the shared message form while it is shown; empty otherwise.
     QString ErrorFormText() const;
-    // Every text the shared message form has shown, as each appeared: its
+    // Every text the shared message form has shown, as each appeared (at its
+    // show, or by the next event when it replaced the text showing): its
     // countdown may have closed the form since.
     QStringList ErrorFormShows() const { return errorFormShows; }
     // Message forms of the login form's own (not the shared ones) that exist.
