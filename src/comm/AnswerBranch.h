@@ -21,7 +21,9 @@
 // -65 with the worker's status value (a failed server test as -999), then, when
 // its caller knows it by a number (RequestContext::ticket), as its kind's
 // negative with that number, and goes no further, except a picture download
-// the server answered (a 404 leaves the stored picture and the walk goes on);
+// the server answered (a 404 leaves the stored picture and the walk goes on)
+// and a step of the alternative server's own catalogue round, which ends that
+// round in codes of its own (OfAlternativeRound);
 // otherwise its answer is kept as the main answer
 // (ChainContext::ShowMainAnswer shows it). A history page of an
 // earlier history (see HistoryPaging.h) is dropped. Completions of the other workers reach
@@ -55,6 +57,10 @@ AnswerBranches LoadChangeBranches();
 AnswerBranches HistoryBranches();
 AnswerBranches CardUserBranches();
 AnswerBranches CardOwnerBranches();
+
+// A completion of the alternative server's catalogue round, pinned there
+// beside the main group (CatalogueChain.cpp): its branch hears of its failure too.
+bool OfAlternativeRound(const RequestDoneEvent &done);
 
 // A completion whose branch still has work once its member has left: the
 // load changes of a rated visit start (VisitBranches.cpp).

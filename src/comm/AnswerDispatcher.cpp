@@ -54,7 +54,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         && !(done->succeeded() && kiosk::OutlivesMemberStay(done->msg(), done->kind())))
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
-        if (!done->succeeded() && !IsAnsweredPicture(*done)) {
+        if (!done->succeeded() && !IsAnsweredPicture(*done) && !kiosk::OfAlternativeRound(*done)) {
             const quint64 chain = done->context().chain;
             if (chain != 0)
                 m_session->EndLoginChain(); // the login died with its request

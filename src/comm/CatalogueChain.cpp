@@ -3,7 +3,8 @@
 // templates and, on the primary server only, the configuration, one request
 // after the other on the main worker. The alternative server's catalogues are
 // loaded by a round of their own on the version worker, pinned there, which
-// leaves the main group and the catalogues in use where they are. Beside it
+// leaves the main group and the catalogues in use where they are and reports
+// its outcome in codes of its own. Beside it
 // the two walks that come back to the main worker one answer at a time: the
 // activity pictures and the tag pages.
 
@@ -19,6 +20,10 @@
 #include "catalogue/Catalogues.h"
 #include "readers/TemplateReader.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,19 +33,22 @@ using kiosk::JsonNode;
 
 constexpr qsizetype kMaxTagPages = 100;
 
-// The server a round of the chain reads: where the main group is, or, for a
-// round pinned to a server, that one, the main group and the catalogues in
-// use staying as they are.
+// The server an answer of the round came from, whatever the main group did
+// since the request went: a login may have moved it meanwhile. What is read
+// is that server's catalogue; it is put in use only where the main group
+// stands on that server, never by a round pinned to a server.
 struct Round
 {
     bool alternative = false;
     bool pinned = false;
+    bool inUse = false;
 };
 
-Round RoundOf(const ChainContext &c, const kiosk::RequestDoneEvent &done)
+Round RoundOf(const kiosk::WorkerPool &workers, const kiosk::RequestDoneEvent &done)
 {
-    const std::optional<kiosk::ServerAccount> &server = done.context().server;
-    return server ? Round{c.workers.IsAlternative(*server), true} : Round{gMainGroupOnAlternative, false};
+    const bool alternative = workers.IsAlternative(done.server());
+    const bool pinned = done.context().server.has_value();
+    return {alternative, pinned, !pinned && alternative == gMainGroupOnAlternative};
 }
 
 // The next request of the round, on the worker and for the server of the last.
@@ -52,14 +60,14 @@ void AskNext(ChainContext &c, const kiosk::RequestDoneEvent &done, int kind, con
 }
 
 // Reads one catalogue into the copy of the round's server; the reader also
-// puts it in use, which a pinned round undoes.
+// puts it in use, which is undone where the round may not.
 template <class Catalogue, class Reader>
 AnswerRead ReadCatalogue(const Round &round, const kiosk::RequestDoneEvent &done, Catalogue &inUse,
                          Catalogue &primary, Catalogue &alternative, Reader &&reader)
 {
     Catalogue &own = round.alternative ? alternative : primary;
     std::optional<Catalogue> kept;
-    if (round.pinned)
+    if (!round.inUse)
         kept = inUse;
     const AnswerRead read =
         kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return reader(answer, own); });
@@ -68,10 +76,58 @@ AnswerRead ReadCatalogue(const Round &round, const kiosk::RequestDoneEvent &done
     return read;
 }
 
+// The alternative's round ends by itself, in codes of its own: its outcome is
+// never taken for the main round's, whose failures start the reconnect timer.
+void EndAlternativeRound(ChainContext &c, int code)
+{
+    c.session.alternativeRoundUnderWay = false;
+    ChainContext::CloseMessageForm();
+    ChainContext::Report(code);
+}
+
+QString FailureOf(const kiosk::RequestDoneEvent &done)
+{
+    if (!done.answered())
+        return QStringLiteral("no answer");
+    if (!done.accepted())
+        return QStringLiteral("HTTP %1").arg(done.httpStatus());
+    return QStringLiteral("an answer that could not be read");
+}
+
+// Card results of the alternative's members wait for its catalogues, yet
+// nobody at the kiosk can tell: the operator hears of it when it begins, once
+// until a round of it has ended well. No member reads of it: the please-wait
+// text goes as at the round's end.
+void FailAlternativeRound(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    if (!std::exchange(c.session.alternativeRoundFailureTold, true))
+        kiosk::TellOperator(QStringLiteral("Catalogues: the alternative server's catalogues could not be loaded (%1); "
+                                           "card results of its members wait until a later round loads them")
+                                .arg(FailureOf(done)));
+    EndAlternativeRound(c, kiosk::WebResult::AlternativeRoundFailed);
+}
+
+// A step that got no answer, a failure answer or one that could not be read:
+// the alternative's round ends there; the main round shows the translated
+// `errorKey` (the server's answer when none) and reports `code`.
+void StepFailed(ChainContext &c, const Round &round, const kiosk::RequestDoneEvent &done, const char *errorKey,
+                int code, int lParam = 0)
+{
+    if (round.pinned) {
+        FailAlternativeRound(c, done);
+        return;
+    }
+    if (errorKey != nullptr)
+        ChainContext::ShowError(QString::fromLatin1(errorKey));
+    else
+        c.ShowMainAnswer();
+    ChainContext::Report(code, lParam);
+}
+
 // The answer names the kiosk's facility on the round's server.
 void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    const Round round = RoundOf(c, done);
+    const Round round = RoundOf(c.workers, done);
     int equipmentId = 0;
     int facilityId = 0;
     const AnswerRead read = kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) {
@@ -87,10 +143,15 @@ void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
         // Only the login form offers the alternative server to logins again;
         // card results waiting for it have it tried at later rounds.
         c.workers.SetAlternativeStanding(kiosk::AlternativeServer::GivenUp);
-        if (!round.pinned)
-            c.ctrl.RestoreServers();
+        if (round.pinned) {
+            FailAlternativeRound(c, done);
+            return;
+        }
+        c.ctrl.RestoreServers();
         // To the login screen, a chain that ended without a configuration.
         ChainContext::Report(-REQ_CONFIG);
+    } else if (round.pinned) {
+        FailAlternativeRound(c, done);
     } else {
         ChainContext::Report(-REQ_EQUIPMENTS_AS_LOGGED);
     }
@@ -98,16 +159,15 @@ void OnEquipmentsAsLogged(ChainContext &c, const kiosk::RequestDoneEvent &done)
 
 void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (!kiosk::GoodStatus(done.status())) {
-        c.ShowMainAnswer();
-        ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
+    const Round round = RoundOf(c.workers, done);
+    if (!done.accepted()) {
+        StepFailed(c, round, done, nullptr, kiosk::WebResult::TransportFailure, done.status());
         return;
     }
-    const AnswerRead read = ReadCatalogue(RoundOf(c, done), done, gAvailableActivities, gAvailableActivitiesPrimary,
+    const AnswerRead read = ReadCatalogue(round, done, gAvailableActivities, gAvailableActivitiesPrimary,
                                           gAvailableActivitiesAlternative, &ParseAvailableActivities);
     if (read != AnswerRead::Read) {
-        ChainContext::ShowError(QStringLiteral("_ERROR_AVAILABLE_ACTIVITIES"));
-        ChainContext::Report(kiosk::WebResult::TransportFailure, done.status());
+        StepFailed(c, round, done, "_ERROR_AVAILABLE_ACTIVITIES", kiosk::WebResult::TransportFailure, done.status());
         return;
     }
     AskNext(c, done, REQ_EQUIPMENTS, "mach-api/equipments/");
@@ -127,41 +187,43 @@ void ShareWithCardUserWorker(const Round &round)
 
 void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (!kiosk::GoodStatus(done.status())) {
-        c.ShowMainAnswer();
-        ChainContext::Report(kiosk::WebResult::CatalogueFailed);
+    const Round round = RoundOf(c.workers, done);
+    if (!done.accepted()) {
+        StepFailed(c, round, done, nullptr, kiosk::WebResult::CatalogueFailed);
         return;
     }
-    const Round round = RoundOf(c, done);
     const AnswerRead read =
         ReadCatalogue(round, done, gEquipment, gEquipmentPrimary, gEquipmentAlternative, &ParseEquipments);
     if (read != AnswerRead::Read) {
-        ChainContext::ShowError(QStringLiteral("_ERROR_GETTING_MACHINE"));
-        ChainContext::Report(kiosk::WebResult::CatalogueFailed);
+        StepFailed(c, round, done, "_ERROR_GETTING_MACHINE", kiosk::WebResult::CatalogueFailed);
         return;
     }
     ShareWithCardUserWorker(round);
     AskNext(c, done, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/");
 }
 
-// Templates that cannot be read do not stop the chain; the please-wait text
-// stays after a bad status until it closes itself.
+// Templates that cannot be read do not stop the chain, nor the alternative's
+// round; the please-wait text of the main round stays after a bad status
+// until it closes itself.
 void OnTrainingTemplates(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    if (!kiosk::GoodStatus(done.status())) {
+    const Round round = RoundOf(c.workers, done);
+    if (done.accepted()) {
+        auto &templates = round.alternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
+        kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
+    }
+    if (round.pinned) {
+        c.session.alternativeRoundFailureTold = false;
+        EndAlternativeRound(c, kiosk::WebResult::AlternativeRoundEnded);
+    } else if (!done.accepted()) {
         ChainContext::Report(kiosk::WebResult::TemplatesFailed);
-        return;
-    }
-    const Round round = RoundOf(c, done);
-    auto &templates = round.alternative ? gTrainingTemplatesAlternative : gTrainingTemplates;
-    kiosk::ReadAnswer(done.answer(), [&](const JsonNode &answer) { return ParseTemplates(answer, templates); });
-    if (!round.alternative) {
+    } else if (!gMainGroupOnAlternative) {
         c.ctrl.RequestConfig();
-        return;
+    } else {
+        // The configuration is the primary server's only.
+        ChainContext::Report(REQ_CONFIG);
+        ChainContext::CloseMessageForm();
     }
-    // The configuration is the primary server's only.
-    ChainContext::Report(REQ_CONFIG);
-    ChainContext::CloseMessageForm();
 }
 
 // 120 ends the chain in every case, after -120 when the configuration was not had.
@@ -214,6 +276,14 @@ void OnTags(ChainContext &c, const kiosk::RequestDoneEvent &done)
     ChainContext::Report(REQ_TAGS);
 }
 
+}
+
+bool kiosk::OfAlternativeRound(const RequestDoneEvent &done)
+{
+    static constexpr int kinds[] = {REQ_EQUIPMENTS_AS_LOGGED, REQ_AVAILABLE_ACTIVITIES, REQ_EQUIPMENTS,
+                                    REQ_TRAINING_TEMPLATES};
+    return done.msg() == WM_KIOSK_REQUEST_DONE && done.context().server.has_value()
+           && std::find(std::begin(kinds), std::end(kinds), done.kind()) != std::end(kinds);
 }
 
 kiosk::AnswerBranches kiosk::CatalogueBranches()

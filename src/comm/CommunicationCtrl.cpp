@@ -459,7 +459,7 @@ void CommunicationCtrl::SwitchToPrimaryServer()
 // keeps it there (CatalogueChain.cpp).
 bool CommunicationCtrl::ReloadAlternativeCatalogues()
 {
-    if (!m_workers->AlternativeConfigured())
+    if (!m_workers->AlternativeConfigured() || std::exchange(m_session->alternativeRoundUnderWay, true))
         return false;
     kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
     kiosk::RequestContext context;
@@ -467,26 +467,6 @@ bool CommunicationCtrl::ReloadAlternativeCatalogues()
     QueueBody(VersionWorker, REQ_EQUIPMENTS_AS_LOGGED, "mach-api/equipments/?aslogged=1/", QString(), QByteArray(),
               QByteArray(), std::move(context));
     return true;
-}
-
-void CommunicationCtrl::SwitchCardUserWorkerToAlternative()
-{
-    m_workers->SwitchCardUserWorkerToAlternative();
-}
-
-void CommunicationCtrl::SwitchCardUserWorkerToPrimary()
-{
-    m_workers->SwitchCardUserWorkerToPrimary();
-}
-
-bool CommunicationCtrl::SwitchCardOwnerWorkerToAlternative()
-{
-    return m_workers->SwitchCardOwnerWorkerToAlternative();
-}
-
-bool CommunicationCtrl::SwitchCardOwnerWorkerToPrimary()
-{
-    return m_workers->SwitchCardOwnerWorkerToPrimary();
 }
 
 void CommunicationCtrl::RestoreServers()

@@ -189,12 +189,9 @@ public:
     void SwitchToPrimaryServer();
     // Loads the alternative server's catalogues on a worker no login uses,
     // its requests sent there whatever the main group does; false, asking
-    // nothing, when no alternative server is configured.
+    // nothing, when no alternative server is configured or a round of it is
+    // under way. The round reports its own outcome (WebResult::AlternativeRound...).
     bool ReloadAlternativeCatalogues();
-    void SwitchCardUserWorkerToAlternative();
-    void SwitchCardUserWorkerToPrimary();
-    bool SwitchCardOwnerWorkerToAlternative();
-    bool SwitchCardOwnerWorkerToPrimary();
     // These two move the main group: while a login chain runs or a member is
     // in, they wait for the stay's end (a logout, a refused login), so that no
     // member's requests meet another server's ids.

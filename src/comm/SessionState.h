@@ -82,6 +82,11 @@ public:
     // The operator was told that card owners cannot be looked up on the
     // alternative server; told again once it has answered one.
     bool ownerLookUpFailureTold = false;
+    // The alternative server's own catalogue round is under way; one at a time.
+    bool alternativeRoundUnderWay = false;
+    // The operator was told that the alternative's round failed; told again
+    // once a round of it has ended well.
+    bool alternativeRoundFailureTold = false;
     // Numbers given to requests whose callers wait for their own answer.
     int tickets = 0;
     // Percent and star of the rated visit being started.

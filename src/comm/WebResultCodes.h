@@ -22,5 +22,10 @@ constexpr int TemplatesFailed = -678;
 // that could not be read). It is never a login's outcome: only the login
 // chain refuses a login.
 constexpr int CatalogueFailed = -1065;
+// The alternative server's own catalogue round, beside the main group, ended
+// with its catalogues in, or failed (the operator was told). Never the main
+// round's outcome: that one ends in 120, -120, -678, -65 or -1065.
+constexpr int AlternativeRoundEnded = 1120;
+constexpr int AlternativeRoundFailed = -1120;
 
 }

@@ -83,7 +83,6 @@ void WorkerPool::UseServerAccounts(const ServerAccount &primary, const ServerAcc
     m_standing = alternative.host.isEmpty() ? AlternativeServer::None : AlternativeServer::Usable;
     ReconnectMainGroup(gMainGroupOnAlternative ? m_alternative : m_primary);
     Reconnect(CardUserWorker, gCardUserWorkerOnAlternative ? m_alternative : m_primary);
-    Reconnect(CardOwnerWorker, gCardOwnerWorkerOnAlternative ? m_alternative : m_primary);
 }
 
 bool WorkerPool::Reconnect(WorkerId which, const ServerAccount &account)
@@ -116,7 +115,7 @@ bool WorkerPool::SwitchToPrimaryServer()
     gMainGroupOnAlternative = false;
     gAvailableActivities = gAvailableActivitiesPrimary;
     gEquipment = gEquipmentPrimary;
-    SwitchCardUserWorkerToPrimary();
+    MarkCardUserWorkerOn(false);
     return true;
 }
 
@@ -138,18 +137,6 @@ void WorkerPool::MarkCardUserWorkerOn(bool alternative)
     gEquipmentCardUser = alternative ? gEquipmentAlternative : gEquipmentPrimary;
 }
 
-void WorkerPool::SwitchCardUserWorkerToAlternative()
-{
-    Reconnect(CardUserWorker, m_alternative);
-    MarkCardUserWorkerOn(true);
-}
-
-void WorkerPool::SwitchCardUserWorkerToPrimary()
-{
-    Reconnect(CardUserWorker, m_primary);
-    MarkCardUserWorkerOn(false);
-}
-
 bool WorkerPool::TakeCardUserCatalogueOf(const ServerAccount &server)
 {
     const bool alternative = IsAlternative(server);
@@ -166,16 +153,13 @@ bool WorkerPool::TakeCardUserCatalogueOf(const ServerAccount &server)
 
 bool WorkerPool::IsAlternative(const ServerAccount &account) const
 {
-    return ServerAddress::sameServer(account.host, m_alternative.host);
+    // Two empty hosts compare equal, yet no server is the alternative then.
+    return !m_alternative.host.isEmpty() && ServerAddress::sameServer(account.host, m_alternative.host);
 }
 
 const ServerAccount &WorkerPool::AccountOf(WorkerId which) const
 {
-    bool alternative = gMainGroupOnAlternative;
-    if (which == CardUserWorker)
-        alternative = gCardUserWorkerOnAlternative;
-    else if (which == CardOwnerWorker)
-        alternative = gCardOwnerWorkerOnAlternative;
+    const bool alternative = which == CardUserWorker ? gCardUserWorkerOnAlternative : gMainGroupOnAlternative;
     return alternative ? m_alternative : m_primary;
 }
 
@@ -188,26 +172,10 @@ std::optional<ServerAccount> WorkerPool::AccountOfHost(const QString &host) cons
     return std::nullopt;
 }
 
-bool WorkerPool::SwitchCardOwnerWorkerToAlternative()
-{
-    gCardOwnerWorkerOnAlternative = true;
-    return Reconnect(CardOwnerWorker, m_alternative);
-}
-
-bool WorkerPool::SwitchCardOwnerWorkerToPrimary()
-{
-    gCardOwnerWorkerOnAlternative = false;
-    return Reconnect(CardOwnerWorker, m_primary);
-}
-
 void WorkerPool::RestoreServers()
 {
     if (gMainGroupOnAlternative)
         SwitchToPrimaryServer();
-    else if (gCardUserWorkerOnAlternative)
-        SwitchCardUserWorkerToPrimary();
-    if (gCardOwnerWorkerOnAlternative)
-        SwitchCardOwnerWorkerToPrimary();
 }
 
 }

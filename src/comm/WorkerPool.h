@@ -90,16 +90,12 @@ public:
     bool SwitchToPrimaryServer();
     // The main group to the alternative server, the catalogues left as they are.
     bool MoveMainGroupToAlternative();
-    void SwitchCardUserWorkerToAlternative();
-    void SwitchCardUserWorkerToPrimary();
     // The card-user worker's catalogue becomes the one of the server a card
     // user's visit came from, so the visit's exercises are known as that
     // server names them, wherever the worker went since; false, changing
     // nothing, when the kiosk holds no catalogue of that server (not loaded
     // yet, or the server is no longer one of the kiosk's).
     bool TakeCardUserCatalogueOf(const ServerAccount &server);
-    bool SwitchCardOwnerWorkerToAlternative();
-    bool SwitchCardOwnerWorkerToPrimary();
     // Every worker back on the primary server.
     void RestoreServers();
 

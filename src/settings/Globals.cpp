@@ -9,7 +9,6 @@ QString gSecondaryUsername;
 QString gSecondaryPassword;
 bool gMainGroupOnAlternative;
 bool gCardUserWorkerOnAlternative;
-bool gCardOwnerWorkerOnAlternative;
 QString gCAFile;
 QString gStaffPassword;
 QString gLanguageFile;

@@ -16,7 +16,6 @@ extern QString gSecondaryPassword;
 // on the primary one).
 extern bool gMainGroupOnAlternative;
 extern bool gCardUserWorkerOnAlternative;
-extern bool gCardOwnerWorkerOnAlternative;
 // CA file the HTTPS client trusts (empty: the system's CAs).
 extern QString gCAFile;
 // Salted hash of the staff password (empty: the staff words need no password).

@@ -84,7 +84,6 @@ void ResetGlobalSettings()
     gSecondaryAddress = QStringLiteral("0");
     gMainGroupOnAlternative = false;
     gCardUserWorkerOnAlternative = false;
-    gCardOwnerWorkerOnAlternative = false;
     gLanguageFile.clear();
     gSettingsFolder.clear();
     gWeightUnit.clear();

@@ -135,6 +135,10 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {REQ_CONFIG, -REQ_CONFIG, WebResult::TemplatesFailed, -WebResult::TemplatesFailed})) {
         CatalogueChainEnd();
+    } else if (code == WebResult::AlternativeRoundEnded || code == WebResult::AlternativeRoundFailed) {
+        // Its failure was told to the operator; the primary's reconnect
+        // timer is none of its business.
+        CataloguesSettled();
     } else if (code == REQ_SAVE_TRAINING_PROGRAM) {
         SaveNextProgram();
     } else if (code == -REQ_SAVE_TRAINING_PROGRAM) {
@@ -200,13 +204,15 @@ void LoginResultHandler::CatalogueChainEnd()
     // alternative server's catalogues are missing: a card user found there is
     // matched against them, and waits until they are in. Without the
     // alternative server the kiosk still opens its readers.
-    const bool afterAlternativeRound = std::exchange(alternativeRoundRan, false);
-    if (!gMainGroupOnAlternative && !afterAlternativeRound && AlternativeCataloguesWanted(*controller, *form.cardResults)
-        && AlternativeCataloguesMissing() && controller->ReloadAlternativeCatalogues()) {
-        alternativeRoundRan = true;
+    if (!gMainGroupOnAlternative && AlternativeCataloguesWanted(*controller, *form.cardResults)
+        && AlternativeCataloguesMissing() && controller->ReloadAlternativeCatalogues())
         return;
-    }
-    controller->RestoreServers();
+    CataloguesSettled();
+}
+
+void LoginResultHandler::CataloguesSettled()
+{
+    CommunicationCtrl::GetInstance()->RestoreServers();
     SetUpCardReader();
     // Reads cut short before their merge need the catalogue that is in now.
     form.cardResults->ResendUnconfirmed();

@@ -38,6 +38,9 @@ public:
 private:
     bool ForwardToHomeScreen(const WindowMessageEvent &message);
     void CatalogueChainEnd();
+    // The catalogues are in as far as they come: the readers open, the
+    // kiosk is ready for members.
+    void CataloguesSettled();
     void SetUpCardReader();
     void SaveNextProgram();
     void ProgramSaveFailed();
@@ -57,9 +60,6 @@ private:
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
-    // The round now ending was the alternative server's: its end does not
-    // start it once more, whatever it loaded.
-    bool alternativeRoundRan = false;
     bool loginPending = false;
     // The member stay that login started.
     quint64 loginStay = 0;

@@ -920,6 +920,28 @@ TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
     }
 }
 
+// Reads that only wait, with none given up, are told at the start too: a
+// server that never answers would otherwise keep them from the operator.
+TEST(CardResultOutboxTrouble, AStartTellsOfReadsThatOnlyWait)
+{
+    KioskFolders folders;
+    gSettingsFolder = folders.settingsFolder();
+    gLog = true;
+    const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+    {
+        CardResultOutbox outbox(folder);
+        ASSERT_TRUE(outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {}));
+    }
+    const QString log = gSettingsFolder + QStringLiteral("/Kiosk.log");
+    ASSERT_FALSE(folders.readFile(log).contains("Card results: reads that did not reach the server"));
+    CardResultOutbox outbox(folder);
+    EXPECT_TRUE(Becomes([&] {
+        return folders.readFile(log).contains("Card results: reads that did not reach the server: 1 waiting to be "
+                                              "sent again; in CardResults/Settled for the staff 0 dropped, 0 refused "
+                                              "by the server");
+    })) << folders.readFile(log).constData();
+}
+
 // The start's look through the settled reads (a month of them) holds the
 // load of the waiting ones up in nothing: here a settled read past its time
 // gives its bytes only once the test has seen the load end, and then each

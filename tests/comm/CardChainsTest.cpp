@@ -421,6 +421,27 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
     alternative.setControl("{}");
 }
 
+// The look-up that asked the alternative leaves the worker where it was: the
+// next look-up starts on the primary, which knows that card's owner now, and
+// the alternative hears nothing of it.
+TEST_F(CardOwnerChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
+{
+    LogIn();
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    primary.setControl(Control(0, "[]"));
+    alternative.setControl(Control(2, "[]"));
+    LookUpAskingTheAlternative(REQ_CARD_OWNER);
+
+    primary.setControl(Control(2, "[]"));
+    alternative.clearRequests();
+    mainForm.messages.clear();
+    const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+    Settle(CommunicationCtrl::CardOwnerWorker);
+    EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{REQ_CARD_OWNER, lookup}}));
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
+    alternative.setControl("{}");
+}
+
 // A card nobody on the primary holds stays unwritten while the alternative
 // cannot be asked, rightly; the operator hears why once, when it begins, and
 // again only after the alternative has answered in between. No line names

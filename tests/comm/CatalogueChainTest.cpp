@@ -5,6 +5,7 @@
 #include "model/Tags.h"
 #include "settings/Globals.h"
 #include "common/NamedCase.h"
+#include "common/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,7 +126,7 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     alternative.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"},
                                            "body": [{"id": 9, "facility": {"id": 4}}]}]})");
     RunChainOnAlternative();
-    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::AlternativeRoundEnded});
     EXPECT_EQ(Paths(alternative), std::vector<QString>(kWholeChain.begin(), kWholeChain.end() - 1));
     EXPECT_TRUE(primary.requests().empty());
     EXPECT_EQ(gKioskFacilityAlternative.equipmentId, 9);
@@ -160,7 +161,7 @@ TEST_F(CatalogueChain, EachServerKeepsItsOwnTemplates)
 
     mainForm.messages.clear();
     RunChainOnAlternative();
-    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::AlternativeRoundEnded});
     EXPECT_EQ(alternative.requests().size(), kWholeChain.size() - 1);
     EXPECT_EQ(FindTrainingTemplateById(1), primaryTemplate);
     EXPECT_EQ(primaryTemplate->GetName(), "Beginner full body");
@@ -176,13 +177,40 @@ TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
     alternative.setControl(R"({"routes": [{"path": "mach-api/equipments/", "query": {"aslogged": "1/"},
                                            "status": 500, "body": "Server Error"}]})");
     RunChainOnAlternative();
-    EXPECT_EQ(Codes(), std::vector<int>{-REQ_CONFIG});
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::AlternativeRoundFailed});
     EXPECT_EQ(ctrl->AlternativeServerStanding(), kiosk::AlternativeServer::GivenUp);
     EXPECT_FALSE(gMainGroupOnAlternative);
     // The workers are back: the next run asks the primary server.
     RunChain();
     EXPECT_EQ(Paths(primary), kWholeChain);
     EXPECT_EQ(alternative.requests().size(), 1U);
+}
+
+// A login brings the main group back to the primary while the round's
+// activities are on their way from the alternative: they are the
+// alternative's catalogue, not the primary's, and not the one in use.
+TEST_F(CatalogueChain, AnAnswerIsFiledUnderTheServerThatGaveItWhereverALoginMovedTheGroup)
+{
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    ctrl->SwitchToAlternativeServer(); // where an alternative member's stay leaves it
+    alternative.setControl(R"({"routes": [{"path": "mach-api/available_activities/", "body": [
+        {"id": 9001, "facility": 4, "picture": "", "all_activity": {"activity_type": 1, "machine": 2,
+         "machine_mode": 1, "picture": ""}}]}],
+        "faults": [{"path": "mach-api/available_activities/", "delay": 1}]})");
+    ctrl->RequestAvailableActivities();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    ASSERT_FALSE(gMainGroupOnAlternative);
+    WaitForResults(2); // the login's end and the round's
+    EXPECT_EQ(gAvailableActivitiesAlternative.size(), 1U);
+    EXPECT_EQ(gAvailableActivitiesAlternative.count(9001), 1U);
+    EXPECT_EQ(gAvailableActivitiesPrimary.count(9001), 0U);
+    EXPECT_EQ(gAvailableActivities.count(9001), 0U);
+    // The rest of the round asked the primary, and is its catalogue.
+    EXPECT_EQ(gEquipmentPrimary.size(), kMachines);
+    EXPECT_EQ(gEquipment.size(), kMachines);
+    EXPECT_TRUE(gEquipmentAlternative.empty());
+    alternative.setControl("{}");
 }
 
 TEST_F(CatalogueChain, TemplatesThatCannotBeReadDoNotStopTheChain)

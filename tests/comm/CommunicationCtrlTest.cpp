@@ -437,36 +437,6 @@ TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
     EXPECT_EQ(recorder.messages.size(), size_t(CommunicationCtrl::WorkerCount));
 }
 
-TEST_F(SwitchingTest, CardUserWorkerMovesAloneWithItsCatalogues)
-{
-    ctrl->SwitchCardUserWorkerToAlternative();
-    EXPECT_TRUE(gCardUserWorkerOnAlternative);
-    EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
-    EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
-    EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &alternative, primary));
-
-    ctrl->RestoreServers();
-    EXPECT_FALSE(gCardUserWorkerOnAlternative);
-    EXPECT_EQ(gAvailableActivitiesCardUser.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
-}
-
-TEST_F(SwitchingTest, CardOwnerWorkerMovesAloneAndReportsItsReconnect)
-{
-    EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToAlternative());
-    EXPECT_TRUE(gCardOwnerWorkerOnAlternative);
-    EXPECT_EQ(gAvailableActivities.count(1), 1u);
-    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardOwnerWorker, &alternative, primary));
-    ctrl->RestoreServers();
-    EXPECT_FALSE(gCardOwnerWorkerOnAlternative);
-    EXPECT_EQ(WhereAreTheWorkers(), All(primary));
-
-    ctrl->SetAlternativeServerAccount(QStringLiteral("bad host"), FixtureServer::kUser, FixtureServer::kPassword);
-    EXPECT_FALSE(ctrl->SwitchCardOwnerWorkerToAlternative());
-    EXPECT_TRUE(ctrl->SwitchCardOwnerWorkerToPrimary());
-}
-
 TEST_F(SwitchingTest, RestoreServersWithNoFlagSetReconnectsNothing)
 {
     // A primary account the workers are not on shows any reconnect.
@@ -507,14 +477,13 @@ TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
     EXPECT_EQ(WhereAreTheWorkers()[CommunicationCtrl::CardUserWorker], &alternative);
 }
 
-// New accounts from the staff dialog move every worker, each to the new
-// account of the server it is on; the next request carries the new credentials.
+// New accounts from the staff dialog move every worker to the new account of
+// the server it is on; the next request carries the new credentials.
 TEST_F(SwitchingTest, NewServerAccountsTakeEffectAtTheNextRequest)
 {
-    ctrl->SwitchCardUserWorkerToAlternative();
     ctrl->UseServerAccounts({alternative.address(), QStringLiteral("staff"), QStringLiteral("new-secret")},
                             {primary.address(), FixtureServer::kUser, FixtureServer::kPassword});
-    EXPECT_EQ(WhereAreTheWorkers(), AllBut(CommunicationCtrl::CardUserWorker, &primary, alternative));
+    EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
     for (const LoggedRequest &r : alternative.requests()) {
         EXPECT_EQ(r.user, "staff");
         EXPECT_EQ(r.password, "new-secret");

@@ -1,9 +1,11 @@
 #include "common/DispatchFixture.h"
+#include "common/NamedCase.h"
 #include "common/Waits.h"
 
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "catalogue/Catalogues.h"
+#include "comm/WebResultCodes.h"
 #include "settings/Globals.h"
 
 #include <QTest>
@@ -291,6 +293,75 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
     }
     alternative.setControl("{}");
 }
+
+namespace {
+
+// What else moves, or may move, the workers where a login begins or runs.
+enum class Meet { AlternativeRoundHeldUp, GroupMovedMidChain, GroupLeftOnTheAlternative };
+
+struct ServerMeet : kiosktest::NamedCase
+{
+    Meet meet;
+};
+
+class LoginServers : public LoginChain, public testing::WithParamInterface<ServerMeet>
+{
+protected:
+    // The login chain's own requests a server saw.
+    static Texts ChainRequests(const FixtureServer &server)
+    {
+        Texts chain;
+        for (const std::string &request : Log(server)) {
+            for (const char *prefix : {"mach-api/users/", "mach-api/trainings/", "mach-api/visits/",
+                                       "mach-api/v1/visits/", "mach-api/messages/"})
+                if (request.starts_with(prefix))
+                    chain.push_back(request);
+        }
+        return chain;
+    }
+};
+
+}
+
+// A login goes to the servers logins are given, and only there: the
+// alternative's catalogue round under way neither holds it up nor takes it
+// along, a move of the main group while it runs leaves its requests where
+// they were, and the main group that the last stay left on the alternative
+// is back on the primary when it begins (anna is known there only then).
+TEST_P(LoginServers, TheChainGoesWhereLoginsGoWhateverElseMovesTheWorkers)
+{
+    const Meet meet = GetParam().meet;
+    const bool onAlternative = meet == Meet::GroupLeftOnTheAlternative;
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    if (meet == Meet::AlternativeRoundHeldUp) {
+        alternative.setControl(R"({"faults": [{"path": "mach-api/equipments/", "hold": true}]})");
+        ASSERT_TRUE(ctrl->ReloadAlternativeCatalogues());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    } else if (onAlternative) {
+        primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+        ctrl->SwitchToAlternativeServer();
+    }
+    ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    if (meet == Meet::GroupMovedMidChain)
+        ctrl->SwitchToAlternativeServer();
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{0});
+    const Texts chain = {kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit, kAnnaMessages};
+    EXPECT_EQ(ChainRequests(onAlternative ? alternative : primary), chain);
+    EXPECT_EQ(ChainRequests(onAlternative ? primary : alternative), onAlternative ? Texts{kAnna} : Texts{});
+    if (meet == Meet::AlternativeRoundHeldUp) {
+        EXPECT_EQ(Log(alternative).size(), 1U) << "the round is still held up";
+        alternative.setControl("{}");
+        WaitForResults(2);
+        EXPECT_EQ(Codes()[1], kiosk::WebResult::AlternativeRoundEnded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meets, LoginServers,
+                         testing::Values(ServerMeet{{"AlternativeRoundHeldUp"}, Meet::AlternativeRoundHeldUp},
+                                         ServerMeet{{"GroupMovedMidChain"}, Meet::GroupMovedMidChain},
+                                         ServerMeet{{"GroupLeftOnTheAlternative"}, Meet::GroupLeftOnTheAlternative}),
+                         kiosktest::CaseName{});
 
 // A reconnect held over a stay in which the settings gave the server new
 // credentials goes with those.

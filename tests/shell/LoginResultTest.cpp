@@ -1,8 +1,10 @@
 #include "common/ui/HomeTestSupport.h"
 
+#include "card/CardResultLedger.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/WebResultCodes.h"
+#include "common/NamedCase.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -262,7 +264,7 @@ TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedOnceThenThe
     EXPECT_TRUE(readers.commands.isEmpty());
     EXPECT_TRUE(gWeightUnit.isEmpty());
 
-    Result(120);
+    Result(kiosk::WebResult::AlternativeRoundEnded);
     EXPECT_EQ(AlternativeRounds(), 1u);
     EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume"}));
     EXPECT_EQ(gWeightUnit, QStringLiteral("hg"));
@@ -288,7 +290,7 @@ TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedAgainWhileM
         SCOPED_TRACE(round);
         Result(120);
         EXPECT_EQ(AlternativeRounds(), round);
-        Result(120);
+        Result(kiosk::WebResult::AlternativeRoundFailed);
         EXPECT_EQ(AlternativeRounds(), round);
     }
     gAvailableActivitiesAlternative[2] = webAvailable_Activity();
@@ -298,6 +300,110 @@ TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedAgainWhileM
     EXPECT_FALSE(gMainGroupOnAlternative);
     ClearCatalogues();
 }
+
+namespace {
+
+// Reads waiting for their card user's server, as many as the test says.
+class WaitingReads : public kiosk::CardResultLedger
+{
+public:
+    WaitingReads() { Set(this); }
+    ~WaitingReads() override { Set(nullptr); }
+    bool IsConfirmed(const QString &, int) override { return false; }
+    bool Confirm(const QString &, int) override { return true; }
+    bool MarkDropped(const QString &, const QString &) override { return true; }
+    bool MarkDone(const QString &) override { return true; }
+    QStringList PendingEntries() override { return pending; }
+    bool IsDue(const QString &) override { return false; }
+
+    QStringList pending;
+};
+
+}
+
+// An alternative that logins gave up is asked for its catalogues while card
+// reads wait for their users, which it may hold, and no longer once none waits.
+TEST_F(AlternativeRoundTest, AGivenUpAlternativeIsAskedOnlyWhileReadsWaitForIt)
+{
+    WaitingReads reads;
+    CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
+    Result(120);
+    EXPECT_EQ(AlternativeRounds(), 0u);
+    reads.pending = {QStringLiteral("a-read")};
+    Result(120);
+    EXPECT_EQ(AlternativeRounds(), 1u);
+    Result(kiosk::WebResult::AlternativeRoundFailed);
+    reads.pending.clear();
+    Result(120);
+    EXPECT_EQ(AlternativeRounds(), 1u);
+}
+
+namespace {
+
+// How the alternative's round ends once its activities are let go.
+struct AlternativeOutcome : kiosktest::NamedCase
+{
+    const char *release;
+    bool fails;
+};
+
+// Its outcome reaches the login screen.
+class AlternativeOutcomeTest : public AlternativeRoundTest, public testing::WithParamInterface<AlternativeOutcome>
+{
+protected:
+    AlternativeOutcomeTest() { kiosk::setMainForm(form.get()); }
+};
+
+}
+
+// The alternative's round ends in its own words, whatever the primary's rounds
+// did meanwhile: a primary's round that ends while it runs is the primary's
+// (the readers open, its failure starts the reconnect timer), and the
+// alternative's end, well or not, leaves that timer and that text alone. Its
+// failure is the operator's to hear, once.
+TEST_P(AlternativeOutcomeTest, TheAlternativesRoundEndsInItsOwnWords)
+{
+    const AlternativeOutcome &outcome = GetParam();
+    gLog = true;
+    alternative.setControl(R"({"faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
+    Result(REQ_CONFIG);
+    ASSERT_TRUE(hometest::RunUntil(
+        [&] {
+            const auto asked = alternative.requests();
+            return std::any_of(asked.begin(), asked.end(), [](const kiosktest::LoggedRequest &r) {
+                return r.path == QLatin1String("mach-api/available_activities/");
+            });
+        },
+        kiosktest::kEventTimeoutMs));
+    Result(REQ_CONFIG);
+    EXPECT_EQ(readers.commands, QStringList({"attach observers", "resume"}));
+    Result(kiosk::WebResult::TransportFailure, 502);
+    ASSERT_TRUE(form->TimerReconnectToServer.enabled());
+
+    alternative.setControl(outcome.release);
+    ASSERT_TRUE(hometest::RunUntil([&] { return readers.commands.size() == 3; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(readers.commands.last(), QStringLiteral("resume"));
+    EXPECT_TRUE(form->TimerReconnectToServer.enabled());
+    EXPECT_EQ(ErrorFormShows().filter(QStringLiteral("Something went wrong")),
+              QStringList{QStringLiteral("Something went wrong. Error code: 502")});
+    EXPECT_EQ(AlternativeRounds(), 1u);
+    EXPECT_EQ(gAvailableActivitiesAlternative.empty(), outcome.fails);
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("the alternative server's catalogues could not be loaded"), outcome.fails ? 1 : 0)
+        << log.constData();
+    alternative.setControl("{}");
+    ClearCatalogues();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AlternativeOutcomeTest,
+    testing::Values(
+        AlternativeOutcome{"Loaded", "{}", false},
+        AlternativeOutcome{"ServerError",
+                           R"({"faults": [{"path": "mach-api/available_activities/", "status": 500}]})", true},
+        AlternativeOutcome{"Dropped", R"({"faults": [{"path": "mach-api/available_activities/", "drop": true}]})",
+                           true}),
+    kiosktest::CaseName{});
 
 TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)
 {
