@@ -106,7 +106,7 @@ private:
     void EndWalk();
     // A walk whose member's stay is still the current one.
     bool WalkUnderWay() const;
-    // The stay of the walk ended by another way (a new member came in): the
+    // The walk's stay ended elsewhere (a sign-up's new member, say): the
     // walk lets its read go.
     void LetAnEndedWalkGo();
     // Whether an answer is awaited for the entry, for that exercise when one
