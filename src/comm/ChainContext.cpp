@@ -2,6 +2,7 @@
 
 #include "Notice.h"
 #include "RequestKinds.h"
+#include "NumberedAnswerEvent.h"
 #include "TransportFailureEvent.h"
 #include "WebResultCodes.h"
 #include "platform/MainForm.h"
@@ -19,6 +20,12 @@ void ChainContext::ReportTransportFailure(int kind, int status, quint64 chain)
 {
     if (QObject *form = mainForm())
         postEvent(form, new TransportFailureEvent(kind, status, chain));
+}
+
+void ChainContext::ReportNumberedAnswer(int kind, int ticket, int httpStatus)
+{
+    if (QObject *form = mainForm())
+        postEvent(form, new NumberedAnswerEvent(kind, ticket, httpStatus));
 }
 
 void ChainContext::ShowAnswer(const QString &text)

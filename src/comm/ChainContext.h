@@ -26,6 +26,9 @@ struct ChainContext
     // Posts the -65 of a request of that kind that got no answer, with the
     // worker's status and the login chain it belonged to (0 none).
     static void ReportTransportFailure(int kind, int status, quint64 chain);
+    // Posts the outcome of a request its caller knows by number, with the
+    // server's HTTP status (0 when it did not answer).
+    static void ReportNumberedAnswer(int kind, int ticket, int httpStatus);
     // The main answer as the server sent it, on the shared error form.
     void ShowMainAnswer() const { ShowAnswer(session.mainAnswer.text()); }
     static void ShowAnswer(const QString &text);

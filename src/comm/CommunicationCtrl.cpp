@@ -383,13 +383,15 @@ void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)
               std::move(context));
 }
 
-void CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
-                                          std::optional<ServerAccount> server)
+int CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
+                                         std::optional<ServerAccount> server)
 {
     kiosk::RequestContext context;
     context.server = std::move(server);
+    const int ticket = GiveTicket(context);
     QueueBody(CardUserWorker, REQ_SEND_VISIT_ACTIVITY, "mach-api/visits_activities/", rest, body, method,
               std::move(context));
+    return ticket;
 }
 
 void CommunicationCtrl::SendCardVisitActivity(const QString &rest, const QByteArray &body,

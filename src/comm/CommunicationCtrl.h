@@ -163,9 +163,10 @@ public:
     void DeleteOwnerCard(kiosk::RequestContext context = {});
 
     // Body requests on the card-user worker; a card result names the server
-    // of its visit, which it reaches whatever the worker does meanwhile.
-    void SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
-                           std::optional<ServerAccount> server = std::nullopt);
+    // of its visit, which it reaches whatever the worker does meanwhile. A
+    // card result's outcome, failed or not, comes with the number returned.
+    int SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
+                          std::optional<ServerAccount> server = std::nullopt);
     void SendCardVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
 
     // Downloads.

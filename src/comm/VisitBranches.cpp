@@ -104,10 +104,11 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
 // Every answer moves the login's result upload on, a failed one too; the
 // server's status goes along (0 when it did not answer) so that only what the
 // server confirmed counts as delivered, and a refusal can be told from a
-// failure worth another try.
+// failure worth another try. The upload knows the answer by its number.
 void OnVisitActivitySent(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
-    ChainContext::Report(REQ_SEND_VISIT_ACTIVITY, done.answered() ? done.httpStatus() : 0);
+    ChainContext::ReportNumberedAnswer(REQ_SEND_VISIT_ACTIVITY, done.context().ticket,
+                                       done.answered() ? done.httpStatus() : 0);
 }
 
 }

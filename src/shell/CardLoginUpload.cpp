@@ -1,5 +1,6 @@
 #include "CardLoginUpload.h"
 
+#include "IdleCountdown.h"
 #include "TDataAnimFrm.h"
 #include "TMainClientLoginForm.h"
 #include "card/CardImage.h"
@@ -87,6 +88,7 @@ void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
 
 bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 {
+    LetAnEndedWalkGo();
     const ReadCardSnapshot card = std::exchange(loginCard, {});
     loginCardUnstored = card.resultsUnstored;
     webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
@@ -121,35 +123,48 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
         EndWalk();
         return false;
     }
-    if (WalkOn(true))
+    if (WalkOn(true)) {
+        // A member who walks away from the wait is let go as the home screen
+        // would let her go.
+        if (gTimeOut > 0)
+            idleWatch = std::make_unique<IdleCountdown>(qint64(gTimeOut) * 1000, [this] { MemberLeft(); });
         return true;
+    }
     if (ledger != nullptr)
         SettleIfComplete(*ledger, walkEntry);
     EndWalk();
     return false;
 }
 
-void CardLoginUpload::ContinueUpload(int httpStatus)
+void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
 {
-    const std::optional<Awaited> answered = awaited.empty() ? std::nullopt : std::optional(awaited.front());
-    HandleAnswer(httpStatus);
+    const auto found = awaited.find(ticket);
+    if (found == awaited.end())
+        return;
+    const Awaited answered = found->second;
+    awaited.erase(found);
+    HandleAnswer(answered, httpStatus);
     // A result its own answer left due and unconfirmed is not sent again at
     // once: whatever kept it so (a confirmation that could not be noted)
     // would have it sent over and over. A read the answer let go (its walk's
     // member left) goes at once.
     CardResultLedger *ledger = CardResultLedger::Get();
-    const bool answerLeftItDue = answered && ledger != nullptr && !answered->entry.isEmpty()
-        && answered->exercise >= 0 && ledger->IsDue(answered->entry)
-        && !ledger->IsConfirmed(answered->entry, answered->exercise);
+    const bool answerLeftItDue = ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0
+        && ledger->IsDue(answered.entry) && !ledger->IsConfirmed(answered.entry, answered.exercise);
     WaitForTheNextDueRead(answerLeftItDue ? heldReadWaitMs : 0);
 }
 
-void CardLoginUpload::HandleAnswer(int httpStatus)
+void CardLoginUpload::MemberLeft()
 {
-    if (awaited.empty())
+    if (!WalkUnderWay())
         return;
-    const Awaited answered = awaited.front();
-    awaited.pop_front();
+    CommunicationCtrl::GetInstance()->ClearUser();
+    EndWalk();
+    CloseOverlay();
+}
+
+void CardLoginUpload::HandleAnswer(const Awaited &answered, int httpStatus)
+{
     CardResultLedger *ledger = CardResultLedger::Get();
     if (ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0) {
         if (GoodStatus(httpStatus))
@@ -157,18 +172,12 @@ void CardLoginUpload::HandleAnswer(int httpStatus)
         else
             ledger->UploadFailed(answered.entry, answered.exercise, httpStatus);
     }
-    if (!answered.walk) {
-        const bool moreComing = std::any_of(awaited.begin(), awaited.end(),
-                                            [&](const Awaited &a) { return a.entry == answered.entry; });
-        if (ledger != nullptr && !moreComing)
+    LetAnEndedWalkGo();
+    // A resend's answer, or one of a walk whose member has gone: no walk goes
+    // on with it, whichever walk is under way now.
+    if (walkMember == nullptr || answered.walk != walkStay) {
+        if (ledger != nullptr && !AnswerAwaited(answered.entry))
             SettleIfComplete(*ledger, answered.entry);
-        return;
-    }
-    if (walkMember == nullptr)
-        return;
-    if (CommunicationCtrl::GetInstance()->MemberStay() != walkStay) {
-        // The member left meanwhile: what is not confirmed is resent later.
-        EndWalk();
         return;
     }
     try {
@@ -187,6 +196,7 @@ void CardLoginUpload::ResendUnconfirmed()
         resendTimer.stop();
         return;
     }
+    LetAnEndedWalkGo();
     stranded.clear();
     for (const QString &entry : ledger->PendingEntries()) {
         if (IsTaken(entry) || !ledger->IsDue(entry))
@@ -205,13 +215,10 @@ void CardLoginUpload::ResendUnconfirmed()
             continue;
         }
         for (const PlannedUpload &upload : ledger->UnconfirmedUploads(entry)) {
-            const bool underWay = std::any_of(awaited.begin(), awaited.end(), [&](const Awaited &a) {
-                return a.entry == entry && a.exercise == upload.exerciseIndex;
-            });
-            if (!underWay)
-                Send(upload.path, upload.body, {entry, upload.exerciseIndex, false, *server});
+            if (!AnswerAwaited(entry, upload.exerciseIndex))
+                Send(upload.path, upload.body, {entry, upload.exerciseIndex, 0, *server});
         }
-        if (std::none_of(awaited.begin(), awaited.end(), [&](const Awaited &a) { return a.entry == entry; }))
+        if (!AnswerAwaited(entry))
             SettleIfComplete(*ledger, entry);
     }
     // Every read due now was looked at: one still due is held elsewhere.
@@ -345,7 +352,7 @@ bool CardLoginUpload::WalkOn(bool savingText)
         const bool confirmed = noted && exercise >= 0 && ledger->IsConfirmed(walkEntry, exercise);
         if (IsSendable(*activity) && !confirmed) {
             const PlannedUpload upload = PlannedUploadOf(*activity, exercise, last->GetId());
-            Send(upload.path, upload.body, {walkEntry, exercise, true, walkServer});
+            Send(upload.path, upload.body, {walkEntry, exercise, walkStay, walkServer});
             if (savingText)
                 form.ShowPleaseWait("_PLEASE_WAIT_SAVING");
             activity->SetUploaded(true);
@@ -380,7 +387,27 @@ void CardLoginUpload::EndWalk()
     walkEntry.clear();
     walkServer = {};
     exerciseOf.clear();
+    idleWatch.reset();
     TimeTheNextResend();
+}
+
+bool CardLoginUpload::WalkUnderWay() const
+{
+    return walkMember != nullptr && walkStay == CommunicationCtrl::GetInstance()->MemberStay();
+}
+
+void CardLoginUpload::LetAnEndedWalkGo()
+{
+    if (walkMember != nullptr && !WalkUnderWay())
+        EndWalk();
+}
+
+bool CardLoginUpload::AnswerAwaited(const QString &entry, std::optional<int> exercise) const
+{
+    return std::any_of(awaited.begin(), awaited.end(), [&](const auto &numbered) {
+        const Awaited &a = numbered.second;
+        return a.entry == entry && (!exercise || a.exercise == *exercise);
+    });
 }
 
 void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited awaiting)
@@ -388,8 +415,8 @@ void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited 
     std::optional<ServerAccount> server;
     if (!awaiting.server.host.isEmpty())
         server = awaiting.server;
-    awaited.push_back(std::move(awaiting));
-    CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
+    const int ticket = CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
+    awaited.emplace(ticket, std::move(awaiting));
 }
 
 int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const

@@ -8,8 +8,8 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 
 class TMainClientLoginForm;
@@ -19,11 +19,15 @@ class webVisit;
 
 namespace kiosk {
 
+class IdleCountdown;
+
 // The results a smart card brings to its login: written into the member's
 // last visit and sent one exercise per answer before the home screen opens.
 // The same answers carry the resends of earlier reads whose uploads the
 // server has not confirmed (a failed answer, a kiosk stopped half-way), so it
-// keeps one queue of what each answer it waits for belongs to.
+// knows each answer it waits for by its number, and what it belongs to: a
+// resend, or the walk of one member stay. A walk whose member has gone opens
+// no home screen; what it left goes as its read's resends.
 class CardLoginUpload : public CardResultUpload
 {
 public:
@@ -41,12 +45,15 @@ public:
     // no longer held for it, so the resends take it up when it is due.
     void CardLoginEnded();
 
-    // A login's results are going up: no other card login may start.
-    bool UploadUnderWay() const { return walkMember != nullptr; }
-
     bool TakeCardResults(bool &visitInProgress) override;
     bool LeftResultsOnCard() const override { return loginCardUnstored; }
-    void ContinueUpload(int httpStatus) override;
+    void ContinueUpload(int ticket, int httpStatus) override;
+
+    // The member left the kiosk while her results went up (her card was
+    // pulled, or the idle time-out ran out): her stay ends, no home screen
+    // opens for whoever stands at the kiosk next, and what is left of the
+    // results goes as the read's resends, to the visit they were merged into.
+    void MemberLeft();
 
     // Sends again every planned upload of earlier reads that the server has
     // not confirmed, once each, and hands reads cut short before their
@@ -84,7 +91,7 @@ private:
     {
         QString entry;     // outbox entry; empty when none
         int exercise = -1; // the card exercise; -1 for an activity without card results
-        bool walk = false; // the login's walk, not a resend
+        quint64 walk = 0;  // the member stay of the walk that sent it; 0: a resend
         ServerAccount server; // where it went; no host: where the worker was
     };
 
@@ -97,6 +104,14 @@ private:
     bool WalkOn(bool savingText);
     void FinishWalk();
     void EndWalk();
+    // A walk whose member's stay is still the current one.
+    bool WalkUnderWay() const;
+    // The walk's stay ended elsewhere (a sign-up's new member, say): the
+    // walk lets its read go.
+    void LetAnEndedWalkGo();
+    // Whether an answer is awaited for the entry, for that exercise when one
+    // is given.
+    bool AnswerAwaited(const QString &entry, std::optional<int> exercise = std::nullopt) const;
     void Send(const QString &path, const QByteArray &body, Awaited awaited);
     int ExerciseOf(const webTrProgActivity &activity) const;
     bool IsTaken(const QString &entry) const;
@@ -105,7 +120,7 @@ private:
     void ReportStranded(const QString &entry, const QString &host);
     void MergeAgain(CardResultLedger &ledger, const QString &entry);
     void CloseOverlay();
-    void HandleAnswer(int httpStatus);
+    void HandleAnswer(const Awaited &answered, int httpStatus);
     // Sets the timer to the first due read, but not sooner than
     // shortestWaitMs.
     void WaitForTheNextDueRead(qint64 shortestWaitMs);
@@ -114,7 +129,8 @@ private:
     LoginCompletion &completion;
     ReadCardSnapshot loginCard;
     bool loginCardUnstored = false;
-    std::deque<Awaited> awaited;
+    // By the number the controller gave each request.
+    std::map<int, Awaited> awaited;
     // The walk under way: its member and that member's stay (the member is
     // used only while the stay lasts), its outbox entry and which card
     // exercise each activity of the last visit carries.
@@ -123,6 +139,8 @@ private:
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
+    // Counts the idle time-out down while the walk waits.
+    std::unique_ptr<IdleCountdown> idleWatch;
     QTimer resendTimer;
     qint64 heldReadWaitMs;
     // Entries the last pass found waiting for a server the kiosk no longer

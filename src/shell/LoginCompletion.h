@@ -25,10 +25,10 @@ public:
     // stored: the visit is left open for them and its member is told once
     // the home screen is up.
     virtual bool LeftResultsOnCard() const { return false; }
-    // The answer 714 to one sent result, with the server's HTTP status (0
-    // when it did not answer): sends the next one, or closes the visit and
-    // opens the home screen when none is left.
-    virtual void ContinueUpload(int httpStatus) = 0;
+    // The answer 714 to the sent result of that number, with the server's
+    // HTTP status (0 when it did not answer): sends the next one, or closes
+    // the visit and opens the home screen when none is left.
+    virtual void ContinueUpload(int ticket, int httpStatus) = 0;
 
     static CardResultUpload *Get();
     static void Set(CardResultUpload *upload);

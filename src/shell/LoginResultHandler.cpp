@@ -8,6 +8,7 @@
 #include "card/CardReaders.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/NumberedAnswerEvent.h"
 #include "comm/TransportFailureEvent.h"
 #include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
@@ -114,8 +115,9 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
                               -REQ_CARD_OWNER, WebResult::CardOwnerUnknown, REQ_BOOKINGS, -REQ_BOOKINGS})) {
         ForwardToHomeScreen(message);
     } else if (code == REQ_SEND_VISIT_ACTIVITY) {
-        if (CardResultUpload *upload = CardResultUpload::Get())
-            upload->ContinueUpload(int(message.lParam()));
+        const NumberedAnswerEvent *answer = NumberedAnswerEvent::Of(message);
+        if (CardResultUpload *upload = CardResultUpload::Get(); upload != nullptr && answer != nullptr)
+            upload->ContinueUpload(answer->ticket(), answer->httpStatus());
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {WebResult::LoginChainEnded, WebResult::LoginRefused, WebResult::ProgramsNotRead})

@@ -569,7 +569,11 @@ void TMainClientLoginForm::HandleCardMessage(const kiosk::WindowMessageEvent &me
         cardResults->ResendUnconfirmed();
         return;
     }
-    if (status == QLatin1String("No Card in Reader") && ErrorFrm != nullptr)
+    if (status != QLatin1String("No Card in Reader"))
+        return;
+    // A member who takes her card while its results go up has left.
+    cardResults->MemberLeft();
+    if (ErrorFrm != nullptr)
         ErrorFrm->Close();
 }
 
@@ -615,11 +619,9 @@ void TMainClientLoginForm::LoginByRfidCard(const QString &cardNumber)
     LoginByCard(cardNumber);
 }
 
-// A walk whose member left still waits for its answer: a login started
-// meanwhile would take that answer for its own.
 bool TMainClientLoginForm::TakesALogin() const
 {
-    return !loginResults->LoginUnderWay() && !cardResults->UploadUnderWay() && !HomeScreenShown();
+    return !loginResults->LoginUnderWay() && !HomeScreenShown();
 }
 
 bool TMainClientLoginForm::HomeScreenShown() const

@@ -127,17 +127,22 @@ protected:
         gWeightUnit = QStringLiteral("kg");
         CardResultLedger::Set(&outbox);
     }
-    ~CardLoginUploadTest() override { CardResultLedger::Set(nullptr); }
+    ~CardLoginUploadTest() override
+    {
+        CardResultLedger::Set(nullptr);
+        gTimeOut = 0;
+    }
 
-    void GiveVisit(bool open = true)
+    // Another visit's activities are numbered as kVisit's, from its own id.
+    void GiveVisit(bool open = true, int visitId = kVisitId)
     {
         auto visit = std::make_unique<webVisit>();
-        visit->SetId(kVisitId);
+        visit->SetId(visitId);
         if (!open)
             visit->SetLogout(QStringLiteral("2024-05-14T10:00:00Z"));
         for (const ActivitySpec &spec : kVisit) {
             auto activity = std::make_unique<webTrProgActivity>();
-            activity->SetId(spec.id);
+            activity->SetId(spec.id + (visitId - kVisitId) * 10);
             activity->SetExerciseType(spec.type);
             activity->SetActivityName(QLatin1String(spec.name));
             activity->SetMachine(spec.machine, 1, 0);
@@ -221,6 +226,15 @@ protected:
     }
 
     bool Logged(const QString &path) const { return Puts().contains(path); }
+
+    // The results sent, in the order the server got them.
+    QStringList ResultPuts() const { return Puts().filter(QStringLiteral("mach-api/visits_activities/")); }
+
+    void PullCard()
+    {
+        readers.smartCard.clear();
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kNoCard);
+    }
 
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
@@ -455,7 +469,7 @@ TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuil
     for (const auto &activity : Member().GetLastVisit()->GetActivities())
         EXPECT_FALSE(activity->IsUploaded()) << activity->GetId();
     EXPECT_FALSE(HomeShown());
-    EXPECT_FALSE(form->cardResults->UploadUnderWay());
+    EXPECT_FALSE(form->loginResults->LoginUnderWay());
 }
 
 // The sign-up is one more way in: "Join" tapped while a card login's results
@@ -492,7 +506,7 @@ TEST_F(CardLoginUploadTest, ASignUpDuringTheWalkNeitherOpensNorFeedsIt)
     // is not ended and no home screen opens.
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
     EXPECT_EQ(Puts(), kSentPaths);
-    EXPECT_FALSE(form->cardResults->UploadUnderWay());
+    EXPECT_FALSE(form->loginResults->LoginUnderWay());
     EXPECT_FALSE(HomeShown());
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson()->GetId(), 77);
 }
@@ -1063,3 +1077,110 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CardLoginUploadFullDiskTest, testing::ValuesIn(kFullDiskCases), CaseName{});
+
+namespace {
+
+class CardLoginUploadLeftTest;
+
+// How the member of a card login leaves while the server holds her first
+// result.
+struct Leaving : NamedCase
+{
+    int timeOut; // the kiosk's idle time-out in seconds, 0 none
+    void (CardLoginUploadLeftTest::*leave)();
+};
+
+class CardLoginUploadLeftTest : public CardLoginUploadTest, public testing::WithParamInterface<Leaving>
+{
+public:
+    void TakeTheCard() { PullCard(); }
+    void StandStill()
+    {
+        ASSERT_TRUE(RunUntil([] { return CommunicationCtrl::GetInstance()->GetPerson() == nullptr; }, kEventTimeoutMs));
+        // The next member's home screen keeps its own count.
+        gTimeOut = 0;
+    }
+};
+
+const Leaving kLeavings[] = {
+    {{"card_pulled"}, 0, &CardLoginUploadLeftTest::TakeTheCard},
+    {{"idle_time_out"}, 5, &CardLoginUploadLeftTest::StandStill},
+};
+
+}
+
+// A member who leaves while her results go up gets no home screen: the
+// next member's login is taken at once, while the server still holds her
+// result, and what she left goes as her read's resends, each once, into the
+// visit it was merged into, which stays open as after a logout.
+TEST_P(CardLoginUploadLeftTest, OpensNoHomeScreenTakesTheNextLoginAndSendsTheRestOnce)
+{
+    form->showFullScreen();
+    GiveVisit();
+    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    gTimeOut = GetParam().timeOut;
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    (this->*GetParam().leave)();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_FALSE(form->dataAnimFrm->isVisible());
+
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Home()->GetMember()->GetFirstName(), QStringLiteral("Anna"));
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), kSentPaths);
+    EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/700/")));
+    EXPECT_EQ(Home()->GetMember()->GetFirstName(), QStringLiteral("Anna"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CardLoginUploadLeftTest, testing::ValuesIn(kLeavings), CaseName{});
+
+// The next card login's walk knows its answers by their numbers: the late
+// answer of the walk whose member left does not move it on, so it neither
+// sends ahead nor opens the home screen before its own last result is in.
+TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
+{
+    const QStringList laterPaths = {QStringLiteral("mach-api/visits_activities/7011/"),
+                                    QStringLiteral("mach-api/visits_activities/7012/"),
+                                    QStringLiteral("mach-api/visits_activities/7014/")};
+    const auto holding = [](const QStringList &paths) {
+        QStringList faults;
+        for (const QString &path : paths)
+            faults << QStringLiteral(R"({"method": "PUT", "path": "%1", "hold": true})").arg(path);
+        return (QStringLiteral(R"({"faults": [)") + faults.join(u',') + QStringLiteral("]}")).toUtf8();
+    };
+    GiveVisit();
+    server->setControl(holding({kSentPaths[0], laterPaths[2]}));
+    PresentCard(StrengthCard(kCard, 1));
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    const QString left = entry;
+    PullCard();
+
+    LogInJane();
+    GiveVisit(true, kVisitId + 1);
+    PresentCard(StrengthCard(kCard, 2));
+    CompleteLogin();
+    server->setControl(holding({laterPaths[2]}));
+    // Its first two results are in; its last is held.
+    ASSERT_TRUE(RunUntil([this] { return outbox.IsConfirmed(entry, 0) && outbox.IsConfirmed(entry, 1); },
+                         kEventTimeoutMs));
+    EXPECT_FALSE(HomeShown());
+    EXPECT_TRUE(form->loginResults->LoginUnderWay());
+
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return HomeShown() && Logged(QStringLiteral("mach-api/visits/701/")); },
+                         kEventTimeoutMs));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(left) == QLatin1String("done"); }, kEventTimeoutMs));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    QStringList sent = ResultPuts();
+    sent.sort();
+    EXPECT_EQ(sent, kSentPaths + laterPaths);
+    EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/700/")));
+}

@@ -246,7 +246,7 @@ TEST_F(LoginCompletionTest, SmartCardResultsGoFirstAndTheLoginWaitsForThem)
             visitInProgress = true;
             return sends;
         }
-        void ContinueUpload(int) override {}
+        void ContinueUpload(int, int) override {}
         bool sends = true;
     } upload;
     kiosk::CardResultUpload::Set(&upload);

@@ -3,6 +3,7 @@
 #include "card/CardResultLedger.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/NumberedAnswerEvent.h"
 #include "comm/WebResultCodes.h"
 #include "common/NamedCase.h"
 #include "common/Waits.h"
@@ -54,12 +55,12 @@ public:
         ++takes;
         return sends;
     }
-    void ContinueUpload(int) override { ++continued; }
+    void ContinueUpload(int ticket, int httpStatus) override { continued.emplace_back(ticket, httpStatus); }
 
     bool carriesResults = false;
     bool sends = false;
     int takes = 0;
-    int continued = 0;
+    std::vector<std::pair<int, int>> continued;
 };
 
 class LoginResultTest : public LoginFormTest
@@ -126,10 +127,13 @@ TEST_F(LoginResultTest, TheFirstRowsAreHandledBeforeTheSignUpFormGetsItsTurn)
         Result(code, 3);
     for (const long code : {-999L, 999L, -1001L, 715L, 714L})
         Result(code);
+    kiosk::NumberedAnswerEvent resultAnswer(REQ_SEND_VISIT_ACTIVITY, 5, 200);
+    QCoreApplication::sendEvent(form.get(), &resultAnswer);
     EXPECT_EQ(recordingHome.codes, std::vector<long>(std::begin(toHome), std::end(toHome)));
     EXPECT_EQ(recordingHome.lParams, std::vector<long>(std::size(toHome), 3));
     EXPECT_TRUE(signUp.codes.empty());
-    EXPECT_EQ(upload.continued, 1) << "714 goes on with the card result upload";
+    EXPECT_EQ(upload.continued, (std::vector<std::pair<int, int>>{{5, 200}}))
+        << "714 goes on with the card result upload whose number it carries; a plain 714 is nobody's";
     // A request without an answer is shown and reconnected here; the sign-up
     // hears of its own request's failure by that request's number.
     form->TimerReconnectToServer.setEnabled(false);

@@ -43,7 +43,7 @@ public:
         ++takes;
         return sends;
     }
-    void ContinueUpload(int) override {}
+    void ContinueUpload(int, int) override {}
 
     bool sends = false;
     int takes = 0;
