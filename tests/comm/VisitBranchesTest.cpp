@@ -261,7 +261,7 @@ TEST_F(WorkersTest, AnExitLetsTheCardGoWithItsVisitEnd)
          },
          {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
         {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.5,
-                                                 "status": 200, "truncate": true}]})",
+                                                 "status": 200, "body": "{\"id\":4000}", "truncate": true}]})",
          [&] {
              ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
              ASSERT_TRUE(WaitForRequests(primary, 1));
@@ -321,7 +321,7 @@ TEST_F(WorkersTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
             ctrl->SendKeptCardReleases();
             Settle(CommunicationCtrl::UploadWorker);
         }
-        EXPECT_EQ(RequestLines(primary), Lines{"DELETE mach-api/cards/17/"});
+        ASSERT_EQ(RequestLines(primary), Lines{"DELETE mach-api/cards/17/"});
         EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).front().body, releaseBody);
         EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
         CommunicationCtrl::DestroyInstance();
