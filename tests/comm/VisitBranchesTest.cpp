@@ -221,97 +221,116 @@ QStringList KeptReleases(const QString &settingsFolder)
     return QDir(settingsFolder + QStringLiteral("/CardReleases")).entryList({QStringLiteral("*.json")}, QDir::Files);
 }
 
-const char *const kHeldRead = R"({"faults": [{"path": "held/", "hold": true}]})";
-
-// The card goes with its visit end as one piece of work: however far the end
-// had got when the kiosk ends, the card reaches the server within the write
-// grace, also when the end itself fails then, and nothing is left to send.
-TEST_F(WorkersTest, AnExitLetsTheCardGoWithItsVisitEnd)
+// The kiosk run up to its exit: a member logged in at a new controller, the
+// steps of a case, then the exit, with a write grace each test sets.
+class ExitTest : public WorkersTest
 {
-    CommunicationThread::SetTimeout(60s);
-    kiosk::WorkerPool::SetWriteGrace(std::chrono::milliseconds(kiosktest::kEventTimeoutMs));
-    const auto restore = qScopeGuard([] { kiosk::WorkerPool::SetWriteGrace(3s); });
-    UnreadVisitEnd unread;
-    const struct
+protected:
+    struct ExitCase
     {
         const char *name;
         const char *faults;
         std::function<void()> untilExit;
         Lines sent;
-    } cases[] = {
-        {"its answer posted but not read", "{}",
-         [&] {
-             ctrl->GetWindow()->installEventFilter(&unread);
-             ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return unread.posted; }, kiosktest::kEventTimeoutMs));
-         },
-         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
-        {"a read queued behind it", kHeldRead,
-         [&] {
-             ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
-             kiosktest::ControllerAccess::Probe(*ctrl, CommunicationCtrl::MainWorker, "held/");
-             ASSERT_TRUE(QTest::qWaitFor(
-                 [&] {
-                     const Lines sent = RequestLines(primary);
-                     return std::find(sent.begin(), sent.end(), "GET held/") != sent.end();
-                 },
-                 kiosktest::kEventTimeoutMs));
-             // Whatever the visit end's answer queued.
-             QCoreApplication::processEvents();
-         },
-         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
-        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.5,
-                                                 "status": 200, "body": "{\"id\":4000}", "truncate": true}]})",
-         [&] {
-             ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
-             ASSERT_TRUE(WaitForRequests(primary, 1));
-         },
-         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+
+    void SetUp() override
+    {
+        WorkersTest::SetUp();
+        CommunicationThread::SetTimeout(60s);
+    }
+    void TearDown() override
+    {
+        kiosk::WorkerPool::SetWriteGrace(3s);
+        WorkersTest::TearDown();
+    }
+
+    // Runs the case until the server has its first request, exits and checks
+    // what the server got.
+    void RunUntilExit(const ExitCase &c)
+    {
         ctrl = CommunicationCtrl::GetInstance();
         LogIn();
-        primary.clearRequests();
-        primary.setControl(c.faults);
-        c.untilExit();
-        CommunicationCtrl::DestroyInstance();
-        EXPECT_EQ(RequestLines(primary), c.sent);
-        EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
-    }
-}
-
-// A release the exit did not get out is kept, and the next start sends it
-// once, to the server of its stay, and forgets it.
-TEST_F(WorkersTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
-{
-    CommunicationThread::SetTimeout(60s);
-    kiosk::WorkerPool::SetWriteGrace(300ms);
-    const auto restore = qScopeGuard([] { kiosk::WorkerPool::SetWriteGrace(3s); });
-    const auto endVisit = [&] { ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true); };
-    const auto holdMainWorker = [&] { kiosktest::ControllerAccess::Probe(*ctrl, CommunicationCtrl::MainWorker, "held/"); };
-    const struct
-    {
-        const char *name;
-        const char *faults;
-        std::function<void()> untilExit;
-        Lines sent;
-    } cases[] = {
-        {"a visit end held past the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
-         endVisit, {"PUT mach-api/visits/4000/"}},
-        {"a visit end queued behind a read", kHeldRead, [&] { holdMainWorker(); endVisit(); }, {"GET held/"}},
-        {"a release queued behind a read", kHeldRead, [&] { holdMainWorker(); ctrl->DeleteCard(); }, {"GET held/"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ctrl = CommunicationCtrl::GetInstance();
-        const QByteArray releaseBody = LogIn().BuildCardReleaseJSON();
         primary.clearRequests();
         primary.setControl(c.faults);
         c.untilExit();
         ASSERT_TRUE(WaitForRequests(primary, 1));
         CommunicationCtrl::DestroyInstance();
         EXPECT_EQ(RequestLines(primary), c.sent);
+    }
+
+    void EndVisit() { ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true); }
+    // Queues a read on the main worker that the server holds under kHeldRead.
+    void HoldMainWorker() { kiosktest::ControllerAccess::Probe(*ctrl, CommunicationCtrl::MainWorker, "held/"); }
+    bool Sent(const std::string &line) const
+    {
+        const Lines sent = RequestLines(primary);
+        return std::find(sent.begin(), sent.end(), line) != sent.end();
+    }
+
+    static constexpr const char *kHeldRead = R"({"faults": [{"path": "held/", "hold": true}]})";
+};
+
+// The card goes with its visit end as one piece of work: however far the end
+// had got when the kiosk ends, the card reaches the server within the write
+// grace, also when the end itself fails then, and nothing is left to send.
+TEST_F(ExitTest, AnExitLetsTheCardGoWithItsVisitEnd)
+{
+    kiosk::WorkerPool::SetWriteGrace(std::chrono::milliseconds(kiosktest::kEventTimeoutMs));
+    UnreadVisitEnd unread;
+    const ExitCase cases[] = {
+        {"its answer posted but not read", "{}",
+         [&] {
+             ctrl->GetWindow()->installEventFilter(&unread);
+             EndVisit();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return unread.posted; }, kiosktest::kEventTimeoutMs));
+         },
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+        {"a read queued behind it", kHeldRead,
+         [&] {
+             EndVisit();
+             HoldMainWorker();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return Sent("GET held/"); }, kiosktest::kEventTimeoutMs));
+             // Whatever the visit end's answer queued.
+             QCoreApplication::processEvents();
+         },
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
+        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.5,
+                                                 "status": 200, "body": "{\"id\":4000}", "truncate": true}]})",
+         [&] { EndVisit(); }, {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunUntilExit(c);
+        EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
+    }
+}
+
+// A release the exit did not get out is kept, and the next start sends it
+// once, to the server of its stay, and forgets it.
+TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
+{
+    kiosk::WorkerPool::SetWriteGrace(300ms);
+    const ExitCase cases[] = {
+        {"a visit end held past the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
+         [&] { EndVisit(); }, {"PUT mach-api/visits/4000/"}},
+        {"a visit end queued behind a read", kHeldRead,
+         [&] {
+             HoldMainWorker();
+             EndVisit();
+         },
+         {"GET held/"}},
+        {"a release queued behind a read", kHeldRead,
+         [&] {
+             HoldMainWorker();
+             ctrl->DeleteCard();
+         },
+         {"GET held/"}},
+    };
+    const QByteArray releaseBody = LogIn().BuildCardReleaseJSON();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunUntilExit(c);
         EXPECT_EQ(KeptReleases(SettingsFolder()).size(), 1);
 
         primary.setControl("{}");
