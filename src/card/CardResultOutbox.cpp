@@ -3,6 +3,7 @@
 #include "CardImage.h"
 #include "CardResults.h"
 #include "ConfirmedCardResults.h"
+#include "comm/AnswerBranch.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -85,13 +86,6 @@ QString EntryIdOf(const QByteArray &image, const QString &serial)
 QString CardPartOf(const QString &entryId)
 {
     return entryId.section(QLatin1Char('-'), 0, 0);
-}
-
-// A refusal that concerns the kiosk's access (its credentials, its rights, a
-// proxy's credentials), not the result: the same result goes once it is mended.
-bool IsAccessRefusal(int httpStatus)
-{
-    return httpStatus == 401 || httpStatus == 403 || httpStatus == 407;
 }
 
 bool Contains(const Json &list, const Json &value)
@@ -302,12 +296,6 @@ CardResultOutbox::~CardResultOutbox()
     m_sweepWake.notify_all();
     m_sweeper.join();
     m_loader.join();
-}
-
-bool CardResultOutbox::IsFinalRefusal(int httpStatus)
-{
-    return httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 && httpStatus != 429
-        && !IsAccessRefusal(httpStatus);
 }
 
 void CardResultOutbox::WaitLoaded() const

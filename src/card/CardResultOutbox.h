@@ -111,12 +111,6 @@ public:
     // The reasons noted for what could go nowhere.
     QStringList DropNotes(const QString &outboxEntry) const;
 
-    // A server's final refusal of the result itself: 4xx but for those a
-    // later try may get through, 408 (time-out) and 429 (too many requests),
-    // and those that concern the kiosk rather than the result, 401, 403 and
-    // 407 (its credentials, its rights, a proxy's credentials).
-    static bool IsFinalRefusal(int httpStatus);
-
 private:
     using Json = nlohmann::ordered_json;
 

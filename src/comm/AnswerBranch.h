@@ -91,4 +91,19 @@ constexpr bool GoodStatus(int status)
     return status >= 200 && status <= 299;
 }
 
+// A refusal that concerns the kiosk's access (its credentials, its rights, a
+// proxy's credentials), not the request: the same request goes once it is mended.
+constexpr bool IsAccessRefusal(int status)
+{
+    return status == 401 || status == 403 || status == 407;
+}
+
+// A server's final refusal of the request itself: 4xx but for those a later
+// try may get through, 408 (time-out) and 429 (too many requests), and the
+// refusals of the kiosk's access.
+constexpr bool IsFinalRefusal(int status)
+{
+    return status >= 400 && status < 500 && status != 408 && status != 429 && !IsAccessRefusal(status);
+}
+
 }

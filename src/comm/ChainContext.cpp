@@ -1,8 +1,8 @@
 #include "ChainContext.h"
 
 #include "Notice.h"
-#include "RequestKinds.h"
 #include "NumberedAnswerEvent.h"
+#include "RequestKinds.h"
 #include "TransportFailureEvent.h"
 #include "WebResultCodes.h"
 #include "platform/MainForm.h"
@@ -46,12 +46,6 @@ void ChainContext::ShowText(const QString &section, const QString &key)
 void ChainContext::CloseMessageForm()
 {
     Notice::Get().Close();
-}
-
-void ChainContext::QueueCardRelease(const CardRelease &release, RequestContext context)
-{
-    workers.QueueBody(MainWorker, REQ_DELETE_CARD, "mach-api/cards/", QString::number(release.cardId) + QLatin1Char('/'),
-                      release.body, "DELETE", std::move(context));
 }
 
 }

@@ -38,8 +38,6 @@ struct ChainContext
     // Takes down the please-wait text.
     static void CloseMessageForm();
 
-    // Gives a card back on the main worker.
-    void QueueCardRelease(const CardRelease &release, RequestContext context = {});
     // Queues the settings of each of the visit's activities for the server
     // that holds the visit and starts the uploads (LoadChangeQueue.cpp).
     void QueueLoadChanges(const webVisit &visit, const ServerAccount &server);

@@ -1,5 +1,6 @@
 #include "CommunicationCtrl.h"
 
+#include "CardReleaseRecords.h"
 #include "ChainContext.h"
 #include "Notice.h"
 #include "UrlEncoding.h"
@@ -7,6 +8,7 @@
 #include "platform/MessageWindow.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -296,7 +298,7 @@ void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body
 {
     kiosk::RequestContext context;
     if (const webPerson *person = GetPerson(); deleteCard && person != nullptr)
-        context.cardRelease = kiosk::CardRelease{person->GetCardId(), person->BuildCardReleaseJSON()};
+        context.cardRelease = KeepCardRelease(*person, context);
     QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
 }
 
@@ -370,8 +372,46 @@ int CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body
 
 void CommunicationCtrl::DeleteCard()
 {
-    if (const webPerson *person = GetPerson())
-        Chains().QueueCardRelease({person->GetCardId(), person->BuildCardReleaseJSON()});
+    if (const webPerson *person = GetPerson()) {
+        kiosk::RequestContext context;
+        const kiosk::CardRelease release = KeepCardRelease(*person, context);
+        QueueCardRelease(MainWorker, release, std::move(context));
+    }
+}
+
+// Kept before it is queued, so that an end of the kiosk before the server has
+// it (a power cut too) loses nothing; the request goes to the server its
+// record names.
+kiosk::CardRelease CommunicationCtrl::KeepCardRelease(const webPerson &person, kiosk::RequestContext &context)
+{
+    if (!context.server)
+        context.server = AccountOf(MainWorker);
+    kiosk::CardRelease release{person.GetCardId(), person.BuildCardReleaseJSON(), QString()};
+    release.record = kiosk::CardReleaseRecords::Keep(release, context.server->host);
+    return release;
+}
+
+void CommunicationCtrl::QueueCardRelease(Worker which, const kiosk::CardRelease &release,
+                                         kiosk::RequestContext context)
+{
+    context.releaseRecord = release.record;
+    QueueBody(which, REQ_DELETE_CARD, release.Path(), QString(), release.body, "DELETE", std::move(context));
+}
+
+// Each goes once a start, on the upload worker, whose failures interrupt no
+// login; one whose server the settings no longer name waits for a start that
+// names it again.
+void CommunicationCtrl::SendKeptCardReleases()
+{
+    for (const auto &[server, release] : kiosk::CardReleaseRecords::Load()) {
+        kiosk::RequestContext context;
+        context.server = AccountOfHost(server);
+        if (context.server)
+            QueueCardRelease(UploadWorker, release, std::move(context));
+        else
+            kiosk::TellOperator(QStringLiteral("A kept card release waits for server %1, which the settings no "
+                                               "longer name.").arg(server));
+    }
 }
 
 void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)

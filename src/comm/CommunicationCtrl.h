@@ -138,6 +138,8 @@ public:
 
     // Body requests on the main worker: rest of the path, JSON body, method.
     void SendVisitStart(const QString &rest, const QByteArray &body, const QByteArray &method);
+    // With deleteCard, the member's card goes back right after the visit end,
+    // whatever its answer, kept on disk until the server has it.
     void SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method, bool deleteCard);
     // Those returning a number are the requests whose callers wait for their
     // own answer: the report (the kind or its negative, also when the
@@ -158,6 +160,9 @@ public:
 
     // Releases the card the member logged in with (needs a member).
     void DeleteCard();
+    // The card releases an earlier run kept and never got out, each to the
+    // server of its stay (needs the server accounts of the settings).
+    void SendKeptCardReleases();
     // Releases the card owner's login card on the card-owner worker (needs a
     // card owner).
     void DeleteOwnerCard(kiosk::RequestContext context = {});
@@ -227,6 +232,11 @@ private:
     // A request of the current member (and of the login chain, while one runs).
     void QueueMemberBody(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                          const QByteArray &method);
+    // A card release of the member, kept on disk for the server of the
+    // request's context (the main worker's now when it names none).
+    kiosk::CardRelease KeepCardRelease(const webPerson &person, kiosk::RequestContext &context);
+    // The release on the worker, its record forgotten once the server has it.
+    void QueueCardRelease(Worker which, const kiosk::CardRelease &release, kiosk::RequestContext context);
     // Whether a round that moves the main group has to wait.
     bool MainGroupHeld() const;
     // The rounds that waited, once nothing holds the main group any more.

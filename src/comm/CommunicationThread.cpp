@@ -1,5 +1,6 @@
 #include "CommunicationThread.h"
 
+#include "CardReleaseRecords.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
 #include "platform/SafeFileName.h"
@@ -163,8 +164,8 @@ void CommunicationThread::run()
             std::lock_guard lock(m_exchangeLock);
             kiosk::HttpsClient &client = ClientFor(request, used);
             ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
-            if (ok && request.context.cardRelease && StopRequested())
-                SendCardRelease(client, *request.context.cardRelease);
+            if (request.context.cardRelease)
+                ReleaseCard(client, *request.context.cardRelease);
         }
         // Nobody is left to tell, whether the exchange finished or was cut.
         if (StopRequested())
@@ -180,16 +181,20 @@ void CommunicationThread::run()
     }
 }
 
-// The controller sends the card on the visit end's answer, as the card's
-// member's, to the server that had the visit; stopping, the worker sends it
-// there itself, or the card stays assigned to the member for good.
-void CommunicationThread::SendCardRelease(kiosk::HttpsClient &client, const kiosk::CardRelease &release)
+// The card goes right after its visit end, whatever became of the end (it was
+// given for that visit alone), to the same server, before anything else the
+// worker holds; at an exit too, within the write grace. Once the worker is
+// cut, its record keeps it for the next start. It is no request of its own:
+// nothing is posted, and the visit end's completion keeps its own status.
+void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, const kiosk::CardRelease &release)
 {
+    if (m_cut.stop_requested())
+        return;
+    kiosk::RequestContext context;
+    context.releaseRecord = release.record;
     QByteArray ignored;
-    DoRequest(client,
-              Request{REQ_DELETE_CARD, "DELETE", "mach-api/cards/" + QByteArray::number(release.cardId) + '/',
-                      release.body, false, QString(), {}, QString()},
-              ignored);
+    Perform(client, Request{REQ_DELETE_CARD, "DELETE", release.Path(), release.body, false, QString(), context, QString()},
+            ignored);
 }
 
 void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)
@@ -217,6 +222,16 @@ kiosk::HttpsClient &CommunicationThread::ClientFor(const Request &request, kiosk
 
 bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &request, QByteArray &response)
 {
+    const auto result = Perform(client, request, response);
+    if (result.hostNotResolved)
+        m_status = kStatusHostNotResolved;
+    TakeStatus(result);
+    return result.completed;
+}
+
+kiosk::HttpsClient::Result CommunicationThread::Perform(kiosk::HttpsClient &client, const Request &request,
+                                                        QByteArray &response)
+{
     kiosk::HttpsClient::Exchange exchange{request.method, request.path, std::nullopt, false};
     if (SendsBody(request.method))
         exchange.body = request.body;
@@ -227,10 +242,8 @@ bool CommunicationThread::DoRequest(kiosk::HttpsClient &client, const Request &r
             return true;
         },
         std::chrono::milliseconds(s_timeoutMs.load()), m_cut.get_token());
-    if (result.hostNotResolved)
-        m_status = kStatusHostNotResolved;
-    TakeStatus(result);
-    return result.completed;
+    kiosk::CardReleaseRecords::Settle(request.context.releaseRecord, result.completed ? int(result.status) : 0);
+    return result;
 }
 
 // The picture is written beside its target and renamed over it only when the

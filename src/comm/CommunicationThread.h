@@ -45,9 +45,9 @@ public:
 
     // Ends the thread: at once when idle or in a read, which is cut short
     // (within about a second). A write under way (a visit end, a result, a
-    // program save) may still finish until Cut, and the card a visit end gives
-    // back goes right after it, since nobody hears the end's answer any more.
-    // Requests still waiting are dropped and no completion is posted.
+    // program save) may still finish until Cut, and so may the card a visit
+    // end gives back right after it. Requests still waiting are dropped and
+    // no completion is posted.
     void Stop();
     // Cuts whatever the thread still sends short (within about a second).
     void Cut();
@@ -82,12 +82,15 @@ private:
     void Queue(Request request);
     // The client of the request's own server, or the worker's; sets `used` to its account.
     kiosk::HttpsClient &ClientFor(const Request &request, kiosk::ServerAccount &used);
+    // The exchange, the worker's status taken from it.
     bool DoRequest(kiosk::HttpsClient &client, const Request &request, QByteArray &response);
+    // The exchange alone; a kept card release it is, settled by its answer.
+    kiosk::HttpsClient::Result Perform(kiosk::HttpsClient &client, const Request &request, QByteArray &response);
     // The picture was stored; `answered` tells whether the server answered at all.
     bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);
     bool StopRequested();
-    void SendCardRelease(kiosk::HttpsClient &client, const kiosk::CardRelease &release);
+    void ReleaseCard(kiosk::HttpsClient &client, const kiosk::CardRelease &release);
 
     QObject *const m_window;
     const unsigned m_completionMessage;

@@ -17,25 +17,31 @@ struct ServerAccount
     bool operator==(const ServerAccount &) const = default;
 };
 
-// The card a visit end gives back once the server has the end: its id and the
-// body of the release.
+// A temporary card given back to the server: its id, the body of the release
+// and the file that keeps it until the server has it (empty when none could
+// be written).
 struct CardRelease
 {
     int cardId = 0;
     QByteArray body;
+    QString record;
+
+    QByteArray Path() const { return "mach-api/cards/" + QByteArray::number(cardId) + '/'; }
 };
 
 // What a request needs to complete correctly, whatever the kiosk does while it
 // waits: the login chain and the member stay it belongs to (its completion is
 // dropped once they are over), the server it must reach even if its worker is
-// switched meanwhile, the card its visit end releases, the card whose owner it
-// looks up, and the number its caller knows it by. A worker hands it back with
-// the completion.
+// switched meanwhile, the card its visit end releases, the kept card release
+// it is, the card whose owner it looks up, and the number its caller knows it
+// by. A worker hands it back with the completion.
 struct RequestContext
 {
     quint64 chain = 0;  // 0: no login chain
     quint64 member = 0; // 0: no member stay
     std::optional<ServerAccount> server;
+    // Sent by the worker right after the visit end, on the same server, as
+    // one piece of work with it.
     std::optional<CardRelease> cardRelease;
     std::optional<QByteArray> cardLookup;
     // 0: none. One counter numbers every such request (a card owner look-up,
@@ -45,6 +51,9 @@ struct RequestContext
     // kind's negative, after the -65 that any request's failure brings), so
     // that the caller never takes another request's answer for its own.
     int ticket = 0;
+    // The record of the card release this request is: the worker forgets it
+    // once the server has taken the release or refused it for good.
+    QString releaseRecord = {};
 };
 
 }

@@ -7,9 +7,10 @@
 #include "readers/NewVisitReader.h"
 #include "settings/Globals.h"
 
-// Visit starts and ends, card assignments and the rated visit start on the main
-// worker, and the card results a card login sends on the card-user worker. A
-// card's deletion (REQ_DELETE_CARD) needs nothing read.
+// Visit starts, card assignments and the rated visit start on the main worker,
+// and the card results a card login sends on the card-user worker. Neither a
+// visit end (its worker gives the card back with it) nor a card's deletion
+// (REQ_DELETE_CARD) needs anything read.
 
 namespace {
 
@@ -29,15 +30,6 @@ void OnVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
     else
         ChainContext::ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
     ChainContext::Report(kiosk::WebResult::VisitStartSent);
-}
-
-// The card is released even when the visit end failed: it was given for this
-// visit alone. It is the visit's member's card, on the server that had the
-// visit, whoever is logged in by now.
-void OnVisitEnded(ChainContext &c, const kiosk::RequestDoneEvent &done)
-{
-    if (const auto &release = done.context().cardRelease)
-        c.QueueCardRelease(*release, {0, 0, done.server(), {}, {}});
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
@@ -122,7 +114,6 @@ kiosk::AnswerBranches kiosk::VisitBranches()
 {
     static const AnswerBranch branches[] = {
         {WM_KIOSK_REQUEST_DONE, REQ_START_VISIT, &OnVisitStarted},
-        {WM_KIOSK_REQUEST_DONE, REQ_END_VISIT, &OnVisitEnded},
         {WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD, &OnCardAssigned},
         {WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_START_VISIT, &OnCardAssigned},
         {WM_KIOSK_REQUEST_DONE, REQ_ASSIGN_CARD_RATED_VISIT, &OnCardAssigned},

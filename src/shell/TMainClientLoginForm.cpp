@@ -107,6 +107,7 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
 
     LoadSettings();
     UseServersOfSettings();
+    CommunicationCtrl::GetInstance()->SendKeptCardReleases();
     ApplyTranslations();
     LoadLogos();
     ActivateLoginEdit();

@@ -2,6 +2,7 @@
 #include "FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
+#include "comm/AnswerBranch.h"
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
@@ -517,9 +518,9 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     // A refusal of the kiosk's own access (credentials, rights, a proxy's
     // credentials) is mended on the kiosk: the result waits for it.
     for (const int status : {0, -65, 401, 403, 407, 408, 429, 500, 503})
-        EXPECT_FALSE(CardResultOutbox::IsFinalRefusal(status)) << status;
+        EXPECT_FALSE(kiosk::IsFinalRefusal(status)) << status;
     for (const int status : {400, 404, 405, 409, 410, 422})
-        EXPECT_TRUE(CardResultOutbox::IsFinalRefusal(status)) << status;
+        EXPECT_TRUE(kiosk::IsFinalRefusal(status)) << status;
     now += 30 * 60'000;
     timed.UploadFailed(entry, 0, 401);
     EXPECT_FALSE(timed.IsDue(entry));

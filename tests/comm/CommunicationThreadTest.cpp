@@ -308,10 +308,9 @@ TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 
 // Stopped in a write, the worker lets it finish: a visit end cut short leaves
 // the member's visit open on the server. The card the visit end gives back
-// goes right after it, since the controller that sends it on the answer is
-// going too; nothing is posted. A write the server holds goes on until it is
-// cut, and then gives back no card; a read (the controller queues some
-// without a method) is cut at once.
+// goes right after it, as it always does; nothing is posted. A write the
+// server holds goes on until it is cut, and then gives back no card; a read
+// (the controller queues some without a method) is cut at once.
 TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
 {
     CommunicationThread::SetTimeout(60s);

@@ -2,6 +2,8 @@
 
 #include "catalogue/Catalogues.h"
 
+#include <algorithm>
+
 using kiosktest::WorkersTest;
 using Lines = std::vector<std::string>;
 
@@ -89,7 +91,8 @@ TEST_F(WorkersTest, ASecondRatedStartQueuesItsUploadsAfterTheFirst)
 }
 
 // A visit end answered after the next member logged in gives back the card of
-// the visit's member, as that visit's end asked, never the current member's.
+// the visit's member, as that visit's end asked, never the current member's;
+// it goes right after its own visit end.
 TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
 {
     const struct
@@ -100,7 +103,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
         Lines expected;
     } cases[] = {
         {"first releases", true, false,
-         {"PUT mach-api/visits/4000/", "PUT mach-api/visits/4100/", "DELETE mach-api/cards/17/"}},
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "PUT mach-api/visits/4100/"}},
         {"next releases", false, true,
          {"PUT mach-api/visits/4000/", "PUT mach-api/visits/4100/", "DELETE mach-api/cards/99/"}},
     };
@@ -119,7 +122,10 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
         ASSERT_TRUE(WaitForRequests(primary, 3));
         Settle();
         EXPECT_EQ(RequestLines(primary), c.expected);
-        ASSERT_TRUE(kiosktest::RequestsBesidesMarkers(primary).back().body.contains("\"user\":" + QByteArray(c.firstReleases ? "42" : "43")));
+        const auto sent = kiosktest::RequestsBesidesMarkers(primary);
+        const auto release = std::find_if(sent.begin(), sent.end(), [](const auto &r) { return r.method == "DELETE"; });
+        ASSERT_NE(release, sent.end());
+        EXPECT_TRUE(release->body.contains("\"user\":" + QByteArray(c.firstReleases ? "42" : "43")));
         ctrl->ClearUser();
     }
 }

@@ -1,11 +1,16 @@
 #include "WorkersFixture.h"
 
+#include "comm/CardReleaseRecords.h"
 #include "comm/WorkerPool.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
+#include <algorithm>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -158,7 +163,8 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 // The program's end lets a visit end under way reach the server, with the
 // card it gives back after it, so that the member's visit is not left open
 // until the next login; a server that holds everything holds the end up for
-// the write grace alone, and the held visit end then gives back no card.
+// the write grace alone, and the held visit end then gives back no card (it
+// is kept for the next start).
 TEST_F(WorkersTest, AnExitLetsAVisitEndUnderWayFinishWithinTheWriteGrace)
 {
     CommunicationThread::SetTimeout(60s);
@@ -189,6 +195,197 @@ TEST_F(WorkersTest, AnExitLetsAVisitEndUnderWayFinishWithinTheWriteGrace)
         CommunicationCtrl::DestroyInstance();
         EXPECT_LT(sinceExit.elapsed(), kiosktest::kEventTimeoutMs);
         EXPECT_EQ(RequestLines(primary), c.sent);
+    }
+}
+
+// Keeps the visit end's completion from the controller, as an exit that comes
+// before the controller has read it.
+class UnreadVisitEnd : public QObject
+{
+public:
+    bool posted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(event);
+        if (done == nullptr || done->kind() != REQ_END_VISIT)
+            return QObject::eventFilter(watched, event);
+        posted = true;
+        return true;
+    }
+};
+
+QStringList KeptReleases(const QString &settingsFolder)
+{
+    return QDir(settingsFolder + QStringLiteral("/CardReleases")).entryList({QStringLiteral("*.json")}, QDir::Files);
+}
+
+// The kiosk run up to its exit: a member logged in at a new controller, the
+// steps of a case, then the exit, with a write grace each test sets.
+class ExitTest : public WorkersTest
+{
+protected:
+    struct ExitCase
+    {
+        const char *name;
+        const char *faults;
+        std::function<void()> untilExit;
+        Lines sent;
+    };
+
+    void SetUp() override
+    {
+        WorkersTest::SetUp();
+        CommunicationThread::SetTimeout(60s);
+    }
+    void TearDown() override
+    {
+        kiosk::WorkerPool::SetWriteGrace(3s);
+        WorkersTest::TearDown();
+    }
+
+    // Runs the case until the server has its first request, exits and checks
+    // what the server got.
+    void RunUntilExit(const ExitCase &c)
+    {
+        ctrl = CommunicationCtrl::GetInstance();
+        LogIn();
+        primary.clearRequests();
+        primary.setControl(c.faults);
+        c.untilExit();
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        CommunicationCtrl::DestroyInstance();
+        EXPECT_EQ(RequestLines(primary), c.sent);
+    }
+
+    void EndVisit() { ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true); }
+    // Queues a read on the main worker that the server holds under kHeldRead.
+    void HoldMainWorker() { kiosktest::ControllerAccess::Probe(*ctrl, CommunicationCtrl::MainWorker, "held/"); }
+    bool Sent(const std::string &line) const
+    {
+        const Lines sent = RequestLines(primary);
+        return std::find(sent.begin(), sent.end(), line) != sent.end();
+    }
+
+    static constexpr const char *kHeldRead = R"({"faults": [{"path": "held/", "hold": true}]})";
+};
+
+// The card goes with its visit end as one piece of work: however far the end
+// had got when the kiosk ends, the card reaches the server within the write
+// grace, also when the end itself fails then, and nothing is left to send.
+TEST_F(ExitTest, AnExitLetsTheCardGoWithItsVisitEnd)
+{
+    kiosk::WorkerPool::SetWriteGrace(std::chrono::milliseconds(kiosktest::kEventTimeoutMs));
+    UnreadVisitEnd unread;
+    const ExitCase cases[] = {
+        {"its answer posted but not read", "{}",
+         [&] {
+             ctrl->GetWindow()->installEventFilter(&unread);
+             EndVisit();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return unread.posted; }, kiosktest::kEventTimeoutMs));
+         },
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+        {"a read queued behind it", kHeldRead,
+         [&] {
+             EndVisit();
+             HoldMainWorker();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return Sent("GET held/"); }, kiosktest::kEventTimeoutMs));
+             // Whatever the visit end's answer queued.
+             QCoreApplication::processEvents();
+         },
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
+        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.5,
+                                                 "status": 200, "body": "{\"id\":4000}", "truncate": true}]})",
+         [&] { EndVisit(); }, {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunUntilExit(c);
+        EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
+    }
+}
+
+// A release the exit did not get out is kept, and the next start sends it
+// once, to the server of its stay, and forgets it.
+TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
+{
+    kiosk::WorkerPool::SetWriteGrace(300ms);
+    const ExitCase cases[] = {
+        {"a visit end held past the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
+         [&] { EndVisit(); }, {"PUT mach-api/visits/4000/"}},
+        {"a visit end queued behind a read", kHeldRead,
+         [&] {
+             HoldMainWorker();
+             EndVisit();
+         },
+         {"GET held/"}},
+        {"a release queued behind a read", kHeldRead,
+         [&] {
+             HoldMainWorker();
+             ctrl->DeleteCard();
+         },
+         {"GET held/"}},
+    };
+    const QByteArray releaseBody = LogIn().BuildCardReleaseJSON();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunUntilExit(c);
+        EXPECT_EQ(KeptReleases(SettingsFolder()).size(), 1);
+
+        primary.setControl("{}");
+        primary.clearRequests();
+        ctrl = CommunicationCtrl::GetInstance();
+        for (int start = 1; start <= 2; ++start) {
+            ctrl->SendKeptCardReleases();
+            Settle(CommunicationCtrl::UploadWorker);
+        }
+        ASSERT_EQ(RequestLines(primary), Lines{"DELETE mach-api/cards/17/"});
+        EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).front().body, releaseBody);
+        EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
+        CommunicationCtrl::DestroyInstance();
+    }
+}
+
+// Only the server's taking a kept release or refusing it for good lets it
+// go; it goes to the server its record names, wherever the workers are, and
+// one for a server the settings no longer name waits for them.
+TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
+{
+    const QByteArray body = R"({"id":17,"user":42,"rfid_number":null,"card_type":1})";
+    const auto deleteFault = [](const char *fault) {
+        return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
+    };
+    const struct
+    {
+        const char *name;
+        kiosktest::FixtureServer *to;
+        QByteArray faults;
+        bool kept;
+    } cases[] = {
+        {"taken", &primary, "{}", false},
+        {"taken on the alternative", &alternative, "{}", false},
+        {"refused for good", &primary, deleteFault(R"("status": 404)"), false},
+        {"refused the kiosk's access", &primary, deleteFault(R"("status": 401)"), true},
+        {"failed", &primary, deleteFault(R"("status": 500)"), true},
+        {"answered in part", &primary, deleteFault(R"("status": 200, "body": "{\"id\":17}", "truncate": true)"), true},
+        {"for a server no longer named", nullptr, "{}", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
+            server->clearRequests();
+            server->setControl(c.faults);
+        }
+        const QString record = kiosk::CardReleaseRecords::Keep(
+            {17, body, QString()}, c.to != nullptr ? c.to->address() : QStringLiteral("elsewhere.invalid"));
+        ASSERT_FALSE(record.isEmpty());
+        ctrl->SendKeptCardReleases();
+        Settle(CommunicationCtrl::UploadWorker);
+        for (kiosktest::FixtureServer *server : {&primary, &alternative})
+            EXPECT_EQ(RequestLines(*server), server == c.to ? Lines{"DELETE mach-api/cards/17/"} : Lines{});
+        EXPECT_EQ(QFile::exists(record), c.kept);
+        QFile::remove(record);
     }
 }
 

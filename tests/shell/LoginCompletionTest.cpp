@@ -1,6 +1,7 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "card/CardStatus.h"
+#include "comm/CardReleaseRecords.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
 #include "common/ScopedFixedNow.h"
@@ -8,6 +9,7 @@
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "platform/Folders.h"
+#include "platform/MainForm.h"
 #include "platform/widgets/MessageBox.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
@@ -23,6 +25,7 @@
 #include "ui_TShowMessageForm.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +221,22 @@ TEST_F(LoginCompletionTest, ATemporaryRfidCardIsReleasedWhenTheLastVisitIsClosed
     EXPECT_TRUE(CardReleased());
     EXPECT_FALSE(VisitEnded());
     EXPECT_TRUE(HomeOpenWithoutVisit());
+}
+
+// A release an earlier run kept and never got out goes as the kiosk starts
+// again, and is then forgotten.
+TEST_F(LoginCompletionTest, AReleaseAnEarlierRunKeptGoesAtTheNextStart)
+{
+    kiosk::setMainForm(nullptr);
+    form.reset();
+    const QString record = kiosk::CardReleaseRecords::Keep({kCardId, Member().BuildCardReleaseJSON(), QString()},
+                                                           server->address());
+    ASSERT_FALSE(record.isEmpty());
+    ClearRequests();
+    form = std::make_unique<TMainClientLoginForm>();
+    kiosk::setMainForm(form.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/cards/5/")) == 1 && !QFile::exists(record); },
+                                kiosktest::kEventTimeoutMs));
 }
 
 TEST_F(LoginCompletionTest, ASmartCardLoginEndsAnOpenVisitWithoutAsking)

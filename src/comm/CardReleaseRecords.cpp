@@ -1,0 +1,111 @@
+#include "CardReleaseRecords.h"
+
+#include "AnswerBranch.h"
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "settings/Globals.h"
+#include "settings/KioskLog.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <nlohmann/json.hpp>
+
+namespace kiosk::CardReleaseRecords {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString ReleaseFolder()
+{
+    return gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/CardReleases");
+}
+
+// Named by what it sends, so the same release kept again is the same file.
+QString RecordName(const CardRelease &release, const QString &server)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(server.toUtf8() + '\n' + QByteArray::number(release.cardId) + '\n' + release.body);
+    return QString::fromLatin1(hash.result().toHex().left(32)) + QStringLiteral(".json");
+}
+
+QByteArray RecordBytes(const CardRelease &release, const QString &server)
+{
+    const Json record{{"server", server.toStdString()}, {"card", release.cardId}, {"body", release.body.toStdString()}};
+    return QByteArray::fromStdString(record.dump());
+}
+
+bool WriteRecord(const QString &path, const QByteArray &bytes)
+{
+    try {
+        writePrivateFile(path, bytes);
+        return true;
+    } catch (const IniFileError &) {
+        return false;
+    }
+}
+
+std::optional<KeptRelease> ParseRecord(const QByteArray &bytes)
+{
+    const Json record = Json::parse(bytes.toStdString(), nullptr, false);
+    if (!record.is_object())
+        return std::nullopt;
+    const Json server = record.value("server", Json());
+    const Json card = record.value("card", Json());
+    const Json body = record.value("body", Json());
+    if (!server.is_string() || !card.is_number_integer() || !body.is_string())
+        return std::nullopt;
+    return KeptRelease{QString::fromStdString(server.get<std::string>()),
+                       {card.get<int>(), QByteArray::fromStdString(body.get<std::string>()), QString()}};
+}
+
+}
+
+QString Keep(const CardRelease &release, const QString &server)
+{
+    const QString folder = ReleaseFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString path = folder + QLatin1Char('/') + RecordName(release, server);
+    if (!Folders::makePrivateFolder(folder) || !WriteRecord(path, RecordBytes(release, server))) {
+        TellOperator(QStringLiteral("A temporary card's release could not be kept on disk: it goes now, "
+                                    "but not at the next start should the kiosk end before the server has it."));
+        return {};
+    }
+    return path;
+}
+
+void Settle(const QString &record, int httpStatus)
+{
+    if (record.isEmpty() || !(GoodStatus(httpStatus) || IsFinalRefusal(httpStatus)))
+        return;
+    // Without the flush a power cut can bring the record back, and the
+    // release would go once more.
+    QFile::remove(record);
+    flushFolder(QFileInfo(record).absolutePath());
+}
+
+std::vector<KeptRelease> Load()
+{
+    std::vector<KeptRelease> kept;
+    const QString folder = ReleaseFolder();
+    if (folder.isEmpty())
+        return kept;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        std::optional<KeptRelease> release = file.open(QIODevice::ReadOnly) ? ParseRecord(file.readAll()) : std::nullopt;
+        if (!release) {
+            TellOperator(QStringLiteral("The kept card release %1 cannot be read and is not sent.").arg(name));
+            continue;
+        }
+        release->release.record = file.fileName();
+        kept.push_back(std::move(*release));
+    }
+    return kept;
+}
+
+}

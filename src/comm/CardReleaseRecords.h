@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RequestContext.h"
+
+#include <QString>
+#include <vector>
+
+// The temporary card releases not yet known to have reached their server, one
+// small file each in "CardReleases" of the settings folder (0700, files 0600,
+// written whole through a temporary file, a rename and a flush of the
+// folder). A release is kept before its request is queued and forgotten by
+// the worker that sent it once the server took it or refused it for good, so
+// one the kiosk did not get out before it ended (a power cut too) goes at the
+// next start. The same release kept twice is one file. A record holds the
+// server's card id, never the card's number.
+namespace kiosk::CardReleaseRecords {
+
+// A release as it was kept: the address of the server of its stay.
+struct KeptRelease
+{
+    QString server;
+    CardRelease release;
+};
+
+// Keeps the release for the server; the record's path, empty (and told) when
+// it could not be written, or when there is no settings folder.
+QString Keep(const CardRelease &release, const QString &server);
+// Forgets the record on a 2xx or a final refusal; any other status (0: no
+// answer) keeps it for the next start. Called on the workers.
+void Settle(const QString &record, int httpStatus);
+// The releases an earlier run left; records that cannot be read are told and
+// left where they are.
+std::vector<KeptRelease> Load();
+
+}
