@@ -2,7 +2,6 @@
 
 #include "Notice.h"
 #include "NumberedAnswerEvent.h"
-#include "RequestKinds.h"
 #include "TransportFailureEvent.h"
 #include "WebResultCodes.h"
 #include "platform/MainForm.h"
