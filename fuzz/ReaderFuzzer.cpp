@@ -144,6 +144,22 @@ const Entry kReaders[] = {
          QString next;
          kiosk::ParseVisitHistoryPage(answer, 1, visits, next);
      }},
+    {"card-user-visits",
+     [](const JsonNode &answer) {
+         // Searched for the member of the first visit, so that the seeds' visits
+         // are read, before a moment amid the fixtures' visits and one after all.
+         int member = 1;
+         try {
+             member = answer["results"][0]["user"].asInt();
+         } catch (...) {
+         }
+         for (const double moment : {43'987.5, 50'000.0}) { // 2020-06-05 12:00, 2036-11-21
+             std::unique_ptr<webVisit> latest;
+             QString next;
+             bool passed = false;
+             kiosk::ReadLatestVisitBefore(answer, member, kiosk::DateTime(moment), latest, next, passed);
+         }
+     }},
     {"ergometer", ReadErgometer},
 };
 

@@ -50,6 +50,8 @@ FILE_SEEDS = [
     ("new-visit", "*/visits/started.json"),
     ("visit-history", "*/visits/history*.json"),
     ("visit-history", "server/kinds/*visits*.json"),
+    ("card-user-visits", "*/visits/history*.json"),
+    ("card-user-visits", "server/kinds/*visits*.json"),
     ("program-visits", "*/visits/history*.json"),
     ("program-visits", "server/kinds/*visits*.json"),
     ("last-visit", "*/visits/last_visit.json"),

@@ -43,8 +43,8 @@ public:
     // visit its results were merged into, and a new merge would take
     // whatever visit is its card user's last by then.
     virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
-    // Notes a plan kept since its first write failed; true once the read's
-    // plan, if it has one, is noted.
+    // Notes a plan kept since its first write failed, or a drop (MarkDropped)
+    // kept so: true once what was decided for the read, if anything, is noted.
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
@@ -67,13 +67,16 @@ public:
     // The planned uploads of a read the server has neither confirmed nor
     // refused.
     virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
-    // Whether the read's uploads were planned, noted or not yet; a read cut
-    // short before that has to be merged again.
+    // Whether the read's uploads were planned, or it was dropped, noted or not
+    // yet; a read cut short before that has to be merged again.
     virtual bool IsPlanned(const QString &) { return false; }
     // The server (host) the read's uploads go to; empty when not known.
     virtual QString ServerOf(const QString &) { return {}; }
     // The read an entry holds, as the reader's snapshot gave it.
     virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
+    // When the read was kept, in UTC ("2024-05-14T08:15:30.123Z"); empty
+    // when not known.
+    virtual QString ReadTime(const QString &) const { return {}; }
 
     static CardResultLedger *Get();
     static void Set(CardResultLedger *ledger);

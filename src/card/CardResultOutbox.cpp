@@ -218,7 +218,12 @@ struct Waiting
     // A plan whose write failed: its requests name the visit the results were
     // merged into, so it is kept to be written later, never made again.
     std::optional<Json> heldPlan;
+    // So is a drop whose write failed: merged again, the read would end and
+    // fill whatever visit is its card user's last by then.
+    std::optional<QString> heldDrop;
     unsigned toldUnwritten = 0;
+    // Notes of results given up that were told while they could not be stored.
+    QStringList toldUnstored;
 };
 
 // The uploads of one try fail together: the wait grows once a try, or three
@@ -329,7 +334,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, 0};
+            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}};
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
@@ -513,12 +518,13 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, 0};
+    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, std::nullopt, 0, {}};
     return id;
 }
 
 // Every note of results that went nowhere, whoever made it, is told here,
-// once, as it is made. A write that fails puts the read off as a failed
+// once, as it is made (one that could not be stored is not told again when
+// it is tried again). A write that fails puts the read off as a failed
 // upload does: nothing sent for it (a result the server took, the look-ups
 // and visit end of a merge) is repeated sooner because the disk is full.
 template<class Change>
@@ -531,7 +537,9 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         return false;
     Json changed = waiting->second.entry;
     change(changed);
-    const QStringList dropped = NewDropNotes(waiting->second.entry, changed);
+    QStringList dropped = NewDropNotes(waiting->second.entry, changed);
+    const QStringList toldBefore = waiting->second.toldUnstored;
+    dropped.removeIf([&](const QString &note) { return toldBefore.contains(note); });
     bool stored = false;
     if (Text(changed["state"]) != QLatin1String(kPending)) {
         stored = Settle(outboxEntry, changed);
@@ -539,8 +547,10 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         waiting->second.entry = std::move(changed);
         stored = true;
     }
-    if (!stored)
+    if (!stored) {
         PutOff(waiting->second, m_now());
+        waiting->second.toldUnstored << dropped;
+    }
     lock.unlock();
     for (const QString &note : dropped)
         TellOperator(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
@@ -674,12 +684,18 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
     return stored;
 }
 
+// A drop that cannot be written is held as a plan is: the read is not merged
+// again while it waits for room.
 bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
 {
-    return Update(outboxEntry, [&](Json &entry) {
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
         entry["dropped"].push_back(Std(reason));
         entry["state"] = kDropped;
     });
+    std::lock_guard lock(m_lock);
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        waiting->second.heldDrop = stored ? std::nullopt : std::optional(reason);
+    return stored;
 }
 
 bool CardResultOutbox::MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason)
@@ -705,12 +721,17 @@ bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector
 bool CardResultOutbox::StorePlan(const QString &outboxEntry)
 {
     std::optional<Json> held;
+    std::optional<QString> heldDrop;
     {
         WaitLoaded();
         std::lock_guard lock(m_lock);
-        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
             held = waiting->second.heldPlan;
+            heldDrop = waiting->second.heldDrop;
+        }
     }
+    if (heldDrop)
+        return MarkDropped(outboxEntry, *heldDrop);
     return !held || WritePlan(outboxEntry, std::move(*held));
 }
 
@@ -844,7 +865,7 @@ bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
         WaitLoaded();
         std::lock_guard lock(m_lock);
         if (const auto waiting = m_waiting->find(outboxEntry);
-            waiting != m_waiting->end() && waiting->second.heldPlan)
+            waiting != m_waiting->end() && (waiting->second.heldPlan || waiting->second.heldDrop))
             return true;
     }
     return Inspect(outboxEntry, [](const Json &entry) {
@@ -904,6 +925,11 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
     std::erase_if(unconfirmed,
                   [&](const PlannedUpload &upload) { return IsConfirmedForItsCard(outboxEntry, upload.exerciseIndex); });
     return unconfirmed;
+}
+
+QString CardResultOutbox::ReadTime(const QString &outboxEntry) const
+{
+    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("read", Json())); });
 }
 
 QString CardResultOutbox::State(const QString &outboxEntry) const

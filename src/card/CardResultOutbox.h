@@ -87,8 +87,8 @@ public:
     bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
     bool MarkDone(const QString &outboxEntry) override;
     // A change that could not be written (a plan, a confirmation, a drop)
-    // puts the read off as a failed upload does; a plan is held until
-    // StorePlan writes it.
+    // puts the read off as a failed upload does; a plan, or the drop of the
+    // whole read, is held until StorePlan writes it.
     bool PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                      const QString &server) override;
     bool StorePlan(const QString &outboxEntry) override;
@@ -105,6 +105,7 @@ public:
     bool IsPlanned(const QString &outboxEntry) override;
     QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
+    QString ReadTime(const QString &outboxEntry) const override;
     // What became of an entry: "pending", "done" or "dropped"; empty when
     // there is no such entry.
     QString State(const QString &outboxEntry) const;

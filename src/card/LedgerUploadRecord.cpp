@@ -41,6 +41,11 @@ bool LedgerUploadRecord::PlanUploads(const std::vector<PlannedUpload> &uploads, 
     return Ask([&](CardResultLedger &l) { return l.PlanUploads(m_entry, uploads, server); }, true);
 }
 
+QString LedgerUploadRecord::ReadTime() const
+{
+    return Ask([&](CardResultLedger &l) { return l.ReadTime(m_entry); }, QString());
+}
+
 void LedgerUploadRecord::UploadFailed(int exercise, int httpStatus)
 {
     if (CardResultLedger *ledger = CardResultLedger::Get())

@@ -20,6 +20,7 @@ public:
     bool PlanUploads(const std::vector<PlannedUpload> &uploads, const QString &server) override;
     void UploadFailed(int exercise, int httpStatus) override;
     QString ReadId() const override { return m_entry; }
+    QString ReadTime() const override;
 
 private:
     QString m_entry;

@@ -49,6 +49,9 @@ public:
     virtual void UploadFailed(int, int) {}
     // Names the read durably; two records with one non-empty id are one read.
     virtual QString ReadId() const { return {}; }
+    // When the card was read, as the server writes moments (UTC); empty when
+    // not known.
+    virtual QString ReadTime() const { return {}; }
 };
 
 }

@@ -2,18 +2,24 @@
 
 #include "CommunicationCtrl.h"
 #include "CommunicationThread.h"
+#include "HistoryPaging.h"
 #include "MemberRecordReader.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
 #include "UrlEncoding.h"
 #include "model/KindMap.h"
+#include "model/ServerTime.h"
+#include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
+#include "settings/Globals.h"
 
 // A card read on the home screen: its results are merged into the last visit
 // of the card's user on the server, the visit is ended and each exercise with
-// results goes up, one after the other's answer. Nothing of this is shown:
-// the member goes on using the kiosk meanwhile. One read at a time, so a
-// second card waits with its own number and visit.
+// results goes up, one after the other's answer. A read taken up again later
+// whose card user has begun another visit since goes into the visit it was
+// read in instead. Nothing of this is shown: the member goes on using the
+// kiosk meanwhile. One read at a time, so a second card waits with its own
+// number and visit.
 //
 // A read whose look-ups fail stays unmarked in the record, so it is tried
 // again later; one whose results can go nowhere is marked dropped.
@@ -183,17 +189,81 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
 }
 
-// The visit is read against the catalogue of the server that holds it. With
-// none of that server nothing would match and the read would be dropped for
-// good: it waits instead, like a failed look-up, until the login screen has
-// loaded that catalogue again.
-void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
+// When the card was read, on the UTC scale; none when the record does not
+// know.
+std::optional<kiosk::DateTime> ReadMoment(const CardUserJob &job)
 {
-    if (CardUserJob *job = RunningJob(c);
-        job != nullptr && done.accepted() && !c.workers.TakeCardUserCatalogueOf(done.server())) {
-        PutOff(c, *job, done);
+    const QString read = job.record ? job.record->ReadTime() : QString();
+    if (read.isEmpty())
+        return std::nullopt;
+    try {
+        return kiosk::ServerMomentUtc(read);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// A visit begun after the read (the next one under way by the time a read
+// cut short is taken up again) holds none of its results.
+bool BeganAfterTheRead(const CardUserJob &job, const webVisit &visit)
+{
+    const std::optional<kiosk::DateTime> read = ReadMoment(job);
+    return read && kiosk::ServerMomentUtc(visit.GetLoginText()) > *read;
+}
+
+// Asks for a page of the card user's visits, oldest first; false when the
+// page was asked for before or the pages run past their bound.
+bool AskForVisitPage(ChainContext &c, CardUserJob &job, const QString &path)
+{
+    if (job.visitPagesAsked.contains(path) || job.visitPagesAsked.size() >= kiosk::HistoryPaging::kMaxPages)
+        return false;
+    job.visitPagesAsked.insert(path);
+    c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_VISITS, path.toUtf8(), QByteArray(), ContextOf(job));
+    return true;
+}
+
+// The visits are read against the catalogue of the server that holds them.
+// With none of that server nothing would match and the read would be dropped
+// for good: it waits instead, like a failed look-up, until the login screen
+// has loaded that catalogue again. True when the read was put off so.
+bool PutOffWithoutCatalogue(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    CardUserJob *job = RunningJob(c);
+    if (job == nullptr || !done.accepted() || c.workers.TakeCardUserCatalogueOf(done.server()))
+        return false;
+    PutOff(c, *job, done);
+    return true;
+}
+
+// The read's results go into its visit, ended first when `end` says so, and
+// up, one exercise after the other.
+void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit, bool end)
+{
+    if (end)
+        c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
+                            QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
+                            ContextOf(job));
+    job.merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers);
+    job.visit.reset();
+    if (job.merged.empty()) {
+        DropJob(c, job, QStringLiteral("no matching exercise"));
         return;
     }
+    // What could not be noted is not sent. The record holds the plan, made
+    // for this visit, and puts the read off as a failed upload does: merged
+    // again, the results would go into whatever visit is the user's last by
+    // then, and a full disk would repeat the look-ups and the visit end.
+    if (!PlanUploads(job, visit)) {
+        EndJob(c);
+        return;
+    }
+    UploadNextCardActivity(c, job);
+}
+
+void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    if (PutOffWithoutCatalogue(c, done))
+        return;
     kiosk::AnswerRead read{};
     CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &) {
         return kiosk::ParseCardUserVisit(answer, *c.session.cardUser);
@@ -209,24 +279,50 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         DropJob(c, *job, QStringLiteral("no last visit"));
         return;
     }
-    c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
-                        QString::number(visit->GetId()) + QLatin1Char('/'), visit->BuildVisitEndJSON(), "PUT",
-                        ContextOf(*job));
-    job->merged = kiosk::MergeCardResults(*job->visit, *visit, job->exerciseNumbers);
-    job->visit.reset();
-    if (job->merged.empty()) {
-        DropJob(c, *job, QStringLiteral("no matching exercise"));
+    // The user's visit under way began after the read: it is neither ended
+    // nor given the results, which belong to the visit the card was read in.
+    if (BeganAfterTheRead(*job, *visit)) {
+        AskForVisitPage(c, *job,
+                        QStringLiteral("mach-api/v1/visits/?o=login&page_size=%1&user__id=%2")
+                            .arg(gPageSize)
+                            .arg(c.session.cardUser->GetId()));
         return;
     }
-    // What could not be noted is not sent. The record holds the plan, made
-    // for this visit, and puts the read off as a failed upload does: merged
-    // again, the results would go into whatever visit is the user's last by
-    // then, and a full disk would repeat the look-ups and the visit end.
-    if (!PlanUploads(*job, *visit)) {
-        EndJob(c);
+    FillVisit(c, *job, *visit, true);
+}
+
+// The card user's visits come oldest first: the read's visit is the last one
+// that began before it. That one stands in for the user's last visit from
+// here on; it is ended only when it is still open, as a closed one would have
+// its end moved.
+void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    if (PutOffWithoutCatalogue(c, done))
+        return;
+    kiosk::AnswerRead read{};
+    QString next;
+    bool passed = false;
+    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, CardUserJob &running) {
+        const std::optional<kiosk::DateTime> readAt = ReadMoment(running);
+        return readAt
+            && kiosk::ReadLatestVisitBefore(answer, c.session.cardUser->GetId(), *readAt, running.visitOfTheRead, next,
+                                            passed);
+    });
+    if (job == nullptr)
+        return;
+    if (read != kiosk::AnswerRead::Read) {
+        PutOff(c, *job, done);
         return;
     }
-    UploadNextCardActivity(c, *job);
+    if (!passed && !next.isEmpty() && next != QLatin1String("null") && AskForVisitPage(c, *job, next))
+        return;
+    if (!job->visitOfTheRead) {
+        DropJob(c, *job, QStringLiteral("no visit before the read"));
+        return;
+    }
+    c.session.cardUser->SetLastVisit(std::move(job->visitOfTheRead));
+    webVisit &visit = *c.session.cardUser->GetLastVisit();
+    FillVisit(c, *job, visit, !(visit.GetLogout() > kiosk::DateTime()));
 }
 
 // An upload the server refused is not sent again now; the next one follows.
@@ -265,6 +361,7 @@ kiosk::AnswerBranches kiosk::CardUserBranches()
     static const AnswerBranch branches[] = {
         {WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER, &OnCardUser},
         {WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER_LAST_VISIT, &OnCardUserLastVisit},
+        {WM_KIOSK_CARD_USER_DONE, REQ_CARD_USER_VISITS, &OnCardUserVisits},
         {WM_KIOSK_CARD_USER_DONE, REQ_UPLOAD_CARD_ACTIVITY, &OnCardActivityUploaded},
     };
     return branches;

@@ -45,6 +45,10 @@ struct CardUserJob
     bool askedOther = false;
     // The server asked first answered that nobody holds the card there.
     bool unknownToFirst = false;
+    // While the card user's visits are looked through: the latest found so
+    // far that began before the read, and the pages asked for.
+    std::unique_ptr<webVisit> visitOfTheRead;
+    QSet<QString> visitPagesAsked;
 };
 
 // What the kiosk's conversation with the server has gathered: the member and

@@ -196,6 +196,14 @@ DateTime ServerDateTimeToLocal(QStringView text)
     return moment.calendarDay ? moment.value : moment.value.UtcToLocal();
 }
 
+DateTime ServerMomentUtc(QStringView text)
+{
+    if (IsNullText(text))
+        return DateTime();
+    const ServerMoment moment = ReadServerMoment(text, "date and time");
+    return moment.calendarDay ? moment.value.LocalToUtc() : moment.value;
+}
+
 DateTime ServerCalendarDay(QStringView text)
 {
     return IsNullText(text) ? DateTime() : ReadServerMoment(text, "date").value.DatePart();

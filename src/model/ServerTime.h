@@ -16,6 +16,9 @@ namespace kiosk {
 // ignored unless it is a ","-fraction. A text without a date must be a time of day
 // alone. Throws KioskError naming the text when it is neither.
 DateTime ServerDateTimeToLocal(QStringView text);
+// The same moment on the UTC scale, where two moments compare as they
+// happened whatever the zone's clock changes.
+DateTime ServerMomentUtc(QStringView text);
 
 // A server text that names a day ("2020-06-15", "2020-06-15T00:00:00Z"): the
 // calendar date written, in every time zone (midnight UTC is the evening before

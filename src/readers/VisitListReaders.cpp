@@ -2,6 +2,7 @@
 
 #include "NextPageLink.h"
 #include "VisitReader.h"
+#include "model/ServerTime.h"
 #include "model/webPerson.h"
 
 namespace kiosk {
@@ -54,6 +55,28 @@ bool ReadHistoryPageLink(const JsonNode &answer, QString &next)
 {
     try {
         next = NextPagePath(answer["next"].asString());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadLatestVisitBefore(const JsonNode &answer, int memberId, DateTime moment, std::unique_ptr<webVisit> &latest,
+                           QString &next, bool &passed)
+{
+    try {
+        next = NextPagePath(answer["next"].asString());
+        const JsonNode list = answer["results"];
+        for (int i = 0; i < list.size(); ++i) {
+            const JsonNode visit = list[i];
+            if (visit["user"].asInt() != memberId)
+                continue;
+            const DateTime began = ServerMomentUtc(visit["login"].asString());
+            if (began > moment)
+                passed = true;
+            else if (latest == nullptr || began >= ServerMomentUtc(latest->GetLoginText()))
+                latest = ParseVisitHeader(visit, Reader::CardUserVisit);
+        }
         return true;
     } catch (...) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DateTime.h"
 #include "platform/JsonNode.h"
 
 #include <QString>
@@ -35,6 +36,15 @@ bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std
 // for long: first its link, then its visits a run at a time.
 // The page's "next" link as ParseVisitHistoryPage sets it; false when it cannot be read.
 bool ReadHistoryPageLink(const JsonNode &answer, QString &next);
+
+// One page of the member's visit history, oldest first, searched for the
+// visit of member `memberId` that began last at or before `moment` (UTC
+// scale): one later than `latest` replaces it, read against the card user's
+// catalogue. Sets `next` as ReadHistoryPageLink does, and `passed` when the
+// page holds a visit of the member begun after the moment: no later page
+// holds the one sought. False when the page cannot be read.
+bool ReadLatestVisitBefore(const JsonNode &answer, int memberId, DateTime moment, std::unique_ptr<webVisit> &latest,
+                           QString &next, bool &passed);
 
 enum class HistoryVisitsRead { Done, More, Failed };
 

@@ -136,6 +136,10 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     return false;
 }
 
+// A result its answer left unconfirmed is not sent again at once: the ledger
+// puts its read off after a failure or an answer it could not note, and a
+// refusal it noted is never sent again. A read the answer let go (its walk's
+// member left) goes at once.
 void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
 {
     const auto found = awaited.find(ticket);
@@ -144,14 +148,7 @@ void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
     const Awaited answered = found->second;
     awaited.erase(found);
     HandleAnswer(answered, httpStatus);
-    // A result its own answer left due and unconfirmed is not sent again at
-    // once: whatever kept it so (a confirmation that could not be noted)
-    // would have it sent over and over. A read the answer let go (its walk's
-    // member left) goes at once.
-    CardResultLedger *ledger = CardResultLedger::Get();
-    const bool answerLeftItDue = ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0
-        && ledger->IsDue(answered.entry) && !ledger->IsConfirmed(answered.entry, answered.exercise);
-    WaitForTheNextDueRead(answerLeftItDue ? heldReadWaitMs : 0);
+    TimeTheNextResend();
 }
 
 void CardLoginUpload::MemberLeft()

@@ -399,8 +399,8 @@ TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
 
 // A write that fails changes nothing on the disk: the read is not kept, a
 // confirmation is not counted. A plan is held, its requests given to nobody
-// until it is written, as it names the visit the results were merged into.
-// The read waits meanwhile as after a failed upload.
+// until it is written, as it names the visit the results were merged into;
+// so is a drop. The read waits meanwhile as after a failed upload.
 TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
 {
     FullDisk disk;
@@ -429,6 +429,20 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     EXPECT_FALSE(full.IsConfirmed(entry, 1));
     EXPECT_FALSE(full.MarkDone(entry));
     EXPECT_EQ(full.State(entry), QStringLiteral("pending"));
+
+    // A drop is held as a plan is: the read is not merged again meanwhile.
+    disk.full = false;
+    const QString dropped = *full.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    disk.full = true;
+    EXPECT_FALSE(full.MarkDropped(dropped, QStringLiteral("no matching exercise")));
+    EXPECT_TRUE(full.IsPlanned(dropped));
+    EXPECT_FALSE(full.IsDue(dropped));
+    EXPECT_FALSE(full.StorePlan(dropped));
+    EXPECT_EQ(full.State(dropped), QStringLiteral("pending"));
+    disk.full = false;
+    ASSERT_TRUE(full.StorePlan(dropped));
+    EXPECT_EQ(full.State(dropped), QStringLiteral("dropped"));
+    EXPECT_EQ(full.DropNotes(dropped), QStringList{QStringLiteral("no matching exercise")});
 
     CardResultOutbox restarted(other.path());
     restarted.WaitLoaded();

@@ -2,10 +2,13 @@
 
 #include "catalogue/Catalogues.h"
 #include "comm/WebResultCodes.h"
+#include "common/OpenVisitRoute.h"
+#include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
 #include "settings/Globals.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 #include <algorithm>
 #include <set>
@@ -47,8 +50,10 @@ public:
         return planStored;
     }
     QString ReadId() const override { return id; }
+    QString ReadTime() const override { return readTime; }
 
     QString id;
+    QString readTime;
     QString server; // where the planned uploads go
     bool planStored = true;
     std::set<int> confirmed;
@@ -328,6 +333,72 @@ TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
     EXPECT_EQ(annas->done, 1);
     EXPECT_EQ(WithoutResends(RequestLines(alternative)), Lines{"GET mach-api/users/?cardrfid=0BADCAFE"});
     alternative.setControl("{}");
+}
+
+// A read taken up again after its card user began another visit: that
+// visit, begun after the read, is neither ended nor given the results. They
+// go into the latest visit that began before the read, looked for among the
+// user's visits (oldest first, page by page, until one began after the
+// read), which is ended only while still open. East and west of UTC alike.
+TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
+{
+    using kiosktest::AnnasVisit;
+    const QDateTime read(QDate(2024, 5, 14), QTime(8, 15, 30, 250), Qt::UTC);
+    const auto at = [&](int minutes) { return read.addSecs(60 * minutes); };
+    const QJsonObject later = AnnasVisit(500, at(60));
+    QJsonObject bertsVisit = AnnasVisit(900, at(-30));
+    bertsVisit[QStringLiteral("user")] = 43;
+    const std::string firstPage = "GET mach-api/v1/visits/?o=login&page_size=200&user__id=42";
+    const std::string secondPage = "GET mach-api/v1/visits/?o=login&page=2&page_size=200&user__id=42";
+    const struct
+    {
+        const char *name;
+        QJsonObject last;
+        std::vector<QJsonArray> pages;
+        Lines requests; // after the card user's and the last visit's look-ups
+        QStringList dropped = {};
+        const char *fault = nullptr;
+    } cases[] = {
+        {"the last visit began before the read", AnnasVisit(500, at(-60)), {},
+         {"PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"}},
+        {"the last visit began as the card was read", AnnasVisit(500, at(0)), {},
+         {"PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"}},
+        {"the read's visit, ended, on the second page", later,
+         {{AnnasVisit(1, at(-3000), at(-2900))}, {AnnasVisit(700, at(-60), at(-10)), later}},
+         {firstPage, secondPage, "PUT mach-api/visits_activities/7001/"}},
+        {"the read's visit still open", later, {{AnnasVisit(700, at(-60)), later}},
+         {firstPage, "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}},
+        {"another member's visit is not the read's", later,
+         {{AnnasVisit(700, at(-60), at(-10)), bertsVisit, later}}, {firstPage, "PUT mach-api/visits_activities/7001/"}},
+        {"no page is asked past a visit begun after the read", later,
+         {{AnnasVisit(700, at(-60), at(-10)), later}, {AnnasVisit(800, at(-30))}},
+         {firstPage, "PUT mach-api/visits_activities/7001/"}},
+        {"no visit began before the read", later, {{later}}, {firstPage}, {"no visit before the read"}},
+        {"the visit list fails", later, {{AnnasVisit(700, at(-60)), later}}, {firstPage}, {}, "status"},
+    };
+    const int pageSize = std::exchange(gPageSize, 200);
+    for (const char *zone : kiosktest::DateTestZones) {
+        kiosktest::ScopedTimeZone inZone(zone);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(zone) + ": " + c.name);
+            QJsonObject control = QJsonDocument::fromJson(kiosktest::AnnasVisitRoutes(c.last, c.pages)).object();
+            if (c.fault != nullptr)
+                control[QStringLiteral("faults")] = QJsonArray{QJsonObject{
+                    {QStringLiteral("path"), QStringLiteral("mach-api/v1/visits/")}, {QStringLiteral("status"), 500}}};
+            primary.clearRequests();
+            primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+            auto uploads = std::make_shared<RecordingUploads>();
+            uploads->readTime = read.toString(Qt::ISODateWithMs);
+            ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
+            Lines expected{chain[0], chain[1]};
+            expected.insert(expected.end(), c.requests.begin(), c.requests.end());
+            EXPECT_EQ(Logged(expected.size()), expected);
+            EXPECT_EQ(uploads->dropped, c.dropped);
+            EXPECT_EQ(uploads->done, c.dropped.isEmpty() && c.fault == nullptr ? 1 : 0);
+        }
+    }
+    gPageSize = pageSize;
+    primary.setControl("{}");
 }
 
 // A second card read while the first is under way waits with its own card

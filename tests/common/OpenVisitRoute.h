@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <vector>
 
 namespace kiosktest {
 
@@ -11,5 +15,13 @@ namespace kiosktest {
 // and some not: a login by card is then asked whether to end the visit.
 enum class OpenVisit { NothingPerformed, PartlyPerformed };
 QByteArray AnnasOpenVisitRoute(OpenVisit performed = OpenVisit::NothingPerformed);
+
+// That visit, open and nothing performed, numbered `id` (its exercises
+// id * 10 + 1, ...), begun at `login` and, when given, ended at `logout`.
+QJsonObject AnnasVisit(int id, const QDateTime &login, const QDateTime &logout = {});
+
+// A whole fixture-server control: anna's last-visit look-up answers `last`,
+// her visit list `pages`, oldest first, each page linking to the next.
+QByteArray AnnasVisitRoutes(const QJsonObject &last, const std::vector<QJsonArray> &pages);
 
 }

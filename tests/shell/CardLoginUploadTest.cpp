@@ -5,6 +5,7 @@
 #include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
+#include "common/ScopedTimeZone.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
@@ -918,6 +919,67 @@ TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadF
     EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
 }
 
+// The same, but the kiosk stops before the disk has room, and the held plan
+// with it: after the restart the read goes to its card's user again. By its
+// first try the member's next visit is under way; it began after the read,
+// so it is neither ended nor given the results. They go into the visit they
+// were read in, found among the member's visits, once the disk takes their
+// plan. The moments compare as moments, east and west of UTC alike.
+TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToOneBegunLater)
+{
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    int workout = 0;
+    for (const char *zone : DateTestZones) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone inZone(zone);
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);
+        server->setControl("{}");
+        server->clearRequests();
+        PresentCard(LegPressCard(++workout));
+        diskFull = true;
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+        // The kiosk stops.
+        form->cardResults->ResendTimer().stop();
+        const QDateTime read = QDateTime::fromString(outbox.ReadTime(entry), Qt::ISODateWithMs);
+        ASSERT_TRUE(read.isValid()) << outbox.ReadTime(entry).toStdString();
+        const QJsonObject visitOfTheRead = AnnasVisit(kVisitId, read.addSecs(-3600), read.addSecs(60));
+        const QJsonObject nextVisit = AnnasVisit(500, read.addSecs(3600));
+        server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{visitOfTheRead, nextVisit}}));
+
+        CardResultOutbox restarted(outboxFolder.path(), [this](const QString &path, const QByteArray &bytes) {
+            if (diskFull)
+                return false;
+            writePrivateFile(path, bytes);
+            return true;
+        }, [this] { return now; });
+        CardResultLedger::Set(&restarted);
+        restarted.WaitLoaded();
+        server->clearRequests();
+        {
+            CardLoginUpload afterRestart(*form, form->loginResults->Completion());
+            afterRestart.ResendUnconfirmed();
+            ASSERT_TRUE(RunUntil([this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                                 kEventTimeoutMs));
+            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+            EXPECT_TRUE(Puts().isEmpty()) << Puts().join(u' ').toStdString();
+            diskFull = false;
+            now += kLongestDelayMs;
+            afterRestart.ResendUnconfirmed();
+            ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+                << restarted.DropNotes(entry).join(u'|').toStdString();
+        }
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(Puts(), QStringList{QStringLiteral("mach-api/visits_activities/7002/")});
+        CardResultLedger::Set(&outbox);
+        CardResultUpload::Set(form->cardResults.get());
+    }
+}
+
 // The resend timer follows each moment a read's wait changes outside the
 // resends' own pass: a login that could not note its uploads leaves its read
 // waiting, a resend the server failed waits longer, and once the server took
@@ -973,6 +1035,7 @@ struct FullDiskCase : NamedCase
 {
     void (CardLoginUploadFullDiskTest::*leave)();
     std::vector<int> triedAt; // the seconds at which a request went for the read
+    const char *told;         // what could not be stored, told once
     const char *settled = "done";
 };
 
@@ -1007,11 +1070,15 @@ public:
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
     }
 
+    // By the first try the card user's next visit is under way.
     void CardUserDropNotNoted()
     {
         ReadOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}));
         diskFull = true;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        const QDateTime read = QDateTime::fromString(outbox.ReadTime(entry), Qt::ISODateWithMs);
+        const QJsonObject nextVisit = AnnasVisit(501, read.addSecs(3600));
+        server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit}}));
     }
 
 protected:
@@ -1034,11 +1101,18 @@ protected:
     }
 };
 
+const char *const kConfirmationUnstored = "could not be stored; the result is sent again after a wait";
+
 const FullDiskCase kFullDiskCases[] = {
-    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210}},
-    {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210}},
-    {{"CardUserPlanNotNoted"}, &CardLoginUploadFullDiskTest::CardUserPlanNotNoted, {210}},
-    {{"CardUserDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserDropNotNoted, {30, 90, 210}, "dropped"},
+    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210},
+     kConfirmationUnstored},
+    {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210},
+     kConfirmationUnstored},
+    {{"CardUserPlanNotNoted"}, &CardLoginUploadFullDiskTest::CardUserPlanNotNoted, {210},
+     "its uploads could not be stored"},
+    // Held as a plan is: nothing goes at all, the next visit is not ended.
+    {{"CardUserDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserDropNotNoted, {},
+     "not sent: no matching exercise", "dropped"},
 };
 
 }
@@ -1049,9 +1123,11 @@ const FullDiskCase kFullDiskCases[] = {
 // held elsewhere): neither a result the server took whose confirmation
 // cannot be noted, on either road, nor the look-ups and visit end of a
 // card-user chain that cannot note its plan or that its read goes nowhere.
-// Once the disk has room again, the next try settles the read.
+// What could not be stored is told once. Once the disk has room again, the
+// next try settles the read.
 TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
 {
+    gLog = true;
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     (this->*GetParam().leave)();
@@ -1074,6 +1150,8 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
     }
     EXPECT_EQ(triedAt, GetParam().triedAt);
     EXPECT_EQ(outbox.State(entry), QLatin1String(GetParam().settled));
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count(GetParam().told), 1) << log.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CardLoginUploadFullDiskTest, testing::ValuesIn(kFullDiskCases), CaseName{});
