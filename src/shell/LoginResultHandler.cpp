@@ -249,11 +249,14 @@ void LoginResultHandler::SetUpCardReader()
 
 // Every program of the member is saved after a change of the current
 // program, one request after the other; one walk at a time, since its answers
-// are known by the number of the save it waits for.
+// are known by the number of the save it waits for. A walk is under way for
+// as long as its notice shows.
 void LoginResultHandler::StartProgramSave()
 {
-    if (saveTicket == 0 && restoresPending.empty())
-        SaveNextProgram();
+    if (savingForm != nullptr)
+        return;
+    restoresPending.clear();
+    SaveNextProgram();
 }
 
 // Only the walk's own saves move it on: an answer of a walk the member left
