@@ -346,9 +346,10 @@ int CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body,
 }
 
 // JSON travels as UTF-8, whatever the text holds.
-void CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method)
+int CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method)
 {
-    QueueMemberBody(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method);
+    return QueueTicketed(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method,
+                         m_session->MemberContext());
 }
 
 int CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method)

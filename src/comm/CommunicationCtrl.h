@@ -153,7 +153,7 @@ public:
     void UpdateMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
     void SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
     int RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method);
-    void SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method);
+    int SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method);
     int CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
     int BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
     int CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);

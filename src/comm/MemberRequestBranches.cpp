@@ -73,13 +73,14 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
     });
 }
 
-// The saved program comes back; only that it is JSON matters.
+// The saved program comes back; only that it is JSON matters. The save walk
+// knows its saves by their numbers.
 void OnProgramSaved(ChainContext &, const kiosk::RequestDoneEvent &done)
 {
     const bool saved = kiosk::GoodStatus(done.status())
                        && kiosk::ReadAnswer(done.answer(), [](const kiosk::JsonNode &) { return true; })
                               == kiosk::AnswerRead::Read;
-    ChainContext::Report(saved ? REQ_SAVE_TRAINING_PROGRAM : -REQ_SAVE_TRAINING_PROGRAM);
+    ChainContext::Report(saved ? REQ_SAVE_TRAINING_PROGRAM : -REQ_SAVE_TRAINING_PROGRAM, done.context().ticket);
 }
 
 // The created program joins the member's programs. One that cannot be read is

@@ -49,6 +49,14 @@ bool AlternativeCataloguesWanted(const CommunicationCtrl &controller, const Card
     return false;
 }
 
+// A save's exchange that failed is no lost connection: the walk hears of it by
+// the save's number and tells the member that the programs were not saved.
+bool IsProgramSaveFailure(const WindowMessageEvent &message)
+{
+    const TransportFailureEvent *failure = TransportFailureEvent::Of(message);
+    return failure != nullptr && failure->kind() == REQ_SAVE_TRAINING_PROGRAM;
+}
+
 bool Visible(const QWidget *form)
 {
     return form != nullptr && form->isVisible();
@@ -105,6 +113,8 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_VERSION) {
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
+    } else if (IsProgramSaveFailure(message)) {
+        // Its own number follows.
     } else if (IsOneOf(code, {WebResult::TransportFailure, -REQ_EQUIPMENTS_AS_LOGGED, WebResult::CatalogueFailed})) {
         // The reconnect timer runs the catalogue chain again as after a
         // server that did not answer.
@@ -141,10 +151,11 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         // Its failure was told to the operator; the primary's reconnect
         // timer is none of its business.
         CataloguesSettled();
-    } else if (code == REQ_SAVE_TRAINING_PROGRAM) {
-        SaveNextProgram();
-    } else if (code == -REQ_SAVE_TRAINING_PROGRAM) {
-        ProgramSaveFailed();
+    } else if (code == REQ_SAVE_TRAINING_PROGRAM && message.lParam() == 0) {
+        // The program screen asks for the walk.
+        StartProgramSave();
+    } else if (code == REQ_SAVE_TRAINING_PROGRAM || code == -REQ_SAVE_TRAINING_PROGRAM) {
+        ProgramSaveAnswered(code > 0, int(message.lParam()));
     } else if (code == WebResult::VisitStartSent) {
         LogoutAfterVisitStart();
     }
@@ -245,13 +256,41 @@ void LoginResultHandler::SetUpCardReader()
 }
 
 // Every program of the member is saved after a change of the current
-// program, one request after the other.
-void LoginResultHandler::SaveNextProgram()
+// program, one request after the other; one walk at a time, since its answers
+// are known by the number of the save it waits for. A walk is under way for
+// as long as its notice shows.
+void LoginResultHandler::StartProgramSave()
 {
-    if (restoresPending > 0) {
-        ProgramRestoreAnswered();
+    if (savingForm != nullptr)
+        return;
+    restoresPending.clear();
+    SaveNextProgram();
+}
+
+// Only the walk's own saves move it on: an answer of a walk the member left
+// is none of them.
+void LoginResultHandler::ProgramSaveAnswered(bool saved, int ticket)
+{
+    if (ticket != 0 && ticket == saveTicket) {
+        saveTicket = 0;
+        if (saved)
+            SaveNextProgram();
+        else
+            ProgramSaveFailed();
         return;
     }
+    // A put back that fails too leaves the server as it is: the screen says
+    // the save failed, and the next login reads what the server holds.
+    const auto restore = std::find(restoresPending.begin(), restoresPending.end(), ticket);
+    if (restore == restoresPending.end())
+        return;
+    restoresPending.erase(restore);
+    if (restoresPending.empty())
+        ProgramSaveEnded();
+}
+
+void LoginResultHandler::SaveNextProgram()
+{
     auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
     if (!Visible(home) || home->GetMember() == nullptr) {
         savingForm.reset();
@@ -265,14 +304,15 @@ void LoginResultHandler::SaveNextProgram()
         // still to come are dropped with the member.
         QObject::connect(home, &TFormShow_Controller::Closed, savingForm.get(), [this] {
             savingForm.reset();
-            restoresPending = 0;
+            saveTicket = 0;
+            restoresPending.clear();
         });
         savingForm->ShowLockedMessageKeepImage1(
             TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), false, false);
     }
     const int id = member.NextProgramId();
     if (id > 0) {
-        CommunicationCtrl::GetInstance()->SendTrainingProgram(
+        saveTicket = CommunicationCtrl::GetInstance()->SendTrainingProgram(
             QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildProgramJSON(id)), "PUT");
         return;
     }
@@ -281,38 +321,25 @@ void LoginResultHandler::SaveNextProgram()
     savingForm.reset();
 }
 
-// A failed save ends the walk where it is. What the walk already changed on
-// the server is put back (the old current program had been saved as not
-// current), so that the server keeps the current program the screen shows,
-// and the card has one to take at the next login; the member stays on the
-// home screen, which offers the change again.
+// A failed save (refused, unreadable, or without an answer) ends the walk
+// where it is. What the walk already changed on the server is put back (the
+// old current program had been saved as not current), so that the server
+// keeps the current program the screen shows, and the card has one to take at
+// the next login; the member stays on the home screen, which offers the change
+// again.
 void LoginResultHandler::ProgramSaveFailed()
 {
-    if (restoresPending > 0) {
-        ProgramRestoreAnswered();
-        return;
-    }
     auto *home = qobject_cast<TFormShow_Controller *>(form.homeScreen.data());
     if (home == nullptr || home->GetMember() == nullptr) {
         ProgramSaveEnded();
         return;
     }
     webPerson &member = *home->GetMember();
-    const std::vector<int> changed = member.AbandonProgramSave();
     // Queued together, the saves go out even when the member leaves meanwhile.
-    for (const int id : changed)
-        CommunicationCtrl::GetInstance()->SendTrainingProgram(
-            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT");
-    restoresPending = int(changed.size());
-    if (restoresPending == 0)
-        ProgramSaveEnded();
-}
-
-// A put back that fails too leaves the server as it is: the screen says the
-// save failed, and the next login reads what the server holds.
-void LoginResultHandler::ProgramRestoreAnswered()
-{
-    if (--restoresPending == 0)
+    for (const int id : member.AbandonProgramSave())
+        restoresPending.push_back(CommunicationCtrl::GetInstance()->SendTrainingProgram(
+            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT"));
+    if (restoresPending.empty())
         ProgramSaveEnded();
 }
 

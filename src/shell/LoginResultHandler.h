@@ -3,6 +3,7 @@
 #include "LoginCompletion.h"
 
 #include <memory>
+#include <vector>
 
 class TErrorFrm;
 class TMainClientLoginForm;
@@ -42,9 +43,10 @@ private:
     // kiosk is ready for members.
     void CataloguesSettled();
     void SetUpCardReader();
+    void StartProgramSave();
+    void ProgramSaveAnswered(bool saved, int ticket);
     void SaveNextProgram();
     void ProgramSaveFailed();
-    void ProgramRestoreAnswered();
     void ProgramSaveEnded();
     void LogoutAfterVisitStart();
     bool LoginPending() const;
@@ -65,8 +67,10 @@ private:
     quint64 loginStay = 0;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;
-    // Programs of a failed save still being put back on the server.
-    int restoresPending = 0;
+    // The number of the walk's save waiting for its answer; 0 when none.
+    int saveTicket = 0;
+    // The numbers of a failed save's put backs still waiting for their answers.
+    std::vector<int> restoresPending;
 };
 
 }

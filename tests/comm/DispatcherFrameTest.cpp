@@ -85,8 +85,8 @@ TEST_F(DispatchTest, ServerTestOfAnUnresolvableHostFails)
 }
 
 
-// A sign-up's member and program, a class booking and its cancellation are
-// each reported under the number the controller gave the request, whether the
+// A sign-up's member and program, a class booking and its cancellation, a
+// program save are each reported under the number the controller gave the request, whether the
 // server took it, refused it or never answered (a failed exchange first brings
 // the -65 of any request's failure), so their callers never take another
 // request's outcome for their own. One counter numbers them all, the card
@@ -110,6 +110,8 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
          "POST", "mach-api/scheduled_activities/", REQ_BOOK_CLASS},
         {"cancellation", [](CommunicationCtrl &c) { return c.CancelBooking("900/", {}, "DELETE"); }, "DELETE",
          "mach-api/scheduled_activities/delete/*", REQ_CANCEL_BOOKING},
+        {"program save", [](CommunicationCtrl &c) { return c.SendTrainingProgram("8/", "{}", "PUT"); }, "PUT",
+         "mach-api/trainings/8/", REQ_SAVE_TRAINING_PROGRAM},
     };
     const struct
     {

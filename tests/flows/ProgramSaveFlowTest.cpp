@@ -1,6 +1,8 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
+#include "common/NamedCase.h"
 #include "common/Waits.h"
 #include "platform/TextCtrl.h"
 #include "screens/InstallScreens.h"
@@ -14,11 +16,16 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
 
 using Look = TtrainingInfoForm::TileLook;
+using SaveList = std::vector<std::pair<QString, bool>>;
+
+const QString kSaveFailed = QStringLiteral("Your training programs could not be saved. Please try again.");
 
 // Emil has five programs, the third current, none for today. He logs in,
 // chooses the fifth and makes it his current program; the main form saves
@@ -28,6 +35,8 @@ class ProgramSaveFlowTest : public hometest::LoginFormTest
 protected:
     ProgramSaveFlowTest()
     {
+        // No fault of an earlier test, nor a save it holds, is left.
+        server->setControl("{}");
         CommunicationCtrl::GetInstance()->ClearUser();
         kiosk::InstallScreens();
     }
@@ -40,38 +49,66 @@ protected:
         server->clearRequests();
     }
     // The program saves the server received: path and whether the body made the program current.
-    std::vector<std::pair<QString, bool>> Saves() const
+    SaveList Saves() const
     {
-        std::vector<std::pair<QString, bool>> saves;
+        SaveList saves;
         for (const auto &request : server->requests())
             if (request.method == QLatin1String("PUT"))
                 saves.emplace_back(request.path, request.body.contains("\"current\":true"));
         return saves;
     }
-    // The fifth program, made current, goes first; the others follow in their order.
-    static std::vector<std::pair<QString, bool>> EveryProgramWithTheFifthCurrent()
+    static QString PathOf(int id) { return QStringLiteral("mach-api/trainings/%1/").arg(id); }
+    // The walk's order: the fifth program, made current, first; the others follow in their order.
+    static constexpr int kWalk[] = {465, 461, 462, 463, 464};
+    static SaveList EveryProgramWithTheFifthCurrent()
     {
-        std::vector<std::pair<QString, bool>> saves;
-        for (const int id : {465, 461, 462, 463, 464})
-            saves.emplace_back(QStringLiteral("mach-api/trainings/%1/").arg(id), id == 465);
+        SaveList saves;
+        for (const int id : kWalk)
+            saves.emplace_back(PathOf(id), id == 465);
         return saves;
     }
-    // The programs the server holds as current after the saves it took (every
-    // save but those to the refused path), starting from Emil's third.
-    std::vector<int> CurrentOnTheServer(const QString &refusedPath) const
+    // The walk up to its save of the program that failed, then what it puts
+    // back: the third program current again if it had been saved as not
+    // current, and the fifth not current.
+    static SaveList WalkFailingAt(int failed)
+    {
+        const auto failedAt = std::find(std::begin(kWalk), std::end(kWalk), failed);
+        SaveList saves = EveryProgramWithTheFifthCurrent();
+        saves.resize(std::size_t(failedAt - std::begin(kWalk)) + 1);
+        if (std::find(std::begin(kWalk), failedAt + 1, 463) != failedAt + 1)
+            saves.emplace_back(PathOf(463), true);
+        saves.emplace_back(PathOf(465), false);
+        return saves;
+    }
+    // The programs the server holds as current after the saves it took,
+    // starting from Emil's third.
+    static std::vector<int> CurrentAfter(const SaveList &taken)
     {
         std::map<int, bool> current;
         for (int id = 461; id <= 465; ++id)
             current[id] = id == 463;
-        for (const auto &request : server->requests())
-            if (request.method == QLatin1String("PUT") && request.path != refusedPath)
-                current[request.path.section(QLatin1Char('/'), 2, 2).toInt()] =
-                    request.body.contains("\"current\":true");
+        for (const auto &[path, isCurrent] : taken)
+            current[path.section(QLatin1Char('/'), 2, 2).toInt()] = isCurrent;
         std::vector<int> ids;
         for (const auto &[id, isCurrent] : current)
             if (isCurrent)
                 ids.push_back(id);
         return ids;
+    }
+    // The same after every save but those to the refused path.
+    std::vector<int> CurrentOnTheServer(const QString &refusedPath) const
+    {
+        SaveList taken = Saves();
+        std::erase_if(taken, [&](const auto &save) { return save.first == refusedPath; });
+        return CurrentAfter(taken);
+    }
+    // The server's fault on the walk's own save of a program: its put back,
+    // which carries the other flag, goes through.
+    static QByteArray FaultOnTheWalksSaveOf(int id, const QString &fault)
+    {
+        return QStringLiteral(R"({"method": "PUT", "path": "%1", "request_body": "*\"current\":%2*", %3})")
+            .arg(PathOf(id), id == 465 ? QStringLiteral("true") : QStringLiteral("false"), fault)
+            .toUtf8();
     }
     // Emil makes his fifth program current while the server refuses every save of one program.
     void ChooseTheFifthRefusingTheSaveOf(int refused)
@@ -84,7 +121,7 @@ protected:
         Tap(screen->GetTileImage(4));
         Tap(screen->ui->lblMakeItYourCurrent);
         ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
-        EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
+        EXPECT_EQ(ErrorFormShows(), QStringList{kSaveFailed});
         EXPECT_TRUE(SaveOver());
     }
     void Tap(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -149,6 +186,97 @@ TEST_F(ProgramSaveFlowTest, APutBackThatFailsTooLeavesTheOldCurrentProgramOnTheS
     EXPECT_EQ(CurrentOnTheServer(QStringLiteral("mach-api/trainings/465/")), std::vector<int>{463});
     EXPECT_EQ(screen->GetTileLook(2), Look::Check);
     EXPECT_EQ(screen->ui->lblMakeItYourCurrent->text(), QStringLiteral("Make it your current program"));
+}
+
+// How the server fails the walk's save of one program.
+struct SaveFailure : kiosktest::NamedCase
+{
+    const char *fault; // the fault's members
+    bool timesOut;     // no answer until the exchange's time-out
+};
+
+class ProgramSaveFailureTest : public ProgramSaveFlowTest, public testing::WithParamInterface<SaveFailure>
+{
+};
+
+// Wherever in the walk the save fails, and however (refused, unreadable, no
+// answer at all), it is told as a failed save, never as a lost connection; the
+// locked notice goes, the walk's changes are put back, so that the server
+// keeps one current program, the third, whether or not it took the failed
+// save, and the change is offered again. The member takes the offer at each
+// point in turn.
+TEST_P(ProgramSaveFailureTest, EndsAsAFailedSaveWithOneCurrentProgramOnTheServer)
+{
+    const struct
+    {
+        const char *name;
+        int id;
+    } points[] = {{"the new current program's, the first", 465},
+                  {"one before the old current program's", 461},
+                  {"the old current program's", 463},
+                  {"the last, after the old current program's", 464}};
+    ASSERT_NO_FATAL_FAILURE(LogInEmil());
+    if (GetParam().timesOut)
+        CommunicationThread::SetTimeout(std::chrono::seconds(1));
+    Tap(screen->GetTileImage(4));
+    for (const auto &point : points) {
+        SCOPED_TRACE(point.name);
+        server->clearRequests();
+        server->setControl("{\"faults\": [" + FaultOnTheWalksSaveOf(point.id, QString::fromLatin1(GetParam().fault))
+                           + "]}");
+        const qsizetype told = ErrorFormShows().size();
+        Tap(screen->ui->lblMakeItYourCurrent);
+        ASSERT_TRUE(hometest::RunUntil([&] { return ErrorFormShows().size() > told && SaveOver(); },
+                                       kiosktest::kEventTimeoutMs));
+        EXPECT_EQ(ErrorFormShows().mid(told), QStringList{kSaveFailed});
+        // The transport tries a request once more when the connection it
+        // reused closes without an answer.
+        SaveList saves = Saves();
+        saves.erase(std::unique(saves.begin(), saves.end()), saves.end());
+        ASSERT_EQ(saves, WalkFailingAt(point.id));
+        SaveList withoutTheFailed = saves;
+        withoutTheFailed.erase(withoutTheFailed.begin() + (std::find(std::begin(kWalk), std::end(kWalk), point.id)
+                                                           - std::begin(kWalk)));
+        EXPECT_EQ(CurrentAfter(saves), std::vector<int>{463}) << "the server took the failed save";
+        EXPECT_EQ(CurrentAfter(withoutTheFailed), std::vector<int>{463}) << "the server did not take it";
+        EXPECT_EQ(screen->GetTileLook(2), Look::Check);
+        EXPECT_EQ(screen->GetTileLook(4), Look::Dark);
+        ASSERT_EQ(screen->ui->lblMakeItYourCurrent->text(), QStringLiteral("Make it your current program"));
+        ASSERT_TRUE(hometest::RunUntil([this] { return ErrorFormText().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    }
+}
+
+const SaveFailure kSaveFailures[] = {
+    {{"Refused"}, R"("status": 500)", false},
+    {{"NotJson"}, R"("status": 200, "body": "Saved")", false},
+    {{"CutOff"}, R"("truncate": true)", false},
+    {{"Dropped"}, R"("drop": true)", false},
+    {{"TimedOut"}, R"("hold": true)", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ProgramSaveFailureTest, testing::ValuesIn(kSaveFailures), kiosktest::CaseName{});
+
+// A message the server drops while the walk waits for a save: that failure is
+// told as the message's own, and the walk goes on to its end.
+TEST_F(ProgramSaveFlowTest, AnotherRequestsFailureMeanwhileIsNotTheWalks)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInEmil());
+    const QByteArray messageDropped = R"({"method": "POST", "path": "mach-api/messages/", "drop": true})";
+    server->setControl("{\"faults\": [" + FaultOnTheWalksSaveOf(463, QStringLiteral(R"("hold": true)")) + ", "
+                       + messageDropped + "]}");
+    Tap(screen->GetTileImage(4));
+    Tap(screen->ui->lblMakeItYourCurrent);
+    ASSERT_TRUE(hometest::RunUntil([this] { return Saves().size() == 4; }, kiosktest::kEventTimeoutMs));
+    // Behind the held save on the worker, before the walk's next one.
+    CommunicationCtrl::GetInstance()->SendMessage(QString(), "{}", "POST");
+    server->setControl("{\"faults\": [" + messageDropped + "]}");
+    ASSERT_TRUE(hometest::RunUntil([this] { return SaveOver() && Saves().size() == 5; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(Saves(), EveryProgramWithTheFifthCurrent());
+    EXPECT_EQ(CurrentOnTheServer({}), std::vector<int>{465});
+    ASSERT_EQ(ErrorFormShows().size(), 1);
+    EXPECT_TRUE(ErrorFormShows()[0].startsWith(QLatin1String("Something went wrong."))) << ErrorFormShows()[0].toStdString();
+    EXPECT_EQ(screen->GetTileLook(4), Look::DarkCheck);
+    EXPECT_TRUE(screen->ui->lblMakeItYourCurrent->text().isEmpty());
 }
 
 }

@@ -581,4 +581,26 @@ TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
     EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/12/"}));
 }
 
+// While the walk waits for its first save, answers of saves it did not send
+// (a walk the member left, say) come in, a failure and a success: neither
+// moves it, and it saves each program once, to its end.
+TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotTheWalks)
+{
+    const QByteArray route = R"({"method": "PUT", "path": "mach-api/trainings/*", "body": {}})";
+    server->setControl(R"({"routes": [)" + route
+                       + R"(], "faults": [{"method": "PUT", "path": "mach-api/trainings/12/", "hold": true}]})");
+    OpenHomeScreen();
+    Result(109);
+    ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 1; }, kiosktest::kEventTimeoutMs));
+    constexpr long kNotTheWalks = 1'000'000;
+    Result(-109, kNotTheWalks);
+    Result(109, kNotTheWalks);
+    EXPECT_EQ(OwnMessageForms(), 1) << "the walk still waits under its notice";
+    server->setControl(R"({"routes": [)" + route + "]}");
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/11/",
+                                             "mach-api/trainings/13/"}));
+    EXPECT_TRUE(ErrorFormShows().isEmpty());
+}
+
 }
