@@ -53,8 +53,8 @@ struct StayEnding : kiosktest::NamedCase
 using Row = std::tuple<StayEnding, LateWrite>;
 
 // The login screen of a smart-card kiosk on the primary fixture server, with
-// an alternative server beside it that alone knows anna (by her card too);
-// bert is known on the primary.
+// an alternative server beside it that alone knows anna's card; bert logs in
+// on the primary.
 class LateWriteTest : public hometest::LoginFormTest, public testing::WithParamInterface<Row>
 {
 public:
