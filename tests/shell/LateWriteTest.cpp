@@ -207,8 +207,11 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
         ASSERT_TRUE(queued);
         afterHerMembership.reset(); // the next member's has not
     } else {
-        // Her screen is up, its unread notice gone.
-        ASSERT_TRUE(RunUntil([this] { return HomeShown() && !ShowMessageForm->isVisible(); }, kEventTimeoutMs))
+        // Her screen is up, its unread notice come and gone (it opens her messages).
+        ASSERT_TRUE(RunUntil([this] {
+            return HomeShown() && !Screens(kiosk::HostedScreenKind::Contact).isEmpty()
+                   && !ShowMessageForm->isVisible();
+        }, kEventTimeoutMs))
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(gMainGroupOnAlternative);
         QueueBehindAHeldRead();
