@@ -232,8 +232,7 @@ void CommunicationCtrl::RequestEquipmentsAsLogged()
 
 void CommunicationCtrl::EmailVisitComparison(const QString &rest)
 {
-    QueueBody(MainWorker, REQ_EMAIL_VISIT_COMPARISON, "mach-api/visit_comparison/email/", rest, QByteArray(),
-              QByteArray());
+    QueueMemberBody(REQ_EMAIL_VISIT_COMPARISON, "mach-api/visit_comparison/email/", rest, QByteArray(), QByteArray());
 }
 
 void CommunicationCtrl::RequestMessages()
@@ -291,12 +290,14 @@ void CommunicationCtrl::SendVisitStart(const QString &rest, const QByteArray &bo
     QueueMemberBody(REQ_START_VISIT, "mach-api/visits/", rest, body, method);
 }
 
-// The card to give back is the visit's member's, decided now: the answer may
-// come when another member is logged in.
+// The card to give back is the visit's member's, decided now, and so is the
+// server, the stay's: the end may go out, and its answer come, when another
+// member is logged in on another server.
 void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method,
                                      bool deleteCard)
 {
     kiosk::RequestContext context;
+    context.server = m_session->StayServer();
     if (const webPerson *person = GetPerson(); deleteCard && person != nullptr)
         context.cardRelease = KeepCardRelease(*person, context);
     QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
@@ -338,11 +339,13 @@ void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body,
 }
 
 // A request that gets no answer has no reason to show: none of an earlier
-// refusal.
+// refusal. The sign-up's stay begins here, on the server the main group
+// stands on; its answer is dropped once the sign-up has ended it.
 int CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
     m_session->signUpRefusal.clear();
-    return QueueTicketed(REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method, {});
+    m_session->StartSignUpStay(AccountOf(MainWorker));
+    return QueueTicketed(REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method, m_session->MemberContext());
 }
 
 // JSON travels as UTF-8, whatever the text holds.
@@ -375,6 +378,7 @@ void CommunicationCtrl::DeleteCard()
 {
     if (const webPerson *person = GetPerson()) {
         kiosk::RequestContext context;
+        context.server = m_session->StayServer();
         const kiosk::CardRelease release = KeepCardRelease(*person, context);
         QueueCardRelease(MainWorker, release, std::move(context));
     }
@@ -531,15 +535,32 @@ void CommunicationCtrl::ReconnectAll(const QString &host, const QString &user, c
         RequestAvailableActivities();
 }
 
-bool CommunicationCtrl::MainGroupHeld() const
+void CommunicationCtrl::RefreshActivityPictures(bool alternative)
 {
-    return m_session->LoginChainRunning() || m_session->person != nullptr;
+    if (MainGroupHeld()) {
+        m_picturesHeld = alternative;
+        return;
+    }
+    if (alternative)
+        SwitchToAlternativeServer();
+    else
+        SwitchToPrimaryServer();
+    DownloadNextActivityImage();
 }
 
+bool CommunicationCtrl::MainGroupHeld() const
+{
+    return m_session->StayUnderWay();
+}
+
+// In the order they fall due at the staff dialog: its picture refresh, then
+// the return it makes when it closes.
 void CommunicationCtrl::RunHeldRounds()
 {
     if (MainGroupHeld())
         return;
+    if (const std::optional<bool> alternative = std::exchange(m_picturesHeld, std::nullopt))
+        RefreshActivityPictures(*alternative);
     if (std::exchange(m_restoreHeld, false))
         RestoreServers();
     // The settings may have named other servers meanwhile: the round goes to

@@ -78,7 +78,11 @@ public:
     // reused: what a step that outlived a modal or an answer compares, since
     // the next member's object may take the address of the last one's.
     quint64 MemberStay() const;
-    // Logout: stops the visit history, drops the member and the login card.
+    // The end of the member's stay, however it ends (a logout, the idle
+    // logout, a card pulled, a refusal, a dead chain, a sign-up completed or
+    // left): stops the visit history, drops the member and the login card,
+    // and runs the rounds that waited for the stay's end. Requests made for
+    // the stay still go to its server.
     void ClearUser();
     // Hands the visits the history pages brought over to the caller.
     kiosk::VisitList TakeVisits();
@@ -190,17 +194,24 @@ public:
     // nothing when neither server is there any more.
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;
 
-    // Server switching.
+    // Server switching. These two move the main group at once, without
+    // waiting for a stay's end: only the picture refresh below and tests call them.
     void SwitchToAlternativeServer();
     void SwitchToPrimaryServer();
+    // The staff dialog's refresh of one server's activity pictures: the main
+    // group goes to that server, its catalogue in use, and walks it. Waits
+    // for the stay's end like the two rounds below.
+    void RefreshActivityPictures(bool alternative);
     // Loads the alternative server's catalogues on a worker no login uses,
     // its requests sent there whatever the main group does; false, asking
     // nothing, when no alternative server is configured or a round of it is
     // under way. The round reports its own outcome (WebResult::AlternativeRound...).
     bool ReloadAlternativeCatalogues();
-    // These two move the main group: while a login chain runs or a member is
-    // in, they wait for the stay's end (a logout, a refused login), so that no
-    // member's requests meet another server's ids.
+    // These two move the main group: while a member's stay is under way
+    // (from its login's start), they wait for the stay's end, so that the
+    // member's screens never meet another server's catalogue. The settings'
+    // new accounts (UseServerAccounts) do not wait: each worker stays on the
+    // server it is on, and a stay's requests carry their own server.
     void RestoreServers();
     void ReconnectAll(const QString &host, const QString &user, const QString &password);
     void TestServer(const QString &host, const QString &user, const QString &password);
@@ -253,7 +264,9 @@ private:
     std::unique_ptr<kiosk::MessageWindow> m_window;
     std::unique_ptr<kiosk::WorkerPool> m_workers;
     std::unique_ptr<kiosk::SessionState> m_session;
-    // Rounds that fell due while the main group was held, each once.
+    // Rounds that fell due while the main group was held, each once; the
+    // picture refresh's server (true: the alternative).
+    std::optional<bool> m_picturesHeld;
     bool m_restoreHeld = false;
     std::optional<ServerAccount> m_reconnectHeld;
 };

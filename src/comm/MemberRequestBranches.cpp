@@ -51,11 +51,13 @@ void OnMessageSent(ChainContext &c, const kiosk::RequestDoneEvent &done)
     kiosk::Notice::Get().ShowRequestOutcome(REQ_SEND_MESSAGE, outcome);
 }
 
-// The new member becomes the controller's member, in a member stay of its
-// own: a late step of an earlier login (a card's results going up) knows its
-// member by its stay and must not read this one. A refusal, or an answer
-// that is no JSON, shows the server's own text and reports the failure, so
-// the sign-up screen waiting for it lets the visitor try again.
+// The new member becomes the controller's member, in the sign-up's stay that
+// the registration began: a late step of an earlier login (a card's results
+// going up) knows its member by its stay and must not read this one, and an
+// answer that comes after the sign-up was left is dropped with its stay. A
+// refusal, or an answer that is no JSON, shows the server's own text and
+// reports the failure, so the sign-up screen waiting for it lets the visitor
+// try again.
 void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (!kiosk::GoodStatus(done.status())) {
@@ -67,7 +69,6 @@ void OnUserRegistered(ChainContext &c, const kiosk::RequestDoneEvent &done)
         std::unique_ptr<webPerson> registered;
         if (!kiosk::ParseRegisteredUser(answer, registered))
             return false;
-        c.session.ClearUser();
         c.session.person = std::move(registered);
         return true;
     });

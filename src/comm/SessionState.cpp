@@ -7,10 +7,21 @@ bool SessionState::StartLoginChain(const ServerAccount &server)
     if (LoginChainRunning())
         return false;
     m_loginChain = ++m_chainsStarted;
-    m_loginServer = server;
-    ++m_memberStay;
-    lastVisitServer = {};
+    BeginStay(server);
     return true;
+}
+
+void SessionState::StartSignUpStay(const ServerAccount &server)
+{
+    ClearUser();
+    BeginStay(server);
+}
+
+void SessionState::BeginStay(const ServerAccount &server)
+{
+    ++m_memberStay;
+    m_stayServer = server;
+    lastVisitServer = {};
 }
 
 void SessionState::ClearUser()
@@ -20,6 +31,7 @@ void SessionState::ClearUser()
     lastVisitServer = {};
     loginCard.clear();
     m_loginChain = 0;
+    m_stayServer.reset();
     ++m_memberStay;
 }
 
@@ -28,8 +40,7 @@ RequestContext SessionState::MemberContext() const
     RequestContext context;
     context.chain = m_loginChain;
     context.member = m_memberStay;
-    if (LoginChainRunning())
-        context.server = m_loginServer;
+    context.server = m_stayServer;
     return context;
 }
 

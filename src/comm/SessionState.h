@@ -61,21 +61,31 @@ class SessionState
 public:
     // Each login is a member stay of its own: whatever the previous one still
     // had on its way is dropped. False, changing nothing, while a chain runs.
-    // The chain's requests go to `server`, whatever the workers do meanwhile.
+    // The stay's requests go to `server`, whatever the workers do meanwhile.
     bool StartLoginChain(const ServerAccount &server);
+    // A sign-up's stay, begun when it asks the server for its new member,
+    // whose requests go to `server`; whatever an earlier stay still had on its
+    // way is dropped, and so is the registration's answer once the sign-up
+    // has ended this stay.
+    void StartSignUpStay(const ServerAccount &server);
     void EndLoginChain() { m_loginChain = 0; }
     bool LoginChainRunning() const { return m_loginChain != 0; }
-    // The chain goes on on another server (the alternative, after the first
-    // did not know the member).
-    void MoveLoginChainTo(const ServerAccount &server) { m_loginServer = server; }
-    // Logout: stops the visit history, drops the member and the login card;
-    // answers still on their way for this member or login are dropped from now on.
+    // The stay goes on on another server (the alternative, after the first
+    // did not know the member): the member was found there.
+    void MoveLoginChainTo(const ServerAccount &server) { m_stayServer = server; }
+    // The end of the stay, however it ends: stops the visit history, drops
+    // the member and the login card; answers still on their way for this
+    // member or login are dropped from now on.
     void ClearUser();
+    // From a login's or a sign-up's start until its stay ends.
+    bool StayUnderWay() const { return m_stayServer.has_value(); }
     // A completion of a login chain or member stay that is over.
     bool IsStale(const RequestContext &context) const;
-    // The context of a request for the current member (and login chain, with
-    // its server, while one runs).
+    // The context of a request for the current member: its stay, the login
+    // chain while one runs, and the stay's server while the stay is under way.
     RequestContext MemberContext() const;
+    // The server the stay's member was found on; none between stays.
+    const std::optional<ServerAccount> &StayServer() const { return m_stayServer; }
     // The member stay under way; never the number of an earlier one.
     quint64 MemberStay() const { return m_memberStay; }
 
@@ -126,10 +136,13 @@ public:
     QString signUpRefusal;
 
 private:
+    // A new stay number; the stay's requests go to `server`.
+    void BeginStay(const ServerAccount &server);
+
     // The running login chain (0: none) and the member stay, renewed by every
     // login and logout; requests carry both so that late answers are dropped.
     quint64 m_loginChain = 0;
-    ServerAccount m_loginServer;
+    std::optional<ServerAccount> m_stayServer;
     quint64 m_chainsStarted = 0;
     quint64 m_memberStay = 1;
 };

@@ -202,9 +202,11 @@ void TFormShow_Controller::HandleCardMessage(const kiosk::WindowMessageEvent &me
         CheckCardInReader();
         break;
     case kNoCard:
+        // A card pulled is the member leaving, as by the logout button: her
+        // stay ends here, and what waited for its end goes.
         if (lastCardState != kWriting && lastCardState != kWriteFailed) {
             lastCardState = state;
-            Close();
+            imgLogoutUpClick();
             return;
         }
         break;

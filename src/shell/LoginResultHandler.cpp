@@ -137,10 +137,6 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
         LoginChainEnded(code);
     } else if (Visible(form.registerForm)) {
         sendMessage(form.registerForm, message.msg(), message.wParam(), message.lParam());
-    } else if (code == REQ_REGISTER_USER || code == REQ_CREATE_TRAINING_PROGRAM) {
-        // The sign-up was left before the server answered: nobody is there to
-        // finish it, and the next visitor's card must not go to this member.
-        CommunicationCtrl::GetInstance()->ClearUser();
     } else if (code == REQ_ASSIGN_CARD || code == -REQ_ASSIGN_CARD) {
         ForwardToHomeScreen(message);
     } else if (code == REQ_VISIT_HISTORY || code == -REQ_VISIT_HISTORY) {

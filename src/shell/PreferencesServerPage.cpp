@@ -160,19 +160,17 @@ void PreferencesServerPage::imgTestServer2Click() const
                                                  ui.txtSecondaryUsername->text(), ui.txtSecondaryPassword->text());
 }
 
-// The refreshes use the servers the controller holds, not the fields.
+// The refreshes use the servers the controller holds, not the fields. They
+// move the main group, so a member's stay under way (a login the dialog was
+// opened over) has them wait for its end.
 void PreferencesServerPage::btnRefreshPicsClick()
 {
-    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-    ctrl->SwitchToPrimaryServer();
-    ctrl->DownloadNextActivityImage();
+    CommunicationCtrl::GetInstance()->RefreshActivityPictures(false);
 }
 
 void PreferencesServerPage::btnRefreshPicsSecondServerClick()
 {
-    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-    ctrl->SwitchToAlternativeServer();
-    ctrl->DownloadNextActivityImage();
+    CommunicationCtrl::GetInstance()->RefreshActivityPictures(true);
 }
 
 }

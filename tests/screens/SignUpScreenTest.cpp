@@ -8,6 +8,7 @@
 #include "common/LanguageFiles.h"
 #include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 #include "model/webPerson.h"
 #include "platform/JsonDocument.h"
 #include "platform/TextCtrl.h"
@@ -16,10 +17,12 @@
 #include "screens/member/Tregister_Form.h"
 #include "settings/Globals.h"
 #include "shell/MemberScreens.h"
+#include "shell/TFormShow_Controller.h"
 #include "shell/TMyHintWindow.h"
 #include "shell/TShowMessageForm.h"
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormHelp.h"
+#include "ui_TFormShow_Controller.h"
 #include "ui_TMainClientLoginForm.h"
 #include "ui_TSCAccessForm.h"
 #include "ui_TShowMessageForm.h"
@@ -938,21 +941,28 @@ TEST_F(SignUpTest, HelpClosesWithTheClosePictureTheMemberSees)
     }
 }
 
-// An answer for a sign-up that was left meanwhile must not leave its member
-// logged in for the next visitor.
-TEST_F(SignUpTest, LateSignUpAnswerLogsTheMemberOut)
+// A registration the server answers after its sign-up was left starts no
+// stay and touches no other login: the next member's login, waiting behind
+// it on the main worker, reaches his home screen, and nobody else is logged in.
+TEST_F(SignUpTest, ARegistrationAnsweredAfterTheSignUpWasLeftTouchesNoLogin)
 {
     StartKiosk();
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "delay": 0.5}]})");
     Tregister_Form &screen = Join();
+    FillIn(screen);
+    Tap(screen.ui->imgRegisterUp);
+    ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/v1/users/").empty(); }, kEventTimeoutMs));
     Tap(screen.ui->Image3);
-    EXPECT_FALSE(screen.isVisible());
-    for (const long code : {long(REQ_REGISTER_USER), long(REQ_CREATE_TRAINING_PROGRAM)}) {
-        LogInJane();
-        Result(code);
-        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << code;
-    }
+    ASSERT_FALSE(screen.isVisible());
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    LogInByName(QStringLiteral("bert"), QStringLiteral("bert-pw"));
+    ASSERT_FALSE(HasFatalFailure());
+    kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
+    ASSERT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson()->GetId(), 43);
+    Home()->imgLogoutUpClick();
 }
-
 
 // German, Finnish and Russian run longer than English: every shipped language's
 // sign-up texts and help tiles must fit where the member sees them.

@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -115,8 +117,9 @@ TEST_F(HomeCardTest, RepeatedWriteSuccessStartsOneVisit)
     EXPECT_TRUE(ButtonEnabled());
 }
 
-// The card pulled out closes the screen, except while a write is under way or
-// after it failed; a message with a substate only becomes the last state.
+// The card pulled out closes the screen and ends the member's stay, except
+// while a write is under way or after it failed; a message with a substate
+// only becomes the last state.
 TEST_F(HomeCardTest, PullingTheCardClosesTheScreenUnlessAWriteIsPending)
 {
     const struct
@@ -130,12 +133,39 @@ TEST_F(HomeCardTest, PullingTheCardClosesTheScreenUnlessAWriteIsPending)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.lastState << "/" << c.subState);
+        if (CommunicationCtrl::GetInstance()->GetPerson() == nullptr)
+            LogInJane();
         Make().show();
         Card(c.lastState, c.subState);
         Card(kNoCard);
         EXPECT_EQ(home->isVisible(), c.staysOpen);
+        EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson() != nullptr, c.staysOpen);
     }
     EXPECT_TRUE(Requests().empty()); // the written state with a substate starts no visit
+}
+
+// A round that fell due while she was in (a return to the primary after her
+// login went on on the alternative, the reconnect timer's) waited for her
+// stay's end: a pulled card is that end, as much as the logout button.
+TEST_F(HomeCardTest, RoundsHeldForTheStayRunWhenTheCardIsPulled)
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    gMainGroupOnAlternative = true;
+    ctrl->RestoreServers();
+    ctrl->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
+    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_TRUE(Requests().empty());
+    Card(kNoCard);
+    EXPECT_FALSE(gMainGroupOnAlternative);
+    const Lines sent = Requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "GET mach-api/available_activities/");
+    // The round's catalogues must not reach the next test.
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return std::any_of(loginForm.messages.begin(), loginForm.messages.end(),
+                           [](const kiosktest::RecordedMessage &m) { return std::abs(long(m.wParam)) == REQ_CONFIG; });
+    }, kiosktest::kEventTimeoutMs));
+    ClearCatalogues();
 }
 
 TEST_F(HomeCardTest, FailedWriteShowsItsTextAndEnablesTheButton)

@@ -405,6 +405,15 @@ const OddEnding kOddEndings[] = {
          t.form->loginResults->Completion().OpenHomeScreen(*CommunicationCtrl::GetInstance()->GetPerson(), true);
          t.WaitForTheLoginsEnd();
      }},
+    {{"card_pulled_at_the_home_screen"},
+     [](OddEndingTest &t) {
+         t.PresentSmartCard();
+         ASSERT_TRUE(RunUntil([&t] { return t.HomeShown(); }, kiosktest::kEventTimeoutMs));
+         // The last card state outlives home screens: the pull comes after a neutral one.
+         t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "04A1B2C3", kiosk::CardState::kReadingHeader);
+         t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
+         ASSERT_FALSE(t.HomeShown());
+     }},
     {{"end_visit_question_left_unanswered"},
      [](OddEndingTest &t) {
          gReaderType = kRfidReader;
@@ -437,6 +446,7 @@ TEST_P(OddEndingTest, TheNextTypedLoginReachesItsHomeScreen)
     if (HomeShown())
         Home()->imgLogoutUpClick();
     ASSERT_TRUE(RunUntil([this] { return !HomeShown(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << "the ending ended the stay";
     server->setControl("{}");
     server->clearRequests();
     TypeAndEnter(QStringLiteral("bert"), QStringLiteral("bert-pw"));

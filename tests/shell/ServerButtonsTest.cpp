@@ -5,6 +5,7 @@
 #include "common/FixtureServer.h"
 #include "catalogue/Catalogues.h"
 #include "common/Waits.h"
+#include "common/WorkerMarker.h"
 
 #include <QDir>
 #include <QTest>
@@ -116,6 +117,31 @@ TEST_P(RefreshPictures, DownloadFromTheControllersServerNotTheFields)
     ASSERT_TRUE(arrived(expected));
     EXPECT_EQ(expected.requests().front().path, GetParam().alternativeServer ? "media/pics/b.png" : "media/pics/a.png");
     EXPECT_TRUE(other.requests().empty());
+}
+
+// A refresh moves the main group: a member's stay under way (a login the
+// dialog was opened over) has it wait for the stay's end.
+TEST_P(RefreshPictures, WaitsForTheMembersStayToEnd)
+{
+    gAvailableActivitiesPrimary = {{1, activityWithPicture(1, "pics/a.png")}};
+    gAvailableActivitiesAlternative = {{2, activityWithPicture(2, "pics/b.png")}};
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
+    ASSERT_TRUE(QTest::qWaitFor([ctrl] { return !ctrl->LoginChainRunning(); }, kiosktest::kEventTimeoutMs));
+    primary.clearRequests();
+    const auto dialog = openDialog();
+    click(dialog.get(), GetParam().button);
+    kiosktest::WorkerMarker::Settle(*ctrl);
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
+    EXPECT_FALSE(gMainGroupOnAlternative);
+
+    ctrl->ClearUser();
+    const FixtureServer &expected = GetParam().alternativeServer ? alternative : primary;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kiosktest::RequestsBesidesMarkers(expected).empty(); },
+                                kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(kiosktest::RequestsBesidesMarkers(expected).front().path,
+              GetParam().alternativeServer ? "media/pics/b.png" : "media/pics/a.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshPictures,

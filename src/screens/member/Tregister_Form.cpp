@@ -436,6 +436,7 @@ void Tregister_Form::SendNewMember(const WebTrainingTemplate &trainingTemplate)
         member.tags = selectedTags;
     stage = Stage::CreatingMember;
     signUpRequest = Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
+    signUpStay = Controller().MemberStay();
 }
 
 // The visitor may try again; a member the server already holds stays, and the
@@ -500,7 +501,7 @@ void Tregister_Form::HandleWebResponse(long code, long lParam)
     switch (code) {
     case kiosk::WebResult::VisitStartSent:
     case -REQ_START_VISIT:
-        FinishSignUp();
+        CloseForm();
         break;
     case -REQ_REGISTER_USER:
     case -REQ_CREATE_TRAINING_PROGRAM:
@@ -752,20 +753,18 @@ void Tregister_Form::LeaveWithoutCard()
         cardDialog->Close();
         return;
     }
-    Controller().ClearUser();
     CloseErrorForm();
     OnErrorForm([](TErrorFrm &form) { form.ShowMessageText(Text("CommunicationCtrl", "_NEW_MEMBER_ADDED")); });
     CloseForm();
 }
 
-void Tregister_Form::FinishSignUp()
-{
-    Controller().ClearUser();
-    CloseForm();
-}
-
+// However the sign-up ends, its stay ends with it (never a later one): a
+// registration still on its way is dropped, and the next visitor's login is
+// left alone.
 void Tregister_Form::CloseForm()
 {
+    if (std::exchange(signUpStay, 0) == Controller().MemberStay())
+        Controller().ClearUser();
     idleTimer.setEnabled(false);
     TimerShowInfoMsg.setEnabled(false);
     if (!cardDialog.isNull()) {

@@ -108,7 +108,6 @@ private:
     void AskToInsertCardAgain();
     // The member exists but got no card, or the visitor walked away.
     void LeaveWithoutCard();
-    void FinishSignUp();
     void CloseForm();
     void RestartIdleTimer();
 
@@ -133,6 +132,8 @@ private:
     // The number of the member or program request whose answer the sign-up
     // waits for; 0 while it waits for none.
     int signUpRequest = 0;
+    // The stay the sign-up began with its member request; 0 before it.
+    quint64 signUpStay = 0;
     // The server holds the new member from the first 108 on.
     bool memberCreated = false;
     kiosk::VclTimer idleTimer;
