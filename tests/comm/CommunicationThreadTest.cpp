@@ -336,7 +336,7 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
         server.setControl(c.fault);
         CommunicationThread &w = Start(server.address());
         kiosk::RequestContext context;
-        context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}"};
+        context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}", QString()};
         w.QueueRequest(REQ_END_VISIT, "visits/", "4000/", "{}", c.method, context);
         w.QueueGet(2, "never/", QString(), false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
