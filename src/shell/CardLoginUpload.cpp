@@ -1,6 +1,5 @@
 #include "CardLoginUpload.h"
 
-#include "IdleCountdown.h"
 #include "TDataAnimFrm.h"
 #include "TMainClientLoginForm.h"
 #include "card/CardImage.h"
@@ -51,7 +50,7 @@ constexpr qint64 kHeldReadWaitMs = 5000;
 }
 
 CardLoginUpload::CardLoginUpload(TMainClientLoginForm &form, LoginCompletion &completion)
-    : form(form), completion(completion), heldReadWaitMs(kHeldReadWaitMs)
+    : form(form), completion(completion), idleWatch([this] { MemberLeft(); }), heldReadWaitMs(kHeldReadWaitMs)
 {
     resendTimer.setSingleShot(true);
     resendTimer.callOnTimeout([this] { ResendUnconfirmed(); });
@@ -126,8 +125,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     if (WalkOn(true)) {
         // A member who walks away from the wait is let go as the home screen
         // would let her go.
-        if (gTimeOut > 0)
-            idleWatch = std::make_unique<IdleCountdown>(qint64(gTimeOut) * 1000, [this] { MemberLeft(); });
+        idleWatch.Start();
         return true;
     }
     if (ledger != nullptr)
@@ -384,7 +382,7 @@ void CardLoginUpload::EndWalk()
     walkEntry.clear();
     walkServer = {};
     exerciseOf.clear();
-    idleWatch.reset();
+    idleWatch.Stop();
     TimeTheNextResend();
 }
 

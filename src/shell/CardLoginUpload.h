@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IdleCountdown.h"
 #include "LoginCompletion.h"
 #include "card/CardReaders.h"
 #include "card/CardResultLedger.h"
@@ -18,8 +19,6 @@ class webTrProgActivity;
 class webVisit;
 
 namespace kiosk {
-
-class IdleCountdown;
 
 // The results a smart card brings to its login: written into the member's
 // last visit and sent one exercise per answer before the home screen opens.
@@ -82,6 +81,9 @@ public:
     // walk or the card-user chain holds it, the outbox is still loading)
     // waits before it is looked at again; tests shorten it.
     void SetHeldReadWait(qint64 ms) { heldReadWaitMs = ms; }
+    // Lets the member go who walks away from the wait for her results; it
+    // watches while a walk waits for its answers.
+    IdleCountdown &IdleWatch() { return idleWatch; }
 
 private:
     using ServerAccount = kiosk::ServerAccount;
@@ -139,8 +141,7 @@ private:
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;
-    // Counts the idle time-out down while the walk waits.
-    std::unique_ptr<IdleCountdown> idleWatch;
+    IdleCountdown idleWatch;
     QTimer resendTimer;
     qint64 heldReadWaitMs;
     // Entries the last pass found waiting for a server the kiosk no longer

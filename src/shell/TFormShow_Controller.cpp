@@ -1,6 +1,6 @@
 #include "TFormShow_Controller.h"
 
-#include "ApplicationEvents.h"
+#include "IdleCountdown.h"
 #include "TShowMessageForm.h"
 #include "card/CardReaders.h"
 #include "card/CardStatus.h"
@@ -17,9 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 #include <array>
-#include <climits>
 
 namespace {
 
@@ -28,16 +26,6 @@ const QString kSection = QStringLiteral("FormShow_Controller");
 // Long enough for the display to take in the screen's first paint, too short
 // for a member to notice.
 constexpr int kUnreadNoticeDelayMs = 100;
-
-// A missing or silent reader reports its state every second: only a card read
-// at the reader shows that the member is still there.
-bool CountsAsPresence(const kiosk::WindowMessageEvent &message)
-{
-    // The RFID reader's number read shows as "Exercises Read from Card Successfully".
-    if (message.msg() == WM_KIOSK_RFID)
-        return message.lParam() == kiosk::CardState::kNumberRead && message.wParam() == 0;
-    return message.msg() == WM_KIOSK_READER_INFO;
-}
 
 QString Caption(const QString &key)
 {
@@ -107,7 +95,8 @@ void DeleteLater(std::unique_ptr<kiosk::HostedScreen> screen)
 }
 
 TFormShow_Controller::TFormShow_Controller(QWidget *owner)
-    : kiosk::KioskForm(owner), ui(std::make_unique<Ui::FormShow_Controller>()), TimerLogOut(this, 10000, false)
+    : kiosk::KioskForm(owner), ui(std::make_unique<Ui::FormShow_Controller>()),
+      TimerLogOut([this] { imgLogoutUpClick(); })
 {
     // Before the controls exist: a label with a style sheet of its own takes
     // its family from the form when it is first polished, and no later change
@@ -118,7 +107,6 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner)
     ui->lblMsgNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
     kiosk::showPictures(*this, kDesignPictures);
     ConnectControls();
-    TimerLogOut.setOnTimer([this] { TimerLogOutTimer(); });
     // A timer rather than a queued call: queued calls run before the window
     // system's expose, so the notice would hold the screen's first paint. It
     // waits a moment more: showing a window makes a round trip to the display,
@@ -146,10 +134,7 @@ void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard
     currentPage = 0;
     ApplyTranslations();
     ApplyFeatureSwitches();
-    TimerLogOut.setEnabled(false);
     this->loggedInByCard = loggedInByCard;
-    if (gTimeOut > 0)
-        TimerLogOut.setInterval(Countdown(int(std::min<qint64>(qint64(gTimeOut) * 1000, INT_MAX))));
     if (!gReportBtn)
         SetVisible({ui->lblTrProgress, ui->imgProgressDisabled, ui->imgProgressDown, ui->imgProgressUp}, false);
     LoadCardButtonPictures();
@@ -172,10 +157,7 @@ void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard
     } catch (const std::exception &) {
     }
 
-    ApplicationEvents1 = std::make_unique<kiosk::ApplicationEvents>(CountsAsPresence, this);
-    ApplicationEvents1->OnIdle = [this] { ApplicationEvents1Idle(); };
-    ApplicationEvents1->OnMessage = [this] { ApplicationEvents1Message(); };
-    ApplicationEvents1->OnActivate = [this] { ApplicationEvents1Activate(); };
+    TimerLogOut.Start();
 }
 
 TFormShow_Controller::~TFormShow_Controller() = default;
@@ -581,8 +563,7 @@ void TFormShow_Controller::FormClose()
     controller->RestoreServers();
     // A closed screen stays allocated until the next login; it must neither
     // log anybody out nor touch a member that may be gone.
-    ApplicationEvents1.reset();
-    TimerLogOut.setEnabled(false);
+    TimerLogOut.Stop();
     memberStay = 0;
     emit Closed();
 }
@@ -663,28 +644,4 @@ void TFormShow_Controller::CMInfoFromReader(const kiosk::WindowMessageEvent &mes
 {
     if (message.wParam() != 0)
         ui->imgProgressDisabled->hide();
-}
-
-// ---------------------------------------------------------------- inactivity
-
-void TFormShow_Controller::ApplicationEvents1Idle()
-{
-    if (gTimeOut > 0)
-        TimerLogOut.setEnabled(true);
-}
-
-void TFormShow_Controller::ApplicationEvents1Message()
-{
-    TimerLogOut.setEnabled(false);
-}
-
-void TFormShow_Controller::ApplicationEvents1Activate()
-{
-    TimerLogOut.setEnabled(false);
-}
-
-void TFormShow_Controller::TimerLogOutTimer()
-{
-    TimerLogOut.setEnabled(false);
-    imgLogoutUpClick();
 }

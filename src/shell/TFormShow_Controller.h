@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HostedScreen.h"
-#include "platform/VclTimer.h"
+#include "IdleCountdown.h"
 #include "platform/WindowMessageIds.h"
 #include "platform/widgets/KioskForm.h"
 
@@ -17,7 +17,6 @@ namespace Ui {
 class FormShow_Controller;
 }
 namespace kiosk {
-class ApplicationEvents;
 class HelpOverlay;
 struct ReadCardSnapshot;
 }
@@ -88,8 +87,9 @@ public:
 
     // The form's controls under their design names.
     const std::unique_ptr<Ui::FormShow_Controller> ui;
-    // Counts down TimeOut seconds from the last idle moment after real input.
-    kiosk::VclTimer TimerLogOut;
+    // Logs the member out once nobody has been at the kiosk for TimeOut
+    // seconds; it watches while the screen has a member.
+    kiosk::IdleCountdown TimerLogOut;
 
 protected:
     bool event(QEvent *event) override;
@@ -140,10 +140,6 @@ private:
     void WriteCurrentProgram(int cardType);
     void OpenCardAccessForm();
 
-    void ApplicationEvents1Idle();
-    void ApplicationEvents1Message();
-    void ApplicationEvents1Activate();
-    void TimerLogOutTimer();
 
     // Opens the unread-messages notice once the screen's first paint is out.
     QTimer *unreadNoticeTimer = nullptr;
@@ -165,7 +161,6 @@ private:
     bool trProgChangeBtn = false;
     bool visitInProgress = false;
     bool loggedInByCard = false;
-    std::unique_ptr<kiosk::ApplicationEvents> ApplicationEvents1;
     // The RFID card assignment dialog while it is open.
     QPointer<TSCAccessForm> cardAccessForm;
     bool cardOwnerRequested = false;

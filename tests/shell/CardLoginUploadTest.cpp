@@ -1218,6 +1218,44 @@ TEST_P(CardLoginUploadLeftTest, OpensNoHomeScreenTakesTheNextLoginAndSendsTheRes
 
 INSTANTIATE_TEST_SUITE_P(Ways, CardLoginUploadLeftTest, testing::ValuesIn(kLeavings), CaseName{});
 
+// A member waiting for her card's results is held by what holds her on the
+// home screen: a card reader's message or an RFID card read, wherever it
+// goes, stops the count as a touch does, and the count lasts the settings'
+// TimeOut.
+TEST_F(CardLoginUploadTest, TheResultsWaitTakesReaderMessagesAndCardReadsAsPresence)
+{
+    form->showFullScreen();
+    GiveVisit();
+    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    gTimeOut = 100000; // long enough that only the input under test moves the count
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
+    IdleCountdown &idle = form->cardResults->IdleWatch();
+    EXPECT_EQ(idle.interval(), 100000); // at the tests' countdowns, a second lasts a millisecond
+    const struct
+    {
+        const char *name;
+        unsigned msg;
+        long wParam;
+        long lParam;
+    } inputs[] = {
+        {"card reader message", WM_KIOSK_READER_INFO, 0, 0},
+        {"RFID card read", WM_KIOSK_RFID, 0, CardState::kNumberRead},
+    };
+    QObject receiver;
+    for (const auto &in : inputs) {
+        ASSERT_TRUE(RunUntil([&] { return idle.enabled(); }, kEventTimeoutMs)) << in.name;
+        hometest::Send(&receiver, in.msg, in.wParam, in.lParam);
+        EXPECT_FALSE(idle.enabled()) << in.name;
+    }
+    ASSERT_TRUE(RunUntil([&] { return idle.enabled(); }, kEventTimeoutMs));
+
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_FALSE(idle.enabled());
+}
+
 // The next card login's walk knows its answers by their numbers: the late
 // answer of the walk whose member left does not move it on, so it neither
 // sends ahead nor opens the home screen before its own last result is in.
