@@ -140,7 +140,6 @@ private:
     void WriteCurrentProgram(int cardType);
     void OpenCardAccessForm();
 
-
     // Opens the unread-messages notice once the screen's first paint is out.
     QTimer *unreadNoticeTimer = nullptr;
     std::array<Tab, 4> tabs{};
