@@ -1,10 +1,12 @@
 #include "TErrorFrm.h"
 
+#include "NoticeText.h"
 #include "platform/widgets/Backdrop.h"
 #include "platform/widgets/PictureFile.h"
 #include "ui_TErrorFrm.h"
 
 #include <QScreen>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -148,7 +150,22 @@ void TErrorFrm::PlaceText(const Variant &variant, const QString &text)
 {
     const QRect place = ui->Label1->geometry();
     ui->Label1->setGeometry(place.left(), variant.labelTop, place.width(), variant.labelHeight);
-    ui->Label1->setText(text);
+    kiosk::SetNoticeText(*ui->Label1, text, TextRoomHeight());
+}
+
+// The text's label reaches down behind the OK tick and the yes and no
+// pictures: with one of them shown, the text ends a little above it.
+int TErrorFrm::TextRoomHeight() const
+{
+    constexpr int kGapAbovePicture = 8;
+    const QRect label = ui->Label1->geometry();
+    int bottom = label.bottom() + 1;
+    for (const QWidget *picture : {ui->Image1, ui->Image2, ui->imgOk}) {
+        const QRect place = picture->geometry();
+        if (!picture->isHidden() && place.top() > label.top() && place.intersects(label))
+            bottom = std::min(bottom, place.top() - kGapAbovePicture);
+    }
+    return bottom - label.top();
 }
 
 void TErrorFrm::ShowNonModal(const Variant &variant, const QString &text)

@@ -58,6 +58,7 @@ protected:
 private:
     void Prepare(const Variant &variant);
     void PlaceText(const Variant &variant, const QString &text);
+    int TextRoomHeight() const;
     void ShowNonModal(const Variant &variant, const QString &text);
     void ShowText(const QString &text);
 

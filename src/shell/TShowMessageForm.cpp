@@ -1,26 +1,14 @@
 #include "TShowMessageForm.h"
 
+#include "NoticeText.h"
+#include "platform/TextCtrl.h"
 #include "platform/widgets/PictureFile.h"
 #include "ui_TShowMessageForm.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 TShowMessageForm *ShowMessageForm = nullptr;
-
-namespace {
-
-constexpr int kTextPixelSize = 32;
-constexpr int kSmallestPixelSize = 14;
-
-void SetTextPixelSize(QLabel &label, int pixelSize)
-{
-    label.setStyleSheet(QStringLiteral("color: white; font: bold %1px \"Liberation Sans\";").arg(pixelSize));
-    label.ensurePolished();
-}
-
-}
 
 TShowMessageForm::TShowMessageForm(QWidget *owner)
     : kiosk::KioskForm(owner), ui(std::make_unique<Ui::ShowMessageForm>()), Timer1(this, 1000, false)
@@ -38,21 +26,16 @@ TShowMessageForm::TShowMessageForm(QWidget *owner)
 
 TShowMessageForm::~TShowMessageForm() = default;
 
-// A text longer than the bubble's room (a server's reason after a notice)
-// gets a smaller font rather than being cut.
 void TShowMessageForm::SetMessageText(const QString &text)
 {
-    QLabel &label = *ui->lblUnreadMsg;
-    label.setText(text);
-    for (int pixelSize = kTextPixelSize; pixelSize >= kSmallestPixelSize; --pixelSize) {
-        SetTextPixelSize(label, pixelSize);
-        if (label.heightForWidth(label.width()) <= label.height())
-            return;
-    }
+    kiosk::SetNoticeText(*ui->lblUnreadMsg, text, ui->lblUnreadMsg->height());
 }
 
 void TShowMessageForm::FormShow()
 {
+    // The kiosk's language may have changed since the last notice.
+    if (!TextCtrl::GetTranslationText().isEmpty())
+        ui->OkButton->setText(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_OK")));
     Timer1.setInterval(Countdown(10000));
     Timer1.setEnabled(true);
 }

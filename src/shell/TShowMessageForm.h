@@ -18,6 +18,7 @@ public:
     explicit TShowMessageForm(QWidget *owner = nullptr);
     ~TShowMessageForm() override;
 
+    // A text too long for the bubble at the notice's size takes a smaller one.
     void SetMessageText(const QString &text);
 
     // The form's controls under their design names.

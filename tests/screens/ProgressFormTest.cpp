@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <set>
 
 
@@ -190,10 +191,10 @@ TEST_F(ProgressFormTest, ATapOnAVisitRowShowsItsResults)
     EXPECT_TRUE(progress->GetVisitsHint().startsWith(QStringLiteral("<b>Row</b>:\n\tSet 1: Load:55.0/60.0")));
     EXPECT_EQ(NubTop(), screentest::NubTopAt(scroller, 4, 1));
     // Server text shows as it is written, never as markup.
-    QTextDocument shown;
-    shown.setHtml(progress->GetShownHint());
-    EXPECT_TRUE(shown.toPlainText().startsWith(QStringLiteral("<b>Row</b>:")));
-    EXPECT_TRUE(shown.toPlainText().contains(QStringLiteral("    Set 1: Load:55.0/60.0")));
+    EXPECT_FALSE(Qt::mightBeRichText(progress->GetShownHint()));
+    const QString shown = QString(progress->GetShownHint()).remove(QChar(0x200B));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("<b>Row</b>:")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("    Set 1: Load:55.0/60.0")));
 
     TapRow(0);
     EXPECT_TRUE(progress->GetVisitsHint().isEmpty());
@@ -233,6 +234,49 @@ TEST_F(ProgressFormTest, AVisitsHintShowsInTheHintWindowsFace)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.faces.empty(); }, kiosktest::kEventTimeoutMs));
     qApp->removeEventFilter(&shown);
     EXPECT_EQ(shown.faces, std::set<QString>{QStringLiteral("Liberation Sans 19 px")});
+}
+
+// A short hint, one set under its exercise, is where the hint window once
+// guessed a narrow width and broke the set's line in three; a name that looks
+// like markup made it guess so for any hint.
+TEST_F(ProgressFormTest, AVisitsHintShowsEachLineWholeOnOneLine)
+{
+    // Offscreen a hint window closes as soon as it shows: its lines are read then.
+    class HintLines : public QObject
+    {
+    public:
+        QStringList lines;
+        int width = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Show || !watched->inherits("QTipLabel"))
+                return false;
+            auto &hint = *static_cast<QWidget *>(watched);
+            width = hint.width();
+            for (const formstest::PaintedStep &step : formstest::RecordPainting(hint))
+                if (step.kind == formstest::PaintedStep::Text) {
+                    lines << QString(step.text).remove(QChar(0x200B)).trimmed();
+                    EXPECT_LE(step.rect.right(), width) << step.text.toStdString();
+                }
+            return false;
+        }
+    };
+    for (const QString &name : {QStringLiteral("Leg press"), QStringLiteral("<b>Row</b>")}) {
+        SCOPED_TRACE(name.toStdString());
+        Member().GetVisits().clear();
+        AddVisit(StrengthVisit(QStringLiteral("2019-03-03T10:00:00Z"), 0, 85000, 12, 81000, 12, 1));
+        Member().GetVisits().front()->GetActivities().front()->SetActivityName(name);
+        Progress();
+        progress->show();
+        HintLines shown;
+        qApp->installEventFilter(&shown);
+        TapRow(1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.lines.empty(); }, kiosktest::kEventTimeoutMs));
+        qApp->removeEventFilter(&shown);
+        EXPECT_EQ(shown.lines, QStringList({name + QLatin1Char(':'),
+                                            QStringLiteral("Set 1: Load:81.0/85.0 Repetitions:12/12 BPM:120")}));
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(ProgressFormTest, ATapOnAPerformedPointNamesItsIndex)

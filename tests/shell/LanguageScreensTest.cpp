@@ -1,6 +1,7 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "common/LanguageFiles.h"
+#include "common/ui/PaintedText.h"
 #include "platform/TextCtrl.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
@@ -17,6 +18,7 @@
 #include <QGlyphRun>
 #include <QLabel>
 #include <QTextLayout>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace {
@@ -77,6 +79,43 @@ protected:
             CheckText(label, file, section, key, overflows);
     }
 
+    // Every text of a section as the message form shows it: alone, with the
+    // OK tick and as a question. Its drawn lines, fallback fonts' included,
+    // end inside the label and above the picture shown under the text.
+    static void CheckNoticeTexts(const QString &file, const QString &section, std::vector<std::string> &overflows)
+    {
+        Ui::ErrorFrm &ui = *ErrorFrm->ui;
+        const struct
+        {
+            const char *name;
+            std::function<void(const QString &)> show;
+            const QWidget *picture;
+        } layouts[] = {
+            {"alone", [](const QString &text) { ErrorFrm->ShowMessageText(text); }, nullptr},
+            {"with the OK tick", [](const QString &text) { ErrorFrm->ShowMessageWithOk(text, true); }, ui.imgOk},
+            {"as a question", [](const QString &text) { ErrorFrm->PrepareQuestion(text); }, ui.Image1},
+        };
+        QStringList problems;
+        const kiosktest::LanguageKeys keys = kiosktest::languageFileKeys(TextCtrl::GetTranslationText(), problems);
+        for (const auto &layout : layouts) {
+            for (const QString &key : keys.at(section)) {
+                layout.show(TextCtrl::Text(section, key));
+                const int end = layout.picture != nullptr ? layout.picture->y() : ui.Label1->geometry().bottom() + 1;
+                qreal drawnEnd = 0;
+                for (const formstest::PaintedStep &step : formstest::RecordPainting(*ui.Label1))
+                    if (step.kind == formstest::PaintedStep::Text)
+                        drawnEnd = std::max({drawnEnd, step.line.bottom(), step.rect.bottom()});
+                if (ui.Label1->y() + drawnEnd > end)
+                    overflows.push_back(QStringLiteral("%1 %2/%3 %4: its text ends at %5, its room at %6")
+                                            .arg(file, section, key, QLatin1String(layout.name))
+                                            .arg(ui.Label1->y() + drawnEnd, 0, 'f', 1)
+                                            .arg(end)
+                                            .toStdString());
+            }
+            ErrorFrm->Close();
+        }
+    }
+
     // The captions a button label takes while its panel is open.
     static void CheckOpenCaptions(QWidget &form, const QString &file,
                                   std::initializer_list<std::pair<const char *, const char *>> labelKeys,
@@ -105,7 +144,7 @@ TEST_F(LanguageScreensTest, EveryLanguageFitsTheLoginHomeAndMessageForms)
         CheckOpenCaptions(home, file, {{"lblContact", "_CLOSE_CONTACT"}, {"lblHelp", "_CloseHelp"}}, overflows);
 
         for (const char *section : {"ErrorFrm", "CommunicationCtrl"})
-            CheckTexts(*ErrorFrm->ui->Label1, file, QString::fromLatin1(section), overflows);
+            CheckNoticeTexts(file, QString::fromLatin1(section), overflows);
         CheckTexts(*ShowMessageForm->ui->lblUnreadMsg, file, QStringLiteral("ShowMessageForm"), overflows);
         CheckTexts(*dataAnim.ui->Label3, file, QStringLiteral("DataAnimFrm"), overflows);
     }

@@ -17,7 +17,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -304,7 +303,8 @@ void TProgressForm::ShowHint(QWidget &over, QPoint pos, const QString &text)
     const QScreen *screen = over.screen();
     const int lineHeight = std::max(1, QFontMetrics(QToolTip::font()).lineSpacing());
     const int maxLines = std::max(1, (screen != nullptr ? screen->geometry().height() : 1080) / lineHeight - 1);
-    ShownHint = Qt::convertFromPlainText(kiosk::HintLinesShown(text, maxLines), Qt::WhiteSpacePre);
+    // Plain text: the hint window word-wraps a text it takes for markup.
+    ShownHint = kiosk::HintLinesShown(text, maxLines);
     // The tap's release is still on its way up to the parents, and the hint
     // window closes on every release it sees: it comes up once that is done.
     // The hint belongs to the screen rather than to the grid: a hint window

@@ -18,6 +18,7 @@
 #include "platform/widgets/EditLines.h"
 #include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/PictureFile.h"
+#include "platform/widgets/TextFit.h"
 #include "screens/ScreenControls.h"
 #include "settings/Globals.h"
 #include "shell/KeyboardEditing.h"
@@ -30,9 +31,13 @@
 #include "ui_Tregister_Form.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPoint>
 #include <QRegularExpressionValidator>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,6 +80,64 @@ const char *const kTranslatedControls[] = {
     "lblSex",           "lblMale",      "lblFemale",          "lblregister",     "lblHelp",         "lblExit",
     "lblAge",           "lblPleaseSelectTag", "lblSelectedTags", "btnTags",      "lblValidPassCaption",
 };
+
+// Each caption and the picture right of it that draws its field's frame, or
+// the circle of the choice after it.
+const std::pair<const char *, const char *> kCaptionsBeforeFrames[] = {
+    {"lblFirstName", "Image2"}, {"lblLastName", "Image6"}, {"lblAge", "Image7"},    {"lblDateOfBirth", "Image7"},
+    {"lblUsername", "Image8"},  {"lblPassword", "Image9"}, {"lblSex", "imgMaleGrey"}, {"lblMale", "imgFemaleGrey"},
+};
+
+constexpr int kCaptionGap = 12;
+constexpr int kSmallestCaptionPixels = 14;
+
+// Where a picture's drawn part begins: the field frames and the choice
+// circles have a see-through margin.
+int DrawnLeft(const QLabel &picture)
+{
+    const QImage image = picture.pixmap().toImage();
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return picture.x() + x * picture.width() / image.width();
+    return picture.x();
+}
+
+int TextWidth(const QLabel &caption)
+{
+    const QFontMetrics metrics(caption.font());
+    return std::max(metrics.horizontalAdvance(caption.text()), metrics.boundingRect(caption.text()).right() + 1);
+}
+
+// A caption ends a gap before the frame right of it; one too wide for the
+// room left of that gap in its language takes a smaller size instead of
+// running under the frame. The marks a Thai caption stacks above and below
+// its letters reach past the row's height: the caption grows about its middle
+// to its drawn line's height.
+void FitCaption(QLabel &caption, const QLabel &frame)
+{
+    QRect place = caption.geometry();
+    place.setRight(DrawnLeft(frame) - kCaptionGap - 1);
+    caption.setGeometry(place);
+    caption.ensurePolished();
+    const QString sheet = caption.styleSheet();
+    for (int pixelSize = caption.font().pixelSize() - 1;
+         pixelSize >= kSmallestCaptionPixels && TextWidth(caption) > place.width(); --pixelSize) {
+        caption.setStyleSheet(sheet + QStringLiteral(" font-size: %1px;").arg(pixelSize));
+        caption.ensurePolished();
+    }
+    const int lineHeight = kiosk::DrawnLine(caption.text(), caption.font()).Height();
+    if (lineHeight > place.height()) {
+        const int grown = lineHeight - place.height();
+        caption.setGeometry(place.adjusted(0, -grown / 2, 0, grown - grown / 2));
+    }
+}
+
+void FitCaptions(QWidget &form)
+{
+    for (const auto &[caption, frame] : kCaptionsBeforeFrames)
+        FitCaption(*form.findChild<QLabel *>(QLatin1String(caption)), *form.findChild<QLabel *>(QLatin1String(frame)));
+}
 
 QString Text(const char *section, const char *key)
 {
@@ -152,6 +215,8 @@ Tregister_Form::Tregister_Form(QWidget *owner)
     trainingTemplateId = gTrainingTemplatesID;
     ui->imgRegisterUp->raise();
     SetUpTags();
+    // Once the rows stand where the tags setting puts them.
+    FitCaptions(*this);
     ConnectControls();
     TimerShowInfoMsg.setOnTimer([this] { TimerShowInfoMsgTimer(); });
     idleTimer.setOnTimer([this] { LeaveWithoutCard(); });

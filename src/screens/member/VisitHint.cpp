@@ -6,6 +6,7 @@
 #include "screens/ScreenTexts.h"
 
 #include <QStringBuilder>
+#include <QTextDocument>
 #include <cmath>
 
 namespace kiosk {
@@ -94,6 +95,19 @@ void AppendSamples(QString &text, const webTrProgActivity &exercise, const webTr
     }
 }
 
+// The hint window reads a text as markup, and then word-wraps it at a width
+// of its own guess, when the text's first line holds a tag or "&lt;". A zero
+// width space after each '<' and '&', which the hint's face draws as nothing,
+// keeps a server's name plain text: shown as written, each line on one line.
+QString KeptPlain(QString text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    const QChar zeroWidthSpace(0x200B);
+    return text.replace(QLatin1Char('<'), QLatin1Char('<') + zeroWidthSpace)
+        .replace(QLatin1Char('&'), QLatin1Char('&') + zeroWidthSpace);
+}
+
 // Room for the whole hint at once: growing a text of megabytes step by step
 // copies it into fresh pages each time, and fresh pages are what costs.
 qsizetype EstimatedLength(const kiosk::ActivityList &exercises)
@@ -148,7 +162,7 @@ QString HintLinesShown(const QString &text, int maxLines)
         shown.truncate(shown.lastIndexOf(QLatin1Char('\n')) + 1);
         shown += QStringLiteral("…");
     }
-    return shown.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    return KeptPlain(shown.replace(QLatin1Char('\t'), QStringLiteral("    ")));
 }
 
 }

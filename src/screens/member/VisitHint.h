@@ -15,8 +15,9 @@ namespace kiosk {
 // Exercise names are the server's text: the hint is plain text.
 QString VisitHintText(const webVisit &visit, const Regional &regional = Regional::Current());
 
-// What the hint window shows of a hint: each tab as four spaces, and no more
-// than `maxLines` lines; a longer hint ends in a line "…" after the lines that fit.
+// What the hint window shows of a hint, as plain text: each tab as four
+// spaces, and no more than `maxLines` lines; a longer hint ends in a line "…"
+// after the lines that fit.
 QString HintLinesShown(const QString &text, int maxLines);
 
 }
