@@ -137,7 +137,7 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     EXPECT_TRUE(gAvailableActivitiesPrimary.empty());
     EXPECT_TRUE(gEquipmentPrimary.empty());
     // The main group stayed, and so did what its screens look in.
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(CurrentKioskFacility().facilityId, 0);
     EXPECT_TRUE(gAvailableActivities.empty());
     EXPECT_TRUE(gEquipment.empty());
@@ -179,7 +179,7 @@ TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
     RunChainOnAlternative();
     EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::AlternativeRoundFailed});
     EXPECT_EQ(ctrl->AlternativeServerStanding(), kiosk::AlternativeServer::GivenUp);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     // The workers are back: the next run asks the primary server.
     RunChain();
     EXPECT_EQ(Paths(primary), kWholeChain);
@@ -200,7 +200,7 @@ TEST_F(CatalogueChain, AnAnswerIsFiledUnderTheServerThatGaveItWhereverALoginMove
     ctrl->RequestAvailableActivities();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-    ASSERT_FALSE(gMainGroupOnAlternative);
+    ASSERT_FALSE(ctrl->MainGroupOnAlternative());
     WaitForResults(2); // the login's end and the round's
     EXPECT_EQ(gAvailableActivitiesAlternative.size(), 1U);
     EXPECT_EQ(gAvailableActivitiesAlternative.count(9001), 1U);
