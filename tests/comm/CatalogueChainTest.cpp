@@ -100,6 +100,29 @@ TEST_F(CatalogueChain, ReconnectRestartsFromTheActivities)
     EXPECT_EQ(Paths(primary), std::vector<QString>(kWholeChain.begin() + 1, kWholeChain.end()));
 }
 
+// A member's stay left the main group on the alternative; the reconnect
+// timer's round takes it home. The group then stands on the primary: what
+// the primary sends is what the screens look in, and a sign-up begun next
+// registers its member there.
+TEST_F(CatalogueChain, AReconnectRoundHomeLeavesTheGroupOnThePrimaryWithItsCataloguesInUse)
+{
+    ctrl->SwitchToAlternativeServer();
+    ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(gAvailableActivities.size(), kActivities);
+    EXPECT_EQ(gEquipment.size(), kMachines);
+    EXPECT_EQ(gEquipmentCardUser.size(), kMachines);
+
+    ctrl->RegisterUser(QString(), "{}", "POST");
+    Settle();
+    const auto sent = kiosktest::RequestsBesidesMarkers(primary);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().path, "mach-api/v1/users/");
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
+}
+
 TEST_F(CatalogueChain, EmptyFacilityAnswerGivesZerosAndTheChainGoesOn)
 {
     gKioskFacilityPrimary = {5, 5};
