@@ -155,10 +155,10 @@ TEST_F(HomeCardTest, RoundsHeldForTheStayRunWhenTheCardIsPulled)
     ASSERT_TRUE(ctrl->MainGroupOnAlternative());
     ctrl->RestoreServers();
     ctrl->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
-    EXPECT_TRUE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
+    EXPECT_TRUE(ctrl->MainGroupOnAlternative());
     EXPECT_TRUE(Requests().empty());
     Card(kNoCard);
-    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     const Lines sent = Requests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "GET mach-api/available_activities/");

@@ -425,7 +425,7 @@ TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
     ASSERT_TRUE(ctrl->MainGroupOnAlternative());
     Result(-5);
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
-    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
 
     LogInJane();
     OpenHomeScreen();
