@@ -1,7 +1,6 @@
 #include "Catalogues.h"
 #include "model/ExerciseKinds.h"
 
-#include "settings/Globals.h"
 #include "platform/SafeFileName.h"
 
 #include <algorithm>
@@ -134,11 +133,6 @@ QByteArray webTrProgActivity::GetPictureFileName() const
 {
     const webAvailable_Activity *entry = Find(gAvailableActivities, activity);
     return entry ? GetFileNameFromUrl(*entry) : QByteArray();
-}
-
-kiosk::KioskFacility &CurrentKioskFacility()
-{
-    return gMainGroupOnAlternative ? gKioskFacilityAlternative : gKioskFacilityPrimary;
 }
 
 WebTrainingTemplate *FindTrainingTemplateById(int id)

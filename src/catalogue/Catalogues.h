@@ -52,8 +52,6 @@ extern kiosk::TrainingTemplates gTrainingTemplatesAlternative;
 
 extern kiosk::KioskFacility gKioskFacilityPrimary;
 extern kiosk::KioskFacility gKioskFacilityAlternative;
-// The one of the server the main worker group runs on.
-kiosk::KioskFacility &CurrentKioskFacility();
 
 // The activity type of the entry (0 when the id is missing).
 int GetActivityType(int activityId);

@@ -19,7 +19,6 @@
 #include "TagsReader.h"
 #include "catalogue/Catalogues.h"
 #include "readers/TemplateReader.h"
-#include "settings/Globals.h"
 #include "settings/KioskLog.h"
 
 #include <algorithm>
@@ -48,7 +47,7 @@ Round RoundOf(const kiosk::WorkerPool &workers, const kiosk::RequestDoneEvent &d
 {
     const bool alternative = workers.IsAlternative(done.server());
     const bool pinned = done.context().server.has_value();
-    return {alternative, pinned, !pinned && alternative == gMainGroupOnAlternative};
+    return {alternative, pinned, !pinned && alternative == workers.MainGroupOnAlternative()};
 }
 
 // The next request of the round, on the worker and for the server of the last.
@@ -174,12 +173,13 @@ void OnAvailableActivities(ChainContext &c, const kiosk::RequestDoneEvent &done)
 }
 
 // The card-user worker reads card users' visits against a catalogue copy of
-// its own, as it may stay on one server while the main group moves. A
-// catalogue just read for the server it talks to is its catalogue too, or
-// card results would be matched against the empty one of start-up.
-void ShareWithCardUserWorker(const Round &round)
+// its own: the one of the server each visit came from, which need not be the
+// server the main group stands on. A catalogue just read for the server the
+// group stands on, where a card user is looked up first, is its catalogue
+// too, or card results would be matched against the empty one of start-up.
+void ShareWithCardUserWorker(const kiosk::WorkerPool &workers, const Round &round)
 {
-    if (gCardUserWorkerOnAlternative != round.alternative)
+    if (workers.MainGroupOnAlternative() != round.alternative)
         return;
     gAvailableActivitiesCardUser = round.alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
     gEquipmentCardUser = round.alternative ? gEquipmentAlternative : gEquipmentPrimary;
@@ -198,7 +198,7 @@ void OnEquipments(ChainContext &c, const kiosk::RequestDoneEvent &done)
         StepFailed(c, round, done, "_ERROR_GETTING_MACHINE", kiosk::WebResult::CatalogueFailed);
         return;
     }
-    ShareWithCardUserWorker(round);
+    ShareWithCardUserWorker(c.workers, round);
     AskNext(c, done, REQ_TRAINING_TEMPLATES, "mach-api/trainings_templates/");
 }
 
@@ -217,7 +217,7 @@ void OnTrainingTemplates(ChainContext &c, const kiosk::RequestDoneEvent &done)
         EndAlternativeRound(c, kiosk::WebResult::AlternativeRoundEnded);
     } else if (!done.accepted()) {
         ChainContext::Report(kiosk::WebResult::TemplatesFailed);
-    } else if (!gMainGroupOnAlternative) {
+    } else if (!c.workers.MainGroupOnAlternative()) {
         c.ctrl.RequestConfig();
     } else {
         // The configuration is the primary server's only.

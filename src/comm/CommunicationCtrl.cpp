@@ -481,6 +481,11 @@ CommunicationCtrl::ServerAccount CommunicationCtrl::AccountOf(Worker which) cons
     return m_workers->AccountOf(which);
 }
 
+bool CommunicationCtrl::MainGroupOnAlternative() const
+{
+    return m_workers->MainGroupOnAlternative();
+}
+
 CommunicationCtrl::ServerAccount CommunicationCtrl::LastVisitServer() const
 {
     return m_session->lastVisitServer;
@@ -574,4 +579,10 @@ void CommunicationCtrl::TestServer(const QString &host, const QString &user, con
 {
     if (m_workers->Reconnect(VersionWorker, {host, user, password}))
         QueueGet(VersionWorker, REQ_VERSION, "mach-api/version/", QByteArray());
+}
+
+kiosk::KioskFacility &CurrentKioskFacility()
+{
+    return CommunicationCtrl::GetInstance()->MainGroupOnAlternative() ? gKioskFacilityAlternative
+                                                                      : gKioskFacilityPrimary;
 }

@@ -24,6 +24,7 @@ class SessionState;
 class WindowMessageEvent;
 struct AnswerBranch;
 struct ChainContext;
+struct KioskFacility;
 }
 namespace kiosktest {
 struct ControllerAccess;
@@ -185,8 +186,10 @@ public:
     // no walk is under way.
     int GetImageCounter() const;
 
-    // The account of the server a worker is on now.
+    // The account of the server a worker was last moved to.
     ServerAccount AccountOf(Worker which) const;
+    // The main group stands on the alternative server.
+    bool MainGroupOnAlternative() const;
     // The server whose answer brought the member's last visit; no host
     // before that answer.
     ServerAccount LastVisitServer() const;
@@ -270,3 +273,6 @@ private:
     bool m_restoreHeld = false;
     std::optional<ServerAccount> m_reconnectHeld;
 };
+
+// The kiosk's facility as the server the main group stands on names it.
+kiosk::KioskFacility &CurrentKioskFacility();

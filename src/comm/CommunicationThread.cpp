@@ -96,25 +96,19 @@ void CommunicationThread::Queue(Request request)
 
 bool CommunicationThread::Reconnect(const QString &host, const QString &user, const QString &password)
 {
-    const kiosk::ServerAccount named{host, user, password};
-    auto account = MakeAccount(named, gCAFile);
-    const bool ok = account.has_value();
-    {
-        // Holds back waiting requests until the new server is in place.
-        std::lock_guard lock(m_queueLock);
-        m_reconnecting = true;
-    }
-    {
-        std::lock_guard lock(m_exchangeLock);
-        m_client.setAccount(std::move(account));
-        m_account = named;
-    }
-    {
-        std::lock_guard lock(m_queueLock);
-        m_reconnecting = false;
-    }
-    m_wake.notify_one();
+    Move move{{host, user, password}, MakeAccount({host, user, password}, gCAFile)};
+    const bool ok = move.client.has_value();
+    std::lock_guard lock(m_queueLock);
+    m_move = std::move(move);
     return ok;
+}
+
+void CommunicationThread::TakeMove(std::optional<Move> move)
+{
+    if (!move)
+        return;
+    m_client.setAccount(std::move(move->client));
+    m_account = std::move(move->account);
 }
 
 void CommunicationThread::Stop()
@@ -146,27 +140,26 @@ void CommunicationThread::run()
     const kiosk::HandOverOnExit handOver(this);
     for (;;) {
         Request request;
+        std::optional<Move> move;
         {
             std::unique_lock lock(m_queueLock);
-            m_wake.wait(lock, [this] { return m_stopRequested || (!m_queue.empty() && !m_reconnecting); });
+            m_wake.wait(lock, [this] { return m_stopRequested || !m_queue.empty(); });
             if (m_stopRequested)
                 return;
             request = std::move(m_queue.front());
             m_queue.pop_front();
             m_writing = SendsBody(request.method);
+            move = std::exchange(m_move, std::nullopt);
         }
+        TakeMove(std::move(move));
         QByteArray response;
-        bool ok;
         bool answered = false;
         kiosk::ServerAccount used;
         m_answerStatus = 0;
-        {
-            std::lock_guard lock(m_exchangeLock);
-            kiosk::HttpsClient &client = ClientFor(request, used);
-            ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
-            if (request.context.cardRelease)
-                ReleaseCard(client, *request.context.cardRelease);
-        }
+        kiosk::HttpsClient &client = ClientFor(request, used);
+        const bool ok = request.download ? DoDownload(request, answered) : DoRequest(client, request, response);
+        if (request.context.cardRelease)
+            ReleaseCard(client, *request.context.cardRelease);
         // Nobody is left to tell, whether the exchange finished or was cut.
         if (StopRequested())
             return;

@@ -38,9 +38,11 @@ public:
     void QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest, const QByteArray &body,
                       const QByteArray &method, kiosk::RequestContext context = {});
 
-    // Waits for a running exchange, then points the worker at the new server;
-    // requests still waiting go there. False for an empty or malformed address:
-    // the worker then fails its requests until a later reconnect succeeds.
+    // Points the worker at the new server from the next request it takes:
+    // requests still waiting go there, an exchange under way ends where it
+    // began. Returns at once, so the GUI thread never waits for a server.
+    // False for an empty or malformed address: the worker then fails its
+    // requests until a later reconnect succeeds.
     bool Reconnect(const QString &host, const QString &user, const QString &password);
 
     // Ends the thread: at once when idle or in a read, which is cut short
@@ -71,6 +73,13 @@ private:
         QString caFile; // of the settings when queued; for a request with its own server
     };
 
+    // A server the worker is to take before its next request.
+    struct Move
+    {
+        kiosk::ServerAccount account;
+        std::optional<kiosk::HttpsClient::Account> client;
+    };
+
     struct PinnedServer
     {
         kiosk::ServerAccount account;
@@ -80,6 +89,8 @@ private:
     };
 
     void Queue(Request request);
+    // Takes the server the last reconnect named, if one came since the last request.
+    void TakeMove(std::optional<Move> move);
     // The client of the request's own server, or the worker's; sets `used` to its account.
     kiosk::HttpsClient &ClientFor(const Request &request, kiosk::ServerAccount &used);
     // The exchange, the worker's status taken from it.
@@ -102,14 +113,14 @@ private:
     std::condition_variable m_wake;
     std::deque<Request> m_queue;
     bool m_stopRequested = false;
-    bool m_reconnecting = false;
+    std::optional<Move> m_move;
     // Whether the exchange taken last writes (PUT, POST, DELETE): a stop lets it finish.
     bool m_writing = false;
     // Cuts the running exchange: the program waits for no server at its end.
     std::stop_source m_cut;
 
-    // Held for a whole exchange, so a reconnect waits for it.
-    std::mutex m_exchangeLock;
+    // The worker thread's alone once it runs: a reconnect hands its server
+    // over through m_move.
     kiosk::HttpsClient m_client;
     kiosk::ServerAccount m_account;
     // For requests that name their own server, so the worker's connection stays.

@@ -15,7 +15,6 @@
 #include "readers/TrainingProgramReader.h"
 #include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
-#include "settings/Globals.h"
 
 #include <algorithm>
 
@@ -71,7 +70,7 @@ void RequestFirstVisit(ChainContext &c)
 // kiosk returns to the primary.
 void LookUpMemberElsewhere(ChainContext &c, int kind)
 {
-    if (gMainGroupOnAlternative || c.workers.AlternativeStanding() != kiosk::AlternativeServer::Usable
+    if (c.workers.MainGroupOnAlternative() || c.workers.AlternativeStanding() != kiosk::AlternativeServer::Usable
         || !c.workers.SwitchToAlternativeServer()) {
         c.workers.SwitchToPrimaryServer();
         EndLoginChain(c, kiosk::WebResult::LoginRefused);
@@ -87,7 +86,7 @@ bool StartLoginChain(ChainContext &c)
 {
     if (!c.session.StartLoginChain(c.workers.Primary()))
         return false;
-    if (gMainGroupOnAlternative)
+    if (c.workers.MainGroupOnAlternative())
         c.workers.SwitchToPrimaryServer();
     return true;
 }

@@ -3,7 +3,6 @@
 #include "CommunicationThread.h"
 #include "ServerAddress.h"
 #include "catalogue/Catalogues.h"
-#include "settings/Globals.h"
 
 #include <QDeadlineTimer>
 
@@ -78,16 +77,19 @@ void WorkerPool::QueueBody(WorkerId which, int kind, const QByteArray &prefix, c
 
 void WorkerPool::UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative)
 {
+    const bool onAlternative = MainGroupOnAlternative();
     m_primary = primary;
     m_alternative = alternative;
     m_standing = alternative.host.isEmpty() ? AlternativeServer::None : AlternativeServer::Usable;
-    ReconnectMainGroup(gMainGroupOnAlternative ? m_alternative : m_primary);
-    Reconnect(CardUserWorker, gCardUserWorkerOnAlternative ? m_alternative : m_primary);
+    ReconnectMainGroup(onAlternative ? m_alternative : m_primary);
 }
 
 bool WorkerPool::Reconnect(WorkerId which, const ServerAccount &account)
 {
-    return Worker(which).Reconnect(account.host, account.user, account.password);
+    if (!Worker(which).Reconnect(account.host, account.user, account.password))
+        return false;
+    m_onAlternative[which] = IsAlternative(account);
+    return true;
 }
 
 bool WorkerPool::ReconnectMainGroup(const ServerAccount &account)
@@ -101,10 +103,9 @@ bool WorkerPool::ReconnectMainGroup(const ServerAccount &account)
 
 bool WorkerPool::SwitchToAlternativeServer()
 {
-    if (!MoveMainGroupToAlternative())
+    if (!ReconnectMainGroup(m_alternative))
         return false;
-    gAvailableActivities = gAvailableActivitiesAlternative;
-    gEquipment = gEquipmentAlternative;
+    UseCataloguesOf(true);
     return true;
 }
 
@@ -112,29 +113,19 @@ bool WorkerPool::SwitchToPrimaryServer()
 {
     if (!ReconnectMainGroup(m_primary))
         return false;
-    gMainGroupOnAlternative = false;
-    gAvailableActivities = gAvailableActivitiesPrimary;
-    gEquipment = gEquipmentPrimary;
-    MarkCardUserWorkerOn(false);
+    UseCataloguesOf(false);
     return true;
 }
 
-// The card-user worker moves with the group: it has to know so, or it would
-// take a card user missing there for one missing on the alternative too.
-bool WorkerPool::MoveMainGroupToAlternative()
+// The card-user worker moves with the group, and a card user's look-up goes
+// where it stands: until a visit names its own server, that server's
+// catalogue is the one card results are matched against.
+void WorkerPool::UseCataloguesOf(bool alternative)
 {
-    if (!ReconnectMainGroup(m_alternative))
-        return false;
-    gMainGroupOnAlternative = true;
-    MarkCardUserWorkerOn(true);
-    return true;
-}
-
-void WorkerPool::MarkCardUserWorkerOn(bool alternative)
-{
-    gCardUserWorkerOnAlternative = alternative;
-    gAvailableActivitiesCardUser = alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
-    gEquipmentCardUser = alternative ? gEquipmentAlternative : gEquipmentPrimary;
+    gAvailableActivities = alternative ? gAvailableActivitiesAlternative : gAvailableActivitiesPrimary;
+    gEquipment = alternative ? gEquipmentAlternative : gEquipmentPrimary;
+    gAvailableActivitiesCardUser = gAvailableActivities;
+    gEquipmentCardUser = gEquipment;
 }
 
 bool WorkerPool::TakeCardUserCatalogueOf(const ServerAccount &server)
@@ -159,8 +150,7 @@ bool WorkerPool::IsAlternative(const ServerAccount &account) const
 
 const ServerAccount &WorkerPool::AccountOf(WorkerId which) const
 {
-    const bool alternative = which == CardUserWorker ? gCardUserWorkerOnAlternative : gMainGroupOnAlternative;
-    return alternative ? m_alternative : m_primary;
+    return m_onAlternative[which] ? m_alternative : m_primary;
 }
 
 std::optional<ServerAccount> WorkerPool::AccountOfHost(const QString &host) const
@@ -174,7 +164,7 @@ std::optional<ServerAccount> WorkerPool::AccountOfHost(const QString &host) cons
 
 void WorkerPool::RestoreServers()
 {
-    if (gMainGroupOnAlternative)
+    if (MainGroupOnAlternative())
         SwitchToPrimaryServer();
 }
 

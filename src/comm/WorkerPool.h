@@ -15,8 +15,9 @@ class QObject;
 
 namespace kiosk {
 
-// The workers, each with its own kind of traffic. All but the card-user and
-// card-owner workers form the main group, which moves between the servers as one.
+// The workers, each with its own kind of traffic. Together they form the main
+// group, which moves between the servers as one; a request that names its
+// server goes there wherever its worker stands.
 enum WorkerId {
     MainWorker,
     HistoryWorker,
@@ -34,9 +35,9 @@ enum WorkerId {
 enum class AlternativeServer { None, Usable, GivenUp };
 
 // The seven workers, the two server accounts and the switching between them.
-// Where a worker or group stands is kept in the settings' flags, which the
-// login screen reads too; where the alternative server stands is kept here.
-// GUI thread only.
+// Where each worker stands is the server it was last moved to, which it takes
+// before its next request; where the main group stands is where its main
+// worker does. GUI thread only.
 class WorkerPool
 {
 public:
@@ -57,8 +58,11 @@ public:
     void QueueBody(WorkerId which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                    const QByteArray &method, RequestContext context = {});
 
-    // The account of the server a worker is on now, by the settings' flags.
+    // The account of the server a worker was last moved to: the one its next
+    // request of no server goes to.
     const ServerAccount &AccountOf(WorkerId which) const;
+    // The main group stands on the alternative server.
+    bool MainGroupOnAlternative() const { return m_onAlternative[MainWorker]; }
     // The configured account of a server address, compared as addresses, not
     // as text; nothing when neither server is there (the settings changed since).
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;
@@ -79,17 +83,19 @@ public:
     // with a host is offered to logins again; one without means none.
     void UseServerAccounts(const ServerAccount &primary, const ServerAccount &alternative);
 
+    // A move returns at once: the worker takes its new server before its
+    // next request, after the exchange it may be in. A worker whose move
+    // failed (a bad address) fails its requests, and counts as standing
+    // where it stood.
     bool Reconnect(WorkerId which, const ServerAccount &account);
     // Reconnects the main worker, then, only when that worked, the rest of the
     // main group; false when the main worker's reconnect failed.
     bool ReconnectMainGroup(const ServerAccount &account);
 
     // The main group to a server, its catalogues becoming the ones the screens
-    // look in; false, changing nothing, when the main worker could not move.
+    // look in; false, changing no catalogue, when the main worker could not move.
     bool SwitchToAlternativeServer();
     bool SwitchToPrimaryServer();
-    // The main group to the alternative server, the catalogues left as they are.
-    bool MoveMainGroupToAlternative();
     // The card-user worker's catalogue becomes the one of the server a card
     // user's visit came from, so the visit's exercises are known as that
     // server names them, wherever the worker went since; false, changing
@@ -104,10 +110,11 @@ public:
 
 private:
     CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
-    // The card-user worker's flag and catalogue for a server it is already on.
-    void MarkCardUserWorkerOn(bool alternative);
+    // The catalogues of the server the main group has just moved to, in use.
+    void UseCataloguesOf(bool alternative);
 
     std::array<std::unique_ptr<CommunicationThread>, WorkerCount> m_workers;
+    std::array<bool, WorkerCount> m_onAlternative{};
     ServerAccount m_primary;
     ServerAccount m_alternative;
     AlternativeServer m_standing = AlternativeServer::None;

@@ -7,8 +7,6 @@ QString gAuthUsername;
 QString gAuthPassword;
 QString gSecondaryUsername;
 QString gSecondaryPassword;
-bool gMainGroupOnAlternative;
-bool gCardUserWorkerOnAlternative;
 QString gCAFile;
 QString gStaffPassword;
 QString gLanguageFile;

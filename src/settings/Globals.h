@@ -12,10 +12,6 @@ extern QString gAuthUsername;
 extern QString gAuthPassword;
 extern QString gSecondaryUsername;
 extern QString gSecondaryPassword;
-// Workers the server switching has moved to the alternative server (false:
-// on the primary one).
-extern bool gMainGroupOnAlternative;
-extern bool gCardUserWorkerOnAlternative;
 // CA file the HTTPS client trusts (empty: the system's CAs).
 extern QString gCAFile;
 // Salted hash of the staff password (empty: the staff words need no password).

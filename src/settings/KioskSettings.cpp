@@ -82,8 +82,6 @@ void ResetGlobalSettings()
     }
     gAddress = QStringLiteral("0");
     gSecondaryAddress = QStringLiteral("0");
-    gMainGroupOnAlternative = false;
-    gCardUserWorkerOnAlternative = false;
     gLanguageFile.clear();
     gSettingsFolder.clear();
     gWeightUnit.clear();

@@ -213,7 +213,7 @@ void LoginResultHandler::CatalogueChainEnd()
     // alternative server's catalogues are missing: a card user found there is
     // matched against them, and waits until they are in. Without the
     // alternative server the kiosk still opens its readers.
-    if (!gMainGroupOnAlternative && AlternativeCataloguesWanted(*controller, *form.cardResults)
+    if (!controller->MainGroupOnAlternative() && AlternativeCataloguesWanted(*controller, *form.cardResults)
         && AlternativeCataloguesMissing() && controller->ReloadAlternativeCatalogues())
         return;
     CataloguesSettled();

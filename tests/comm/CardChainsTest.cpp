@@ -243,7 +243,7 @@ TEST_F(CardUserChainTest, AReadStaysOnTheServerItsCardUserWasFoundOn)
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
     ASSERT_TRUE(WaitForRequests(alternative, 2));
     ctrl->RestoreServers();
-    ASSERT_FALSE(gCardUserWorkerOnAlternative);
+    ASSERT_FALSE(ctrl->MainGroupOnAlternative());
     ASSERT_TRUE(WaitForRequests(alternative, chain.size()));
     Settle(CommunicationCtrl::CardUserWorker);
     EXPECT_EQ(WithoutResends(RequestLines(alternative)), chain);

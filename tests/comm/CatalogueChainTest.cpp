@@ -100,6 +100,29 @@ TEST_F(CatalogueChain, ReconnectRestartsFromTheActivities)
     EXPECT_EQ(Paths(primary), std::vector<QString>(kWholeChain.begin() + 1, kWholeChain.end()));
 }
 
+// A member's stay left the main group on the alternative; the reconnect
+// timer's round takes it home. The group then stands on the primary: what
+// the primary sends is what the screens look in, and a sign-up begun next
+// registers its member there.
+TEST_F(CatalogueChain, AReconnectRoundHomeLeavesTheGroupOnThePrimaryWithItsCataloguesInUse)
+{
+    ctrl->SwitchToAlternativeServer();
+    ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
+    EXPECT_EQ(gAvailableActivities.size(), kActivities);
+    EXPECT_EQ(gEquipment.size(), kMachines);
+    EXPECT_EQ(gEquipmentCardUser.size(), kMachines);
+
+    ctrl->RegisterUser(QString(), "{}", "POST");
+    Settle();
+    const auto sent = kiosktest::RequestsBesidesMarkers(primary);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().path, "mach-api/v1/users/");
+    EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
+}
+
 TEST_F(CatalogueChain, EmptyFacilityAnswerGivesZerosAndTheChainGoesOn)
 {
     gKioskFacilityPrimary = {5, 5};
@@ -137,7 +160,7 @@ TEST_F(CatalogueChain, OnTheAlternativeServerTheConfigurationIsNotAsked)
     EXPECT_TRUE(gAvailableActivitiesPrimary.empty());
     EXPECT_TRUE(gEquipmentPrimary.empty());
     // The main group stayed, and so did what its screens look in.
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(CurrentKioskFacility().facilityId, 0);
     EXPECT_TRUE(gAvailableActivities.empty());
     EXPECT_TRUE(gEquipment.empty());
@@ -179,7 +202,7 @@ TEST_F(CatalogueChain, UnreadableFacilityOnTheAlternativeGivesItUp)
     RunChainOnAlternative();
     EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::AlternativeRoundFailed});
     EXPECT_EQ(ctrl->AlternativeServerStanding(), kiosk::AlternativeServer::GivenUp);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     // The workers are back: the next run asks the primary server.
     RunChain();
     EXPECT_EQ(Paths(primary), kWholeChain);
@@ -200,7 +223,7 @@ TEST_F(CatalogueChain, AnAnswerIsFiledUnderTheServerThatGaveItWhereverALoginMove
     ctrl->RequestAvailableActivities();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-    ASSERT_FALSE(gMainGroupOnAlternative);
+    ASSERT_FALSE(ctrl->MainGroupOnAlternative());
     WaitForResults(2); // the login's end and the round's
     EXPECT_EQ(gAvailableActivitiesAlternative.size(), 1U);
     EXPECT_EQ(gAvailableActivitiesAlternative.count(9001), 1U);

@@ -17,7 +17,6 @@ protected:
     void TearDown() override
     {
         ClearCatalogues();
-        gMainGroupOnAlternative = false;
     }
 
     static bool Activities(const char *json, kiosk::AvailableActivities &into = gAvailableActivitiesPrimary)
@@ -149,7 +148,6 @@ TEST_F(CatalogueReaders, FreshReadDropsIdsNoLongerListed)
 TEST_F(CatalogueReaders, ActivitiesGoToTheServerInUse)
 {
     gAvailableActivitiesPrimary[9] = {};
-    gMainGroupOnAlternative = true;
     ASSERT_TRUE(Activities(R"([{"id": 1, "facility": 1, "picture": "p", "all_activity": {"activity_type": 1, "machine": 1, "machine_mode": 0}}])",
                            gAvailableActivitiesAlternative));
     EXPECT_EQ(gAvailableActivitiesAlternative.count(1), 1U);

@@ -406,10 +406,10 @@ protected:
 TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
 {
     ctrl->SwitchToAlternativeServer();
-    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_TRUE(ctrl->MainGroupOnAlternative());
     // The card-user worker moved with the group and knows it, its catalogue
     // the alternative's.
-    EXPECT_TRUE(gCardUserWorkerOnAlternative);
+    EXPECT_EQ(ctrl->AccountOf(CommunicationCtrl::CardUserWorker).host, alternative.address());
     EXPECT_EQ(gAvailableActivitiesCardUser.count(2), 1u);
     EXPECT_EQ(gEquipmentCardUser.at(0).GetMachineId(), 20);
     EXPECT_EQ(gAvailableActivities.count(2), 1u);
@@ -417,7 +417,7 @@ TEST_F(SwitchingTest, AlternativeAndBackLeavesEverythingOnThePrimary)
     EXPECT_EQ(WhereAreTheWorkers(), All(alternative));
 
     ctrl->SwitchToPrimaryServer();
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
     EXPECT_EQ(gAvailableActivitiesCardUser.count(1), 1u);
@@ -429,7 +429,7 @@ TEST_F(SwitchingTest, FailingReconnectOfTheMainWorkerChangesNothingElse)
 {
     ctrl->SetAlternativeServerAccount(QString(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->SwitchToAlternativeServer();
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(gAvailableActivities.count(1), 1u);
     EXPECT_EQ(gEquipment.at(0).GetMachineId(), 10);
     // The main worker lost its server.
@@ -452,7 +452,7 @@ TEST_F(SwitchingTest, AlternativeCataloguesAreAskedForWithoutMovingAWorker)
     EXPECT_FALSE(ctrl->ReloadAlternativeCatalogues()); // none configured yet
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
     EXPECT_TRUE(ctrl->ReloadAlternativeCatalogues());
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(gAvailableActivities.count(1), 1u); // the catalogue in use stays
     EXPECT_EQ(notice.shown.size(), 1);
     Complete(1);
@@ -464,7 +464,7 @@ TEST_F(SwitchingTest, AlternativeCataloguesAreAskedForWithoutMovingAWorker)
 TEST_F(SwitchingTest, ReconnectAllMovesTheGroupAndRestartsTheCatalogueChain)
 {
     ctrl->ReconnectAll(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_TRUE(ctrl->MainGroupOnAlternative()); // where its workers are
     Complete(1);
     EXPECT_EQ(recorder.messages[0].kind, REQ_AVAILABLE_ACTIVITIES);
     EXPECT_EQ(Only(alternative).path, "mach-api/available_activities/");

@@ -8,11 +8,13 @@
 #include "settings/Globals.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -428,6 +430,8 @@ TEST_F(WorkerTest, APinnedRequestTrustsTheCaFileSetWhenItWasQueued)
     EXPECT_EQ(recorder.messages[2].wParam, -1);
 }
 
+// The GUI thread moves workers: a move never waits for the exchange under
+// way, which ends on the server it began on.
 TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheNewServer)
 {
     FixtureServer second;
@@ -436,12 +440,18 @@ TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheN
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "waiting/", QString(), false);
-    // The reconnect waits for the running exchange, so it must not be held
-    // any longer; the seconds it still takes leave the call room to start
-    // even when this thread waits for a core on a loaded machine.
-    server.setControl(R"({"faults":[{"path":"slow/","delay":3}]})");
-    ASSERT_TRUE(w.Reconnect(second.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
+    const QString secondAddress = second.address(); // waits for the server to name its port
+    QElapsedTimer move;
+    move.start();
+    ASSERT_TRUE(w.Reconnect(secondAddress, QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
+    const double moveMs = double(move.nsecsElapsed()) / 1e6;
+    std::cout << "[ move     ] took " << moveMs << " ms with an exchange held\n";
+    EXPECT_LT(moveMs, 50);
+    server.setControl("{}");
     ASSERT_TRUE(recorder.waitFor(2));
+    EXPECT_EQ(recorder.messages[0].kind, 1);
+    EXPECT_EQ(recorder.messages[0].wParam, 0);
+    ASSERT_EQ(server.requests().size(), 1u);
     ASSERT_EQ(second.requests().size(), 1u);
     EXPECT_EQ(second.requests()[0].path, "waiting/");
 

@@ -204,7 +204,7 @@ TEST_F(LoginChain, RejectedCredentialsShowTheAnswerAndAreNotTriedElsewhere)
     EXPECT_EQ(Codes(), std::vector<int>{-1});
     EXPECT_EQ(Shown(notice), Texts{"Bad user name or password"});
     EXPECT_TRUE(Log(alternative).empty());
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
 }
 
 TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
@@ -215,7 +215,7 @@ TEST_F(LoginChain, UnknownMemberIsLookedForOnceOnTheAlternativeServer)
     EXPECT_EQ(Codes(), std::vector<int>{-1});
     EXPECT_EQ(Log(primary), Texts{"mach-api/users/?username=nobody&password=x"});
     EXPECT_EQ(Log(alternative), Texts{"mach-api/users/?username=nobody&password=x"});
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     EXPECT_TRUE(notice.shown.isEmpty());
 
     // Back on the primary server: the next request goes there.
@@ -238,7 +238,7 @@ TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
     ASSERT_EQ(there.size(), 6u);
     EXPECT_EQ(there[0], "mach-api/users/?cardrfid=04A1B2C3");
     EXPECT_EQ(there[5], kAnnaMessages);
-    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_TRUE(ctrl->MainGroupOnAlternative());
     EXPECT_EQ(Member().GetCardId(), 17);
 }
 
@@ -273,7 +273,7 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
         EXPECT_EQ(Log(primary), Texts{kAnna});
         EXPECT_EQ(Log(alternative), (Texts{kAnna, kAnnaPrograms, kAnnaToday, kAnnaLastVisit, kAnnaFirstVisit,
                                            kAnnaMessages}));
-        EXPECT_TRUE(gMainGroupOnAlternative);
+        EXPECT_TRUE(ctrl->MainGroupOnAlternative());
         // Her screens ask where she is.
         ctrl->RequestBookings(QStringLiteral("?userid=42"));
         Settle();
@@ -289,7 +289,7 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
             EXPECT_EQ(Log(primary)[1], "mach-api/available_activities/");
             ctrl->RestoreServers();
         }
-        EXPECT_FALSE(gMainGroupOnAlternative);
+        EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     }
     alternative.setControl("{}");
 }

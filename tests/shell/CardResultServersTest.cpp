@@ -95,7 +95,7 @@ protected:
     // read's results there, once, and none to the primary.
     void ExpectTheResendToReachTheAlternativeOnce()
     {
-        ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !gMainGroupOnAlternative; },
+        ASSERT_TRUE(RunUntil([] { return !gEquipmentAlternative.empty() && !CommunicationCtrl::GetInstance()->MainGroupOnAlternative(); },
                              kEventTimeoutMs));
         now += kAfterEveryRetryDelayMs;
         form->cardResults->ResendUnconfirmed();
@@ -187,7 +187,7 @@ TEST_F(CardResultServersTest, AReadWhoseUserIsOnTheAlternativeGoesThereThroughAL
     ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 2); }, kEventTimeoutMs));
     Home()->imgLogoutUpClick();
     ASSERT_TRUE(RunUntil([this] { return !Home()->isVisible(); }, kEventTimeoutMs));
-    EXPECT_FALSE(gCardUserWorkerOnAlternative);
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
     ASSERT_TRUE(RunUntil([this] {
         return Logged(alternative, 5) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry);
     }, kEventTimeoutMs));
@@ -327,7 +327,7 @@ TEST_F(CardResultServersTest, ALoginMeetsNoRoundOfTheAlternativeLogInsGaveUp)
     ShowLoginScreenAgain();
     ASSERT_TRUE(RunUntil([&] { return Logged(alternative, 1); }, kEventTimeoutMs));
     LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
     for (const LoggedRequest &request : alternative.requests())
         EXPECT_FALSE(request.query.contains(QStringLiteral("username"))) << request.path.toStdString();
     const auto asked = server->requests();
@@ -422,7 +422,7 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
         // Tried once, the alternative leaves the round on the primary.
         alternative.clearRequests();
         ShowLoginScreenAgain();
-        ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 1) && !gMainGroupOnAlternative; }, kEventTimeoutMs));
+        ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 1) && !CommunicationCtrl::GetInstance()->MainGroupOnAlternative(); }, kEventTimeoutMs));
         WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::MainWorker);
         EXPECT_EQ(alternative.requests().size(), 1u);
         EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));

@@ -150,13 +150,15 @@ TEST_F(HomeCardTest, PullingTheCardClosesTheScreenUnlessAWriteIsPending)
 TEST_F(HomeCardTest, RoundsHeldForTheStayRunWhenTheCardIsPulled)
 {
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-    gMainGroupOnAlternative = true;
+    ctrl->SetAlternativeServerAccount(QStringLiteral("alternative.invalid"), QStringLiteral("kiosk"), QString());
+    ctrl->SwitchToAlternativeServer();
+    ASSERT_TRUE(ctrl->MainGroupOnAlternative());
     ctrl->RestoreServers();
     ctrl->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
-    EXPECT_TRUE(gMainGroupOnAlternative);
+    EXPECT_TRUE(ctrl->MainGroupOnAlternative());
     EXPECT_TRUE(Requests().empty());
     Card(kNoCard);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
     const Lines sent = Requests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "GET mach-api/available_activities/");

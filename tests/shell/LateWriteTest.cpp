@@ -213,7 +213,7 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
                    && !ShowMessageForm->isVisible();
         }, kEventTimeoutMs))
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(gMainGroupOnAlternative);
+        ASSERT_TRUE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
         QueueBehindAHeldRead();
     }
     ending.end(*this);

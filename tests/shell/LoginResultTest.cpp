@@ -264,7 +264,7 @@ TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedOnceThenThe
     Result(120);
     EXPECT_FALSE(form->TimerReconnectToServer.enabled());
     EXPECT_EQ(AlternativeRounds(), 1u);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
     EXPECT_TRUE(readers.commands.isEmpty());
     EXPECT_TRUE(gWeightUnit.isEmpty());
 
@@ -301,7 +301,7 @@ TEST_F(AlternativeRoundTest, TheAlternativeServersCataloguesAreLoadedAgainWhileM
     gEquipmentAlternative.push_back(WebMachine());
     Result(120);
     EXPECT_EQ(AlternativeRounds(), 2u);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
     ClearCatalogues();
 }
 
@@ -419,10 +419,13 @@ TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)
 
 TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
 {
-    gMainGroupOnAlternative = true;
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->SetAlternativeServerAccount(QStringLiteral("alternative.invalid"), QStringLiteral("kiosk"), QString());
+    ctrl->SwitchToAlternativeServer();
+    ASSERT_TRUE(ctrl->MainGroupOnAlternative());
     Result(-5);
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
 
     LogInJane();
     OpenHomeScreen();

@@ -134,7 +134,7 @@ TEST_P(RefreshPictures, WaitsForTheMembersStayToEnd)
     kiosktest::WorkerMarker::Settle(*ctrl);
     EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
     EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
-    EXPECT_FALSE(gMainGroupOnAlternative);
+    EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
 
     ctrl->ClearUser();
     const FixtureServer &expected = GetParam().alternativeServer ? alternative : primary;

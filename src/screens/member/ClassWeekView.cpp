@@ -1,6 +1,7 @@
 #include "TClassesForm.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/CommunicationCtrl.h"
 #include "model/webPerson.h"
 #include "platform/Format.h"
 #include "platform/widgets/TextFit.h"

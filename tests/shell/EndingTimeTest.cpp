@@ -1,0 +1,160 @@
+#include "common/ui/HomeTestSupport.h"
+
+#include "card/CardStatus.h"
+#include "comm/CommunicationCtrl.h"
+#include "common/NamedCase.h"
+#include "common/Waits.h"
+#include "common/WorkerMarker.h"
+#include "platform/WindowMessageIds.h"
+#include "settings/Globals.h"
+#include "shell/TFormShow_Controller.h"
+#include "shell/TMainClientLoginForm.h"
+#include "shell/TShowMessageForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <iostream>
+#include <optional>
+
+// A member found on the alternative server leaves while one of her reads is
+// held by her server. Her stay's end moves the main group home; the kiosk
+// must answer the next touch at once, not when the server lets the read go.
+
+namespace {
+
+using hometest::RunUntil;
+using kiosktest::kEventTimeoutMs;
+
+constexpr double kEndingBudgetMs = 50;
+
+// Times, from its delivery to the return to the event loop, the event whose
+// handling closed the home screen: a timer's tick or a call queued to the
+// event loop.
+class EndingClock : public QObject
+{
+public:
+    explicit EndingClock(TFormShow_Controller &home)
+    {
+        connect(&home, &TFormShow_Controller::Closed, this, [this] { closed = true; });
+        qApp->installEventFilter(this);
+    }
+    ~EndingClock() override { qApp->removeEventFilter(this); }
+
+    std::optional<double> elapsedMs;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool tick = event->type() == QEvent::Timer || event->type() == QEvent::MetaCall;
+        if (!tick || timing || elapsedMs)
+            return false;
+        timing = true;
+        closed = false;
+        QElapsedTimer clock;
+        clock.start();
+        watched->event(event);
+        if (closed)
+            elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+        timing = false;
+        return true;
+    }
+
+private:
+    bool timing = false;
+    bool closed = false;
+};
+
+class EndingTimeTest;
+
+struct Ending : kiosktest::NamedCase
+{
+    void (*end)(EndingTimeTest &t);
+};
+
+// A smart-card kiosk on the primary fixture server, with an alternative
+// server beside it that alone knows anna's card.
+class EndingTimeTest : public hometest::LoginFormTest, public testing::WithParamInterface<Ending>
+{
+public:
+    using LoginFormTest::Home;
+
+    EndingTimeTest() : LoginFormTest({}, kSmartCardReader)
+    {
+        server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
+                                           "body": []}]})");
+        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
+                                          kiosktest::FixtureServer::kPassword);
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+        form->showFullScreen();
+    }
+    ~EndingTimeTest() override
+    {
+        alternative.setControl("{}");
+        server->setControl("{}");
+        gTimeOut = 0;
+    }
+
+    bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
+
+    void Card(int state)
+    {
+        readers.smartCard = state == kiosk::CardState::kNoCard ? QString() : QStringLiteral("04A1B2C3");
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, state);
+    }
+
+    kiosktest::FixtureServer alternative;
+};
+
+const Ending kEndings[] = {
+    {{"card_pull"},
+     [](EndingTimeTest &t) {
+         t.Card(kiosk::CardState::kReadingHeader); // the last card state outlives home screens
+         QTimer::singleShot(0, t.Home(), [&t] { t.Card(kiosk::CardState::kNoCard); });
+     }},
+    {{"logout"}, [](EndingTimeTest &t) { QTimer::singleShot(0, t.Home(), [&t] { t.Home()->imgLogoutUpClick(); }); }},
+    {{"idle_logout"},
+     [](EndingTimeTest &t) {
+         gTimeOut = 1;
+         t.Home()->TimerLogOut.setInterval(1);
+         t.Home()->TimerLogOut.setEnabled(true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTimeTest, testing::ValuesIn(kEndings), kiosktest::CaseName{});
+
+TEST_P(EndingTimeTest, ReturnsAtOnceWhileHerServerHoldsARead)
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    // Her card login, once the kiosk's start-up round has set up the reader.
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    Card(kiosk::CardState::kCardIsRead);
+    // Her screen is up, its unread notice come and gone (it opens her messages).
+    ASSERT_TRUE(RunUntil([this] {
+        return HomeShown() && !Screens(kiosk::HostedScreenKind::Contact).isEmpty()
+               && !ShowMessageForm->isVisible();
+    }, kEventTimeoutMs));
+    ASSERT_TRUE(ctrl->MainGroupOnAlternative());
+
+    alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "hold": true}]})");
+    alternative.clearRequests();
+    ctrl->RequestMessages();
+    ASSERT_TRUE(RunUntil([this] { return !alternative.requests().empty(); }, kEventTimeoutMs));
+
+    EndingClock clock(*Home());
+    GetParam().end(*this);
+    ASSERT_TRUE(RunUntil([&clock] { return clock.elapsedMs.has_value(); }, kEventTimeoutMs));
+    std::cout << "[ ending   ] " << GetParam().name << " took " << *clock.elapsedMs << " ms with a read held\n";
+    EXPECT_LT(*clock.elapsedMs, kEndingBudgetMs);
+    EXPECT_FALSE(HomeShown());
+    EXPECT_EQ(ctrl->GetPerson(), nullptr);
+    EXPECT_FALSE(ctrl->MainGroupOnAlternative());
+
+    // Let go, the read's answer belongs to a stay that is over.
+    alternative.setControl("{}");
+    kiosktest::WorkerMarker::Settle(*ctrl);
+}
+
+}
