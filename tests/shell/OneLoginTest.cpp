@@ -418,7 +418,7 @@ const OddEnding kOddEndings[] = {
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/trainings/"); }, kiosktest::kEventTimeoutMs));
          t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
-         t.WaitForTheLoginsEnd();
+         EXPECT_FALSE(t.form->loginResults->LoginUnderWay()) << "the pull ended the login";
          t.Faults("[]");
          kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
          EXPECT_FALSE(t.HomeShown());
