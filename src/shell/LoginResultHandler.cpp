@@ -341,8 +341,8 @@ void LoginResultHandler::ProgramSaveEnded()
         programs->ProgramSaveFailed();
 }
 
-// A member who leaves while a save of the walk is on its way (the idle
-// logout, her card pulled) would leave the server half the walk: the program
+// A member who leaves while a save of the walk is on its way (a logout, the
+// idle logout, her card pulled) would leave the server half the walk: the program
 // made current saved, the old one still current too. What the walk sent is
 // put back on her stay's server, behind the save in flight, so that the
 // server keeps the current program she had before. The notice must not stay
