@@ -119,10 +119,37 @@ quint64 CommunicationCtrl::MemberStay() const
     return m_session->MemberStay();
 }
 
+// The member outlives the session's end of the stay only until the listeners
+// have run: a save walk puts back what it changed from the member's programs.
+// The main group comes home before the held rounds, so that the staff's
+// picture refresh held for the end still moves it where it asked.
 void CommunicationCtrl::ClearUser()
 {
+    const std::unique_ptr<webPerson> member = std::move(m_session->person);
+    const kiosk::EndedStay ended{m_session->MemberStay(), m_session->StayServer(), member.get()};
     m_session->ClearUser();
+    RestoreServers();
     RunHeldRounds();
+    std::erase_if(m_stayEndListeners, [](const StayEndListener &l) { return l.owner.isNull(); });
+    // A listener may end or begin what adds listeners: the walk is over a copy.
+    const std::vector<StayEndListener> listeners = m_stayEndListeners;
+    for (const StayEndListener &l : listeners) {
+        if (!l.owner.isNull())
+            l.listener(ended);
+    }
+}
+
+bool CommunicationCtrl::EndStay(quint64 stay)
+{
+    if (stay == 0 || stay != MemberStay())
+        return false;
+    ClearUser();
+    return true;
+}
+
+void CommunicationCtrl::ListenToStayEnds(QObject *owner, std::function<void(const kiosk::EndedStay &)> listener)
+{
+    m_stayEndListeners.push_back({owner, std::move(listener)});
 }
 
 kiosk::VisitList CommunicationCtrl::TakeVisits()
@@ -344,6 +371,9 @@ void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body,
 int CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
     m_session->signUpRefusal.clear();
+    // The stay before it ends first: its end brings the main group home,
+    // where the new member belongs, not on a refused member's server.
+    ClearUser();
     m_session->StartSignUpStay(AccountOf(MainWorker));
     return QueueTicketed(REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method, m_session->MemberContext());
 }
@@ -353,6 +383,17 @@ int CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &b
 {
     return QueueTicketed(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method,
                          m_session->MemberContext());
+}
+
+// Its number keeps its answer from being taken for the program screen's
+// request of a walk (a save's report without a number).
+int CommunicationCtrl::SendTrainingProgramOf(const kiosk::EndedStay &stay, const QString &rest,
+                                             const QString &body, const QByteArray &method)
+{
+    kiosk::RequestContext context;
+    context.server = stay.server ? stay.server : AccountOf(MainWorker);
+    return QueueTicketed(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method,
+                         std::move(context));
 }
 
 int CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method)

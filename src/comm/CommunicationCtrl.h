@@ -7,7 +7,9 @@
 #include "model/WebLists.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +27,16 @@ class WindowMessageEvent;
 struct AnswerBranch;
 struct ChainContext;
 struct KioskFacility;
+
+// A member stay that has just ended: its number, the server its requests go
+// to (none when it never had one), and its member, who lives only while the
+// listeners run (null when the stay had none).
+struct EndedStay
+{
+    quint64 stay = 0;
+    std::optional<ServerAccount> server;
+    webPerson *member = nullptr;
+};
 }
 namespace kiosktest {
 struct ControllerAccess;
@@ -81,10 +93,18 @@ public:
     quint64 MemberStay() const;
     // The end of the member's stay, however it ends (a logout, the idle
     // logout, a card pulled, a refusal, a dead chain, a sign-up completed or
-    // left): stops the visit history, drops the member and the login card,
-    // and runs the rounds that waited for the stay's end. Requests made for
-    // the stay still go to its server.
+    // left, the next login or sign-up beginning): stops the visit history,
+    // drops the member and the login card, brings the main group home, runs
+    // the rounds that waited for the stay's end, and tells every listener of
+    // the stay's end once. Requests made for the stay still go to its server.
     void ClearUser();
+    // Ends that stay when it is still the current one; false, ending nothing,
+    // once it has ended (a later stay is never ended for an earlier one).
+    bool EndStay(quint64 stay);
+    // Whatever belongs to a member stay learns of its end here, for every
+    // stay that ends, while the stay's member still exists. The listener goes
+    // with its owner.
+    void ListenToStayEnds(QObject *owner, std::function<void(const kiosk::EndedStay &)> listener);
     // Hands the visits the history pages brought over to the caller.
     kiosk::VisitList TakeVisits();
 
@@ -159,6 +179,10 @@ public:
     void SendMessage(const QString &rest, const QByteArray &body, const QByteArray &method);
     int RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method);
     int SendTrainingProgram(const QString &rest, const QString &body, const QByteArray &method);
+    // A program save made for a stay that has ended, to that stay's server;
+    // numbered like the stay's own saves, though nobody waits for it.
+    int SendTrainingProgramOf(const kiosk::EndedStay &stay, const QString &rest, const QString &body,
+                               const QByteArray &method);
     int CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method);
     int BookClass(const QString &rest, const QByteArray &body, const QByteArray &method);
     int CancelBooking(const QString &rest, const QByteArray &body, const QByteArray &method);
@@ -272,6 +296,12 @@ private:
     std::optional<bool> m_picturesHeld;
     bool m_restoreHeld = false;
     std::optional<ServerAccount> m_reconnectHeld;
+    struct StayEndListener
+    {
+        QPointer<QObject> owner;
+        std::function<void(const kiosk::EndedStay &)> listener;
+    };
+    std::vector<StayEndListener> m_stayEndListeners;
 };
 
 // The kiosk's facility as the server the main group stands on names it.

@@ -81,9 +81,15 @@ void LookUpMemberElsewhere(ChainContext &c, int kind)
 }
 
 // Logins start on the primary server, where the main group then is too: a
-// round that took it elsewhere before the login began has no say over it.
+// round that took it elsewhere before the login began has no say over it. A
+// stay still under way (a refused member reading why) ends first, by the one
+// end every stay has.
 bool StartLoginChain(ChainContext &c)
 {
+    if (c.session.LoginChainRunning())
+        return false;
+    if (c.session.StayUnderWay())
+        c.ctrl.ClearUser();
     if (!c.session.StartLoginChain(c.workers.Primary()))
         return false;
     if (c.workers.MainGroupOnAlternative())

@@ -87,7 +87,6 @@ void CardLoginUpload::CardLoginStarted(const QString &cardNumber)
 
 bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 {
-    LetAnEndedWalkGo();
     const ReadCardSnapshot card = std::exchange(loginCard, {});
     loginCardUnstored = card.resultsUnstored;
     webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
@@ -151,9 +150,14 @@ void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
 
 void CardLoginUpload::MemberLeft()
 {
-    if (!WalkUnderWay())
+    if (walkMember != nullptr)
+        CommunicationCtrl::GetInstance()->EndStay(walkStay);
+}
+
+void CardLoginUpload::StayEnded(const EndedStay &ended)
+{
+    if (walkMember == nullptr || ended.stay != walkStay)
         return;
-    CommunicationCtrl::GetInstance()->ClearUser();
     EndWalk();
     CloseOverlay();
 }
@@ -167,7 +171,6 @@ void CardLoginUpload::HandleAnswer(const Awaited &answered, int httpStatus)
         else
             ledger->UploadFailed(answered.entry, answered.exercise, httpStatus);
     }
-    LetAnEndedWalkGo();
     // A resend's answer, or one of a walk whose member has gone: no walk goes
     // on with it, whichever walk is under way now.
     if (walkMember == nullptr || answered.walk != walkStay) {
@@ -191,7 +194,6 @@ void CardLoginUpload::ResendUnconfirmed()
         resendTimer.stop();
         return;
     }
-    LetAnEndedWalkGo();
     stranded.clear();
     for (const QString &entry : ledger->PendingEntries()) {
         if (IsTaken(entry) || !ledger->IsDue(entry))
@@ -384,17 +386,6 @@ void CardLoginUpload::EndWalk()
     exerciseOf.clear();
     idleWatch.Stop();
     TimeTheNextResend();
-}
-
-bool CardLoginUpload::WalkUnderWay() const
-{
-    return walkMember != nullptr && walkStay == CommunicationCtrl::GetInstance()->MemberStay();
-}
-
-void CardLoginUpload::LetAnEndedWalkGo()
-{
-    if (walkMember != nullptr && !WalkUnderWay())
-        EndWalk();
 }
 
 bool CardLoginUpload::AnswerAwaited(const QString &entry, std::optional<int> exercise) const

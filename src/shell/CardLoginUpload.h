@@ -20,6 +20,8 @@ class webVisit;
 
 namespace kiosk {
 
+struct EndedStay;
+
 // The results a smart card brings to its login: written into the member's
 // last visit and sent one exercise per answer before the home screen opens.
 // The same answers carry the resends of earlier reads whose uploads the
@@ -48,11 +50,14 @@ public:
     bool LeftResultsOnCard() const override { return loginCardUnstored; }
     void ContinueUpload(int ticket, int httpStatus) override;
 
-    // The member left the kiosk while her results went up (her card was
-    // pulled, or the idle time-out ran out): her stay ends, no home screen
-    // opens for whoever stands at the kiosk next, and what is left of the
-    // results goes as the read's resends, to the visit they were merged into.
+    // The member left the kiosk while her results went up (the idle time-out
+    // ran out): her stay ends.
     void MemberLeft();
+    // However the walk's stay ended (her card taken out, the idle time-out),
+    // no home screen opens for whoever stands at the kiosk next, and what is
+    // left of the results goes as the read's resends, to the visit they were
+    // merged into.
+    void StayEnded(const EndedStay &ended);
 
     // Sends again every planned upload of earlier reads that the server has
     // not confirmed, once each, and hands reads cut short before their
@@ -106,11 +111,6 @@ private:
     bool WalkOn(bool savingText);
     void FinishWalk();
     void EndWalk();
-    // A walk whose member's stay is still the current one.
-    bool WalkUnderWay() const;
-    // The walk's stay ended elsewhere (a sign-up's new member, say): the
-    // walk lets its read go.
-    void LetAnEndedWalkGo();
     // Whether an answer is awaited for the entry, for that exercise when one
     // is given.
     bool AnswerAwaited(const QString &entry, std::optional<int> exercise = std::nullopt) const;
@@ -133,8 +133,8 @@ private:
     bool loginCardUnstored = false;
     // By the number the controller gave each request.
     std::map<int, Awaited> awaited;
-    // The walk under way: its member and that member's stay (the member is
-    // used only while the stay lasts), its outbox entry and which card
+    // The walk under way: its member and that member's stay (the walk ends
+    // with the stay, before the member goes), its outbox entry and which card
     // exercise each activity of the last visit carries.
     webPerson *walkMember = nullptr;
     quint64 walkStay = 0;

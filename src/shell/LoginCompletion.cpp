@@ -235,8 +235,7 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
             ShowMessageForm->SetMessageText(ErrorText(rule.notice));
             ShowMessageForm->ShowModal();
         }
-        if (StillLoggedIn(stay))
-            CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndStay(stay);
         return false;
     }
     return true;

@@ -82,29 +82,33 @@ void LoginResultHandler::LoginStarted()
 
 bool LoginResultHandler::LoginUnderWay() const
 {
-    return LoginPending() || completion.Holding();
+    return loginPending || completion.Holding();
 }
 
-// Whatever ended the stay a login started in (a logout, a sign-up's new
-// member) ended that login: it holds nothing up, and its chain, dropped with
-// the stay, never ends.
-bool LoginResultHandler::LoginPending() const
+// A login under way is the current stay's, in its chain or after it (its
+// card's results going up): nobody is left at the kiosk for its home screen.
+void LoginResultHandler::LoginCardTakenOut()
 {
-    return loginPending && loginStay == CommunicationCtrl::GetInstance()->MemberStay();
+    if (form.loggedInByCard && LoginUnderWay())
+        CommunicationCtrl::GetInstance()->ClearUser();
 }
 
-// The card's read that login held goes to the resends.
-void LoginResultHandler::LetEndedLoginGo()
+// Whatever ended the stay a login started in (its card taken out, a request
+// of its chain that got no answer) ended that login: it holds nothing up,
+// its chain, dropped with the stay, never ends, and its card's read goes to
+// the resends.
+void LoginResultHandler::StayEnded(const EndedStay &ended)
 {
-    if (loginPending && !LoginPending()) {
+    if (loginPending && ended.stay == loginStay) {
         loginPending = false;
         form.cardResults->CardLoginEnded();
+        CloseOverlay();
     }
+    UndoLeftSaveWalk(ended);
 }
 
 void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
 {
-    LetEndedLoginGo();
     const long code = long(message.wParam());
     // The order of these tests is part of the behaviour: the first rows hold
     // while the sign-up form is open too.
@@ -131,7 +135,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
     } else if (IsOneOf(code, {WebResult::LoginChainEnded, WebResult::LoginRefused, WebResult::ProgramsNotRead})
-               && LoginPending()) {
+               && loginPending) {
         // The login's own end, whichever screen shows: a sign-up opened over
         // the login would drop it and leave the login under way for good.
         LoginChainEnded(code);
@@ -184,17 +188,12 @@ void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message
     form.TimerReconnectToServer.setEnabled(true);
 }
 
-// What the dead login loaded goes with it, and so does a refused member
-// whose notice it started under: no member stays without a screen.
+// What the dead login loaded goes with its stay: no member stays without a
+// screen. The stay's end lets the login go.
 void LoginResultHandler::EndDeadLogin()
 {
-    if (!std::exchange(loginPending, false))
-        return;
-    form.cardResults->CardLoginEnded();
-    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
-    if (controller->MemberStay() == loginStay)
-        controller->ClearUser();
-    CloseOverlay();
+    if (loginPending)
+        CommunicationCtrl::GetInstance()->EndStay(loginStay);
 }
 
 bool LoginResultHandler::ForwardToHomeScreen(const WindowMessageEvent &message)
@@ -228,7 +227,7 @@ void LoginResultHandler::CataloguesSettled()
     if (gWeightUnit.isEmpty())
         gWeightUnit = QStringLiteral("hg");
     // The kiosk is ready for members; a login under way is not held up.
-    if (!LoginPending())
+    if (!loginPending)
         completion.PrepareHomeScreen();
 }
 
@@ -295,14 +294,6 @@ void LoginResultHandler::SaveNextProgram()
     webPerson &member = *home->GetMember();
     if (savingForm == nullptr) {
         savingForm = std::make_unique<TErrorFrm>(&form);
-        // The chain is over for a member who has left: the notice must not stay
-        // locked over the login screen until the last answer, and the answers
-        // still to come are dropped with the member.
-        QObject::connect(home, &TFormShow_Controller::Closed, savingForm.get(), [this] {
-            savingForm.reset();
-            saveTicket = 0;
-            restoresPending.clear();
-        });
         savingForm->ShowLockedMessageKeepImage1(
             TextCtrl::Text(QStringLiteral("DataAnimFrm"), QStringLiteral("_PLEASE_WAIT")), false, false);
     }
@@ -350,13 +341,30 @@ void LoginResultHandler::ProgramSaveEnded()
         programs->ProgramSaveFailed();
 }
 
+// A member who leaves while a save of the walk is on its way (a logout, the
+// idle logout, her card pulled) would leave the server half the walk: the program
+// made current saved, the old one still current too. What the walk sent is
+// put back on her stay's server, behind the save in flight, so that the
+// server keeps the current program she had before. The notice must not stay
+// locked over the login screen, and the answers still to come are nobody's.
+void LoginResultHandler::UndoLeftSaveWalk(const EndedStay &ended)
+{
+    const bool saveInFlight = std::exchange(saveTicket, 0) != 0;
+    savingForm.reset();
+    restoresPending.clear();
+    if (!saveInFlight || ended.member == nullptr)
+        return;
+    for (const int id : ended.member->AbandonProgramSave())
+        CommunicationCtrl::GetInstance()->SendTrainingProgramOf(
+            ended, QString::number(id) + QLatin1Char('/'),
+            QString::fromUtf8(ended.member->BuildStoredProgramJSON(id)), "PUT");
+}
+
 void LoginResultHandler::LogoutAfterVisitStart()
 {
     savingForm.reset();
     completion.DisposeHomeScreen();
-    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
-    controller->ClearUser();
-    controller->RestoreServers();
+    CommunicationCtrl::GetInstance()->ClearUser();
 }
 
 void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)

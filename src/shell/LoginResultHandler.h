@@ -9,6 +9,7 @@ class TErrorFrm;
 class TMainClientLoginForm;
 namespace kiosk {
 class WindowMessageEvent;
+struct EndedStay;
 }
 
 namespace kiosk {
@@ -33,6 +34,11 @@ public:
     // From a login's start until it has ended in a home screen or a refusal,
     // or its member stay has ended; no other login may start meanwhile.
     bool LoginUnderWay() const;
+    // The smart card was taken out at the login screen: a card login under
+    // way ends as a refused one does, before its home screen opens.
+    void LoginCardTakenOut();
+    // A member stay has ended: its pending login and its save walk go with it.
+    void StayEnded(const EndedStay &ended);
 
     LoginCompletion &Completion() { return completion; }
 
@@ -48,9 +54,9 @@ private:
     void SaveNextProgram();
     void ProgramSaveFailed();
     void ProgramSaveEnded();
+    // A walk whose member left puts back on her stay's server what it sent.
+    void UndoLeftSaveWalk(const EndedStay &ended);
     void LogoutAfterVisitStart();
-    bool LoginPending() const;
-    void LetEndedLoginGo();
     // The login chain's end: 0 completes the login, -1 and -2 refuse it.
     void LoginChainEnded(long code);
     void RefuseLogin(const char *textKey, bool markCardPublic);
@@ -62,6 +68,7 @@ private:
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
+    // From a login's start until its chain ends or its stay does.
     bool loginPending = false;
     // The member stay that login started.
     quint64 loginStay = 0;

@@ -543,8 +543,7 @@ void TFormShow_Controller::imgLogoutUpClick()
     Close();
     // A screen left over from an earlier member never logs out the current
     // one, even one whose object took the address of the last one's.
-    if (leaving != 0 && controller->MemberStay() == leaving)
-        controller->ClearUser();
+    controller->EndStay(leaving);
 }
 
 void TFormShow_Controller::FormClose()
@@ -560,7 +559,6 @@ void TFormShow_Controller::FormClose()
     // The card dialog holds the member, who is about to go.
     if (cardAccessForm != nullptr)
         cardAccessForm->Close();
-    controller->RestoreServers();
     // A closed screen stays allocated until the next login; it must neither
     // log anybody out nor touch a member that may be gone.
     TimerLogOut.Stop();

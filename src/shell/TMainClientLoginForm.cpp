@@ -116,6 +116,12 @@ TMainClientLoginForm::TMainClientLoginForm(QWidget *parent)
     loginResults = std::make_unique<kiosk::LoginResultHandler>(*this);
     cardResults = std::make_unique<kiosk::CardLoginUpload>(*this, loginResults->Completion());
     dataAnimFrm = new TDataAnimFrm(this);
+    // What the login screen keeps for a member's stay (a login under way, a
+    // save walk, the card's results walk) goes with the stay, however it ends.
+    CommunicationCtrl::GetInstance()->ListenToStayEnds(this, [this](const kiosk::EndedStay &ended) {
+        loginResults->StayEnded(ended);
+        cardResults->StayEnded(ended);
+    });
 }
 
 TMainClientLoginForm::~TMainClientLoginForm() = default;
@@ -572,8 +578,8 @@ void TMainClientLoginForm::HandleCardMessage(const kiosk::WindowMessageEvent &me
     }
     if (status != QLatin1String("No Card in Reader"))
         return;
-    // A member who takes her card while its results go up has left.
-    cardResults->MemberLeft();
+    // A member who takes her card before her home screen opens has left.
+    loginResults->LoginCardTakenOut();
     if (ErrorFrm != nullptr)
         ErrorFrm->Close();
 }

@@ -43,11 +43,13 @@ struct LateWrite : kiosktest::NamedCase
 };
 
 // How her stay ends once the write waits. `refused`: her login is refused,
-// and the read and the write are made while she reads why.
+// and the read and the write are made while she reads why. `inTheChain`: the
+// write is made while her login chain's last request is held.
 struct StayEnding : kiosktest::NamedCase
 {
     void (*end)(LateWriteTest &t);
     bool refused = false;
+    bool inTheChain = false;
 };
 
 using Row = std::tuple<StayEnding, LateWrite>;
@@ -106,6 +108,27 @@ public:
         std::get<LateWrite>(GetParam()).queue(*ctrl);
     }
 
+    // However her stay ended, the main group is back on the primary once
+    // what was on its way has gone.
+    void ExpectTheMainGroupHome()
+    {
+        CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
+        kiosktest::WorkerMarker::Settle(ctrl);
+        EXPECT_EQ(ctrl.AccountOf(CommunicationCtrl::MainWorker).host, server->address());
+    }
+
+    // Her login chain's last request, which her server holds.
+    void HoldHerChain()
+    {
+        alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "hold": true}]})");
+    }
+    bool HerChainHeld() const
+    {
+        const auto logged = alternative.requests();
+        return std::any_of(logged.begin(), logged.end(),
+                           [](const kiosktest::LoggedRequest &r) { return r.path == QLatin1String("mach-api/messages/"); });
+    }
+
     // How many times the server got the row's write.
     int Writes(const kiosktest::FixtureServer &to) const
     {
@@ -159,9 +182,34 @@ const StayEnding kEndings[] = {
          t.Card(kiosk::CardState::kReadingHeader); // the last card state outlives home screens
          t.Card(kiosk::CardState::kNoCard);
          ASSERT_FALSE(t.HomeShown());
+         t.ExpectTheMainGroupHome();
          t.BertLogsIn();
      }},
-    {{"refusal_then_the_next_login"}, [](LateWriteTest &t) { t.BertLogsIn(); }, true},
+    {{"refusal_then_the_next_login"},
+     [](LateWriteTest &t) {
+         t.ExpectTheMainGroupHome();
+         t.BertLogsIn();
+     },
+     true},
+    {{"card_pull_in_the_chain_then_the_next_login"},
+     [](LateWriteTest &t) {
+         // Released first, the chain's answer is still read only after the
+         // pull: the kiosk reads it back in its event loop.
+         t.alternative.setControl("{}");
+         t.Card(kiosk::CardState::kNoCard);
+         t.ExpectTheMainGroupHome();
+         ASSERT_FALSE(t.HomeShown());
+         t.BertLogsIn();
+     },
+     false, true},
+    {{"dead_chain_then_the_next_login"},
+     [](LateWriteTest &t) {
+         t.alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "drop": true}]})");
+         t.ExpectTheMainGroupHome();
+         ASSERT_FALSE(t.HomeShown());
+         t.BertLogsIn();
+     },
+     false, true},
 };
 
 const LateWrite kWrites[] = {
@@ -198,8 +246,13 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
     }
     // Her card login, once the kiosk's start-up round has set up the reader.
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    if (ending.inTheChain)
+        HoldHerChain();
     Card(kiosk::CardState::kCardIsRead);
-    if (ending.refused) {
+    if (ending.inTheChain) {
+        ASSERT_TRUE(RunUntil([this] { return HerChainHeld(); }, kEventTimeoutMs));
+        std::get<LateWrite>(GetParam()).queue(*CommunicationCtrl::GetInstance());
+    } else if (ending.refused) {
         ASSERT_TRUE(RunUntil([] { return CommunicationCtrl::GetInstance()->GetPerson() == nullptr
                                          && !CommunicationCtrl::GetInstance()->LoginChainRunning(); },
                              kEventTimeoutMs));
@@ -222,6 +275,7 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
     kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
     EXPECT_EQ(Writes(alternative), 1);
     EXPECT_EQ(Writes(*server), 0);
+    ExpectTheMainGroupHome();
     if (HomeShown())
         Home()->imgLogoutUpClick();
 }

@@ -21,8 +21,11 @@
 #include "ui_TErrorFrm.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -582,6 +585,47 @@ TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
     EXPECT_TRUE(opened->isVisible());
     // The walk's first save, the new current program's, and its put back; no other.
     EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/12/"}));
+}
+
+// What the server holds after the saves it took: the programs whose last save
+// said they are current.
+std::vector<QString> CurrentOnTheServer(const kiosktest::FixtureServer &server)
+{
+    std::map<QString, bool> current;
+    for (const auto &request : kiosktest::RequestsBesidesMarkers(server))
+        if (request.method == QLatin1String("PUT") && request.path.startsWith(QLatin1String("mach-api/trainings/")))
+            current[request.path] = QJsonDocument::fromJson(request.body).object().value("current").toBool();
+    std::vector<QString> paths;
+    for (const auto &[path, isCurrent] : current)
+        if (isCurrent)
+            paths.push_back(path);
+    return paths;
+}
+
+// Program 11 is current on the server; the member makes 12 current and leaves
+// while the walk's first save, 12's, is on its way. The server must not be
+// left with both current: whatever the walk sent is put back behind it.
+TEST_F(ProgramSaveTest, AMemberWhoLeavesMidWalkLeavesTheServerOneCurrentProgram)
+{
+    const QByteArray route = R"({"method": "PUT", "path": "mach-api/trainings/*", "body": {}})";
+    server->setControl(R"({"routes": [)" + route + "]}");
+    Member().SetCurrentProgram(11);
+    OpenHomeScreen();
+    Result(109);
+    ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
+    ASSERT_EQ(CurrentOnTheServer(*server), std::vector<QString>{"mach-api/trainings/11/"});
+
+    server->setControl(R"({"routes": [)" + route
+                       + R"(], "faults": [{"method": "PUT", "path": "mach-api/trainings/12/", "hold": true}]})");
+    Member().SetCurrentProgram(12);
+    Result(109);
+    ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 4; }, kiosktest::kEventTimeoutMs));
+    Home()->imgLogoutUpClick();
+    EXPECT_EQ(OwnMessageForms(), 0) << "no notice is left over the login screen";
+    server->setControl(R"({"routes": [)" + route + "]}");
+    kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
+    EXPECT_EQ(CurrentOnTheServer(*server), std::vector<QString>{"mach-api/trainings/11/"});
+    EXPECT_TRUE(ErrorFormShows().isEmpty()) << "nobody is left to be told";
 }
 
 // While the walk waits for its first save, answers of saves it did not send

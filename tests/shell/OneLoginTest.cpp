@@ -92,6 +92,13 @@ protected:
 
     bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
 
+    // Whether the server got a request for that path.
+    bool Asked(const QString &path) const
+    {
+        const auto logged = server->requests();
+        return std::any_of(logged.begin(), logged.end(), [&](const kiosktest::LoggedRequest &r) { return r.path == path; });
+    }
+
     PendingUpload upload;
 };
 
@@ -260,6 +267,7 @@ struct OddEnding : kiosktest::NamedCase
 class OddEndingTest : public OneLoginTest, public testing::WithParamInterface<OddEnding>
 {
 public:
+    using OneLoginTest::Asked;
     using OneLoginTest::Home;
     using OneLoginTest::HomeShown;
     using OneLoginTest::TypeAndEnter;
@@ -401,9 +409,19 @@ const OddEnding kOddEndings[] = {
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.upload.takes == 1; }, kiosktest::kEventTimeoutMs));
          t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
-         // The last result is in.
-         t.form->loginResults->Completion().OpenHomeScreen(*CommunicationCtrl::GetInstance()->GetPerson(), true);
          t.WaitForTheLoginsEnd();
+         EXPECT_FALSE(t.HomeShown());
+     }},
+    {{"card_pulled_during_the_chain"},
+     [](OddEndingTest &t) {
+         t.Faults(R"([{"path": "mach-api/trainings/", "hold": true}])");
+         t.PresentSmartCard();
+         ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/trainings/"); }, kiosktest::kEventTimeoutMs));
+         t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
+         EXPECT_FALSE(t.form->loginResults->LoginUnderWay()) << "the pull ended the login";
+         t.Faults("[]");
+         kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
+         EXPECT_FALSE(t.HomeShown());
      }},
     {{"card_pulled_at_the_home_screen"},
      [](OddEndingTest &t) {
@@ -454,6 +472,67 @@ TEST_P(OddEndingTest, TheNextTypedLoginReachesItsHomeScreen)
         << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Lookups(), QStringList{"bert"});
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
+}
+
+// A request of anna's card login chain, held by the server when her card is
+// taken out: its path and a query item that tells it from the others.
+struct ChainRequest : kiosktest::NamedCase
+{
+    const char *path;
+    const char *key;
+    const char *value;
+};
+
+class CardPulledDuringTheChainTest : public OneLoginTest, public testing::WithParamInterface<ChainRequest>
+{
+protected:
+    bool HeldRequestArrived() const
+    {
+        const ChainRequest &held = GetParam();
+        const auto logged = server->requests();
+        return std::any_of(logged.begin(), logged.end(), [&](const kiosktest::LoggedRequest &r) {
+            return r.path == QLatin1String(held.path)
+                   && r.query.value(QLatin1String(held.key)) == QLatin1String(held.value);
+        });
+    }
+};
+
+const ChainRequest kChainRequests[] = {
+    {{"member_look_up"}, "mach-api/users/", "cardrfid", "04A1B2C3"},
+    {{"programs"}, "mach-api/trainings/", "userid", "42"},
+    {{"todays_programs"}, "mach-api/trainings/", "fortoday", "1"},
+    {{"last_visit"}, "mach-api/visits/", "last", "1"},
+    {{"program_visits"}, "mach-api/v1/visits/", "training_program__id", "12"},
+    {{"messages"}, "mach-api/messages/", "recipientid", "42"},
+};
+
+INSTANTIATE_TEST_SUITE_P(HeldRequests, CardPulledDuringTheChainTest, testing::ValuesIn(kChainRequests),
+                         kiosktest::CaseName{});
+
+// Her home screen would open for whoever stands at the kiosk next: the login
+// ends as a refused one does, and the next member's login is taken at once.
+TEST_P(CardPulledDuringTheChainTest, EndsTheLoginBeforeItsHomeScreen)
+{
+    const ChainRequest &held = GetParam();
+    server->setControl(QByteArray(R"({"faults": [{"path": ")") + held.path + R"(", "query": {")" + held.key
+                       + R"(": ")" + held.value + R"("}, "hold": true}]})");
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, kiosk::CardState::kCardIsRead);
+    ASSERT_TRUE(RunUntil([this] { return HeldRequestArrived(); }, kiosktest::kEventTimeoutMs));
+    readers.smartCard.clear();
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, kiosk::CardState::kNoCard);
+    EXPECT_FALSE(form->loginResults->LoginUnderWay());
+    EXPECT_FALSE(form->dataAnimFrm->isVisible());
+    EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+
+    // Bert's login goes at once; its look-up waits behind her held request.
+    TypeAndEnter(QStringLiteral("bert"), QStringLiteral("bert-pw"));
+    EXPECT_TRUE(form->ui->LoginEdit->text().isEmpty()) << "the login was taken";
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs))
+        << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
+    EXPECT_EQ(Lookups(), (QStringList{"04A1B2C3", "bert"}));
 }
 
 }

@@ -828,8 +828,7 @@ void Tregister_Form::LeaveWithoutCard()
 // left alone.
 void Tregister_Form::CloseForm()
 {
-    if (std::exchange(signUpStay, 0) == Controller().MemberStay())
-        Controller().ClearUser();
+    Controller().EndStay(std::exchange(signUpStay, 0));
     idleTimer.setEnabled(false);
     TimerShowInfoMsg.setEnabled(false);
     if (!cardDialog.isNull()) {

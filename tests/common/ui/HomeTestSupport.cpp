@@ -32,9 +32,12 @@
 struct kiosktest::ControllerAccess
 {
     // A new member is a new stay, as a login makes it (unless a login chain
-    // runs, which has made it already), on the server the main group stands on.
+    // runs, which has made it already), on the server the main group stands
+    // on; a stay still under way ends first, as at a login's start.
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p)
     {
+        if (c.m_session->StayUnderWay() && !c.m_session->LoginChainRunning())
+            c.ClearUser();
         if (c.m_session->StartLoginChain(c.AccountOf(CommunicationCtrl::MainWorker)))
             c.m_session->EndLoginChain();
         c.m_session->person = std::move(p);

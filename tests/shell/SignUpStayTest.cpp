@@ -1,0 +1,95 @@
+#include "common/ui/HomeTestSupport.h"
+
+#include "card/CardStatus.h"
+#include "comm/CommunicationCtrl.h"
+#include "common/ScopedFixedNow.h"
+#include "common/Waits.h"
+#include "common/WorkerMarker.h"
+#include "platform/WindowMessageIds.h"
+#include "settings/Globals.h"
+#include "shell/LoginResultHandler.h"
+#include "shell/TMainClientLoginForm.h"
+
+#include <algorithm>
+
+// A sign-up's registration begins a stay of its own: it goes to the server
+// the kiosk's new members belong on, and its answer is dropped once the
+// sign-up has ended that stay.
+
+namespace {
+
+using hometest::RunUntil;
+using kiosktest::kEventTimeoutMs;
+
+constexpr char kRegistration[] = R"({"username": "liisa"})";
+
+// The login screen of a smart-card kiosk on the primary fixture server, with
+// an alternative server beside it that alone knows anna's card.
+class SignUpStayTest : public hometest::LoginFormTest
+{
+protected:
+    SignUpStayTest() : LoginFormTest({}, kSmartCardReader)
+    {
+        server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
+                                           "body": []}]})");
+        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+        ctrl->ClearUser();
+        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
+                                          kiosktest::FixtureServer::kPassword);
+        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+        form->showFullScreen();
+    }
+    ~SignUpStayTest() override { server->setControl("{}"); }
+
+    static int Registrations(const kiosktest::FixtureServer &to)
+    {
+        const auto logged = kiosktest::RequestsBesidesMarkers(to);
+        return int(std::count_if(logged.begin(), logged.end(), [](const kiosktest::LoggedRequest &r) {
+            return r.method == QLatin1String("POST") && r.path == QLatin1String("mach-api/v1/users/");
+        }));
+    }
+
+    kiosktest::FixtureServer alternative;
+};
+
+// Her login, found on the alternative, is refused there (her membership has
+// ended); the sign-up that follows registers its new member on the primary.
+TEST_F(SignUpStayTest, ARefusedAlternativeMemberLeavesTheRegistrationToThePrimary)
+{
+    const kiosktest::ScopedFixedNow afterHerMembership(kiosktest::LocalAt(2031, 6, 1, 12));
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    readers.smartCard = QStringLiteral("04A1B2C3");
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, kiosk::CardState::kCardIsRead);
+    ASSERT_TRUE(form->loginResults->LoginUnderWay());
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ASSERT_TRUE(RunUntil([&] { return !form->loginResults->LoginUnderWay() && ctrl->GetPerson() == nullptr; },
+                         kEventTimeoutMs));
+    const auto asked = alternative.requests();
+    ASSERT_TRUE(std::any_of(asked.begin(), asked.end(), [](const kiosktest::LoggedRequest &r) {
+        return r.path == QLatin1String("mach-api/messages/");
+    })) << "her login chain ran to its end on the alternative";
+
+    ctrl->RegisterUser(QString(), kRegistration, "POST");
+    ASSERT_TRUE(RunUntil([&] { return ctrl->GetPerson() != nullptr; }, kEventTimeoutMs));
+    kiosktest::WorkerMarker::Settle(*ctrl);
+    EXPECT_EQ(Registrations(*server), 1);
+    EXPECT_EQ(Registrations(alternative), 0);
+}
+
+// The visitor leaves the sign-up while the server still works on the new
+// member: its answer brings nobody into a stay that is over.
+TEST_F(SignUpStayTest, ARegistrationAnsweredAfterTheSignUpEndedBringsNoMember)
+{
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->RegisterUser(QString(), kRegistration, "POST");
+    const quint64 signUpStay = ctrl->MemberStay();
+    ASSERT_TRUE(RunUntil([this] { return Registrations(*server) == 1; }, kEventTimeoutMs));
+    ASSERT_TRUE(ctrl->EndStay(signUpStay));
+    server->setControl("{}");
+    kiosktest::WorkerMarker::Settle(*ctrl);
+    EXPECT_EQ(ctrl->GetPerson(), nullptr);
+    EXPECT_FALSE(ctrl->EndStay(signUpStay)) << "a stay ends once";
+}
+
+}
