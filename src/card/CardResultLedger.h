@@ -81,6 +81,8 @@ public:
     virtual std::optional<qint64> ClockOffsetAtRead(const QString &, const QString &) const { return std::nullopt; }
     virtual std::optional<ReadVisit> Visit(const QString &) const { return std::nullopt; }
     virtual bool NoteVisit(const QString &, const ReadVisit &) { return true; }
+    // The kiosk sent the end of the read's visit (a card login's, after its
+    // results); nothing when no visit is noted.
     virtual bool NoteVisitEnded(const QString &) { return true; }
     virtual void PutOff(const QString &, const QString &) {}
 

@@ -970,23 +970,25 @@ std::optional<ReadVisit> CardResultOutbox::Visit(const QString &outboxEntry) con
     });
 }
 
+// What is noted already costs no write: each one is a step a kill may cut.
 bool CardResultOutbox::NoteVisit(const QString &outboxEntry, const ReadVisit &visit)
 {
+    const std::optional<ReadVisit> was = Visit(outboxEntry);
+    const bool same = was && was->id == visit.id && was->member == visit.member;
+    const bool ended = visit.ended || (same && was->ended);
+    if (same && was->server == visit.server && was->ended == ended)
+        return true;
     return Update(outboxEntry, [&](Json &entry) {
-        const Json was = entry.value("visit", Json());
-        const bool same = was.is_object() && was.value("id", Json()) == Json(visit.id)
-            && was.value("member", Json()) == Json(visit.member);
-        entry["visit"] = {{"id", visit.id}, {"member", visit.member}, {"server", Std(visit.server)},
-                          {"ended", same ? was.value("ended", Json(false)) : Json(visit.ended)}};
+        entry["visit"] = {{"id", visit.id}, {"member", visit.member}, {"server", Std(visit.server)}, {"ended", ended}};
     });
 }
 
 bool CardResultOutbox::NoteVisitEnded(const QString &outboxEntry)
 {
-    return Update(outboxEntry, [](Json &entry) {
-        if (entry.value("visit", Json()).is_object())
-            entry["visit"]["ended"] = true;
-    });
+    const std::optional<ReadVisit> was = Visit(outboxEntry);
+    if (!was || was->ended)
+        return true;
+    return Update(outboxEntry, [](Json &entry) { entry["visit"]["ended"] = true; });
 }
 
 void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)

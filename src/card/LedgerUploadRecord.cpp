@@ -61,11 +61,6 @@ bool LedgerUploadRecord::NoteVisit(const ReadVisit &visit)
     return Ask([&](CardResultLedger &l) { return l.NoteVisit(m_entry, visit); }, true);
 }
 
-bool LedgerUploadRecord::NoteVisitEnded()
-{
-    return Ask([&](CardResultLedger &l) { return l.NoteVisitEnded(m_entry); }, true);
-}
-
 void LedgerUploadRecord::PutOff(const QString &reason)
 {
     if (CardResultLedger *ledger = CardResultLedger::Get())

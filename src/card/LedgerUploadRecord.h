@@ -24,7 +24,6 @@ public:
     std::optional<qint64> ClockOffsetAtRead(const QString &server) const override;
     std::optional<ReadVisit> Visit() const override;
     bool NoteVisit(const ReadVisit &visit) override;
-    bool NoteVisitEnded() override;
     void PutOff(const QString &reason) override;
 
 private:

@@ -73,11 +73,9 @@ public:
     virtual std::optional<qint64> ClockOffsetAtRead(const QString & /*server*/) const { return std::nullopt; }
     // The visit the read belongs to, once known.
     virtual std::optional<ReadVisit> Visit() const { return std::nullopt; }
-    // Names the read's visit; the same visit named again keeps what was
-    // noted of its end.
+    // Names the read's visit, with whether the kiosk sends its end now; the
+    // same visit named again keeps what was noted of its end.
     virtual bool NoteVisit(const ReadVisit &) { return true; }
-    // The kiosk sent the end of the read's visit.
-    virtual bool NoteVisitEnded() { return true; }
     // The server answered, but the read cannot go on now (an answer that
     // cannot be read, its visit not found within the pages the kiosk asks
     // for): it is tried again after a wait, and `reason` is told once.

@@ -275,14 +275,11 @@ bool PutOffWithoutCatalogue(ChainContext &c, const kiosk::RequestDoneEvent &done
 void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit, bool end)
 {
     if (job.record)
-        job.record->NoteVisit({visit.GetId(), c.session.cardUser->GetId(), ServerHost(job), false});
-    if (end) {
+        job.record->NoteVisit({visit.GetId(), c.session.cardUser->GetId(), ServerHost(job), end});
+    if (end)
         c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
                             QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
                             ContextOf(job));
-        if (job.record)
-            job.record->NoteVisitEnded();
-    }
     job.merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers);
     job.visit.reset();
     if (job.merged.empty()) {

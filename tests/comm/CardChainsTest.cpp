@@ -56,15 +56,9 @@ public:
     std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
     bool NoteVisit(const kiosk::ReadVisit &named) override
     {
-        const bool ended = visit && visit->id == named.id && visit->ended;
+        const bool ended = named.ended || (visit && visit->id == named.id && visit->ended);
         visit = named;
         visit->ended = ended;
-        return true;
-    }
-    bool NoteVisitEnded() override
-    {
-        if (visit)
-            visit->ended = true;
         return true;
     }
     void PutOff(const QString &reason) override { putOff.append(reason); }
