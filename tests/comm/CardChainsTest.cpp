@@ -450,7 +450,8 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
 // Date of the server's answers (or kept with the read, when its clock has
 // been set right since); a visit begun 0.6 s after the read is not the
 // read's. The member's next visit, under way, is neither ended nor given the
-// results.
+// results. A visit may be begun by a device whose clock is ahead of the
+// server's: a read just made still goes into it.
 TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
 {
     using kiosk::CardReadRoad;
@@ -464,6 +465,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         // kiosk's again.
         bool clockSetRightSince = false;
         int nextVisitAfterMs = 60'000;
+        int visitOfTheReadBeganMinutes = -30; // after the read on the server's clock
     } cases[] = {
         {"2 min ahead, a fresh read", 120, CardReadRoad::JustRead},
         {"2 min ahead, taken up again after a restart", 120, CardReadRoad::TakenUpAgain},
@@ -473,6 +475,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         {"3 h ahead, taken up again after a restart", 3 * 3600, CardReadRoad::TakenUpAgain},
         {"in step, the next visit begun 0.6 s after the read", 0, CardReadRoad::TakenUpAgain, false, 600},
         {"2 min ahead at the read, set right since", 120, CardReadRoad::TakenUpAgain, true},
+        {"in step, a fresh read into a visit stamped 5 min ahead", 0, CardReadRoad::JustRead, false, 0, 5},
     };
     const int pageSize = std::exchange(gPageSize, 200);
     for (const auto &c : cases) {
@@ -482,7 +485,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QDateTime read = now.addMSecs(250 - now.time().msec());
         const QDateTime readOnTheServer = read.addSecs(-c.kioskAheadSeconds);
-        const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(-30 * 60));
+        const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(60 * c.visitOfTheReadBeganMinutes));
         QJsonObject nextVisit = AnnasVisit(500, readOnTheServer);
         nextVisit[QStringLiteral("login")] =
             readOnTheServer.addMSecs(c.nextVisitAfterMs).toString(Qt::ISODateWithMs);
