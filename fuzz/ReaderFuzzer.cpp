@@ -153,12 +153,20 @@ const Entry kReaders[] = {
              member = answer["results"][0]["user"].asInt();
          } catch (...) {
          }
+         // By moment, and the first visit by its number.
          for (const double moment : {43'987.5, 50'000.0}) { // 2020-06-05 12:00, 2036-11-21
-             std::unique_ptr<webVisit> latest;
+             std::unique_ptr<webVisit> found;
              QString next;
-             bool passed = false;
-             kiosk::ReadLatestVisitBefore(answer, member, kiosk::DateTime(moment), latest, next, passed);
+             kiosk::FindVisitOnPage(answer, {member, 0, kiosk::DateTime(moment)}, found, next);
          }
+         std::unique_ptr<webVisit> found;
+         QString next;
+         int visit = 1;
+         try {
+             visit = answer["results"][0]["id"].asInt();
+         } catch (...) {
+         }
+         kiosk::FindVisitOnPage(answer, {member, visit, kiosk::DateTime()}, found, next);
      }},
     {"ergometer", ReadErgometer},
 };

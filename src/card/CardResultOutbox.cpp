@@ -4,6 +4,7 @@
 #include "CardResults.h"
 #include "ConfirmedCardResults.h"
 #include "comm/AnswerBranch.h"
+#include "comm/ServerClock.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -224,11 +225,13 @@ struct Waiting
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.
     QStringList toldUnstored;
+    // Why the read waits, as told once each.
+    QStringList toldWaits;
 };
 
 // The uploads of one try fail together: the wait grows once a try, or three
 // failed results would wait 2 min instead of 30 s.
-void PutOff(Waiting &waiting, qint64 now)
+void DelayNextTry(Waiting &waiting, qint64 now)
 {
     if (waiting.nextTry > now)
         return;
@@ -334,7 +337,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}};
+            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}};
         } else {
             MoveInto(path, folder.filePath(kSettled));
         }
@@ -507,6 +510,14 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     entry["serial"] = Std(serial);
     entry["member"] = Std(memberId);
     entry["read"] = Std(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    // The read's time compares with a visit's only on the server's clock, and
+    // the kiosk's may be set anew before the read is taken up again.
+    if (const std::map<QString, qint64> offsets = ServerClock::Offsets(); !offsets.empty()) {
+        Json clocks = Json::object();
+        for (const auto &[server, offset] : offsets)
+            clocks[Std(server)] = offset;
+        entry["clockOffsets"] = std::move(clocks);
+    }
     entry["image"] = image.toBase64().toStdString();
     entry["state"] = kPending;
     entry["confirmed"] = Json::array();
@@ -518,7 +529,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, std::nullopt, 0, {}};
+    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, std::nullopt, 0, {}, {}};
     return id;
 }
 
@@ -548,7 +559,7 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         stored = true;
     }
     if (!stored) {
-        PutOff(waiting->second, m_now());
+        DelayNextTry(waiting->second, m_now());
         waiting->second.toldUnstored << dropped;
     }
     lock.unlock();
@@ -792,7 +803,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
         lock.lock();
     }
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-        PutOff(waiting->second, m_now());
+        DelayNextTry(waiting->second, m_now());
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -930,6 +941,70 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
 QString CardResultOutbox::ReadTime(const QString &outboxEntry) const
 {
     return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("read", Json())); });
+}
+
+std::optional<qint64> CardResultOutbox::ClockOffsetAtRead(const QString &outboxEntry, const QString &server) const
+{
+    return Inspect(outboxEntry, [&](const Json &entry) {
+        std::map<QString, qint64> offsets;
+        const Json clocks = entry.value("clockOffsets", Json::object());
+        if (clocks.is_object()) {
+            for (const auto &[host, offset] : clocks.items()) {
+                if (offset.is_number_integer())
+                    offsets.emplace(QString::fromStdString(host), offset.get<qint64>());
+            }
+        }
+        return ServerClock::OffsetAmong(offsets, server);
+    });
+}
+
+std::optional<ReadVisit> CardResultOutbox::Visit(const QString &outboxEntry) const
+{
+    return Inspect(outboxEntry, [](const Json &entry) -> std::optional<ReadVisit> {
+        const Json visit = entry.value("visit", Json());
+        if (!visit.is_object() || !visit.value("id", Json()).is_number_integer()
+            || !visit.value("member", Json()).is_number_integer())
+            return std::nullopt;
+        return ReadVisit{visit["id"].get<int>(), visit["member"].get<int>(), Text(visit.value("server", Json())),
+                         visit.value("ended", Json()) == Json(true)};
+    });
+}
+
+// What is noted already costs no write: each one is a step a kill may cut.
+bool CardResultOutbox::NoteVisit(const QString &outboxEntry, const ReadVisit &visit)
+{
+    const std::optional<ReadVisit> was = Visit(outboxEntry);
+    const bool same = was && was->id == visit.id && was->member == visit.member;
+    const bool ended = visit.ended || (same && was->ended);
+    if (same && was->server == visit.server && was->ended == ended)
+        return true;
+    return Update(outboxEntry, [&](Json &entry) {
+        entry["visit"] = {{"id", visit.id}, {"member", visit.member}, {"server", Std(visit.server)}, {"ended", ended}};
+    });
+}
+
+bool CardResultOutbox::NoteVisitEnded(const QString &outboxEntry)
+{
+    const std::optional<ReadVisit> was = Visit(outboxEntry);
+    if (!was || was->ended)
+        return true;
+    return Update(outboxEntry, [](Json &entry) { entry["visit"]["ended"] = true; });
+}
+
+void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
+{
+    WaitLoaded();
+    std::unique_lock lock(m_lock);
+    const auto waiting = m_waiting->find(outboxEntry);
+    if (waiting == m_waiting->end())
+        return;
+    DelayNextTry(waiting->second, m_now());
+    if (waiting->second.toldWaits.contains(reason))
+        return;
+    waiting->second.toldWaits << reason;
+    lock.unlock();
+    TellOperator(QStringLiteral("Card results: read ...-%1 waits: %2; the results are tried again")
+                     .arg(DigestPartOf(outboxEntry), reason));
 }
 
 QString CardResultOutbox::State(const QString &outboxEntry) const

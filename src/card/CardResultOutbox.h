@@ -27,7 +27,10 @@ namespace kiosk {
 // from before the card gives its program up until the server has confirmed
 // every upload. It remembers what the server confirmed or refused, what could
 // go nowhere, the server the read belongs to and the request each upload is,
-// so a restart resends exactly what is still missing.
+// so a restart resends exactly what is still missing; and the visit the read
+// belongs to once known (and whether the kiosk ended it) with how far each
+// server's clock stood from the kiosk's at the read, so a read taken up again
+// finds its visit by the server's own data.
 //
 // A read is named by its card and a digest of its exercise table, so the same
 // results read twice (a clean-up that never reached the card) are one entry.
@@ -106,6 +109,11 @@ public:
     QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
     QString ReadTime(const QString &outboxEntry) const override;
+    std::optional<qint64> ClockOffsetAtRead(const QString &outboxEntry, const QString &server) const override;
+    std::optional<ReadVisit> Visit(const QString &outboxEntry) const override;
+    bool NoteVisit(const QString &outboxEntry, const ReadVisit &visit) override;
+    bool NoteVisitEnded(const QString &outboxEntry) override;
+    void PutOff(const QString &outboxEntry, const QString &reason) override;
     // What became of an entry: "pending", "done" or "dropped"; empty when
     // there is no such entry.
     QString State(const QString &outboxEntry) const;

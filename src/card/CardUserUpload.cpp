@@ -7,6 +7,7 @@
 #include "LedgerUploadRecord.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/Notice.h"
+#include "model/webPerson.h"
 #include "model/webTrProgActivity.h"
 #include "model/webVisit.h"
 #include "platform/TextCtrl.h"
@@ -36,7 +37,18 @@ void TellResultsStayOnCard()
     Notice::Get().ShowMessageText(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD")));
 }
 
-void SendToCardUser(const ReadCardSnapshot &card)
+// A card read on the home screen belongs to the visit of the stay there, as
+// far as the card's user is the stay's member: the chain finds out.
+void NoteTheStaysVisit(LedgerUploadRecord &record)
+{
+    const CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
+    const webPerson *member = ctrl.GetPerson();
+    const webVisit *visit = member != nullptr ? member->GetLastVisit() : nullptr;
+    if (visit != nullptr && visit->GetId() > 0)
+        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, false});
+}
+
+void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
 {
     if (card.resultsUnstored)
         TellResultsStayOnCard();
@@ -61,8 +73,10 @@ void SendToCardUser(const ReadCardSnapshot &card)
         record->MarkDropped(QStringLiteral("no performed exercise"));
         return;
     }
+    if (road == CardReadRoad::JustRead)
+        NoteTheStaysVisit(*record);
     CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),
-                                                      std::move(exerciseNumbers), std::move(record));
+                                                      std::move(exerciseNumbers), std::move(record), road);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardReaders.h"
+#include "comm/CardUploadRecord.h"
 
 namespace kiosk {
 
@@ -10,8 +11,9 @@ namespace kiosk {
 // as the card login numbers them, so the outbox counts each one the same way
 // whichever road it took. A read with nothing the server could take is
 // marked dropped; a read the chain holds already is not queued again. A read
-// the outbox could not store is not sent; its member is told so.
-void SendToCardUser(const ReadCardSnapshot &card);
+// the outbox could not store is not sent; its member is told so. A read just
+// made on the home screen notes the visit of the stay there as its own.
+void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road = CardReadRoad::JustRead);
 
 // Tells the member that the card's results could not be kept here: they stay
 // on the card, and the staff can help (inserting the card again cannot).

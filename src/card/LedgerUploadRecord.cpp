@@ -46,6 +46,27 @@ QString LedgerUploadRecord::ReadTime() const
     return Ask([&](CardResultLedger &l) { return l.ReadTime(m_entry); }, QString());
 }
 
+std::optional<qint64> LedgerUploadRecord::ClockOffsetAtRead(const QString &server) const
+{
+    return Ask([&](CardResultLedger &l) { return l.ClockOffsetAtRead(m_entry, server); }, std::optional<qint64>());
+}
+
+std::optional<ReadVisit> LedgerUploadRecord::Visit() const
+{
+    return Ask([&](CardResultLedger &l) { return l.Visit(m_entry); }, std::optional<ReadVisit>());
+}
+
+bool LedgerUploadRecord::NoteVisit(const ReadVisit &visit)
+{
+    return Ask([&](CardResultLedger &l) { return l.NoteVisit(m_entry, visit); }, true);
+}
+
+void LedgerUploadRecord::PutOff(const QString &reason)
+{
+    if (CardResultLedger *ledger = CardResultLedger::Get())
+        ledger->PutOff(m_entry, reason);
+}
+
 void LedgerUploadRecord::UploadFailed(int exercise, int httpStatus)
 {
     if (CardResultLedger *ledger = CardResultLedger::Get())

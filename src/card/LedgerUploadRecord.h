@@ -21,6 +21,10 @@ public:
     void UploadFailed(int exercise, int httpStatus) override;
     QString ReadId() const override { return m_entry; }
     QString ReadTime() const override;
+    std::optional<qint64> ClockOffsetAtRead(const QString &server) const override;
+    std::optional<ReadVisit> Visit() const override;
+    bool NoteVisit(const ReadVisit &visit) override;
+    void PutOff(const QString &reason) override;
 
 private:
     QString m_entry;

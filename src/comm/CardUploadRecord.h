@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class webTrProgActivity;
@@ -15,6 +16,21 @@ struct PlannedUpload
     QString path;    // below "mach-api/visits_activities/"
     QByteArray body; // JSON
 };
+
+// The visit a read's results belong to, as the server named it when the
+// kiosk learnt it: a read taken up again goes there, whatever visit is its
+// card user's last by then.
+struct ReadVisit
+{
+    int id = 0;
+    int member = 0;     // whose visit it is
+    QString server;     // the host it is on; empty when not known
+    bool ended = false; // the kiosk sent its end
+};
+
+// How a read reaches the card-user chain: read just now on the home screen,
+// or taken up again from the outbox (after a restart, a failed look-up).
+enum class CardReadRoad { JustRead, TakenUpAgain };
 
 // The upload of a visit exercise's card results, numbered as the read's
 // exercise `exercise`.
@@ -52,6 +68,18 @@ public:
     // When the card was read, as the server writes moments (UTC); empty when
     // not known.
     virtual QString ReadTime() const { return {}; }
+    // How far the clock of `server` stood from the kiosk's when the card was
+    // read (ms to add to the read's time); nothing when it was not known.
+    virtual std::optional<qint64> ClockOffsetAtRead(const QString & /*server*/) const { return std::nullopt; }
+    // The visit the read belongs to, once known.
+    virtual std::optional<ReadVisit> Visit() const { return std::nullopt; }
+    // Names the read's visit, with whether the kiosk sends its end now; the
+    // same visit named again keeps what was noted of its end.
+    virtual bool NoteVisit(const ReadVisit &) { return true; }
+    // The server answered, but the read cannot go on now (an answer that
+    // cannot be read, its visit not found within the pages the kiosk asks
+    // for): it is tried again after a wait, and `reason` is told once.
+    virtual void PutOff(const QString & /*reason*/) {}
 };
 
 }

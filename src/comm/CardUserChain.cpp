@@ -6,6 +6,8 @@
 #include "MemberRecordReader.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
+#include "ServerAddress.h"
+#include "ServerClock.h"
 #include "UrlEncoding.h"
 #include "model/KindMap.h"
 #include "model/ServerTime.h"
@@ -15,9 +17,12 @@
 
 // A card read on the home screen: its results are merged into the last visit
 // of the card's user on the server, the visit is ended and each exercise with
-// results goes up, one after the other's answer. A read taken up again later
-// whose card user has begun another visit since goes into the visit it was
-// read in instead. Nothing of this is shown: the member goes on using the
+// results goes up, one after the other's answer. A read whose visit is known
+// (its card login's, the home screen stay's, the one an earlier try found)
+// goes into that visit, whatever visit is the card user's last by then, and
+// a visit the kiosk ended is not ended again. A read taken up again with no
+// visit known goes into the last visit begun by the time of the read, on the
+// server's clock. Nothing of this is shown: the member goes on using the
 // kiosk meanwhile. One read at a time, so a second card waits with its own
 // number and visit.
 //
@@ -55,10 +60,13 @@ void EndJob(ChainContext &c)
         AskForCardUser(c, c.session.cardUserJobs.front());
 }
 
-// A look-up failed: the read is tried again later, after a delay.
+// A look-up failed: the read is tried again later, after a delay. An answer
+// the server gave but the kiosk cannot read is told as such.
 void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &done)
 {
-    if (job.record)
+    if (job.record && done.accepted())
+        job.record->PutOff(QStringLiteral("an answer of the server (HTTP %1) could not be read").arg(done.httpStatus()));
+    else if (job.record)
         job.record->UploadFailed(-1, done.answered() ? done.httpStatus() : 0);
     EndJob(c);
 }
@@ -189,15 +197,24 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
 }
 
-// When the card was read, on the UTC scale; none when the record does not
-// know.
-std::optional<kiosk::DateTime> ReadMoment(const CardUserJob &job)
+QString ServerHost(const CardUserJob &job)
+{
+    return job.server ? job.server->host : QString();
+}
+
+// When the card was read, on the UTC scale of the server's clock: the offset
+// noted with the read, else the one known now; none when the record does not
+// know the read's time.
+std::optional<kiosk::DateTime> ReadMomentOnServer(const CardUserJob &job)
 {
     const QString read = job.record ? job.record->ReadTime() : QString();
     if (read.isEmpty())
         return std::nullopt;
     try {
-        return kiosk::ServerMomentUtc(read);
+        const QString server = ServerHost(job);
+        const qint64 offsetMs = job.record->ClockOffsetAtRead(server).value_or(
+            kiosk::ServerClock::OffsetMs(server).value_or(0));
+        return kiosk::DateTime(kiosk::ServerMomentUtc(read).Days() + double(offsetMs) / 86'400'000.0);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -207,12 +224,29 @@ std::optional<kiosk::DateTime> ReadMoment(const CardUserJob &job)
 // cut short is taken up again) holds none of its results.
 bool BeganAfterTheRead(const CardUserJob &job, const webVisit &visit)
 {
-    const std::optional<kiosk::DateTime> read = ReadMoment(job);
+    const std::optional<kiosk::DateTime> read = ReadMomentOnServer(job);
     return read && kiosk::ServerMomentUtc(visit.GetLoginText()) > *read;
 }
 
-// Asks for a page of the card user's visits, oldest first; false when the
-// page was asked for before or the pages run past their bound.
+// The visit the record names for the read, when it is the card user's on the
+// server she was found on.
+std::optional<kiosk::ReadVisit> KnownVisit(const CardUserJob &job, int cardUser)
+{
+    std::optional<kiosk::ReadVisit> visit = job.record ? job.record->Visit() : std::nullopt;
+    if (!visit || visit->id <= 0 || visit->member != cardUser
+        || (!visit->server.isEmpty() && !kiosk::ServerAddress::sameServer(visit->server, ServerHost(job))))
+        return std::nullopt;
+    return visit;
+}
+
+// The card user's visits come newest first, from her last one back.
+QString FirstVisitPage(int cardUser)
+{
+    return QStringLiteral("mach-api/v1/visits/?o=-login&page_size=%1&user__id=%2").arg(gPageSize).arg(cardUser);
+}
+
+// Asks for a page of the card user's visits; false when the page was asked
+// for before or the pages run past their bound.
 bool AskForVisitPage(ChainContext &c, CardUserJob &job, const QString &path)
 {
     if (job.visitPagesAsked.contains(path) || job.visitPagesAsked.size() >= kiosk::HistoryPaging::kMaxPages)
@@ -236,9 +270,12 @@ bool PutOffWithoutCatalogue(ChainContext &c, const kiosk::RequestDoneEvent &done
 }
 
 // The read's results go into its visit, ended first when `end` says so, and
-// up, one exercise after the other.
+// up, one exercise after the other. The visit is noted first: a read cut
+// short goes on into it, and the end noted is not sent again.
 void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit, bool end)
 {
+    if (job.record)
+        job.record->NoteVisit({visit.GetId(), c.session.cardUser->GetId(), ServerHost(job), end});
     if (end)
         c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
                             QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
@@ -279,34 +316,40 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         DropJob(c, *job, QStringLiteral("no last visit"));
         return;
     }
-    // The user's visit under way began after the read: it is neither ended
-    // nor given the results, which belong to the visit the card was read in.
-    if (BeganAfterTheRead(*job, *visit)) {
-        AskForVisitPage(c, *job,
-                        QStringLiteral("mach-api/v1/visits/?o=login&page_size=%1&user__id=%2")
-                            .arg(gPageSize)
-                            .arg(c.session.cardUser->GetId()));
+    // A fresh read goes into the last visit; one whose visit is known goes
+    // there; one taken up again with none known, into the last visit begun by
+    // the read. The card user's visit under way may be none of these: it is
+    // then neither ended nor given the results.
+    const int cardUser = c.session.cardUser->GetId();
+    const std::optional<kiosk::ReadVisit> known = KnownVisit(*job, cardUser);
+    if (known ? visit->GetId() != known->id : job->takenUpAgain && BeganAfterTheRead(*job, *visit)) {
+        AskForVisitPage(c, *job, FirstVisitPage(cardUser));
         return;
     }
-    FillVisit(c, *job, *visit, true);
+    FillVisit(c, *job, *visit, !(known && known->ended));
 }
 
-// The card user's visits come oldest first: the read's visit is the last one
-// that began before it. That one stands in for the user's last visit from
-// here on; it is ended only when it is still open, as a closed one would have
-// its end moved.
+// The read's visit is looked for from the card user's newest visit back. It
+// stands in for her last visit from here on; it is ended only while still
+// open and not ended by the kiosk, as a closed one would have its end moved.
+// Past the bound of pages the read waits: results filed in a visit not shown
+// to be the read's would be lost in it.
 void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     if (PutOffWithoutCatalogue(c, done))
         return;
     kiosk::AnswerRead read{};
     QString next;
-    bool passed = false;
-    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, CardUserJob &running) {
-        const std::optional<kiosk::DateTime> readAt = ReadMoment(running);
-        return readAt
-            && kiosk::ReadLatestVisitBefore(answer, c.session.cardUser->GetId(), *readAt, running.visitOfTheRead, next,
-                                            passed);
+    std::unique_ptr<webVisit> found;
+    std::optional<kiosk::ReadVisit> known;
+    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
+        const int cardUser = c.session.cardUser->GetId();
+        known = KnownVisit(running, cardUser);
+        const std::optional<kiosk::DateTime> readAt = known ? std::nullopt : ReadMomentOnServer(running);
+        if (!known && !readAt)
+            return false;
+        const kiosk::VisitSought sought{cardUser, known ? known->id : 0, readAt.value_or(kiosk::DateTime())};
+        return kiosk::FindVisitOnPage(answer, sought, found, next);
     });
     if (job == nullptr)
         return;
@@ -314,15 +357,24 @@ void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
         PutOff(c, *job, done);
         return;
     }
-    if (!passed && !next.isEmpty() && next != QLatin1String("null") && AskForVisitPage(c, *job, next))
-        return;
-    if (!job->visitOfTheRead) {
-        DropJob(c, *job, QStringLiteral("no visit before the read"));
+    if (found) {
+        c.session.cardUser->SetLastVisit(std::move(found));
+        webVisit &visit = *c.session.cardUser->GetLastVisit();
+        FillVisit(c, *job, visit, !(visit.GetLogout() > kiosk::DateTime()) && !(known && known->ended));
         return;
     }
-    c.session.cardUser->SetLastVisit(std::move(job->visitOfTheRead));
-    webVisit &visit = *c.session.cardUser->GetLastVisit();
-    FillVisit(c, *job, visit, !(visit.GetLogout() > kiosk::DateTime()));
+    const bool morePages = !next.isEmpty() && next != QLatin1String("null");
+    if (morePages && AskForVisitPage(c, *job, next))
+        return;
+    if (morePages) {
+        if (job->record)
+            job->record->PutOff(QStringLiteral("its visit is not among the card user's latest %1 pages of visits")
+                                    .arg(job->visitPagesAsked.size()));
+        EndJob(c);
+        return;
+    }
+    DropJob(c, *job, known ? QStringLiteral("its visit is gone from the server")
+                           : QStringLiteral("no visit before the read"));
 }
 
 // An upload the server refused is not sent again now; the next one follows.

@@ -282,9 +282,10 @@ void CommunicationCtrl::RequestProgramVisits()
 
 void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
                                         std::vector<int> exerciseNumbers,
-                                        std::shared_ptr<kiosk::CardUploadRecord> record)
+                                        std::shared_ptr<kiosk::CardUploadRecord> record, kiosk::CardReadRoad road)
 {
     kiosk::CardUserJob job;
+    job.takenUpAgain = road == kiosk::CardReadRoad::TakenUpAgain;
     job.card = card;
     job.visit = std::move(visit);
     job.exerciseNumbers = std::move(exerciseNumbers);

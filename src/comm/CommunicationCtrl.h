@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardUploadRecord.h"
 #include "RequestKinds.h"
 #include "WebResultCodes.h"
 #include "WorkerPool.h"
@@ -19,7 +20,6 @@ class webPerson;
 class webVisit;
 
 namespace kiosk {
-class CardUploadRecord;
 class JsonNode;
 class MessageWindow;
 class SessionState;
@@ -153,7 +153,8 @@ public:
     // queued again.
     void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
                          std::vector<int> exerciseNumbers = {},
-                         std::shared_ptr<kiosk::CardUploadRecord> record = nullptr);
+                         std::shared_ptr<kiosk::CardUploadRecord> record = nullptr,
+                         kiosk::CardReadRoad road = kiosk::CardReadRoad::JustRead);
     // Whether the card-user chain holds the read of that record id.
     bool HoldsCardRead(const QString &readId) const;
     // Whether the card can be written for the current member: -779 reports a

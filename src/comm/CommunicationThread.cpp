@@ -3,6 +3,7 @@
 #include "CardReleaseRecords.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
+#include "ServerClock.h"
 #include "platform/SafeFileName.h"
 #include "platform/ThreadHandOver.h"
 #include "settings/Globals.h"
@@ -236,6 +237,8 @@ kiosk::HttpsClient::Result CommunicationThread::Perform(kiosk::HttpsClient &clie
         },
         std::chrono::milliseconds(s_timeoutMs.load()), m_cut.get_token());
     kiosk::CardReleaseRecords::Settle(request.context.releaseRecord, result.completed ? int(result.status) : 0);
+    if (result.date)
+        kiosk::ServerClock::Note(client.server(), result.date->dateMs, result.date->sentMs, result.date->receivedMs);
     return result;
 }
 

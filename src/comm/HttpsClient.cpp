@@ -1,5 +1,6 @@
 #include "HttpsClient.h"
 
+#include <QDateTime>
 #include <curl/curl.h>
 
 #include <mutex>
@@ -17,7 +18,27 @@ struct Transfer
     std::stop_token stop;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastBytes = -1;
+    qint64 sentMs = QDateTime::currentMSecsSinceEpoch();
+    std::optional<HttpsClient::ServerDate> date = std::nullopt;
 };
+
+// The Date of the answer, stamped with the kiosk's clock as it arrives: the
+// body may take long after it.
+size_t ReadHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/"))
+        transfer->date.reset(); // an earlier answer's (a 100 Continue, a redirect)
+    if (line.size() > 5 && line.first(5).compare("date:", Qt::CaseInsensitive) == 0) {
+        const QByteArray value = line.mid(5).trimmed();
+        const time_t seconds = curl_getdate(value.constData(), nullptr);
+        if (seconds != -1)
+            transfer->date = HttpsClient::ServerDate{qint64(seconds) * 1000, transfer->sentMs,
+                                                     QDateTime::currentMSecsSinceEpoch()};
+    }
+    return size * count;
+}
 
 size_t WriteBody(char *data, size_t size, size_t count, void *user)
 {
@@ -85,6 +106,11 @@ void HttpsClient::setAccount(std::optional<Account> account)
     m_account = std::move(account);
 }
 
+QString HttpsClient::server() const
+{
+    return m_account ? QStringLiteral("%1:%2").arg(m_account->address.host).arg(m_account->address.port) : QString();
+}
+
 HttpsClient::Result HttpsClient::perform(const Exchange &exchange, const Sink &sink,
                                          std::chrono::milliseconds timeout, std::stop_token stop)
 {
@@ -121,6 +147,8 @@ HttpsClient::Result HttpsClient::perform(const Exchange &exchange, const Sink &s
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     if (exchange.body) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.body->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.body->constData());
@@ -136,6 +164,7 @@ HttpsClient::Result HttpsClient::perform(const Exchange &exchange, const Sink &s
     result.status = status;
     result.completed = code == CURLE_OK;
     result.hostNotResolved = code == CURLE_COULDNT_RESOLVE_HOST;
+    result.date = transfer.date;
     // The handle keeps pointers to these buffers; clear them before they go.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);

@@ -33,11 +33,22 @@ public:
         bool download = false; // accepts any type instead of JSON
     };
 
+    // The server's clock as its answer's Date header gave it (whole seconds,
+    // ms since the epoch) and the kiosk's clock when the request went and
+    // when that header arrived.
+    struct ServerDate
+    {
+        qint64 dateMs = 0;
+        qint64 sentMs = 0;
+        qint64 receivedMs = 0;
+    };
+
     struct Result
     {
         bool completed = false;      // the whole answer arrived
         bool hostNotResolved = false;
         long status = 0;             // 0 when no status line was read
+        std::optional<ServerDate> date; // none when the answer had no readable Date
     };
 
     // Receives the answer body piece by piece; false aborts the exchange.
@@ -52,6 +63,8 @@ public:
     // or fail at once without one.
     void setAccount(std::optional<Account> account);
     bool hasAccount() const { return m_account.has_value(); }
+    // The server's address as "host:port"; empty without an account.
+    QString server() const;
 
     // Sends nothing and fails at once when there is no account. The time-out
     // bounds the connect and every wait for the server to send or take data.

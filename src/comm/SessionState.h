@@ -45,9 +45,11 @@ struct CardUserJob
     bool askedOther = false;
     // The server asked first answered that nobody holds the card there.
     bool unknownToFirst = false;
-    // While the card user's visits are looked through: the latest found so
-    // far that began before the read, and the pages asked for.
-    std::unique_ptr<webVisit> visitOfTheRead;
+    // Taken up again from the outbox (after a restart, a failed look-up), not
+    // read just now on the home screen.
+    bool takenUpAgain = false;
+    // The pages of the card user's visits asked for while her visit of the
+    // read is looked for.
     QSet<QString> visitPagesAsked;
 };
 

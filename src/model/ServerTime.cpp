@@ -3,6 +3,8 @@
 #include "platform/Format.h"
 #include "platform/KioskError.h"
 
+#include <algorithm>
+
 namespace kiosk {
 
 namespace {
@@ -82,8 +84,9 @@ std::optional<DateTime> ScanDate(Scanner &s)
     return DateTime::EncodeDate(*year, *month, *day);
 }
 
-// Hours, then optionally ":" minutes, ":" seconds and a ","-fraction of a second.
-std::optional<DateTime::Fields> ScanTime(Scanner &s)
+// Hours, then optionally ":" minutes, ":" seconds and a fraction of a second
+// after one of `marks`.
+std::optional<DateTime::Fields> ScanTime(Scanner &s, QStringView marks = u",")
 {
     DateTime::Fields f;
     const auto hour = s.Number();
@@ -98,7 +101,7 @@ std::optional<DateTime::Fields> ScanTime(Scanner &s)
             return std::nullopt;
         *field = *value;
     }
-    if (s.Skip(u',')) {
+    if (std::any_of(marks.begin(), marks.end(), [&](QChar mark) { return s.Skip(mark); })) {
         int digits = 0;
         const auto fraction = s.Number(&digits);
         if (!fraction)
@@ -148,7 +151,7 @@ struct ServerMoment
     bool calendarDay = false;
 };
 
-std::optional<ServerMoment> DateAndTime(QStringView text)
+std::optional<ServerMoment> DateAndTime(QStringView text, QStringView fractionMarks = u",")
 {
     Scanner s(text);
     const auto date = ScanDate(s);
@@ -159,7 +162,7 @@ std::optional<ServerMoment> DateAndTime(QStringView text)
     s.SkipWhile([](QChar c) { return !IsDigit(c); });
     if (s.AtEnd())
         return ServerMoment{*date, true};
-    auto fields = ScanTime(s);
+    auto fields = ScanTime(s, fractionMarks);
     if (!fields)
         return std::nullopt;
     const DateTime::Fields day = date->Decode();
@@ -176,9 +179,9 @@ std::optional<ServerMoment> DateAndTime(QStringView text)
 }
 
 // The moment a server text that is not "null" or empty names; throws naming `what` otherwise.
-ServerMoment ReadServerMoment(QStringView text, const char *what)
+ServerMoment ReadServerMoment(QStringView text, const char *what, QStringView fractionMarks = u",")
 {
-    const auto moment = DateAndTime(text);
+    const auto moment = DateAndTime(text, fractionMarks);
     if (!moment)
         ThrowConversion(text, what);
     return *moment;
@@ -200,7 +203,9 @@ DateTime ServerMomentUtc(QStringView text)
 {
     if (IsNullText(text))
         return DateTime();
-    const ServerMoment moment = ReadServerMoment(text, "date and time");
+    // Moments compared with each other keep the server's milliseconds: two a
+    // fraction of a second apart must not read as one.
+    const ServerMoment moment = ReadServerMoment(text, "date and time", u",.");
     return moment.calendarDay ? moment.value.LocalToUtc() : moment.value;
 }
 

@@ -17,7 +17,8 @@ namespace kiosk {
 // alone. Throws KioskError naming the text when it is neither.
 DateTime ServerDateTimeToLocal(QStringView text);
 // The same moment on the UTC scale, where two moments compare as they
-// happened whatever the zone's clock changes.
+// happened whatever the zone's clock changes; a "."-fraction of a second
+// ("08:15:30.850Z") counts here too.
 DateTime ServerMomentUtc(QStringView text);
 
 // A server text that names a day ("2020-06-15", "2020-06-15T00:00:00Z"): the

@@ -5,6 +5,8 @@
 #include "model/ServerTime.h"
 #include "model/webPerson.h"
 
+#include <optional>
+
 namespace kiosk {
 
 namespace {
@@ -61,22 +63,35 @@ bool ReadHistoryPageLink(const JsonNode &answer, QString &next)
     }
 }
 
-bool ReadLatestVisitBefore(const JsonNode &answer, int memberId, DateTime moment, std::unique_ptr<webVisit> &latest,
-                           QString &next, bool &passed)
+// Pages come newest first, but a page is not trusted to be in order within
+// itself: of its visits begun by the moment, the latest is taken.
+bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, std::unique_ptr<webVisit> &found,
+                     QString &next)
 {
     try {
         next = NextPagePath(answer["next"].asString());
         const JsonNode list = answer["results"];
+        if (!list.isArray() || list.size() == 0)
+            return false;
+        std::optional<JsonNode> best;
+        DateTime bestBegan;
         for (int i = 0; i < list.size(); ++i) {
             const JsonNode visit = list[i];
-            if (visit["user"].asInt() != memberId)
+            if (visit["user"].asInt() != sought.memberId)
                 continue;
+            if (sought.visitId != 0) {
+                if (visit["id"].asInt() == sought.visitId)
+                    best = visit;
+                continue;
+            }
             const DateTime began = ServerMomentUtc(visit["login"].asString());
-            if (began > moment)
-                passed = true;
-            else if (latest == nullptr || began >= ServerMomentUtc(latest->GetLoginText()))
-                latest = ParseVisitHeader(visit, Reader::CardUserVisit);
+            if (began <= sought.beganBy && (!best || began > bestBegan)) {
+                best = visit;
+                bestBegan = began;
+            }
         }
+        if (best)
+            found = ParseVisitHeader(*best, Reader::CardUserVisit);
         return true;
     } catch (...) {
         return false;

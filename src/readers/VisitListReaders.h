@@ -37,14 +37,24 @@ bool ParseVisitHistoryPage(const JsonNode &answer, int memberId, std::vector<std
 // The page's "next" link as ParseVisitHistoryPage sets it; false when it cannot be read.
 bool ReadHistoryPageLink(const JsonNode &answer, QString &next);
 
-// One page of the member's visit history, oldest first, searched for the
-// visit of member `memberId` that began last at or before `moment` (UTC
-// scale): one later than `latest` replaces it, read against the card user's
-// catalogue. Sets `next` as ReadHistoryPageLink does, and `passed` when the
-// page holds a visit of the member begun after the moment: no later page
-// holds the one sought. False when the page cannot be read.
-bool ReadLatestVisitBefore(const JsonNode &answer, int memberId, DateTime moment, std::unique_ptr<webVisit> &latest,
-                           QString &next, bool &passed);
+// What the card-user chain looks for among a member's visits: the visit
+// numbered `visitId`, or when none is named, the one that began last at or
+// before `beganBy` (UTC scale, on the server's clock).
+struct VisitSought
+{
+    int memberId = 0;
+    int visitId = 0;
+    DateTime beganBy;
+};
+
+// One page of the member's visits, newest first ({"next": link, "results":
+// [visits]}): sets `next` as ReadHistoryPageLink does and `found` to the
+// visit sought when the page holds it, read against the card user's
+// catalogue. False when the page cannot be read, or its "results" is not a
+// list or is empty: the member has visits (her last one at least), so such a
+// page is the server's fault, never a sign that no visit is there.
+bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, std::unique_ptr<webVisit> &found,
+                     QString &next);
 
 enum class HistoryVisitsRead { Done, More, Failed };
 

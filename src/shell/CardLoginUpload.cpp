@@ -114,6 +114,10 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     }
     walkMember = member;
     walkStay = CommunicationCtrl::GetInstance()->MemberStay();
+    // Before the plan: a plan that could not be noted is lost with a restart,
+    // and the read taken up again then still knows its visit.
+    if (ledger != nullptr && !walkEntry.isEmpty())
+        ledger->NoteVisit(walkEntry, {last->GetId(), member->GetId(), walkServer.host, false});
     if (!PlanUploads(*last)) {
         // Nothing goes that could not be noted. The outbox holds the plan,
         // made for this visit, until it can note it: merged again later the
@@ -299,7 +303,7 @@ void CardLoginUpload::MergeAgain(CardResultLedger &ledger, const QString &entry)
     if (gAvailableActivitiesCardUser.empty() || gEquipmentCardUser.empty())
         return;
     if (const std::optional<ReadCardSnapshot> read = ledger.Read(entry); read && !read->serial.isEmpty())
-        SendToCardUser(*read);
+        SendToCardUser(*read, CardReadRoad::TakenUpAgain);
 }
 
 void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
@@ -368,8 +372,12 @@ bool CardLoginUpload::WalkOn(bool savingText)
 void CardLoginUpload::FinishWalk()
 {
     webPerson &member = *walkMember;
-    if (CardResultLedger *ledger = CardResultLedger::Get())
+    if (CardResultLedger *ledger = CardResultLedger::Get()) {
+        // The closing rule below ends the visit while it is open.
+        if (const webVisit *last = member.GetLastVisit(); last != nullptr && IsOpen(*last) && !walkEntry.isEmpty())
+            ledger->NoteVisitEnded(walkEntry);
         SettleIfComplete(*ledger, walkEntry);
+    }
     EndWalk();
     bool visitInProgress = true;
     completion.SmartCardClosingRule(member, visitInProgress);

@@ -2,6 +2,7 @@
 #include "FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
+#include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
@@ -161,6 +162,43 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QDir(folder + QStringLiteral("/Settled")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(CardResultOutbox(folder).State(dropped), QStringLiteral("dropped"));
+}
+
+// The visit a read belongs to, and how far each server's clock stood from the
+// kiosk's when it was read, outlive a restart; naming the same visit again
+// keeps what was noted of its end, another visit starts afresh. An entry
+// written before either was kept reads as knowing neither.
+TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndTheServersClocksAtTheRead)
+{
+    const QString older = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    ServerClock::Forget();
+    ServerClock::Note(QStringLiteral("gym.example"), 1'000'000, 1'120'000, 1'120'040); // 2 min ahead
+    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    ServerClock::Forget();
+    ASSERT_TRUE(outbox.NoteVisit(entry, {700, 42, QStringLiteral("gym.example"), false}));
+    EXPECT_FALSE(outbox.Visit(entry)->ended);
+    ASSERT_TRUE(outbox.NoteVisitEnded(entry));
+    ASSERT_TRUE(outbox.NoteVisit(entry, {700, 42, QStringLiteral("gym.example:443"), false}));
+
+    CardResultOutbox restarted(folder);
+    const std::optional<ReadVisit> visit = restarted.Visit(entry);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->id, 700);
+    EXPECT_EQ(visit->member, 42);
+    EXPECT_EQ(visit->server, QStringLiteral("gym.example:443"));
+    EXPECT_TRUE(visit->ended);
+    const std::optional<qint64> offset = restarted.ClockOffsetAtRead(entry, QStringLiteral("GYM.example:443"));
+    ASSERT_TRUE(offset.has_value());
+    EXPECT_GT(*offset, -121'000);
+    EXPECT_LT(*offset, -119'000);
+    EXPECT_FALSE(restarted.ClockOffsetAtRead(entry, QStringLiteral("other.example")).has_value());
+    ASSERT_TRUE(restarted.NoteVisit(entry, {800, 42, QStringLiteral("gym.example"), false}));
+    EXPECT_FALSE(restarted.Visit(entry)->ended);
+
+    EXPECT_FALSE(restarted.Visit(older).has_value());
+    EXPECT_FALSE(restarted.ClockOffsetAtRead(older, QStringLiteral("gym.example")).has_value());
+    ASSERT_TRUE(restarted.NoteVisitEnded(older)); // no visit to end: nothing noted
+    EXPECT_FALSE(restarted.Visit(older).has_value());
 }
 
 // Entry ids name files: one that would reach outside the folder names nothing.
@@ -874,6 +912,17 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
          << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored; "
                            "the result is sent again after a wait")
                 .arg(digestOf(unwritten));
+
+    disk.full = false;
+    // The server answered, but the read cannot go on now: it waits, each
+    // reason told once for the read.
+    const QString putOff = *outbox.Keep(UsedBytes(ProgramCard(0, 8)), kCardSerial, {});
+    for (int attempt = 0; attempt < 2; ++attempt)
+        outbox.PutOff(putOff, QStringLiteral("an answer of the server (HTTP 200) could not be read"));
+    EXPECT_FALSE(outbox.IsDue(putOff));
+    told << QStringLiteral("Card results: read ...-%1 waits: an answer of the server (HTTP 200) could not be read; the "
+                           "results are tried again")
+                .arg(digestOf(putOff));
 
     const QByteArray reported = standardError.Text();
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));

@@ -1,6 +1,7 @@
 #include "WorkersFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
 #include "common/OpenVisitRoute.h"
 #include "common/ScopedTimeZone.h"
@@ -51,9 +52,22 @@ public:
     }
     QString ReadId() const override { return id; }
     QString ReadTime() const override { return readTime; }
+    std::optional<qint64> ClockOffsetAtRead(const QString &) const override { return clockOffsetAtRead; }
+    std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
+    bool NoteVisit(const kiosk::ReadVisit &named) override
+    {
+        const bool ended = named.ended || (visit && visit->id == named.id && visit->ended);
+        visit = named;
+        visit->ended = ended;
+        return true;
+    }
+    void PutOff(const QString &reason) override { putOff.append(reason); }
 
     QString id;
     QString readTime;
+    std::optional<qint64> clockOffsetAtRead;
+    std::optional<kiosk::ReadVisit> visit;
+    QStringList putOff;
     QString server; // where the planned uploads go
     bool planStored = true;
     std::set<int> confirmed;
@@ -337,9 +351,12 @@ TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
 
 // A read taken up again after its card user began another visit: that
 // visit, begun after the read, is neither ended nor given the results. They
-// go into the latest visit that began before the read, looked for among the
-// user's visits (oldest first, page by page, until one began after the
-// read), which is ended only while still open. East and west of UTC alike.
+// go into the visit of the read: the one its record names, else the latest
+// begun by the read, looked for from the user's newest visit back, page by
+// page. It is ended only while still open and not ended by the kiosk. A page
+// the kiosk cannot read, or one with no visit at all, puts the read off (the
+// user has visits: her last one); so do pages that never show the read's
+// visit. East and west of UTC alike.
 TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
 {
     using kiosktest::AnnasVisit;
@@ -348,33 +365,53 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
     const QJsonObject later = AnnasVisit(500, at(60));
     QJsonObject bertsVisit = AnnasVisit(900, at(-30));
     bertsVisit[QStringLiteral("user")] = 43;
-    const std::string firstPage = "GET mach-api/v1/visits/?o=login&page_size=200&user__id=42";
-    const std::string secondPage = "GET mach-api/v1/visits/?o=login&page=2&page_size=200&user__id=42";
+    const std::string firstPage = "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42";
+    const std::string secondPage = "GET mach-api/v1/visits/?o=-login&page=2&page_size=200&user__id=42";
+    const kiosk::ReadVisit visit700{700, 42, {}, false};
+    const QString unreadable = QStringLiteral("an answer of the server (HTTP 200) could not be read");
     const struct
     {
         const char *name;
         QJsonObject last;
-        std::vector<QJsonArray> pages;
-        Lines requests; // after the card user's and the last visit's look-ups
+        std::vector<QJsonArray> pages; // newest first
+        Lines requests;                // after the card user's and the last visit's look-ups
         QStringList dropped = {};
-        const char *fault = nullptr;
+        QStringList putOff = {};
+        const char *fault = nullptr; // the first page's
+        std::optional<kiosk::ReadVisit> known = std::nullopt;
     } cases[] = {
         {"the last visit began before the read", AnnasVisit(500, at(-60)), {},
          {"PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"}},
         {"the last visit began as the card was read", AnnasVisit(500, at(0)), {},
          {"PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"}},
         {"the read's visit, ended, on the second page", later,
-         {{AnnasVisit(1, at(-3000), at(-2900))}, {AnnasVisit(700, at(-60), at(-10)), later}},
+         {{later}, {AnnasVisit(700, at(-60), at(-10)), AnnasVisit(1, at(-3000), at(-2900))}},
          {firstPage, secondPage, "PUT mach-api/visits_activities/7001/"}},
-        {"the read's visit still open", later, {{AnnasVisit(700, at(-60)), later}},
+        {"the read's visit still open", later, {{later, AnnasVisit(700, at(-60))}},
          {firstPage, "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}},
         {"another member's visit is not the read's", later,
-         {{AnnasVisit(700, at(-60), at(-10)), bertsVisit, later}}, {firstPage, "PUT mach-api/visits_activities/7001/"}},
-        {"no page is asked past a visit begun after the read", later,
-         {{AnnasVisit(700, at(-60), at(-10)), later}, {AnnasVisit(800, at(-30))}},
+         {{later, bertsVisit, AnnasVisit(700, at(-60), at(-10))}}, {firstPage, "PUT mach-api/visits_activities/7001/"}},
+        {"no page is asked past the read's visit", later,
+         {{later, AnnasVisit(700, at(-60), at(-10))}, {AnnasVisit(400, at(-90))}},
          {firstPage, "PUT mach-api/visits_activities/7001/"}},
         {"no visit began before the read", later, {{later}}, {firstPage}, {"no visit before the read"}},
-        {"the visit list fails", later, {{AnnasVisit(700, at(-60)), later}}, {firstPage}, {}, "status"},
+        {"the visit list fails", later, {{later, AnnasVisit(700, at(-60))}}, {firstPage}, {}, {}, R"("status": 500)"},
+        {"a page with no visit", later, {{}}, {firstPage}, {}, {unreadable}},
+        {"a page whose results are no list", later, {{later}}, {firstPage}, {}, {unreadable},
+         R"("status": 200, "body": {"next": null, "results": {"id": 700}})"},
+        {"a page that cannot be read", later, {{later}}, {firstPage}, {}, {unreadable},
+         R"("status": 200, "body": "{\"next\": null, \"results\": [")"},
+        {"pages that link on and never show the read's visit", later, {{later}}, {firstPage, secondPage}, {},
+         {"its visit is not among the card user's latest 2 pages of visits"},
+         R"("status": 200, "body": {"next": "https://localhost/mach-api/v1/visits/?o=-login&page=2&page_size=200&user__id=42",
+                                    "results": [{"id": 501, "user": 42, "login": "2024-05-14T09:15:30Z"}]})"},
+        {"the visit named for the read, by its number", later,
+         {{later, AnnasVisit(800, at(-30), at(-20)), AnnasVisit(700, at(-60), at(-40))}},
+         {firstPage, "PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, visit700},
+        {"the visit named for the read, ended by the kiosk, is its last", AnnasVisit(700, at(-60)), {},
+         {"PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, kiosk::ReadVisit{700, 42, {}, true}},
+        {"the visit named for the read is gone", later, {{later, AnnasVisit(800, at(-30))}}, {firstPage},
+         {"its visit is gone from the server"}, {}, nullptr, visit700},
     };
     const int pageSize = std::exchange(gPageSize, 200);
     for (const char *zone : kiosktest::DateTestZones) {
@@ -383,22 +420,102 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
             SCOPED_TRACE(std::string(zone) + ": " + c.name);
             QJsonObject control = QJsonDocument::fromJson(kiosktest::AnnasVisitRoutes(c.last, c.pages)).object();
             if (c.fault != nullptr)
-                control[QStringLiteral("faults")] = QJsonArray{QJsonObject{
-                    {QStringLiteral("path"), QStringLiteral("mach-api/v1/visits/")}, {QStringLiteral("status"), 500}}};
+                control[QStringLiteral("faults")] = QJsonArray{
+                    QJsonDocument::fromJson(QByteArray(R"({"path": "mach-api/v1/visits/", "query": {"o": "-login"}, )")
+                                            + c.fault + "}")
+                        .object()};
             primary.clearRequests();
             primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
             auto uploads = std::make_shared<RecordingUploads>();
             uploads->readTime = read.toString(Qt::ISODateWithMs);
-            ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
+            uploads->visit = c.known;
+            ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads, kiosk::CardReadRoad::TakenUpAgain);
             Lines expected{chain[0], chain[1]};
             expected.insert(expected.end(), c.requests.begin(), c.requests.end());
             EXPECT_EQ(Logged(expected.size()), expected);
             EXPECT_EQ(uploads->dropped, c.dropped);
-            EXPECT_EQ(uploads->done, c.dropped.isEmpty() && c.fault == nullptr ? 1 : 0);
+            EXPECT_EQ(uploads->putOff, c.putOff);
+            EXPECT_EQ(uploads->done, c.dropped.isEmpty() && c.putOff.isEmpty() && c.fault == nullptr ? 1 : 0);
         }
     }
     gPageSize = pageSize;
     primary.setControl("{}");
+}
+
+// The kiosk's clock may be minutes off the server's, or hours when its zone
+// is set wrong, and visits are begun by devices with clocks of their own. A
+// read just made goes into the card user's last visit, as ever. One taken up
+// again after a restart, with no visit noted for it, goes into the visit
+// begun by the read on the server's clock, which the kiosk learns from the
+// Date of the server's answers (or kept with the read, when its clock has
+// been set right since); a visit begun 0.6 s after the read is not the
+// read's. The member's next visit, under way, is neither ended nor given the
+// results. A visit may be begun by a device whose clock is ahead of the
+// server's: a read just made still goes into it.
+TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
+{
+    using kiosk::CardReadRoad;
+    using kiosktest::AnnasVisit;
+    const struct
+    {
+        const char *name;
+        int kioskAheadSeconds; // of the server's clock, when the card was read
+        CardReadRoad road;
+        // The offset the read's entry kept; the server's clock is then the
+        // kiosk's again.
+        bool clockSetRightSince = false;
+        int nextVisitAfterMs = 60'000;
+        int visitOfTheReadBeganMinutes = -30; // after the read on the server's clock
+    } cases[] = {
+        {"2 min ahead, a fresh read", 120, CardReadRoad::JustRead},
+        {"2 min ahead, taken up again after a restart", 120, CardReadRoad::TakenUpAgain},
+        {"60 min behind, a fresh read", -3600, CardReadRoad::JustRead},
+        {"60 min behind, taken up again after a restart", -3600, CardReadRoad::TakenUpAgain},
+        {"3 h ahead, a fresh read", 3 * 3600, CardReadRoad::JustRead},
+        {"3 h ahead, taken up again after a restart", 3 * 3600, CardReadRoad::TakenUpAgain},
+        {"in step, the next visit begun 0.6 s after the read", 0, CardReadRoad::TakenUpAgain, false, 600},
+        {"2 min ahead at the read, set right since", 120, CardReadRoad::TakenUpAgain, true},
+        {"in step, a fresh read into a visit stamped 5 min ahead", 0, CardReadRoad::JustRead, false, 0, 5},
+    };
+    const int pageSize = std::exchange(gPageSize, 200);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fraction of a second into the read's second, which the next
+        // visit's begin shares in the row that asks it.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime read = now.addMSecs(250 - now.time().msec());
+        const QDateTime readOnTheServer = read.addSecs(-c.kioskAheadSeconds);
+        const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(60 * c.visitOfTheReadBeganMinutes));
+        QJsonObject nextVisit = AnnasVisit(500, readOnTheServer);
+        nextVisit[QStringLiteral("login")] =
+            readOnTheServer.addMSecs(c.nextVisitAfterMs).toString(Qt::ISODateWithMs);
+        const bool fresh = c.road == CardReadRoad::JustRead;
+        QJsonObject control = QJsonDocument::fromJson(
+            fresh ? kiosktest::AnnasVisitRoutes(visitOfTheRead, {})
+                  : kiosktest::AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}))
+                                  .object();
+        control[QStringLiteral("clock_offset")] = c.clockSetRightSince ? 0 : -c.kioskAheadSeconds;
+        primary.clearRequests();
+        primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+        kiosk::ServerClock::Forget(); // a restart
+        auto uploads = std::make_shared<RecordingUploads>();
+        uploads->readTime = read.toString(Qt::ISODateWithMs);
+        if (c.clockSetRightSince)
+            uploads->clockOffsetAtRead = -qint64(c.kioskAheadSeconds) * 1000;
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads, c.road);
+        Lines expected{chain[0], chain[1]};
+        if (!fresh)
+            expected.push_back("GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42");
+        expected.insert(expected.end(), {"PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"});
+        EXPECT_EQ(Logged(expected.size()), expected);
+        EXPECT_EQ(uploads->done, 1);
+        ASSERT_TRUE(uploads->visit.has_value());
+        EXPECT_EQ(uploads->visit->id, 700);
+        EXPECT_TRUE(uploads->visit->ended);
+    }
+    gPageSize = pageSize;
+    primary.setControl("{}");
+    kiosk::ServerClock::Forget();
 }
 
 // A second card read while the first is under way waits with its own card

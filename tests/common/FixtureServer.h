@@ -68,7 +68,9 @@ public:
     static QString caFile();
 
     // Replaces the routes and faults that take precedence over the data folder:
-    // a JSON object {"routes": [...], "faults": [...]}.
+    // a JSON object {"routes": [...], "faults": [...]}; "clock_offset" (seconds)
+    // sets the server's clock, which writes each answer's Date, apart from the
+    // machine's.
     void setControl(const QByteArray &json);
 
     std::vector<LoggedRequest> requests() const;

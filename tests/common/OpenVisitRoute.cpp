@@ -67,7 +67,7 @@ QByteArray AnnasVisitRoutes(const QJsonObject &last, const std::vector<QJsonArra
 {
     QJsonArray routes{GetRoute(QStringLiteral("mach-api/visits/"), kAnnasLastVisit, QJsonArray{last})};
     for (int page = int(pages.size()); page >= 1; --page) {
-        const QString nextPage = QStringLiteral("https://localhost/mach-api/v1/visits/?o=login&page=%1&page_size=200&user__id=42")
+        const QString nextPage = QStringLiteral("https://localhost/mach-api/v1/visits/?o=-login&page=%1&page_size=200&user__id=42")
                                      .arg(page + 1);
         const QJsonObject answer{{QStringLiteral("next"), page < int(pages.size()) ? QJsonValue(nextPage) : QJsonValue()},
                                  {QStringLiteral("results"), pages[std::size_t(page - 1)]}};

@@ -21,7 +21,7 @@ QByteArray AnnasOpenVisitRoute(OpenVisit performed = OpenVisit::NothingPerformed
 QJsonObject AnnasVisit(int id, const QDateTime &login, const QDateTime &logout = {});
 
 // A whole fixture-server control: anna's last-visit look-up answers `last`,
-// her visit list `pages`, oldest first, each page linking to the next.
+// her visit list `pages`, newest first, each page linking to the next.
 QByteArray AnnasVisitRoutes(const QJsonObject &last, const std::vector<QJsonArray> &pages);
 
 }

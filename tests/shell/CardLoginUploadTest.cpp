@@ -237,18 +237,24 @@ protected:
         hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kNoCard);
     }
 
+    // The outbox's writes as the disk takes them: none while it is full,
+    // and no plan (the largest write) while planWritesFail.
+    bool Write(const QString &path, const QByteArray &bytes) const
+    {
+        if (diskFull || (planWritesFail && bytes.contains(R"("planned":true)")))
+            return false;
+        writePrivateFile(path, bytes);
+        return true;
+    }
+
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
     qint64 now = 0;
     // Every write of the outbox fails while the disk is full.
     bool diskFull = false;
+    bool planWritesFail = false;
     CardResultOutbox outbox{outboxFolder.path(),
-                            [this](const QString &path, const QByteArray &bytes) {
-                                if (diskFull)
-                                    return false;
-                                writePrivateFile(path, bytes);
-                                return true;
-                            },
+                            [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
                             [this] { return now; }};
     QString entry;
 };
@@ -978,6 +984,53 @@ TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToO
         CardResultLedger::Set(&outbox);
         CardResultUpload::Set(form->cardResults.get());
     }
+}
+
+// A read taken up again ends its card user's visit and fills it, but its
+// plan does not fit on the disk; the kiosk stops and the held plan goes with
+// it. After the restart the visit is still the user's last: the results go
+// into it, and its end, which the read's file noted, is not sent again (it
+// would move the visit's end to the restart).
+TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
+{
+    const QString annasCard = QStringLiteral("04A1B2C3");
+    const QString visitEnd = QStringLiteral("mach-api/visits/500/");
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    const CardImage image = LegPressCard();
+    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
+    ASSERT_FALSE(entry.isEmpty());
+    server->setControl("{}"); // anna's visit 500, begun long before the read, is her last
+    server->clearRequests();
+    planWritesFail = true;
+    {
+        CardLoginUpload beforeRestart(*form, form->loginResults->Completion());
+        beforeRestart.ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return Logged(QStringLiteral("mach-api/visits/500/")); }, kEventTimeoutMs));
+        ASSERT_TRUE(RunUntil([this] { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); },
+                             kEventTimeoutMs));
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(ResultPuts(), QStringList());
+    }
+    planWritesFail = false;
+    CardResultOutbox restarted(outboxFolder.path(),
+                               [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
+                               [this] { return now; });
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    EXPECT_FALSE(restarted.IsPlanned(entry));
+    {
+        CardLoginUpload afterRestart(*form, form->loginResults->Completion());
+        afterRestart.ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << restarted.DropNotes(entry).join(u'|').toStdString();
+    }
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(Puts().count(visitEnd), 1) << Puts().join(u' ').toStdString();
+    EXPECT_EQ(ResultPuts(), (QStringList{QStringLiteral("mach-api/visits_activities/5001/"),
+                                         QStringLiteral("mach-api/visits_activities/5002/")}));
+    CardResultLedger::Set(&outbox);
+    CardResultUpload::Set(form->cardResults.get());
 }
 
 // The resend timer follows each moment a read's wait changes outside the

@@ -41,23 +41,26 @@ const QString kChestPress = QStringLiteral("mach-api/visits_activities/5001/");
 const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 
 // Where the kiosk is killed, counted in the outbox's writes: the store, the
-// clean-up's outcome, the plan (all uploads in one write), the chest press's
-// confirmation, the leg press's, the read settling.
+// clean-up's outcome, the visit the results go into, the plan (all uploads
+// in one write), the chest press's confirmation, the leg press's, for a card
+// login the end of its visit, the read settling.
 struct Stop : NamedCase
 {
-    int write;
+    int homeScreenWrite;
+    int cardLoginWrite;
     bool afterIt;
     bool cardStillHoldsResults;
     int chestPressPuts; // the server's 2xx that was never noted brings a second, same PUT
 };
 
 const Stop kStops[] = {
-    {{"AfterTheStoreBeforeTheCleanUp"}, 2, false, true, 1},
-    {{"AfterTheCleanUpBeforeThePlan"}, 3, false, false, 1},
-    {{"AfterThePlanBeforeTheFirstUpload"}, 3, true, false, 1},
-    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 4, false, false, 2},
-    {{"BetweenTheUploads"}, 4, true, false, 1},
-    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 6, false, false, 1},
+    {{"AfterTheStoreBeforeTheCleanUp"}, 2, 2, false, true, 1},
+    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, 3, 3, false, false, 1},
+    {{"AfterTheVisitIsNotedBeforeThePlan"}, 3, 3, true, false, 1},
+    {{"AfterThePlanBeforeTheFirstUpload"}, 4, 4, true, false, 1},
+    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 5, 5, false, false, 2},
+    {{"BetweenTheUploads"}, 5, 5, true, false, 1},
+    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 7, 8, false, false, 1},
 };
 
 const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
@@ -174,7 +177,9 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kFolderVariable), folder);
         environment.insert(QLatin1String(kServerVariable), server->address());
-        environment.insert(QLatin1String(kWriteVariable), QString::number(stop.write));
+        const bool cardLogin = walk.name == kCardLogin.name;
+        environment.insert(QLatin1String(kWriteVariable),
+                           QString::number(cardLogin ? stop.cardLoginWrite : stop.homeScreenWrite));
         environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
         environment.insert(QLatin1String(kWalkVariable), QString::fromStdString(walk.name));
         // What the killed kiosk cannot remove itself goes with the folder.
