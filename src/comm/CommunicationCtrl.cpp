@@ -203,7 +203,8 @@ void CommunicationCtrl::RequestAvailableActivities()
     m_session->imageCounter = 0;
     gActivityImageCursor.reset();
     kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
-    QueueGet(MainWorker, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/", QByteArray(), kiosk::RequestContext::NoStay());
+    QueueGet(MainWorker, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/", QByteArray(),
+             kiosk::RequestContext::NoStay());
 }
 
 void CommunicationCtrl::RequestConfig()
@@ -386,8 +387,8 @@ void CommunicationCtrl::DeleteCard()
     }
 }
 
-// A visit end or a card release has to land even once its stay is over, and
-// nothing is left to drop of its completion.
+// No stay number: a visit end or a card release lands, and its completion is
+// handled, once its stay is over too.
 kiosk::RequestContext CommunicationCtrl::StayWriteContext() const
 {
     return kiosk::RequestContext::On(m_session->StayServer().value_or(AccountOf(MainWorker)));

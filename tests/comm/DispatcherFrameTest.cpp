@@ -118,7 +118,8 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
         const char *name;
         const char *fault; // none: the server takes the request
         bool failed;
-    } outcomes[] = {{"taken", nullptr, false}, {"refused", R"("status": 400)", true}, {"no answer", R"("drop": true)", true}};
+    } outcomes[] = {
+        {"taken", nullptr, false}, {"refused", R"("status": 400)", true}, {"no answer", R"("drop": true)", true}};
     std::vector<int> numbers;
     for (const auto &request : requests) {
         for (const auto &outcome : outcomes) {
