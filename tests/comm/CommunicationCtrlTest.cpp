@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 using kiosktest::CompletionRecorder;
@@ -20,6 +21,11 @@ using kiosktest::FixtureServer;
 using kiosktest::LoggedRequest;
 
 namespace {
+
+// No request is queued without choosing whose it is (a stay's, one pinned to
+// a server, or of no stay): a context left to its default would go wherever
+// its worker stands when the workers move.
+static_assert(!std::is_default_constructible_v<kiosk::RequestContext>);
 
 using kiosktest::ControllerAccess;
 
