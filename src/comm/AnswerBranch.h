@@ -18,8 +18,8 @@
 // member stay that is over is dropped, unless OutlivesMemberStay names it and
 // it succeeded (its branch then does only what needs nothing of the member).
 // A main-worker completion (WM_KIOSK_REQUEST_DONE) that failed is reported as
-// -65 with the worker's status value (a failed server test as -999), then, when
-// its caller knows it by a number (RequestContext::ticket), as its kind's
+// -65 with the worker's status value (a failed server test as -999), or, when
+// its caller knows it by a number (RequestContext::ticket), only as its kind's
 // negative with that number, and goes no further, except a picture download
 // the server answered (a 404 leaves the stored picture and the walk goes on)
 // and a step of the alternative server's own catalogue round, which ends that

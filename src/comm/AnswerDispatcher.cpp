@@ -58,14 +58,15 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
             const quint64 chain = done->context().chain;
             if (chain != 0)
                 m_session->EndLoginChain(); // the login died with its request
-            // An unreachable host fails the staff dialog's server test; it is
-            // not the kiosk's own server that went away.
+            // An unreachable host fails the staff dialog's server test, and a
+            // numbered request's failure is its caller's alone, told by its
+            // number: neither is the kiosk's own server that went away.
             if (done->kind() == REQ_VERSION)
                 kiosk::ChainContext::Report(-REQ_VERSION);
-            else
-                kiosk::ChainContext::ReportTransportFailure(done->kind(), done->status(), chain);
-            if (done->context().ticket != 0)
+            else if (done->context().ticket != 0)
                 kiosk::ChainContext::Report(-done->kind(), done->context().ticket);
+            else
+                kiosk::ChainContext::ReportTransportFailure(done->status(), chain);
             return;
         }
         m_session->mainAnswer = done->answer();

@@ -17,6 +17,11 @@
 // member's. Each report carries the look-up's number in lParam, so that an
 // answer for an earlier card changes nothing.
 //
+// The look-up and the release it may bring belong to the member stay that
+// asked: its answer is dropped once that stay is over, so no card is freed
+// for a write nobody goes on with, and the release goes to the server that
+// named the owner, wherever the worker has gone since.
+//
 // Only a confirmed answer frees a card: a look-up that failed reports that
 // nothing is known, so the home screen never writes another member's card on
 // a guess, and tells the member instead of waiting on.
@@ -43,6 +48,13 @@ void ReportOwnerUnknown(ChainContext &c, const kiosk::RequestDoneEvent &done)
     ReportOwner(done, kiosk::WebResult::CardOwnerUnknown);
 }
 
+// The first look-up asks the stay's server (where the worker stands between
+// stays); the other server's answer is the second.
+bool AskedFirst(const ChainContext &c, const kiosk::RequestDoneEvent &done)
+{
+    return done.context().server == c.session.StayServer();
+}
+
 bool HoldsCard(const webPerson *person, const QByteArray &card)
 {
     return person != nullptr && person->FindCard(card) != nullptr;
@@ -60,6 +72,14 @@ bool NamesNobody(const kiosk::AnswerBody &answer)
 {
     const kiosk::JsonDocument *document = answer.document();
     return document != nullptr && document->root().isArray() && document->root().size() == 0;
+}
+
+// The owner's card record is on the server that answered.
+kiosk::RequestContext ReleaseContext(const kiosk::RequestDoneEvent &done)
+{
+    kiosk::RequestContext context = done.context();
+    context.server = done.server();
+    return context;
 }
 
 void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
@@ -83,9 +103,8 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (read == kiosk::AnswerRead::Rejected) {
         // An alternative that logins gave up after a missed round may still
         // hold the card's owner: unasked, it would free another member's card.
-        // The other server is asked once, pinned there, so the worker stays
-        // where the next look-up starts.
-        if (!done.context().server && c.workers.AlternativeConfigured()) {
+        // The other server is asked once, pinned there.
+        if (AskedFirst(c, done) && c.workers.AlternativeConfigured()) {
             kiosk::RequestContext other = done.context();
             other.server = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
             c.workers.QueueGet(kiosk::CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=",
@@ -98,7 +117,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (HoldsCard(c.session.person.get(), card))
         ReportOwner(done, -REQ_CARD_OWNER);
     else if (HoldsAsTemporaryCard(*c.session.cardOwner, card))
-        c.ctrl.DeleteOwnerCard(done.context());
+        c.ctrl.DeleteOwnerCard(ReleaseContext(done));
     else
         ReportOwner(done, REQ_CARD_OWNER);
 }

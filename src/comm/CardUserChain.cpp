@@ -39,11 +39,11 @@ CardUserJob *RunningJob(ChainContext &c)
     return c.session.cardUserJobs.empty() ? nullptr : &c.session.cardUserJobs.front();
 }
 
+// A card read belongs to no member stay: until its user is found, it looks
+// where the worker stands.
 kiosk::RequestContext ContextOf(const CardUserJob &job)
 {
-    kiosk::RequestContext context;
-    context.server = job.server;
-    return context;
+    return job.server ? kiosk::RequestContext::On(*job.server) : kiosk::RequestContext::NoStay();
 }
 
 void AskForCardUser(ChainContext &c, const CardUserJob &job)

@@ -255,7 +255,7 @@ bool AskTagPage(ChainContext &c, const QString &path)
     if (asked.size() >= kMaxTagPages || asked.contains(path))
         return false;
     asked.insert(path);
-    c.workers.QueueGet(kiosk::MainWorker, REQ_TAGS, path.toUtf8(), QByteArray());
+    c.workers.QueueGet(kiosk::MainWorker, REQ_TAGS, path.toUtf8(), QByteArray(), kiosk::RequestContext::NoStay());
     return true;
 }
 

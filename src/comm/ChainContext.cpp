@@ -15,10 +15,10 @@ void ChainContext::Report(int code, int lParam)
         postMessage(form, WM_KIOSK_WEB_RESULT, code, lParam);
 }
 
-void ChainContext::ReportTransportFailure(int kind, int status, quint64 chain)
+void ChainContext::ReportTransportFailure(int status, quint64 chain)
 {
     if (QObject *form = mainForm())
-        postEvent(form, new TransportFailureEvent(kind, status, chain));
+        postEvent(form, new TransportFailureEvent(status, chain));
 }
 
 void ChainContext::ReportNumberedAnswer(int kind, int ticket, int httpStatus)

@@ -23,9 +23,10 @@ struct ChainContext
 
     // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
     static void Report(int code, int lParam = 0);
-    // Posts the -65 of a request of that kind that got no answer, with the
-    // worker's status and the login chain it belonged to (0 none).
-    static void ReportTransportFailure(int kind, int status, quint64 chain);
+    // Posts the -65 of a request that got no answer, with the worker's status
+    // and the login chain it belonged to (0 none); never for a request its
+    // caller knows by number.
+    static void ReportTransportFailure(int status, quint64 chain);
     // Posts the outcome of a request its caller knows by number, with the
     // server's HTTP status (0 when it did not answer).
     static void ReportNumberedAnswer(int kind, int ticket, int httpStatus);

@@ -230,17 +230,19 @@ void CommunicationCtrl::RequestAvailableActivities()
     m_session->imageCounter = 0;
     gActivityImageCursor.reset();
     kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
-    QueueGet(MainWorker, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/", QByteArray());
+    QueueGet(MainWorker, REQ_AVAILABLE_ACTIVITIES, "mach-api/available_activities/", QByteArray(),
+             kiosk::RequestContext::NoStay());
 }
 
 void CommunicationCtrl::RequestConfig()
 {
-    QueueGet(MainWorker, REQ_CONFIG, "mach-api/config/", QByteArray());
+    QueueGet(MainWorker, REQ_CONFIG, "mach-api/config/", QByteArray(), kiosk::RequestContext::NoStay());
 }
 
 void CommunicationCtrl::RequestClassSchedule()
 {
-    QueueGet(MainWorker, REQ_CLASS_SCHEDULE, "mach-api/available_scheduled_activities/?nextthirtydays", QByteArray());
+    QueueGet(MainWorker, REQ_CLASS_SCHEDULE, "mach-api/available_scheduled_activities/?nextthirtydays", QByteArray(),
+             kiosk::RequestContext::NoStay());
 }
 
 void CommunicationCtrl::RequestBookings(const QString &rest, int booking)
@@ -254,7 +256,7 @@ void CommunicationCtrl::RequestEquipmentsAsLogged()
 {
     kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
     QueueBody(MainWorker, REQ_EQUIPMENTS_AS_LOGGED, "mach-api/equipments/?aslogged=1/", QString(), QByteArray(),
-              QByteArray());
+              QByteArray(), kiosk::RequestContext::NoStay());
 }
 
 void CommunicationCtrl::EmailVisitComparison(const QString &rest)
@@ -301,9 +303,12 @@ bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
            });
 }
 
+// The look-up belongs to the stay that asked: it goes to the stay's server,
+// and its answer, dropped once the stay is over, frees no card for a write
+// nobody goes on with.
 int CommunicationCtrl::RequestCardOwner(const QByteArray &card)
 {
-    kiosk::RequestContext context;
+    kiosk::RequestContext context = m_session->MemberContext();
     context.cardLookup = card;
     const int ticket = GiveTicket(context);
     QueueGet(CardOwnerWorker, REQ_CARD_OWNER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(card),
@@ -324,8 +329,7 @@ void CommunicationCtrl::SendVisitStart(const QString &rest, const QByteArray &bo
 void CommunicationCtrl::SendVisitEnd(const QString &rest, const QByteArray &body, const QByteArray &method,
                                      bool deleteCard)
 {
-    kiosk::RequestContext context;
-    context.server = m_session->StayServer();
+    kiosk::RequestContext context = StayWriteContext();
     if (const webPerson *person = GetPerson(); deleteCard && person != nullptr)
         context.cardRelease = KeepCardRelease(*person, context);
     QueueBody(MainWorker, REQ_END_VISIT, "mach-api/visits/", rest, body, method, std::move(context));
@@ -391,10 +395,8 @@ int CommunicationCtrl::SendTrainingProgram(const QString &rest, const QString &b
 int CommunicationCtrl::SendTrainingProgramOf(const kiosk::EndedStay &stay, const QString &rest,
                                              const QString &body, const QByteArray &method)
 {
-    kiosk::RequestContext context;
-    context.server = stay.server ? stay.server : AccountOf(MainWorker);
     return QueueTicketed(REQ_SAVE_TRAINING_PROGRAM, "mach-api/trainings/", rest, body.toUtf8(), method,
-                         std::move(context));
+                         kiosk::RequestContext::On(stay.server.value_or(AccountOf(MainWorker))));
 }
 
 int CommunicationCtrl::CreateTrainingProgram(const QString &rest, const QByteArray &body, const QByteArray &method)
@@ -419,20 +421,24 @@ int CommunicationCtrl::CancelBooking(const QString &rest, const QByteArray &body
 void CommunicationCtrl::DeleteCard()
 {
     if (const webPerson *person = GetPerson()) {
-        kiosk::RequestContext context;
-        context.server = m_session->StayServer();
+        kiosk::RequestContext context = StayWriteContext();
         const kiosk::CardRelease release = KeepCardRelease(*person, context);
         QueueCardRelease(MainWorker, release, std::move(context));
     }
 }
 
+// No stay number: a visit end or a card release lands, and its completion is
+// handled, once its stay is over too.
+kiosk::RequestContext CommunicationCtrl::StayWriteContext() const
+{
+    return kiosk::RequestContext::On(m_session->StayServer().value_or(AccountOf(MainWorker)));
+}
+
 // Kept before it is queued, so that an end of the kiosk before the server has
 // it (a power cut too) loses nothing; the request goes to the server its
 // record names.
-kiosk::CardRelease CommunicationCtrl::KeepCardRelease(const webPerson &person, kiosk::RequestContext &context)
+kiosk::CardRelease CommunicationCtrl::KeepCardRelease(const webPerson &person, const kiosk::RequestContext &context)
 {
-    if (!context.server)
-        context.server = AccountOf(MainWorker);
     kiosk::CardRelease release{person.GetCardId(), person.BuildCardReleaseJSON(), QString()};
     release.record = kiosk::CardReleaseRecords::Keep(release, context.server->host);
     return release;
@@ -451,10 +457,8 @@ void CommunicationCtrl::QueueCardRelease(Worker which, const kiosk::CardRelease 
 void CommunicationCtrl::SendKeptCardReleases()
 {
     for (const auto &[server, release] : kiosk::CardReleaseRecords::Load()) {
-        kiosk::RequestContext context;
-        context.server = AccountOfHost(server);
-        if (context.server)
-            QueueCardRelease(UploadWorker, release, std::move(context));
+        if (const std::optional<ServerAccount> account = AccountOfHost(server))
+            QueueCardRelease(UploadWorker, release, kiosk::RequestContext::On(*account));
         else
             kiosk::TellOperator(QStringLiteral("A kept card release waits for server %1, which the settings no "
                                                "longer name.").arg(server));
@@ -473,18 +477,11 @@ void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)
 int CommunicationCtrl::SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
                                          std::optional<ServerAccount> server)
 {
-    kiosk::RequestContext context;
-    context.server = std::move(server);
+    kiosk::RequestContext context = server ? kiosk::RequestContext::On(*server) : kiosk::RequestContext::NoStay();
     const int ticket = GiveTicket(context);
     QueueBody(CardUserWorker, REQ_SEND_VISIT_ACTIVITY, "mach-api/visits_activities/", rest, body, method,
               std::move(context));
     return ticket;
-}
-
-void CommunicationCtrl::SendCardVisitActivity(const QString &rest, const QByteArray &body,
-                                              const QByteArray &method)
-{
-    QueueBody(CardUserWorker, REQ_UPLOAD_CARD_ACTIVITY, "mach-api/visits_activities/", rest, body, method);
 }
 
 // ---- downloads ----
@@ -556,10 +553,8 @@ bool CommunicationCtrl::ReloadAlternativeCatalogues()
     if (!m_workers->AlternativeConfigured() || std::exchange(m_session->alternativeRoundUnderWay, true))
         return false;
     kiosk::ChainContext::ShowText(QStringLiteral("CommunicationCtrl"), QStringLiteral("_PREPARE"));
-    kiosk::RequestContext context;
-    context.server = m_workers->Alternative();
     QueueBody(VersionWorker, REQ_EQUIPMENTS_AS_LOGGED, "mach-api/equipments/?aslogged=1/", QString(), QByteArray(),
-              QByteArray(), std::move(context));
+              QByteArray(), kiosk::RequestContext::On(m_workers->Alternative()));
     return true;
 }
 
@@ -620,7 +615,7 @@ void CommunicationCtrl::RunHeldRounds()
 void CommunicationCtrl::TestServer(const QString &host, const QString &user, const QString &password)
 {
     if (m_workers->Reconnect(VersionWorker, {host, user, password}))
-        QueueGet(VersionWorker, REQ_VERSION, "mach-api/version/", QByteArray());
+        QueueGet(VersionWorker, REQ_VERSION, "mach-api/version/", QByteArray(), kiosk::RequestContext::NoStay());
 }
 
 kiosk::KioskFacility &CurrentKioskFacility()

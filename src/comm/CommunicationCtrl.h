@@ -158,8 +158,11 @@ public:
     // Whether the card-user chain holds the read of that record id.
     bool HoldsCardRead(const QString &readId) const;
     // Whether the card can be written for the current member: -779 reports a
-    // free card, 779 another member's; a failed look-up reports nothing.
-    // Returns the look-up's number, which the report carries in lParam.
+    // free card, 779 another member's, and a look-up that failed reports
+    // WebResult::CardOwnerUnknown, never a free card. It belongs to the
+    // member's stay: it asks the stay's server, and once the stay is over its
+    // answer is dropped. Returns the look-up's number, which the report
+    // carries in lParam.
     int RequestCardOwner(const QByteArray &card);
 
     // Body requests on the main worker: rest of the path, JSON body, method.
@@ -194,15 +197,16 @@ public:
     // server of its stay (needs the server accounts of the settings).
     void SendKeptCardReleases();
     // Releases the card owner's login card on the card-owner worker (needs a
-    // card owner).
-    void DeleteOwnerCard(kiosk::RequestContext context = {});
+    // card owner), with the context of the look-up that found the owner,
+    // pinned to the server that named the owner.
+    void DeleteOwnerCard(kiosk::RequestContext context);
 
     // Body requests on the card-user worker; a card result names the server
     // of its visit, which it reaches whatever the worker does meanwhile. A
     // card result's outcome, failed or not, comes with the number returned.
+    // Without a server it goes where the worker stands.
     int SendVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method,
-                          std::optional<ServerAccount> server = std::nullopt);
-    void SendCardVisitActivity(const QString &rest, const QByteArray &body, const QByteArray &method);
+                          std::optional<ServerAccount> server);
 
     // Downloads.
     void DownloadNextActivityImage();
@@ -264,16 +268,21 @@ private:
     // What a chain works with.
     kiosk::ChainContext Chains();
 
+    // Each request names its context (RequestContext.h): there is no default.
     void QueueGet(Worker which, int kind, const QByteArray &prefix, const QByteArray &rest,
-                  kiosk::RequestContext context = {});
+                  kiosk::RequestContext context);
     void QueueBody(Worker which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
-                   const QByteArray &method, kiosk::RequestContext context = {});
+                   const QByteArray &method, kiosk::RequestContext context);
     // A request of the current member (and of the login chain, while one runs).
     void QueueMemberBody(int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
                          const QByteArray &method);
+    // A write of the stay that has to land once the stay is over too (a
+    // visit end, a card release): pinned to the stay's server, or to the main
+    // worker's between stays, and never dropped as stale.
+    kiosk::RequestContext StayWriteContext() const;
     // A card release of the member, kept on disk for the server of the
-    // request's context (the main worker's now when it names none).
-    kiosk::CardRelease KeepCardRelease(const webPerson &person, kiosk::RequestContext &context);
+    // request's context.
+    kiosk::CardRelease KeepCardRelease(const webPerson &person, const kiosk::RequestContext &context);
     // The release on the worker, its record forgotten once the server has it.
     void QueueCardRelease(Worker which, const kiosk::CardRelease &release, kiosk::RequestContext context);
     // Whether a round that moves the main group has to wait.

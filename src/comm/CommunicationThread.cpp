@@ -184,7 +184,8 @@ void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, const kiosk::C
 {
     if (m_cut.stop_requested())
         return;
-    kiosk::RequestContext context;
+    // It goes on the visit end's own connection, whatever its context says.
+    kiosk::RequestContext context = kiosk::RequestContext::NoStay();
     context.releaseRecord = release.record;
     QByteArray ignored;
     Perform(client, Request{REQ_DELETE_CARD, "DELETE", release.Path(), release.body, false, QString(), context, QString()},

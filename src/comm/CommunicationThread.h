@@ -30,13 +30,15 @@ public:
     ~CommunicationThread() override;
 
     // A GET of prefix + rest, or a download of it into the picture folder,
-    // stored under the last segment of rest.
+    // stored under the last segment of rest. The worker knows no stays: the
+    // pool's callers choose the context (WorkerPool.h).
     void QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download,
-                  kiosk::RequestContext context = {});
+                  kiosk::RequestContext context = kiosk::RequestContext::NoStay());
     // An exchange with the method; the body is sent with "PUT", "POST" and
     // "DELETE" only. A context with a server goes there, not to the worker's.
     void QueueRequest(int kind, const QByteArray &prefix, const QByteArray &rest, const QByteArray &body,
-                      const QByteArray &method, kiosk::RequestContext context = {});
+                      const QByteArray &method,
+                      kiosk::RequestContext context = kiosk::RequestContext::NoStay());
 
     // Points the worker at the new server from the next request it takes:
     // requests still waiting go there, an exchange under way ends where it
@@ -69,7 +71,7 @@ private:
         QByteArray body;
         bool download = false;
         QString fileName;
-        kiosk::RequestContext context;
+        kiosk::RequestContext context = kiosk::RequestContext::NoStay();
         QString caFile; // of the settings when queued; for a request with its own server
     };
 

@@ -37,11 +37,13 @@ struct PageRead
 
 // Asks for a page of the visit history (the first, or a "next" path); false,
 // asking nothing, when this history asked for it before or has too many pages.
+// The history is the member's: it is read from her stay's server.
 bool QueueHistoryPage(ChainContext &c, const QString &path)
 {
     if (!c.session.historyPaging.Ask(path))
         return false;
-    c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray());
+    c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray(),
+                       c.session.MemberContext());
     return true;
 }
 

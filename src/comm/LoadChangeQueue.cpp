@@ -26,7 +26,7 @@ void SendNextLoadChange(ChainContext &c)
     }
     next->sent = true;
     c.workers.QueueBody(kiosk::UploadWorker, REQ_UPLOAD_LOAD_CHANGE, "mach-api/visits_activities/", next->path,
-                        next->body, "PUT", {0, 0, next->server, {}, {}});
+                        next->body, "PUT", kiosk::RequestContext::On(next->server));
 }
 
 void OnLoadChangeDone(ChainContext &c, const kiosk::RequestDoneEvent &)

@@ -35,8 +35,38 @@ struct CardRelease
 // switched meanwhile, the card its visit end releases, the kept card release
 // it is, the card whose owner it looks up, and the number its caller knows it
 // by. A worker hands it back with the completion.
+//
+// It is made only by naming whose request it is: a member stay's
+// (SessionState::MemberContext), one pinned to a server, or one of no stay.
+// There is no default, so that no request is queued without choosing where it
+// goes: a request left to wherever its worker stands reaches another server
+// once the workers move.
 struct RequestContext
 {
+    // A request of no member stay (catalogues, version, pictures, the first
+    // look-up of a card read's user): it goes to the server its worker is on
+    // when the worker takes it.
+    static RequestContext NoStay() { return RequestContext(); }
+    // A request of no member stay that goes to `server`, wherever its worker
+    // is sent meanwhile.
+    static RequestContext On(const ServerAccount &server)
+    {
+        RequestContext context;
+        context.server = server;
+        return context;
+    }
+    // A request of a login chain (0: none) and a member stay; one with a
+    // server goes there, one without goes where its worker stands (between
+    // stays, when no stay has a server).
+    static RequestContext OfStay(quint64 chain, quint64 member, std::optional<ServerAccount> server)
+    {
+        RequestContext context;
+        context.chain = chain;
+        context.member = member;
+        context.server = std::move(server);
+        return context;
+    }
+
     quint64 chain = 0;  // 0: no login chain
     quint64 member = 0; // 0: no member stay
     std::optional<ServerAccount> server;
@@ -48,13 +78,15 @@ struct RequestContext
     // a card assignment, a sign-up's member and program, a class booking and
     // its cancellation, a program save, a card result). Its outcome is
     // reported with this number in lParam, a failed exchange too (on the main
-    // worker as its kind's negative, after the -65 that any request's failure
-    // brings), so that the caller never takes another request's answer for
-    // its own.
+    // worker as its kind's negative, never as the -65 of a lost connection),
+    // so that the caller never takes another request's answer for its own.
     int ticket = 0;
     // The record of the card release this request is: the worker forgets it
     // once the server has taken the release or refused it for good.
     QString releaseRecord = {};
+
+private:
+    RequestContext() = default;
 };
 
 }

@@ -16,8 +16,8 @@ class RequestDoneEvent : public WindowMessageEvent
 {
 public:
     RequestDoneEvent(unsigned msg, WPARAM wParam, LPARAM lParam, int kind, AnswerBody answer,
-                     bool answered = false, RequestContext context = {}, ServerAccount server = {},
-                     int httpStatus = 0)
+                     bool answered = false, RequestContext context = RequestContext::NoStay(),
+                     ServerAccount server = {}, int httpStatus = 0)
         : WindowMessageEvent(msg, wParam, lParam), m_kind(kind), m_answer(std::move(answer)),
           m_answered(answered), m_context(std::move(context)), m_server(std::move(server)),
           m_httpStatus(httpStatus)

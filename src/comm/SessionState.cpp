@@ -37,11 +37,7 @@ void SessionState::ClearUser()
 
 RequestContext SessionState::MemberContext() const
 {
-    RequestContext context;
-    context.chain = m_loginChain;
-    context.member = m_memberStay;
-    context.server = m_stayServer;
-    return context;
+    return RequestContext::OfStay(m_loginChain, m_memberStay, m_stayServer);
 }
 
 bool SessionState::IsStale(const RequestContext &context) const

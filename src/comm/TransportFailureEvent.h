@@ -8,14 +8,16 @@
 namespace kiosk {
 
 // The -65 of a request that got no answer, as the main form receives it
-// (lParam the worker's status), naming the request it belongs to: a screen
-// waiting for one answer takes only its own request's failure for it. A
-// forwarded copy (sendMessage) is a plain window message again.
+// (lParam the worker's status), naming the login chain that died with it. A
+// request whose caller knows it by number never brings one: its failure is
+// reported by that number alone, so the kiosk never shows a screen's own
+// failure as its lost connection. A forwarded copy (sendMessage) is a plain
+// window message again.
 class TransportFailureEvent : public WindowMessageEvent
 {
 public:
-    TransportFailureEvent(int kind, int status, quint64 chain)
-        : WindowMessageEvent(WM_KIOSK_WEB_RESULT, WebResult::TransportFailure, status), m_kind(kind), m_chain(chain)
+    TransportFailureEvent(int status, quint64 chain)
+        : WindowMessageEvent(WM_KIOSK_WEB_RESULT, WebResult::TransportFailure, status), m_chain(chain)
     {
     }
 
@@ -25,12 +27,10 @@ public:
         return dynamic_cast<const TransportFailureEvent *>(&message);
     }
 
-    int kind() const { return m_kind; }
     // The login chain that died with the request; 0 when it belonged to none.
     quint64 chain() const { return m_chain; }
 
 private:
-    int m_kind;
     quint64 m_chain;
 };
 

@@ -66,7 +66,7 @@ void WorkerPool::QueueGet(WorkerId which, int kind, const QByteArray &prefix, co
 
 void WorkerPool::QueueDownload(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest)
 {
-    Worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), true);
+    Worker(which).QueueGet(kind, prefix, QString::fromLatin1(rest), true, RequestContext::NoStay());
 }
 
 void WorkerPool::QueueBody(WorkerId which, int kind, const QByteArray &prefix, const QString &rest,

@@ -51,12 +51,14 @@ public:
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
 
+    // Every request names its context: a stay's, one pinned to a server, or
+    // RequestContext::NoStay(); pictures belong to no stay.
     void QueueGet(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest,
-                  RequestContext context = {});
+                  RequestContext context);
     // A download of prefix + rest into the picture folder.
     void QueueDownload(WorkerId which, int kind, const QByteArray &prefix, const QByteArray &rest);
     void QueueBody(WorkerId which, int kind, const QByteArray &prefix, const QString &rest, const QByteArray &body,
-                   const QByteArray &method, RequestContext context = {});
+                   const QByteArray &method, RequestContext context);
 
     // The account of the server a worker was last moved to: the one its next
     // request of no server goes to.

@@ -49,14 +49,6 @@ bool AlternativeCataloguesWanted(const CommunicationCtrl &controller, const Card
     return false;
 }
 
-// A save's exchange that failed is no lost connection: the walk hears of it by
-// the save's number and tells the member that the programs were not saved.
-bool IsProgramSaveFailure(const WindowMessageEvent &message)
-{
-    const TransportFailureEvent *failure = TransportFailureEvent::Of(message);
-    return failure != nullptr && failure->kind() == REQ_SAVE_TRAINING_PROGRAM;
-}
-
 bool Visible(const QWidget *form)
 {
     return form != nullptr && form->isVisible();
@@ -117,8 +109,6 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_VERSION) {
         ShowOnErrorForm(TextCtrl::Text(QStringLiteral("FrmPreferneces"), QStringLiteral("ConnectionOk")));
         form.TimerReconnectToServer.setEnabled(false);
-    } else if (IsProgramSaveFailure(message)) {
-        // Its own number follows.
     } else if (IsOneOf(code, {WebResult::TransportFailure, -REQ_EQUIPMENTS_AS_LOGGED, WebResult::CatalogueFailed})) {
         // The reconnect timer runs the catalogue chain again as after a
         // server that did not answer.

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 using kiosktest::CompletionRecorder;
@@ -20,6 +21,11 @@ using kiosktest::FixtureServer;
 using kiosktest::LoggedRequest;
 
 namespace {
+
+// No request is queued without choosing whose it is (a stay's, one pinned to
+// a server, or of no stay): a context left to its default would go wherever
+// its worker stands when the workers move.
+static_assert(!std::is_default_constructible_v<kiosk::RequestContext>);
 
 using kiosktest::ControllerAccess;
 
@@ -165,10 +171,8 @@ TEST_F(ControllerTest, EachOperationQueuesItsRequestWithItsKind)
          body, WM_KIOSK_REQUEST_DONE, REQ_BOOK_CLASS},
         {"CancelBooking", [&](C &c) { c.CancelBooking(QStringLiteral("77/"), body, "DELETE"); }, "DELETE",
          "mach-api/scheduled_activities/delete/77/", body, WM_KIOSK_REQUEST_DONE, REQ_CANCEL_BOOKING},
-        {"VisitActivity", [&](C &c) { c.SendVisitActivity(QStringLiteral("55/"), body, "PUT"); }, "PUT",
+        {"VisitActivity", [&](C &c) { c.SendVisitActivity(QStringLiteral("55/"), body, "PUT", std::nullopt); }, "PUT",
          "mach-api/visits_activities/55/", body, WM_KIOSK_CARD_USER_DONE, REQ_SEND_VISIT_ACTIVITY},
-        {"CardVisitActivity", [&](C &c) { c.SendCardVisitActivity(QStringLiteral("56/"), body, "PUT"); }, "PUT",
-         "mach-api/visits_activities/56/", body, WM_KIOSK_CARD_USER_DONE, REQ_UPLOAD_CARD_ACTIVITY},
     };
     for (const OperationCase &c : cases)
         ExpectSent(c);
@@ -197,8 +201,8 @@ TEST_F(ControllerTest, MemberOperationsTakeTheirValuesFromTheMember)
          "mach-api/v1/visits/?o=login&page_size=200&user__id=42", {}, WM_KIOSK_HISTORY_DONE, REQ_VISIT_HISTORY},
         {"DeleteCard", [](C &c) { c.DeleteCard(); }, "DELETE", "mach-api/cards/17/", releaseBody,
          WM_KIOSK_REQUEST_DONE, REQ_DELETE_CARD},
-        {"DeleteOwnerCard", [](C &c) { c.DeleteOwnerCard(); }, "DELETE", "mach-api/cards/18/", {},
-         WM_KIOSK_CARD_OWNER_DONE, REQ_DELETE_OWNER_CARD},
+        {"DeleteOwnerCard", [](C &c) { c.DeleteOwnerCard(kiosk::RequestContext::NoStay()); }, "DELETE",
+         "mach-api/cards/18/", {}, WM_KIOSK_CARD_OWNER_DONE, REQ_DELETE_OWNER_CARD},
         {"Messages", [](C &c) { c.RequestMessages(); }, "GET", "mach-api/messages/?recipientid=42&inbox", {},
          WM_KIOSK_REQUEST_DONE, REQ_MESSAGES},
         {"ProgramVisits", [](C &c) { c.RequestProgramVisits(); }, "GET",
@@ -217,7 +221,7 @@ TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
     ctrl->RequestMessages();
     ctrl->RequestProgramVisits();
     ctrl->DeleteCard();
-    ctrl->DeleteOwnerCard();
+    ctrl->DeleteOwnerCard(kiosk::RequestContext::NoStay());
     ControllerAccess::SetPerson(*ctrl, std::make_unique<webPerson>()); // no last visit
     ctrl->RequestProgramVisits();
     Settle();

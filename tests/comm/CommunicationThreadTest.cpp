@@ -337,7 +337,7 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
         recorder.messages.clear();
         server.setControl(c.fault);
         CommunicationThread &w = Start(server.address());
-        kiosk::RequestContext context;
+        kiosk::RequestContext context = kiosk::RequestContext::NoStay();
         context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}", QString()};
         w.QueueRequest(REQ_END_VISIT, "visits/", "4000/", "{}", c.method, context);
         w.QueueGet(2, "never/", QString(), false);
@@ -417,8 +417,8 @@ TEST_F(WorkerTest, APinnedRequestTrustsTheCaFileSetWhenItWasQueued)
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
-    kiosk::RequestContext pinned;
-    pinned.server = kiosk::ServerAccount{server.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")};
+    const kiosk::RequestContext pinned = kiosk::RequestContext::On(
+        kiosk::ServerAccount{server.address(), QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")});
     w.QueueGet(2, "mach-api/version/", QString(), false, pinned);
     gCAFile.clear(); // the system's CAs, which do not know the test CA
     server.setControl("{}");

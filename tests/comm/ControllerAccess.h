@@ -16,6 +16,6 @@ struct kiosktest::ControllerAccess
     static void EndLoginChain(CommunicationCtrl &c) { c.m_session->EndLoginChain(); }
     static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)
     {
-        c.QueueGet(w, 4242, path, QByteArray());
+        c.QueueGet(w, 4242, path, QByteArray(), kiosk::RequestContext::NoStay());
     }
 };

@@ -87,10 +87,10 @@ TEST_F(DispatchTest, ServerTestOfAnUnresolvableHostFails)
 
 // A sign-up's member and program, a class booking and its cancellation, a
 // program save are each reported under the number the controller gave the request, whether the
-// server took it, refused it or never answered (a failed exchange first brings
-// the -65 of any request's failure), so their callers never take another
-// request's outcome for their own. One counter numbers them all, the card
-// owner look-up too.
+// server took it, refused it or never answered (a failed exchange is reported
+// as that request's failure alone, never as the -65 of a lost connection), so
+// their callers never take another request's outcome for their own. One
+// counter numbers them all, the card owner look-up too.
 TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
 {
     const struct
@@ -118,10 +118,8 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
         const char *name;
         const char *fault; // none: the server takes the request
         bool failed;
-        bool unanswered;
-    } outcomes[] = {{"taken", nullptr, false, false},
-                    {"refused", R"("status": 400)", true, false},
-                    {"no answer", R"("drop": true)", true, true}};
+    } outcomes[] = {
+        {"taken", nullptr, false}, {"refused", R"("status": 400)", true}, {"no answer", R"("drop": true)", true}};
     std::vector<int> numbers;
     for (const auto &request : requests) {
         for (const auto &outcome : outcomes) {
@@ -133,9 +131,7 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
                                          + request.path + R"(", )" + outcome.fault + "}]}");
             mainForm.messages.clear();
             numbers.push_back(request.send(*ctrl));
-            std::vector<int> codes = {outcome.failed ? -request.kind : request.kind};
-            if (outcome.unanswered)
-                codes.insert(codes.begin(), kiosk::WebResult::TransportFailure);
+            const std::vector<int> codes = {outcome.failed ? -request.kind : request.kind};
             WaitForResults(codes.size());
             Settle();
             EXPECT_EQ(Codes(), codes);

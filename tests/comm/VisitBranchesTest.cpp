@@ -82,7 +82,7 @@ TEST_F(WorkersTest, AcceptedPlainCardAssignmentIsReportedAndStartsNoVisit)
 
 // Each assignment's report names it by the number AssignCard gave it, whether
 // the server took the card, refused it or never answered; a failed exchange
-// first brings the -65 that any request's failure brings.
+// is the assignment's failure alone, with no -65 of a lost connection.
 TEST_F(WorkersTest, CardAssignmentIsReportedWithItsOwnNumber)
 {
     LogIn();
@@ -94,7 +94,7 @@ TEST_F(WorkersTest, CardAssignmentIsReportedWithItsOwnNumber)
     } cases[] = {
         {"taken", "{}", {REQ_ASSIGN_CARD}},
         {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", {-REQ_ASSIGN_CARD}},
-        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", {-65, -REQ_ASSIGN_CARD}},
+        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", {-REQ_ASSIGN_CARD}},
     };
     std::vector<int> numbers;
     for (const auto &c : cases) {

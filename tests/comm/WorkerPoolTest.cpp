@@ -42,8 +42,8 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
     auto pool = std::make_unique<kiosk::WorkerPool>(
         &window, kiosk::ServerAccount{server.address(), server.options().user, server.options().password});
     for (int w = 0; w < kiosk::WorkerCount; ++w) {
-        pool->QueueGet(kiosk::WorkerId(w), 1, running.toLatin1(), {});
-        pool->QueueGet(kiosk::WorkerId(w), 2, queued.toLatin1(), {});
+        pool->QueueGet(kiosk::WorkerId(w), 1, running.toLatin1(), {}, kiosk::RequestContext::NoStay());
+        pool->QueueGet(kiosk::WorkerId(w), 2, queued.toLatin1(), {}, kiosk::RequestContext::NoStay());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return RequestsTo(server, running) == kiosk::WorkerCount; },
                                 kiosktest::kEventTimeoutMs));

@@ -52,7 +52,7 @@ void DispatchTest::TearDown()
 
 void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
 {
-    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, {},
+    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, kiosk::RequestContext::NoStay(),
                                  kiosk::ServerAccount{primary.address(), FixtureServer::kUser, FixtureServer::kPassword});
     QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
     // The results are posted: deliver them.

@@ -39,7 +39,7 @@ void WorkerMarker::Settle(CommunicationCtrl &ctrl, CommunicationCtrl::Worker whi
     MarkerCatcher catcher;
     ctrl.GetWindow()->installEventFilter(&catcher);
     for (int marker = 1; marker <= 2; ++marker) {
-        ctrl.QueueGet(which, kMarkerKind, kMarkerPath.toLatin1(), QByteArray());
+        ctrl.QueueGet(which, kMarkerKind, kMarkerPath.toLatin1(), QByteArray(), kiosk::RequestContext::NoStay());
         EXPECT_TRUE(QTest::qWaitFor([&] { return catcher.caught == marker; }, kEventTimeoutMs))
             << "the marker request never came back";
     }

@@ -14,6 +14,7 @@
 #include "card/CardStatus.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/NumberedAnswerEvent.h"
 #include "comm/RequestKinds.h"
 #include "model/webPerson.h"
 #include "platform/IniFile.h"
@@ -1075,6 +1076,71 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     settle();
     EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
     EXPECT_FALSE(timer.isActive()) << timer.interval();
+}
+
+namespace {
+
+// Keeps the card result answers from the login form until the test hands
+// them on.
+class HeldResultAnswers : public QObject
+{
+public:
+    explicit HeldResultAnswers(QObject &form) : form(form) { form.installEventFilter(this); }
+    ~HeldResultAnswers() override { form.removeEventFilter(this); }
+
+    size_t Count() const { return answers.size(); }
+    // The answers, the last to come first.
+    void HandOnReversed()
+    {
+        form.removeEventFilter(this);
+        for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
+            NumberedAnswerEvent event(REQ_SEND_VISIT_ACTIVITY, answer->first, answer->second);
+            QCoreApplication::sendEvent(&form, &event);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != WindowMessageEvent::eventType())
+            return QObject::eventFilter(watched, event);
+        const NumberedAnswerEvent *answer = NumberedAnswerEvent::Of(*static_cast<WindowMessageEvent *>(event));
+        if (answer == nullptr || answer->wParam() != REQ_SEND_VISIT_ACTIVITY)
+            return QObject::eventFilter(watched, event);
+        answers.emplace_back(answer->ticket(), answer->httpStatus());
+        return true;
+    }
+
+private:
+    QObject &form;
+    std::vector<std::pair<int, int>> answers; // number and HTTP status
+};
+
+}
+
+// The answers to a read's resends are known by their numbers, not by the
+// order they come in: answered last to first, only the result the server
+// refused stays unconfirmed.
+TEST_F(CardLoginUploadTest, ResendAnswersAreKnownByTheirNumbers)
+{
+    GiveVisit();
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_EQ(outbox.UnconfirmedUploads(entry).size(), 3u);
+
+    server->setControl(Fault(kSentPaths[0], R"("status": 500)"));
+    now += kLongestDelayMs;
+    HeldResultAnswers answers(*form);
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 3; }, kEventTimeoutMs));
+    answers.HandOnReversed();
+    QStringList unconfirmed;
+    for (const PlannedUpload &upload : outbox.UnconfirmedUploads(entry))
+        unconfirmed << QStringLiteral("mach-api/visits_activities/") + upload.path;
+    EXPECT_EQ(unconfirmed, kSentPaths.mid(0, 1));
+    server->setControl("{}");
 }
 
 namespace {

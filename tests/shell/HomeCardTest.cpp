@@ -271,14 +271,14 @@ TEST_F(HomeCardTest, AFailedLookUpOrAssignmentIsAskedAgainAtTheNextTap)
         bool failsAtAssignment;
         QString askedAgain;
         CommunicationCtrl::Worker worker;
-        size_t assignmentReports; // a failed exchange tells -65 before the assignment's own report
+        size_t assignmentReports; // a failed exchange is told by the assignment's own report alone
     } cases[] = {
         {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", false, lookUp,
          CommunicationCtrl::CardOwnerWorker, 0},
         {"assignment answered 500", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})", true, assignment,
          CommunicationCtrl::MainWorker, 1},
         {"assignment without an answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", true,
-         assignment, CommunicationCtrl::MainWorker, 2},
+         assignment, CommunicationCtrl::MainWorker, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

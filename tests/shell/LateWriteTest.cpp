@@ -2,6 +2,8 @@
 
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
+#include "comm/RequestDoneEvent.h"
+#include "comm/RequestKinds.h"
 #include "common/NamedCase.h"
 #include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
@@ -13,10 +15,12 @@
 #include "shell/TShowMessageForm.h"
 #include "ui_TMainClientLoginForm.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -26,14 +30,15 @@
 // stay ends. However it ends, the main group goes back to the primary then
 // (at once, or at the next login), and the write must still reach her
 // server: on the primary her ids are other members' (visit 500, card 17,
-// program 12).
+// program 12). A card owner look-up she asked for, answered only after her
+// stay ended, frees no card for a write nobody goes on with.
 
 namespace {
 
 using hometest::RunUntil;
 using kiosktest::kEventTimeoutMs;
 
-class LateWriteTest;
+class AlternativeStayTest;
 
 // A write made for her stay, and the request it becomes.
 struct LateWrite : kiosktest::NamedCase
@@ -47,22 +52,20 @@ struct LateWrite : kiosktest::NamedCase
 // write is made while her login chain's last request is held.
 struct StayEnding : kiosktest::NamedCase
 {
-    void (*end)(LateWriteTest &t);
+    void (*end)(AlternativeStayTest &t);
     bool refused = false;
     bool inTheChain = false;
 };
 
-using Row = std::tuple<StayEnding, LateWrite>;
-
 // The login screen of a smart-card kiosk on the primary fixture server, with
 // an alternative server beside it that alone knows anna's card; bert logs in
 // on the primary.
-class LateWriteTest : public hometest::LoginFormTest, public testing::WithParamInterface<Row>
+class AlternativeStayTest : public hometest::LoginFormTest
 {
 public:
     using LoginFormTest::Home;
 
-    LateWriteTest() : LoginFormTest({}, kSmartCardReader)
+    AlternativeStayTest() : LoginFormTest({}, kSmartCardReader)
     {
         server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
                                            "body": []}]})");
@@ -73,7 +76,7 @@ public:
         ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
         form->showFullScreen();
     }
-    ~LateWriteTest() override
+    ~AlternativeStayTest() override
     {
         server->setControl("{}");
         gTimeOut = 0;
@@ -97,17 +100,6 @@ public:
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     }
 
-    // Her read that the server holds, then the row's write behind it.
-    void QueueBehindAHeldRead()
-    {
-        alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "delay": 0.5}]})");
-        alternative.clearRequests();
-        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ASSERT_NE(ctrl->GetPerson(), nullptr);
-        ctrl->RequestMessages();
-        std::get<LateWrite>(GetParam()).queue(*ctrl);
-    }
-
     // However her stay ended, the main group is back on the primary once
     // what was on its way has gone.
     void ExpectTheMainGroupHome()
@@ -120,13 +112,44 @@ public:
     // Her login chain's last request, which her server holds.
     void HoldHerChain()
     {
-        alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "hold": true}]})");
+        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
     }
     bool HerChainHeld() const
     {
         const auto logged = alternative.requests();
         return std::any_of(logged.begin(), logged.end(),
                            [](const kiosktest::LoggedRequest &r) { return r.path == QLatin1String("mach-api/messages/"); });
+    }
+
+    // The alternative's faults (a JSON object, or none), beside the routes a
+    // test gave it: a new control replaces the whole of the old.
+    void SetAlternativeFaults(const QByteArray &fault)
+    {
+        alternative.setControl("{\"routes\": " + alternativeRoutes + ", \"faults\": [" + fault + "]}");
+    }
+
+    // Her card login, then `duringHerStay` (on her home screen, or while she
+    // reads why her login was refused), then the ending.
+    void LiveHerStay(const StayEnding &ending, const std::function<void()> &duringHerStay);
+
+    kiosktest::FixtureServer alternative;
+    QByteArray alternativeRoutes = "[]";
+};
+
+using Row = std::tuple<StayEnding, LateWrite>;
+
+class LateWriteTest : public AlternativeStayTest, public testing::WithParamInterface<Row>
+{
+public:
+    // Her read that the server holds, then the row's write behind it.
+    void QueueBehindAHeldRead()
+    {
+        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "delay": 0.5})");
+        alternative.clearRequests();
+        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+        ASSERT_NE(ctrl->GetPerson(), nullptr);
+        ctrl->RequestMessages();
+        std::get<LateWrite>(GetParam()).queue(*ctrl);
     }
 
     // How many times the server got the row's write.
@@ -138,8 +161,6 @@ public:
             return r.method + QLatin1Char(' ') + r.path == request;
         }));
     }
-
-    kiosktest::FixtureServer alternative;
 };
 
 // Calls back when the widget shows, before its modal loop runs.
@@ -166,9 +187,9 @@ private:
 };
 
 const StayEnding kEndings[] = {
-    {{"logout"}, [](LateWriteTest &t) { t.Home()->imgLogoutUpClick(); }},
+    {{"logout"}, [](AlternativeStayTest &t) { t.Home()->imgLogoutUpClick(); }},
     {{"idle_logout"},
-     [](LateWriteTest &t) {
+     [](AlternativeStayTest &t) {
          gTimeOut = 1;
          t.Home()->TimerLogOut.setInterval(1);
          ASSERT_TRUE(RunUntil([&t] { return !t.HomeShown(); }, kEventTimeoutMs,
@@ -178,7 +199,7 @@ const StayEnding kEndings[] = {
                               }));
      }},
     {{"card_pull_then_the_next_login"},
-     [](LateWriteTest &t) {
+     [](AlternativeStayTest &t) {
          t.Card(kiosk::CardState::kReadingHeader); // the last card state outlives home screens
          t.Card(kiosk::CardState::kNoCard);
          ASSERT_FALSE(t.HomeShown());
@@ -186,16 +207,16 @@ const StayEnding kEndings[] = {
          t.BertLogsIn();
      }},
     {{"refusal_then_the_next_login"},
-     [](LateWriteTest &t) {
+     [](AlternativeStayTest &t) {
          t.ExpectTheMainGroupHome();
          t.BertLogsIn();
      },
      true},
     {{"card_pull_in_the_chain_then_the_next_login"},
-     [](LateWriteTest &t) {
+     [](AlternativeStayTest &t) {
          // Released first, the chain's answer is still read only after the
          // pull: the kiosk reads it back in its event loop.
-         t.alternative.setControl("{}");
+         t.SetAlternativeFaults("");
          t.Card(kiosk::CardState::kNoCard);
          t.ExpectTheMainGroupHome();
          ASSERT_FALSE(t.HomeShown());
@@ -203,8 +224,8 @@ const StayEnding kEndings[] = {
      },
      false, true},
     {{"dead_chain_then_the_next_login"},
-     [](LateWriteTest &t) {
-         t.alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "drop": true}]})");
+     [](AlternativeStayTest &t) {
+         t.SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "drop": true})");
          t.ExpectTheMainGroupHome();
          ASSERT_FALSE(t.HomeShown());
          t.BertLogsIn();
@@ -230,17 +251,16 @@ INSTANTIATE_TEST_SUITE_P(EndingsAndWrites, LateWriteTest,
                                     + std::get<LateWrite>(info.param).name;
                          });
 
-TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
+void AlternativeStayTest::LiveHerStay(const StayEnding &ending, const std::function<void()> &duringHerStay)
 {
-    const StayEnding &ending = std::get<StayEnding>(GetParam());
     // Her membership has ended by then: she is refused when her login ends.
     std::optional<kiosktest::ScopedFixedNow> afterHerMembership;
     std::unique_ptr<ShowHook> atTheRefusal;
     bool queued = false;
     if (ending.refused) {
         afterHerMembership.emplace(kiosktest::LocalAt(2031, 6, 1, 12));
-        atTheRefusal = std::make_unique<ShowHook>(*ShowMessageForm, [this, &queued] {
-            QueueBehindAHeldRead();
+        atTheRefusal = std::make_unique<ShowHook>(*ShowMessageForm, [&duringHerStay, &queued] {
+            duringHerStay();
             queued = true;
         });
     }
@@ -251,7 +271,7 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
     Card(kiosk::CardState::kCardIsRead);
     if (ending.inTheChain) {
         ASSERT_TRUE(RunUntil([this] { return HerChainHeld(); }, kEventTimeoutMs));
-        std::get<LateWrite>(GetParam()).queue(*CommunicationCtrl::GetInstance());
+        duringHerStay();
     } else if (ending.refused) {
         ASSERT_TRUE(RunUntil([] { return CommunicationCtrl::GetInstance()->GetPerson() == nullptr
                                          && !CommunicationCtrl::GetInstance()->LoginChainRunning(); },
@@ -267,15 +287,99 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
         }, kEventTimeoutMs))
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
-        QueueBehindAHeldRead();
+        duringHerStay();
     }
     ending.end(*this);
+}
+
+TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
+{
+    LiveHerStay(std::get<StayEnding>(GetParam()), [this] { QueueBehindAHeldRead(); });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return Writes(*server) + Writes(alternative) > 0; }, kEventTimeoutMs));
     kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
     EXPECT_EQ(Writes(alternative), 1);
     EXPECT_EQ(Writes(*server), 0);
     ExpectTheMainGroupHome();
+    if (HomeShown())
+        Home()->imgLogoutUpClick();
+}
+
+// Keeps the controller's first completion of a kind from it until the test
+// hands it on: an answer the kiosk gets to only once the stay that asked has
+// ended (an answer that comes late, or while the kiosk is busy).
+class HeldCompletion : public QObject
+{
+public:
+    explicit HeldCompletion(int kind) : kind(kind)
+    {
+        CommunicationCtrl::GetInstance()->GetWindow()->installEventFilter(this);
+    }
+    ~HeldCompletion() override { CommunicationCtrl::GetInstance()->GetWindow()->removeEventFilter(this); }
+
+    bool Holds() const { return held != nullptr; }
+    void HandOn()
+    {
+        CommunicationCtrl::GetInstance()->GetWindow()->removeEventFilter(this);
+        QCoreApplication::sendEvent(CommunicationCtrl::GetInstance()->GetWindow(), held.get());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(event);
+        if (done == nullptr || done->kind() != kind || held != nullptr)
+            return QObject::eventFilter(watched, event);
+        held = std::make_unique<kiosk::RequestDoneEvent>(done->msg(), done->wParam(), done->lParam(), done->kind(),
+                                                         done->answer(), done->answered(), done->context(),
+                                                         done->server(), done->httpStatus());
+        return true;
+    }
+
+private:
+    const int kind;
+    std::unique_ptr<kiosk::RequestDoneEvent> held;
+};
+
+// The card she wants written is another member's temporary card on her
+// server (card 88). The kiosk gets to the look-up's answer only once her stay
+// is over: then nobody goes on with the write, and no server hears of card 88,
+// the primary least, where card 88 is someone else's.
+class LateOwnerLookUpTest : public AlternativeStayTest, public testing::WithParamInterface<StayEnding>
+{
+public:
+    static constexpr char kOwnersRoute[] = R"({"path": "mach-api/users/", "query": {"cardrfid": "0C0FFEE0"},
+        "body": [{"id": 50, "first_name": "Olli", "last_name": "Omistaja", "is_active": true,
+                  "membership": {"personal_trainer": 7, "end_date": "2030-12-31T00:00:00Z", "on_hold": false,
+                                 "start_time": "null", "end_time": "null", "visits_left": null},
+                  "card": [{"id": 88, "expiry_date": "null", "card_type": 3, "rfid_number": "0C0FFEE0"}]}]})";
+
+    // The requests a server got about card 0C0FFEE0 or card 88.
+    static QStringList AboutTheCard(const kiosktest::FixtureServer &to)
+    {
+        QStringList lines;
+        for (const auto &r : kiosktest::RequestsBesidesMarkers(to)) {
+            if (r.path == QLatin1String("mach-api/cards/88/") || r.rawQuery.contains(QLatin1String("0C0FFEE0")))
+                lines << r.method + QLatin1Char(' ') + r.path;
+        }
+        return lines;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, LateOwnerLookUpTest, testing::ValuesIn(kEndings), kiosktest::CaseName{});
+
+TEST_P(LateOwnerLookUpTest, ReleasesNoCardOnceHerStayIsOver)
+{
+    alternativeRoutes = QByteArray("[") + kOwnersRoute + "]";
+    SetAlternativeFaults("");
+    HeldCompletion answer(REQ_CARD_OWNER);
+    LiveHerStay(GetParam(), [] { CommunicationCtrl::GetInstance()->RequestCardOwner("0C0FFEE0"); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(RunUntil([&answer] { return answer.Holds(); }, kEventTimeoutMs));
+    answer.HandOn();
+    kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardOwnerWorker);
+    EXPECT_EQ(AboutTheCard(alternative), QStringList{"GET mach-api/users/"}) << "asked on her stay's server alone";
+    EXPECT_EQ(AboutTheCard(*server), QStringList{});
     if (HomeShown())
         Home()->imgLogoutUpClick();
 }

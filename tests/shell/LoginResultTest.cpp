@@ -192,6 +192,85 @@ TEST_F(LoginResultTest, ARequestWithoutAnAnswerIsToldWithoutReachingTheHomeScree
     EXPECT_TRUE(recordingHome.codes.empty());
 }
 
+namespace {
+
+// Records the results the controller posts to the main form, on their way.
+class ResultWatch : public QObject
+{
+public:
+    explicit ResultWatch(QObject &form) : form(form) { form.installEventFilter(this); }
+    ~ResultWatch() override { form.removeEventFilter(this); }
+
+    std::vector<std::pair<long, long>> results; // code and lParam
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == kiosk::WindowMessageEvent::eventType()) {
+            const auto &message = *static_cast<kiosk::WindowMessageEvent *>(event);
+            if (message.msg() == WM_KIOSK_WEB_RESULT)
+                results.emplace_back(long(message.wParam()), long(message.lParam()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject &form;
+};
+
+// A request its caller waits for by number, and how its failure is told.
+struct NumberedRequest : kiosktest::NamedCase
+{
+    std::function<int(CommunicationCtrl &)> send; // returns the request's number
+    long failure;                                 // the code its failure is reported with
+};
+
+}
+
+// Whatever the request, an exchange the server drops is its caller's failure,
+// told by its number alone: the kiosk shows no lost connection ("Something
+// went wrong") and starts no reconnect round for it.
+TEST_F(LoginResultTest, ANumberedRequestsFailureReachesOnlyItsCaller)
+{
+    using C = CommunicationCtrl;
+    const NumberedRequest requests[] = {
+        {{"booking"}, [](C &c) { return c.BookClass({}, "{}", "POST"); }, -REQ_BOOK_CLASS},
+        {{"cancellation"}, [](C &c) { return c.CancelBooking("77/", {}, "DELETE"); }, -REQ_CANCEL_BOOKING},
+        {{"bookings_read_for_a_booking"},
+         [](C &c) {
+             c.RequestBookings(QStringLiteral("?userid=42&nextthirtydays"), 9000);
+             return 9000;
+         },
+         -REQ_BOOKINGS},
+        {{"new_member"}, [](C &c) { return c.RegisterUser({}, "{}", "POST"); }, -REQ_REGISTER_USER},
+        {{"first_program"}, [](C &c) { return c.CreateTrainingProgram({}, "{}", "POST"); },
+         -REQ_CREATE_TRAINING_PROGRAM},
+        {{"card_assignment"}, [](C &c) { return c.AssignCard("42", "{}", "POST"); }, -REQ_ASSIGN_CARD},
+        {{"card_owner_look_up"}, [](C &c) { return c.RequestCardOwner("0C0FFEE0"); },
+         kiosk::WebResult::CardOwnerUnknown},
+        {{"program_save"}, [](C &c) { return c.SendTrainingProgram("8/", "{}", "PUT"); }, -REQ_SAVE_TRAINING_PROGRAM},
+        // Its outcome carries the server's status, 0 for none.
+        {{"card_login_upload"}, [](C &c) { return c.SendVisitActivity("55/", "{}", "PUT", std::nullopt); },
+         REQ_SEND_VISIT_ACTIVITY},
+    };
+    server->setControl(R"({"faults": [{"drop": true}]})");
+    form->TimerReconnectToServer.setEnabled(false);
+    const qsizetype shownBefore = ErrorFormShows().size();
+    for (const NumberedRequest &request : requests) {
+        SCOPED_TRACE(request.name);
+        ResultWatch watch(*form);
+        const long number = request.send(*CommunicationCtrl::GetInstance());
+        ASSERT_TRUE(hometest::RunUntil([&] { return !watch.results.empty(); }, kiosktest::kEventTimeoutMs));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watch.results, (std::vector<std::pair<long, long>>{{request.failure, number}}));
+        EXPECT_FALSE(form->TimerReconnectToServer.enabled());
+    }
+    ASSERT_EQ(upload.continued.size(), 1u);
+    EXPECT_EQ(upload.continued[0].second, 0) << "no answer, no status";
+    EXPECT_EQ(ErrorFormShows().mid(shownBefore).filter(QStringLiteral("Something went wrong")), QStringList{});
+    server->setControl("{}");
+}
+
 TEST_F(LoginResultTest, AnswersForAHiddenOrMissingScreenAreDropped)
 {
     for (const long code : {7L, -7L, 121L, 122L, 130L, 131L, 779L})
