@@ -197,7 +197,7 @@ void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, kiosk::CardRel
     const auto result = Perform(
         client, Request{REQ_DELETE_CARD, "DELETE", release.Path(), release.body, false, QString(), context, QString()},
         ignored);
-    release.answered = result.completed ? int(result.status) : 0;
+    release.answerStatus = result.completed ? int(result.status) : 0;
 }
 
 void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)

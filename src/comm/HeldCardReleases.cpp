@@ -59,9 +59,9 @@ void HeldCardReleases::Heard(const RequestDoneEvent &done)
 {
     const RequestContext &context = done.context();
     if (context.cardRelease)
-        Answered(context.cardRelease->record, context.cardRelease->answered);
+        Answered(context.cardRelease->record, context.cardRelease->answerStatus);
     else if (done.kind() == REQ_DELETE_CARD && !context.releaseRecord.isEmpty())
-        Answered(context.releaseRecord, done.succeeded() ? done.httpStatus() : 0);
+        Answered(context.releaseRecord, done.answered() ? done.httpStatus() : 0);
 }
 
 void HeldCardReleases::Answered(const QString &record, int httpStatus)

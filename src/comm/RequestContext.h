@@ -26,7 +26,7 @@ struct CardRelease
     int cardId = 0;
     QByteArray body;
     QString record;
-    int answered = 0;
+    int answerStatus = 0;
 
     QByteArray Path() const { return "mach-api/cards/" + QByteArray::number(cardId) + '/'; }
 };
