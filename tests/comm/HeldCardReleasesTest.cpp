@@ -10,10 +10,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
-#include <functional>
 
 using kiosktest::WorkersTest;
 
@@ -161,9 +159,9 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         webPerson released;
         released.SetId(c.member);
         released.SetCardId(kCardId);
-        ctrl->HeldReleases().SendKept(
-            {c.server->address(), {kCardId, released.BuildCardReleaseJSON(), kiosk::CardReleaseRecords::Keep(
-                                       {kCardId, released.BuildCardReleaseJSON(), QString()}, c.server->address())}});
+        kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, c.server->address());
+        ctrl->HeldReleases().SendKept({c.server->address(), release});
         ASSERT_TRUE(ReleasesWait());
         c.server->clearRequests();
 
