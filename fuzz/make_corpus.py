@@ -20,7 +20,8 @@ The confirmed results fuzzer's seeds are a selector byte (even: a record,
 odd: a card image) and the rest: records of a card's confirmed results as the
 kiosk writes them and in wrong shapes, and card images whose strength and
 cardio exercises carry results (filled as scripts/demo-card's workout fills
-them); its dictionary holds the record's keys and a digest.
+them), one of them a whole card; its dictionary holds the record's keys and a
+digest.
 
 Run it after changing the fixtures or the card format; the outputs are committed:
 
@@ -343,6 +344,12 @@ def card_image_seeds():
                 start = int.from_bytes(image[entry + 66:entry + 68], "little")
                 image[start:start + results] = bytes(range(1, results + 1))
         yield name, bytes(image[:used])
+    # A card filled almost to its end, given whole (16,384 bytes): libFuzzer
+    # mutates inputs as long as its longest seed from the start, where it
+    # would take far longer than a run to grow a short one past 4 KB.
+    image, _ = card_image((1, 17), [(1, 3, 0, 32)] * 130)
+    workout(image, 1767225600)
+    yield "whole-card", bytes(image)
 
 
 def write_confirmed_corpus():

@@ -4,6 +4,7 @@
 #include "CardResults.h"
 #include "ConfirmedCardResults.h"
 #include "comm/AnswerBranch.h"
+#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
@@ -20,7 +21,6 @@
 #include <set>
 #include <span>
 #include <utility>
-#include <sys/stat.h>
 
 namespace kiosk {
 
@@ -37,8 +37,6 @@ const QLatin1String kDamaged("Damaged");
 const QLatin1String kUncleaned("Uncleaned");
 const QLatin1String kConfirmed("Confirmed");
 constexpr qint64 kKeptSettledDays = 30;
-constexpr qint64 kFirstRetryMs = 30 * 1000;
-constexpr qint64 kLongestRetryMs = 30 * 60 * 1000;
 // The "card" of an entry id, when its card gave no number, is shared by
 // every such card.
 const QLatin1String kNoCardNumber("card");
@@ -129,23 +127,6 @@ bool IsSound(const Json &entry)
         && entry.value("image", Json()).is_string() && entry.value("serial", Json()).is_string();
 }
 
-// A folder of the outbox, private whatever mode an earlier kiosk left it with.
-bool MakePrivate(const QString &folder)
-{
-    if (!Folders::makePrivateFolder(folder))
-        return false;
-    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
-}
-
-// Renames a file into another folder of the outbox, durably.
-bool MoveInto(const QString &path, const QString &folder)
-{
-    const QFileInfo info(path);
-    return MakePrivate(folder)
-        && ::rename(QFile::encodeName(path).constData(), QFile::encodeName(folder + QLatin1Char('/') + info.fileName()).constData()) == 0
-        && flushFolder(folder) && flushFolder(info.absolutePath());
-}
-
 // Temporary files a stopped write left behind.
 void RemoveLeftovers(const QDir &folder)
 {
@@ -213,8 +194,7 @@ enum Unwritten : unsigned { kPlanUnwritten = 1, kConfirmationUnwritten = 2, kCar
 struct Waiting
 {
     Json entry;
-    int failures = 0;
-    qint64 nextTry = 0;
+    RetryBackOff retry;
     ExerciseResultDigests results;
     // A plan whose write failed: its requests name the visit the results were
     // merged into, so it is kept to be written later, never made again.
@@ -228,16 +208,6 @@ struct Waiting
     // Why the read waits, as told once each.
     QStringList toldWaits;
 };
-
-// The uploads of one try fail together: the wait grows once a try, or three
-// failed results would wait 2 min instead of 30 s.
-void DelayNextTry(Waiting &waiting, qint64 now)
-{
-    if (waiting.nextTry > now)
-        return;
-    waiting.failures = std::min(waiting.failures + 1, 16);
-    waiting.nextTry = now + std::min(kFirstRetryMs << (waiting.failures - 1), kLongestRetryMs);
-}
 
 // True the first time this trouble of the read is told.
 bool FirstTold(Waiting &waiting, Unwritten what)
@@ -267,7 +237,7 @@ CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, s
       m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
       m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
                   [this](const QString &path, const QByteArray &bytes) {
-                      return MakePrivate(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
+                      return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
                   })
 {
     // A std::thread, not std::async: the race checker sees only the threads
@@ -323,7 +293,7 @@ bool CardResultOutbox::IsLoaded() const
 // are swept on the sweep thread: nothing waits for them.
 void CardResultOutbox::Load()
 {
-    if (!MakePrivate(m_folder))
+    if (!makeOwnerOnlyFolder(m_folder))
         return;
     const QDir folder(m_folder);
     RemoveLeftovers(folder);
@@ -335,17 +305,17 @@ void CardResultOutbox::Load()
             continue;
         const std::optional<Json> entry = LoadEntry(path);
         if (!entry || !IsSound(*entry)) {
-            ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
+            ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, 0, 0, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}};
+            waiting[id] = {*entry, {}, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}};
         } else {
-            MoveInto(path, folder.filePath(kSettled));
+            moveFileInto(path, folder.filePath(kSettled));
         }
     }
     for (const QLatin1String kept : {kSettled, kConfirmed, kUncleaned}) {
         const QDir sub(folder.filePath(kept));
         if (sub.exists()) {
-            MakePrivate(sub.path());
+            makeOwnerOnlyFolder(sub.path());
             RemoveLeftovers(sub);
         }
     }
@@ -361,7 +331,7 @@ void CardResultOutbox::Load()
         unreadable = m_confirmed.Load();
     }
     for (const QString &path : unreadable)
-        ReportDamaged(path, MoveInto(path, folder.filePath(kDamaged)));
+        ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
 }
 
 void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
@@ -449,7 +419,7 @@ void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const Jso
     record["read"] = entry.value("read", Json());
     record["state"] = kDone;
     record["cleaned"] = false;
-    if (!MakePrivate(m_folder + QLatin1Char('/') + kUncleaned)
+    if (!makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kUncleaned)
         || !m_write(UncleanedPathOf(outboxEntry), QByteArray::fromStdString(record.dump())))
         return;
     QFile::remove(SettledPathOf(outboxEntry));
@@ -501,7 +471,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     if (results.empty())
         return QString();
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
-        held->second.nextTry = 0;
+        held->second.retry.nextTry = 0;
         return id;
     }
     if (m_uncleaned.count(id) != 0 || QFileInfo::exists(SettledPathOf(id)) || QFileInfo::exists(PathOf(id)))
@@ -523,7 +493,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     entry["confirmed"] = Json::array();
     entry["dropped"] = Json::array();
     entry["uploads"] = Json::array();
-    if (!MakePrivate(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump()))) {
+    if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump()))) {
         lock.unlock();
         TellOperator(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
                  .arg(DigestPartOf(id)));
@@ -559,7 +529,7 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         stored = true;
     }
     if (!stored) {
-        DelayNextTry(waiting->second, m_now());
+        waiting->second.retry.PutOff(m_now());
         waiting->second.toldUnstored << dropped;
     }
     lock.unlock();
@@ -577,7 +547,7 @@ bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
     const QString path = PathOf(outboxEntry);
     if (!m_write(path, QByteArray::fromStdString(entry.dump())))
         return false;
-    MoveInto(path, m_folder + QLatin1Char('/') + kSettled);
+    moveFileInto(path, m_folder + QLatin1Char('/') + kSettled);
     if (m_settledSinceStart)
         m_settledSinceStart->insert(outboxEntry);
     const auto settled = m_waiting->find(outboxEntry);
@@ -803,7 +773,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
         lock.lock();
     }
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-        DelayNextTry(waiting->second, m_now());
+        waiting->second.retry.PutOff(m_now());
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -811,7 +781,7 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     const auto waiting = m_waiting->find(outboxEntry);
-    return waiting != m_waiting->end() && waiting->second.nextTry <= m_now();
+    return waiting != m_waiting->end() && waiting->second.retry.IsDue(m_now());
 }
 
 // Entries still loading are due when they come in.
@@ -822,7 +792,7 @@ void CardResultOutbox::TryNow(const QString &serial)
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
         if (Text(waiting.entry.value("serial", Json())) == serial)
-            waiting.nextTry = 0;
+            waiting.retry.nextTry = 0;
     }
 }
 
@@ -856,7 +826,7 @@ std::optional<qint64> CardResultOutbox::NextTryIn(const QSet<QString> &besides)
     std::optional<qint64> first;
     for (const auto &[id, waiting] : *m_waiting) {
         if (!besides.contains(id))
-            first = std::min(first.value_or(kLongestRetryMs), std::max<qint64>(waiting.nextTry - now, 0));
+            first = std::min(first.value_or(RetryBackOff::kLongestWaitMs), waiting.retry.DueIn(now));
     }
     return first;
 }
@@ -998,7 +968,7 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return;
-    DelayNextTry(waiting->second, m_now());
+    waiting->second.retry.PutOff(m_now());
     if (waiting->second.toldWaits.contains(reason))
         return;
     waiting->second.toldWaits << reason;

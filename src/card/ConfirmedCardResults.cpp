@@ -20,7 +20,9 @@ using Json = nlohmann::ordered_json;
 
 const QLatin1String kRecordSuffix(".json");
 
-// A card's part of an entry id names its file: hex digits only.
+// A card's part of an entry id names its file: ASCII letters and digits
+// only, so it can be no path. Entry ids give it the card number's hex digits;
+// the check asks no more, as a record it refused would be set aside as damaged.
 bool IsCardName(const QString &card)
 {
     return !card.isEmpty()

@@ -2,6 +2,7 @@
 
 #include "ChainContext.h"
 #include "CommunicationThread.h"
+#include "HeldCardReleases.h"
 #include "RequestDoneEvent.h"
 
 #include <initializer_list>
@@ -48,6 +49,9 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
     const auto *done = dynamic_cast<const kiosk::RequestDoneEvent *>(&message);
     if (done == nullptr)
         return;
+    // A card release is the card's, not the stay's: whatever became of the
+    // stay, one that failed goes again.
+    m_heldReleases->Heard(*done);
     // A completion of a login or a member stay that is over is dropped, but
     // for work that needs nothing of the member; its failure has nobody to tell.
     if (m_session->IsStale(done->context())

@@ -70,17 +70,21 @@ QString Keep(const CardRelease &release, const QString &server)
     if (folder.isEmpty())
         return {};
     const QString path = folder + QLatin1Char('/') + RecordName(release, server);
-    if (!Folders::makePrivateFolder(folder) || !WriteRecord(path, RecordBytes(release, server))) {
-        TellOperator(QStringLiteral("A temporary card's release could not be kept on disk: it goes now, "
-                                    "but not at the next start should the kiosk end before the server has it."));
-        return {};
-    }
+    if (!Folders::makePrivateFolder(folder) || !WriteRecord(path, RecordBytes(release, server)))
+        TellOperator(QStringLiteral("A temporary card's release could not be kept on disk: it goes now and is tried "
+                                    "again while the kiosk runs, but not at the next start should the kiosk end "
+                                    "before the server has it."));
     return path;
+}
+
+bool IsSettledBy(int httpStatus)
+{
+    return GoodStatus(httpStatus) || IsFinalRefusal(httpStatus);
 }
 
 void Settle(const QString &record, int httpStatus)
 {
-    if (record.isEmpty() || !(GoodStatus(httpStatus) || IsFinalRefusal(httpStatus)))
+    if (record.isEmpty() || !IsSettledBy(httpStatus))
         return;
     // Without the flush a power cut can bring the record back, and the
     // release would go once more.
@@ -88,6 +92,8 @@ void Settle(const QString &record, int httpStatus)
     flushFolder(QFileInfo(record).absolutePath());
 }
 
+// One that cannot be read goes to "Damaged" for the staff, so it is told
+// once, not at every start.
 std::vector<KeptRelease> Load()
 {
     std::vector<KeptRelease> kept;
@@ -99,7 +105,11 @@ std::vector<KeptRelease> Load()
         QFile file(dir.filePath(name));
         std::optional<KeptRelease> release = file.open(QIODevice::ReadOnly) ? ParseRecord(file.readAll()) : std::nullopt;
         if (!release) {
-            TellOperator(QStringLiteral("The kept card release %1 cannot be read and is not sent.").arg(name));
+            file.close();
+            const bool moved = moveFileInto(file.fileName(), dir.filePath(QStringLiteral("Damaged")));
+            TellOperator(moved ? QStringLiteral("The kept card release %1 cannot be read and is not sent: moved to "
+                                                "CardReleases/Damaged.").arg(name)
+                               : QStringLiteral("The kept card release %1 cannot be read and is not sent.").arg(name));
             continue;
         }
         release->release.record = file.fileName();

@@ -11,7 +11,7 @@
 // folder). A release is kept before its request is queued and forgotten by
 // the worker that sent it once the server took it or refused it for good, so
 // one the kiosk did not get out before it ended (a power cut too) goes at the
-// next start. The same release kept twice is one file. A record holds the
+// next start; while the kiosk runs, HeldCardReleases tries it again. The same release kept twice is one file. A record holds the
 // server's card id, never the card's number.
 namespace kiosk::CardReleaseRecords {
 
@@ -22,14 +22,17 @@ struct KeptRelease
     CardRelease release;
 };
 
-// Keeps the release for the server; the record's path, empty (and told) when
-// it could not be written, or when there is no settings folder.
+// Keeps the release for the server; the record's path, which names the
+// release while the kiosk runs also when the record could not be written
+// (that is told); empty when there is no settings folder.
 QString Keep(const CardRelease &release, const QString &server);
 // Forgets the record on a 2xx or a final refusal; any other status (0: no
-// answer) keeps it for the next start. Called on the workers.
+// answer) keeps it to be tried again. Called on the workers.
 void Settle(const QString &record, int httpStatus);
 // The releases an earlier run left; records that cannot be read are told and
-// left where they are.
+// moved aside.
 std::vector<KeptRelease> Load();
+// Whether the server has the release or refused it for good.
+bool IsSettledBy(int httpStatus);
 
 }

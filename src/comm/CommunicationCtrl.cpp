@@ -2,6 +2,7 @@
 
 #include "CardReleaseRecords.h"
 #include "ChainContext.h"
+#include "HeldCardReleases.h"
 #include "Notice.h"
 #include "UrlEncoding.h"
 #include "catalogue/Catalogues.h"
@@ -46,7 +47,9 @@ CommunicationCtrl::CommunicationCtrl()
           [this](const kiosk::WindowMessageEvent &message) { WndProc(message); })),
       m_workers(std::make_unique<kiosk::WorkerPool>(m_window.get(),
                                                     ServerAccount{gAddress, gAuthUsername, gAuthPassword})),
-      m_session(std::make_unique<kiosk::SessionState>())
+      m_session(std::make_unique<kiosk::SessionState>()),
+      m_heldReleases(std::make_unique<kiosk::HeldCardReleases>(
+          [this](const kiosk::CardReleaseRecords::KeptRelease &kept) { return QueueKeptRelease(kept); }))
 {
 }
 
@@ -441,6 +444,7 @@ kiosk::CardRelease CommunicationCtrl::KeepCardRelease(const webPerson &person, c
 {
     kiosk::CardRelease release{person.GetCardId(), person.BuildCardReleaseJSON(), QString()};
     release.record = kiosk::CardReleaseRecords::Keep(release, context.server->host);
+    m_heldReleases->Sent({context.server->host, release});
     return release;
 }
 
@@ -451,18 +455,30 @@ void CommunicationCtrl::QueueCardRelease(Worker which, const kiosk::CardRelease 
     QueueBody(which, REQ_DELETE_CARD, release.Path(), QString(), release.body, "DELETE", std::move(context));
 }
 
-// Each goes once a start, on the upload worker, whose failures interrupt no
-// login; one whose server the settings no longer name waits for a start that
-// names it again.
+// Each goes once a start, and again while it fails.
 void CommunicationCtrl::SendKeptCardReleases()
 {
-    for (const auto &[server, release] : kiosk::CardReleaseRecords::Load()) {
-        if (const std::optional<ServerAccount> account = AccountOfHost(server))
-            QueueCardRelease(UploadWorker, release, kiosk::RequestContext::On(*account));
-        else
-            kiosk::TellOperator(QStringLiteral("A kept card release waits for server %1, which the settings no "
-                                               "longer name.").arg(server));
+    for (const kiosk::CardReleaseRecords::KeptRelease &kept : kiosk::CardReleaseRecords::Load())
+        m_heldReleases->SendKept(kept);
+}
+
+// On the upload worker, whose failures interrupt no login; one whose server
+// the settings no longer name waits for a start that names it again.
+bool CommunicationCtrl::QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept)
+{
+    const std::optional<ServerAccount> server = AccountOfHost(kept.server);
+    if (!server) {
+        kiosk::TellOperator(QStringLiteral("A kept card release waits for server %1, which the settings no "
+                                           "longer name.").arg(kept.server));
+        return false;
     }
+    QueueCardRelease(UploadWorker, kept.release, kiosk::RequestContext::On(*server));
+    return true;
+}
+
+bool CommunicationCtrl::CardBeingGivenBack(const webPerson &member, const QString &server)
+{
+    return member.GetCardId() != 0 && m_heldReleases->GivesBack(server, member.GetCardId(), member.GetId());
 }
 
 void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)

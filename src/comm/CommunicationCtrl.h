@@ -20,6 +20,7 @@ class webPerson;
 class webVisit;
 
 namespace kiosk {
+class HeldCardReleases;
 class JsonNode;
 class MessageWindow;
 class SessionState;
@@ -37,6 +38,9 @@ struct EndedStay
     std::optional<ServerAccount> server;
     webPerson *member = nullptr;
 };
+}
+namespace kiosk::CardReleaseRecords {
+struct KeptRelease;
 }
 namespace kiosktest {
 struct ControllerAccess;
@@ -196,6 +200,12 @@ public:
     // The card releases an earlier run kept and never got out, each to the
     // server of its stay (needs the server accounts of the settings).
     void SendKeptCardReleases();
+    // The releases sent and not yet taken, tried again while the kiosk runs.
+    kiosk::HeldCardReleases &HeldReleases() { return *m_heldReleases; }
+    // Whether the member's card, found on that server by a card login, is one
+    // whose release has not got through yet: the card is being given back
+    // and logs nobody in there.
+    bool CardBeingGivenBack(const webPerson &member, const QString &server);
     // Releases the card owner's login card on the card-owner worker (needs a
     // card owner), with the context of the look-up that found the owner,
     // pinned to the server that named the owner.
@@ -281,8 +291,11 @@ private:
     // worker's between stays, and never dropped as stale.
     kiosk::RequestContext StayWriteContext() const;
     // A card release of the member, kept on disk for the server of the
-    // request's context.
+    // request's context, and held until that server has it.
     kiosk::CardRelease KeepCardRelease(const webPerson &person, const kiosk::RequestContext &context);
+    // A kept release again on the upload worker, to the server it names;
+    // false when the settings no longer name that server.
+    bool QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept);
     // The release on the worker, its record forgotten once the server has it.
     void QueueCardRelease(Worker which, const kiosk::CardRelease &release, kiosk::RequestContext context);
     // Whether a round that moves the main group has to wait.
@@ -301,6 +314,7 @@ private:
     std::unique_ptr<kiosk::MessageWindow> m_window;
     std::unique_ptr<kiosk::WorkerPool> m_workers;
     std::unique_ptr<kiosk::SessionState> m_session;
+    std::unique_ptr<kiosk::HeldCardReleases> m_heldReleases;
     // Rounds that fell due while the main group was held, each once; the
     // picture refresh's server (true: the alternative).
     std::optional<bool> m_picturesHeld;

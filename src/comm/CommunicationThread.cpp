@@ -179,8 +179,9 @@ void CommunicationThread::run()
 // given for that visit alone), to the same server, before anything else the
 // worker holds; at an exit too, within the write grace. Once the worker is
 // cut, its record keeps it for the next start. It is no request of its own:
-// nothing is posted, and the visit end's completion keeps its own status.
-void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, const kiosk::CardRelease &release)
+// nothing is posted, and the visit end's completion keeps its own status and
+// brings what the server answered the release in its context.
+void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, kiosk::CardRelease &release)
 {
     if (m_cut.stop_requested())
         return;
@@ -188,8 +189,10 @@ void CommunicationThread::ReleaseCard(kiosk::HttpsClient &client, const kiosk::C
     kiosk::RequestContext context = kiosk::RequestContext::NoStay();
     context.releaseRecord = release.record;
     QByteArray ignored;
-    Perform(client, Request{REQ_DELETE_CARD, "DELETE", release.Path(), release.body, false, QString(), context, QString()},
-            ignored);
+    const auto result = Perform(
+        client, Request{REQ_DELETE_CARD, "DELETE", release.Path(), release.body, false, QString(), context, QString()},
+        ignored);
+    release.answerStatus = result.completed ? int(result.status) : 0;
 }
 
 void CommunicationThread::TakeStatus(const kiosk::HttpsClient::Result &result)

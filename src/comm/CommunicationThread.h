@@ -103,7 +103,7 @@ private:
     bool DoDownload(const Request &request, bool &answered);
     void TakeStatus(const kiosk::HttpsClient::Result &result);
     bool StopRequested();
-    void ReleaseCard(kiosk::HttpsClient &client, const kiosk::CardRelease &release);
+    void ReleaseCard(kiosk::HttpsClient &client, kiosk::CardRelease &release);
 
     QObject *const m_window;
     const unsigned m_completionMessage;

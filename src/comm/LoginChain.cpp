@@ -148,6 +148,17 @@ const LoginStep kLoginSteps[] = {
      [](ChainContext &c) { EndLoginChain(c, LoginChainEnded); }},
 };
 
+// A card the kiosk is giving back still names its last member on the server
+// until the release gets through: the card is taken as the server will
+// answer it then, as nobody's.
+bool IsCardBeingGivenBack(ChainContext &c, int kind, const kiosk::RequestDoneEvent &done)
+{
+    if (kind != REQ_USER_BY_CARD || !c.ctrl.CardBeingGivenBack(*c.session.person, done.server().host))
+        return false;
+    c.session.person = std::make_unique<webPerson>();
+    return true;
+}
+
 void OnLoginStep(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     const LoginStep &step = *std::find_if(std::begin(kLoginSteps), std::end(kLoginSteps),
@@ -159,8 +170,10 @@ void OnLoginStep(ChainContext &c, const kiosk::RequestDoneEvent &done)
         EndLoginChain(c, step.statusFailure);
         return;
     }
-    const kiosk::AnswerRead read = kiosk::ReadAnswer(
+    kiosk::AnswerRead read = kiosk::ReadAnswer(
         c.session.mainAnswer, [&](const JsonNode &answer) { return step.read(c.session, answer); });
+    if (read == kiosk::AnswerRead::Read && IsCardBeingGivenBack(c, step.kind, done))
+        read = kiosk::AnswerRead::Rejected;
     if (read == kiosk::AnswerRead::Read) {
         if (step.kind == REQ_LAST_VISIT)
             c.session.lastVisitServer = done.server();

@@ -18,13 +18,15 @@ struct ServerAccount
 };
 
 // A temporary card given back to the server: its id, the body of the release
-// and the file that keeps it until the server has it (empty when none could
-// be written).
+// and the file that keeps it until the server has it (empty when there is no
+// settings folder), and, once a worker sent it after a visit end, what the
+// server answered: its HTTP status, 0 for no whole answer.
 struct CardRelease
 {
     int cardId = 0;
     QByteArray body;
     QString record;
+    int answerStatus = 0;
 
     QByteArray Path() const { return "mach-api/cards/" + QByteArray::number(cardId) + '/'; }
 };

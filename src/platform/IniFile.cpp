@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Folders.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -126,6 +128,20 @@ bool flushFolder(const QString &folder)
     ::close(fd);
     errno = error;
     return flushed;
+}
+
+bool makeOwnerOnlyFolder(const QString &folder)
+{
+    return Folders::makePrivateFolder(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+}
+
+bool moveFileInto(const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    return makeOwnerOnlyFolder(folder)
+        && ::rename(QFile::encodeName(path).constData(),
+                    QFile::encodeName(folder + QLatin1Char('/') + info.fileName()).constData()) == 0
+        && flushFolder(folder) && flushFolder(info.absolutePath());
 }
 
 namespace {

@@ -64,5 +64,11 @@ void writePrivateFile(const QString &path, const QByteArray &bytes);
 // Makes the folder's entries (a rename into it, a file removed) reach the
 // disk; false, with errno set, when they could not.
 bool flushFolder(const QString &folder);
+// Creates the folder (mode 0700) or makes an existing one owner-only,
+// whatever mode an earlier run left it with; false when it could not.
+bool makeOwnerOnlyFolder(const QString &folder);
+// Renames a file into such a folder, both folders flushed, so that a power
+// cut neither brings the file back nor loses it; false when it could not.
+bool moveFileInto(const QString &path, const QString &folder);
 
 }

@@ -1,5 +1,5 @@
 #include "CardImages.h"
-#include "FolderFlushes.h"
+#include "common/FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
 #include "comm/ServerClock.h"
@@ -427,7 +427,7 @@ TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
     const QDir confirmed(folder + QStringLiteral("/Confirmed"));
     ASSERT_EQ(confirmed.entryList(QDir::Files).size(), 1);
 
-    cardtest::FolderFlushes flushes;
+    kiosktest::FolderFlushes flushes;
     CardImage cleaned = ProgramCard(0);
     cleaned.Set(CardHeader::kExerciseCount, 1, 0);
     EXPECT_EQ(outbox.Keep(UsedBytes(cleaned), kCardSerial, {}), QString());

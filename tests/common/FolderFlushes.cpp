@@ -35,7 +35,7 @@ extern "C" int fsync(int fd)
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
-namespace cardtest {
+namespace kiosktest {
 
 FolderFlushes::FolderFlushes()
 {

@@ -2,12 +2,13 @@
 
 #include <QStringList>
 
-namespace cardtest {
+namespace kiosktest {
 
 // The folders the program flushes to the disk (an fsync of the folder itself)
-// while one of these lives, each by its resolved path, in order. The card
-// test program takes every fsync through its own definition, which passes it
-// on to the system, so a flush left out after a removal can be seen.
+// while one of these lives, each by its resolved path, in order. A test
+// program that links kiosk_test_folder_flushes takes every fsync through its
+// definition, which passes it on to the system, so a flush left out after a
+// removal can be seen.
 class FolderFlushes
 {
 public:

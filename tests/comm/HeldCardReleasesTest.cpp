@@ -1,0 +1,217 @@
+#include "WorkersFixture.h"
+
+#include "comm/CardReleaseRecords.h"
+#include "comm/HeldCardReleases.h"
+#include "comm/WebResultCodes.h"
+#include "common/NamedCase.h"
+#include "common/Waits.h"
+#include "model/webPerson.h"
+#include "settings/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <algorithm>
+
+using kiosktest::WorkersTest;
+
+namespace {
+
+QByteArray DeleteFault(const char *fault)
+{
+    return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
+}
+
+// A card release the server has not taken, on a clock the test moves.
+class HeldReleaseTest : public WorkersTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkersTest::SetUp();
+        gLog = true;
+        ctrl->HeldReleases().SetClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        gLog = false;
+        WorkersTest::TearDown();
+    }
+
+    QTimer &RetryTimer() { return ctrl->HeldReleases().RetryTimer(); }
+    size_t Releases() const
+    {
+        const auto sent = RequestLines(primary);
+        return size_t(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/17/"));
+    }
+    QStringList Records() const
+    {
+        return QDir(SettingsFolder() + QStringLiteral("/CardReleases")).entryList({QStringLiteral("*.json")}, QDir::Files);
+    }
+    // Every release sent has failed, and the timer waits for the first due.
+    bool ReleasesWait()
+    {
+        return QTest::qWaitFor([&] { return RetryTimer().isActive() && RetryTimer().interval() > 0; },
+                               kiosktest::kEventTimeoutMs);
+    }
+    // The clock reaches the timer's time; the timer, which counts real time,
+    // is let go at once.
+    void RunTheRetryTimer()
+    {
+        now += RetryTimer().interval();
+        RetryTimer().start(0);
+    }
+    qsizetype TimesTold() const
+    {
+        QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("A temporary card's release did not reach server")
+                                             : 0;
+    }
+
+    qint64 now = 1'000'000;
+};
+
+struct FailedRelease : kiosktest::NamedCase
+{
+    const char *fault;
+    bool withTheVisitEnd;
+};
+
+const FailedRelease kFailedReleases[] = {
+    {{"answered_503_at_the_visit_end"}, R"("status": 503)", true},
+    {{"dropped_at_the_visit_end"}, R"("drop": true)", true},
+    {{"refusing_the_kiosks_access_alone"}, R"("status": 401)", false},
+};
+
+// A release its server did not take goes again by itself while the kiosk
+// runs, 30 s later, then after a wait that grows, until the server takes it;
+// the kiosk's operator hears of it once.
+class FailedReleaseTest : public HeldReleaseTest, public testing::WithParamInterface<FailedRelease>
+{
+};
+
+TEST_P(FailedReleaseTest, GoesAgainByItselfUntilTheServerTakesIt)
+{
+    LogIn();
+    primary.clearRequests();
+    primary.setControl(DeleteFault(GetParam().fault));
+    if (GetParam().withTheVisitEnd)
+        ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
+    else
+        ctrl->DeleteCard();
+    // The member is gone by the time the release fails.
+    ctrl->ClearUser();
+    // A dropped answer on a connection used before costs two requests: the
+    // exchange is tried once more on a new one.
+    ASSERT_TRUE(ReleasesWait());
+    EXPECT_EQ(RetryTimer().interval(), 30'000);
+    ASSERT_EQ(Records().size(), 1);
+    const size_t firstTry = Releases();
+    ASSERT_GE(firstTry, 1u);
+
+    RunTheRetryTimer();
+    ASSERT_TRUE(ReleasesWait());
+    EXPECT_EQ(RetryTimer().interval(), 60'000);
+    const size_t secondTry = Releases();
+    EXPECT_GT(secondTry, firstTry);
+
+    primary.setControl("{}");
+    RunTheRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(Releases(), secondTry + 1);
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_FALSE(RetryTimer().isActive());
+    EXPECT_EQ(TimesTold(), 1);
+    // Each time to the stay's server, with the body it was kept with.
+    for (const kiosktest::LoggedRequest &request : kiosktest::RequestsBesidesMarkers(primary)) {
+        if (request.method == QLatin1String("DELETE")) {
+            EXPECT_EQ(request.body, R"({"id":17,"user":42,"rfid_number":null,"card_type":1})");
+        }
+    }
+    EXPECT_TRUE(RequestLines(alternative).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, FailedReleaseTest, testing::ValuesIn(kFailedReleases), kiosktest::CaseName{});
+
+// A card whose release has not got through still names its last member on
+// the server: a login by it lets nobody in, and its release goes at once.
+// A release held for another member of that card id, or for another server,
+// is no reason to refuse the card's member.
+TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
+{
+    const struct
+    {
+        const char *name;
+        int member;
+        kiosktest::FixtureServer *server;
+        bool refused;
+    } cases[] = {
+        {"held for her on this server", kMemberId, &primary, true},
+        {"held for the card's earlier member", kMemberId + 1, &primary, false},
+        {"held on the other server", kMemberId, &alternative, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
+            server->setControl(DeleteFault(R"("status": 503)"));
+            server->clearRequests();
+        }
+        webPerson released;
+        released.SetId(c.member);
+        released.SetCardId(kCardId);
+        kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, c.server->address());
+        ctrl->HeldReleases().SendKept({c.server->address(), release});
+        ASSERT_TRUE(ReleasesWait());
+        c.server->clearRequests();
+
+        mainForm.messages.clear();
+        ctrl->RequestUserByCard("04A1B2C3");
+        WaitForResults(1);
+        EXPECT_EQ(Codes(), std::vector<int>{c.refused ? kiosk::WebResult::LoginRefused : kiosk::WebResult::LoginChainEnded});
+        EXPECT_EQ(ctrl->GetPerson() != nullptr && ctrl->GetPerson()->GetId() == kMemberId, !c.refused);
+        ASSERT_TRUE(ReleasesWait());
+        const auto sent = RequestLines(*c.server);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/17/"), c.refused ? 1 : 0)
+            << "the card is here: its release goes again at once";
+
+        ctrl->ClearUser();
+        c.server->setControl("{}");
+        RunTheRetryTimer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
+        Settle(CommunicationCtrl::UploadWorker);
+    }
+}
+
+// The release that failed at her logout, while the kiosk ran on: the next
+// login by her card is refused as long as the server has not taken it, and
+// her card logs her in again once it has (and the server gives it to her).
+TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
+{
+    LogIn();
+    primary.setControl(DeleteFault(R"("drop": true)"));
+    ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
+    ctrl->ClearUser();
+    ASSERT_TRUE(WaitForRequests(primary, 2));
+    Settle();
+
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginRefused});
+    EXPECT_TRUE(ctrl->GetPerson() == nullptr || ctrl->GetPerson()->GetId() != kMemberId);
+
+    ctrl->ClearUser();
+    ASSERT_TRUE(ReleasesWait());
+    primary.setControl("{}");
+    RunTheRetryTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    Settle(CommunicationCtrl::UploadWorker);
+    mainForm.messages.clear();
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
+    ASSERT_NE(ctrl->GetPerson(), nullptr);
+    EXPECT_EQ(ctrl->GetPerson()->GetId(), kMemberId);
+}
+
+}
