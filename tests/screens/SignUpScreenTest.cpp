@@ -409,6 +409,8 @@ TEST_F(SmartCardSignUpTest, AFailedCardWriteIsToldAndTheCardWrittenWhenPutInAgai
 
         const qsizetype shownBefore = ErrorFormShows().size();
         Card(kiosk::CardState::kWriteFailed);
+        // A notice that replaces the one showing is seen by the next event.
+        ASSERT_TRUE(RunUntil([&] { return !ShownSince(shownBefore).isEmpty(); }, kEventTimeoutMs));
         EXPECT_EQ(ShownSince(shownBefore), QStringList{ErrorText("_FAILED_TO_WRITE")});
         if (cameInUnread) {
             readers.smartCard.clear();
