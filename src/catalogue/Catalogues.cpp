@@ -164,4 +164,6 @@ void ClearCatalogues()
     gActivityImageCursor.reset();
     gTrainingTemplates.clear();
     gTrainingTemplatesAlternative.clear();
+    gKioskFacilityPrimary = {};
+    gKioskFacilityAlternative = {};
 }

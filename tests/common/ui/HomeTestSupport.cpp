@@ -124,6 +124,9 @@ HomeTest::HomeTest()
     gTrInfoBtn = gLastWorkBtn = gReportBtn = gMsgBtn = gClassesBtn = gTrProgChangeBtn = true;
     gReaderType = 1;
     CommunicationCtrl::GetInstance();
+    // The suite shares its server: the routes and faults an earlier test left
+    // would answer this one.
+    server->setControl("{}");
     server->clearRequests();
     ShowMessageForm = new TShowMessageForm;
     ErrorFrm = new TErrorFrm;
