@@ -98,7 +98,7 @@ public:
     // Her read that the server holds, then the row's write behind it.
     void QueueBehindAHeldRead()
     {
-        alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "delay": 0.5}]})");
+        alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "hold": true}]})");
         alternative.clearRequests();
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         ASSERT_NE(ctrl->GetPerson(), nullptr);
@@ -217,6 +217,7 @@ TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
         QueueBehindAHeldRead();
     }
     ending.end(*this);
+    alternative.setControl("{}"); // her read goes on once her stay has ended
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return Writes(*server) + Writes(alternative) > 0; }, kEventTimeoutMs));
     kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
