@@ -13,6 +13,10 @@
 class CommunicationThread;
 class QObject;
 
+namespace kiosktest {
+struct ControllerAccess;
+}
+
 namespace kiosk {
 
 // The workers, each with its own kind of traffic. All but the card-user and
@@ -103,6 +107,8 @@ public:
     static void SetWriteGrace(std::chrono::milliseconds grace);
 
 private:
+    friend struct kiosktest::ControllerAccess;
+
     CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
     // The card-user worker's flag and catalogue for a server it is already on.
     void MarkCardUserWorkerOn(bool alternative);
