@@ -60,7 +60,7 @@ TEST_F(LoginToLogoutTest, TypedLoginOpensTheHomeScreenAndIdleTimeLogsOut)
 {
     // The idle time is short enough to run out before a loaded machine lets
     // the test look at the screen: the screen is seen as it opens.
-    const HomeShowWatch home;
+    HomeShowWatch home;
     form->showFullScreen();
     Type(QStringLiteral("A N N A Tab A N N A Line P W Enter"));
     ASSERT_TRUE(hometest::RunUntil([&home] { return home.shown; }, kiosktest::kEventTimeoutMs));
