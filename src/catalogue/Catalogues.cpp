@@ -158,4 +158,6 @@ void ClearCatalogues()
     gActivityImageCursor.reset();
     gTrainingTemplates.clear();
     gTrainingTemplatesAlternative.clear();
+    gKioskFacilityPrimary = {};
+    gKioskFacilityAlternative = {};
 }

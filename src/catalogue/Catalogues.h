@@ -77,5 +77,6 @@ QByteArray GetFileNameFromUrl(const webAvailable_Activity &entry);
 // The first template with that id, the primary server's before the
 // alternative one's; null when none.
 WebTrainingTemplate *FindTrainingTemplateById(int id);
-// Empties every catalogue and destroys the templates.
+// Empties every catalogue, forgets the kiosk's facility on both servers and
+// destroys the templates.
 void ClearCatalogues();

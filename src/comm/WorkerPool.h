@@ -13,6 +13,10 @@
 class CommunicationThread;
 class QObject;
 
+namespace kiosktest {
+struct ControllerAccess;
+}
+
 namespace kiosk {
 
 // The workers, each with its own kind of traffic. Together they form the main
@@ -111,6 +115,8 @@ public:
     static void SetWriteGrace(std::chrono::milliseconds grace);
 
 private:
+    friend struct kiosktest::ControllerAccess;
+
     CommunicationThread &Worker(WorkerId which) { return *m_workers[which]; }
     // The catalogues of the server the main group has just moved to, in use.
     void UseCataloguesOf(bool alternative);

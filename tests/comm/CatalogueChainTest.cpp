@@ -216,12 +216,16 @@ TEST_F(CatalogueChain, AnAnswerIsFiledUnderTheServerThatGaveItWhereverALoginMove
 {
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     ctrl->SwitchToAlternativeServer(); // where an alternative member's stay leaves it
-    alternative.setControl(R"({"routes": [{"path": "mach-api/available_activities/", "body": [
+    const QByteArray activities = R"("routes": [{"path": "mach-api/available_activities/", "body": [
         {"id": 9001, "facility": 4, "picture": "", "all_activity": {"activity_type": 1, "machine": 2,
-         "machine_mode": 1, "picture": ""}}]}],
-        "faults": [{"path": "mach-api/available_activities/", "delay": 1}]})");
+         "machine_mode": 1, "picture": ""}}]}])";
+    alternative.setControl(
+        "{" + activities + R"(, "faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
     ctrl->RequestAvailableActivities();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
+    // No event runs between the release and the login: the answer is handled
+    // once the login has moved the group.
+    alternative.setControl("{" + activities + "}");
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
     ASSERT_FALSE(ctrl->MainGroupOnAlternative());
     WaitForResults(2); // the login's end and the round's

@@ -24,15 +24,16 @@ kiosk::ScheduledActivityList Classes(int count)
     return classes;
 }
 
-// A class on 15 June 2020 from 18:00 to 19:00, its day written as midnight UTC.
-const char *const kFullClass = R"({"id": 31, "facility": 2, "name": "Spinning", "event_color": "#ff8800",
+// A schedule of one class, on 15 June 2020 from 18:00 to 19:00, its day
+// written as midnight UTC.
+const char *const kOneFullClass = R"([{"id": 31, "facility": 2, "name": "Spinning", "event_color": "#ff8800",
     "start_date": "2020-06-15T00:00:00Z", "start_time": "18:00:00",
     "end_date": "2020-06-15T00:00:00Z", "end_time": "19:00:00",
     "max_persons": 20, "persons_signed": 12, "available_activity": 101,
     "location_name": "Hall 2", "supervisor_name": "Aino", "description": "Intervals",
     "picture": "https://gym.example/media/classes/spin.jpg",
     "cancellations_by": 120, "reservations_at": 0, "reservations_by": 0, "reservation_expires": 15,
-    "reservation_facility_restrict": true, "prevent_client_signup": false, "visability": 3})";
+    "reservation_facility_restrict": true, "prevent_client_signup": false, "visability": 3}])";
 
 // The class's day is the date written, on either side of UTC.
 class ClassScheduleInZone : public ::testing::TestWithParam<const char *>
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, ClassScheduleInZone, ::testing::ValuesIn(kioskte
 
 TEST_P(ClassScheduleInZone, ReadsEveryKeyOfAClass)
 {
-    const JsonDocument answer = Parse(std::string("[") + kFullClass + "]");
+    const JsonDocument answer = Parse(kOneFullClass);
     kiosk::ScheduledActivityList classes;
     ASSERT_TRUE(kiosk::ParseClassSchedule(answer.root(), classes));
     ASSERT_EQ(classes.size(), 1u);

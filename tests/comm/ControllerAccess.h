@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CommunicationCtrl.h"
+#include "comm/CommunicationThread.h"
 #include "comm/SessionState.h"
 
 #include <memory>
@@ -18,4 +19,6 @@ struct kiosktest::ControllerAccess
     {
         c.QueueGet(w, 4242, path, QByteArray(), kiosk::RequestContext::NoStay());
     }
+    // A worker's thread, whose end shows that the workers were told to stop.
+    static QThread &WorkerThread(CommunicationCtrl &c, CommunicationCtrl::Worker w) { return c.m_workers->Worker(w); }
 };

@@ -15,8 +15,6 @@ using kiosktest::WorkersTest;
 
 namespace {
 
-const char *const kPage = "mach-api/v1/visits/?o=login&page_size=200&user__id=42";
-
 // Three pages: two further requests on the history worker, then 7, with the
 // visits in page order.
 TEST_F(WorkersTest, HistoryPagesAreFollowedToTheEnd)
@@ -25,7 +23,7 @@ TEST_F(WorkersTest, HistoryPagesAreFollowedToTheEnd)
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
     EXPECT_EQ(RequestLines(primary),
-              (std::vector<std::string>{std::string("GET ") + kPage,
+              (std::vector<std::string>{"GET mach-api/v1/visits/?o=login&page_size=200&user__id=42",
                                         "GET mach-api/v1/visits/?o=login&page=2&page_size=200&user__id=42",
                                         "GET mach-api/v1/visits/?o=login&page=3&page_size=200&user__id=42"}));
     std::vector<int> ids;

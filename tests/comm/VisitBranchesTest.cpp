@@ -295,9 +295,18 @@ TEST_F(ExitTest, AnExitLetsTheCardGoWithItsVisitEnd)
              QCoreApplication::processEvents();
          },
          {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
-        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.5,
-                                                 "status": 200, "body": "{\"id\":4000}", "truncate": true}]})",
-         [&] { EndVisit(); }, {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
+        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
+         [&] {
+             EndVisit();
+             // Every worker is told to stop before any ends: once one has
+             // ended, the exit is under way, and the held end fails.
+             QThread &version = kiosktest::ControllerAccess::WorkerThread(*ctrl, CommunicationCtrl::VersionWorker);
+             QObject::connect(&version, &QThread::finished, &version, [this] {
+                 primary.setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "status": 200,
+                                                    "body": "{\"id\":4000}", "truncate": true}]})");
+             }, Qt::DirectConnection);
+         },
+         {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "shell/TMainClientLoginForm.h"
 #include "ui_TFormShow_Controller.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -31,13 +32,41 @@ protected:
     }
 };
 
+// What the home screen showed, and for whom, at the moment it showed.
+class HomeShowWatch : public QObject
+{
+public:
+    HomeShowWatch() { qApp->installEventFilter(this); }
+    ~HomeShowWatch() override { qApp->removeEventFilter(this); }
+
+    bool shown = false;
+    QString name;
+    bool memberLoggedIn = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *home = qobject_cast<TFormShow_Controller *>(watched);
+        if (home != nullptr && event->type() == QEvent::Show && !shown) {
+            shown = true;
+            name = home->ui->lblPersonCard->text();
+            memberLoggedIn = CommunicationCtrl::GetInstance()->GetPerson() != nullptr;
+        }
+        return false;
+    }
+};
+
 TEST_F(LoginToLogoutTest, TypedLoginOpensTheHomeScreenAndIdleTimeLogsOut)
 {
+    // The idle time is short enough to run out before a loaded machine lets
+    // the test look at the screen: the screen is seen as it opens.
+    HomeShowWatch home;
     form->showFullScreen();
     Type(QStringLiteral("A N N A Tab A N N A Line P W Enter"));
-    ASSERT_TRUE(hometest::RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, kiosktest::kEventTimeoutMs));
-    EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Aalto Anna"));
-    EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+    ASSERT_TRUE(hometest::RunUntil([&home] { return home.shown; }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(home.name, QStringLiteral("Aalto Anna"));
+    EXPECT_TRUE(home.memberLoggedIn);
+    ASSERT_NE(Home(), nullptr);
     EXPECT_EQ(Home()->TimerLogOut.interval(), 300);
 
     ASSERT_TRUE(hometest::RunUntil([this] { return !Home()->isVisible(); }, kiosktest::kEventTimeoutMs));

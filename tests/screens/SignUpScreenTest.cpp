@@ -409,6 +409,8 @@ TEST_F(SmartCardSignUpTest, AFailedCardWriteIsToldAndTheCardWrittenWhenPutInAgai
 
         const qsizetype shownBefore = ErrorFormShows().size();
         Card(kiosk::CardState::kWriteFailed);
+        // A notice that replaces the one showing is seen by the next event.
+        ASSERT_TRUE(RunUntil([&] { return !ShownSince(shownBefore).isEmpty(); }, kEventTimeoutMs));
         EXPECT_EQ(ShownSince(shownBefore), QStringList{ErrorText("_FAILED_TO_WRITE")});
         if (cameInUnread) {
             readers.smartCard.clear();
@@ -947,7 +949,7 @@ TEST_F(SignUpTest, HelpClosesWithTheClosePictureTheMemberSees)
 TEST_F(SignUpTest, ARegistrationAnsweredAfterTheSignUpWasLeftTouchesNoLogin)
 {
     StartKiosk();
-    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "delay": 0.5}]})");
+    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
     Tregister_Form &screen = Join();
     FillIn(screen);
     Tap(screen.ui->imgRegisterUp);
@@ -955,8 +957,12 @@ TEST_F(SignUpTest, ARegistrationAnsweredAfterTheSignUpWasLeftTouchesNoLogin)
     Tap(screen.ui->Image3);
     ASSERT_FALSE(screen.isVisible());
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
-    LogInByName(QStringLiteral("bert"), QStringLiteral("bert-pw"));
-    ASSERT_FALSE(HasFatalFailure());
+    form->ui->LoginEdit->setText(QStringLiteral("bert"));
+    form->ui->PasswordEdit->setText(QStringLiteral("bert-pw"));
+    form->LoginButtonClick();
+    server->setControl("{}"); // the registration is answered with his login queued behind it
+    ASSERT_TRUE(RunUntil([this] { return Home() != nullptr && Home()->isVisible(); }, kEventTimeoutMs))
+        << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
     ASSERT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);

@@ -92,7 +92,13 @@ TEST_F(InactivityLogoutTest, RealInputKeepsTheMemberLoggedIn)
     } inputs[] = {
         {"mouse move", [&] { QTest::mouseMove(home.get(), QPoint(120, 300)); }},
         {"key press", [&] { QTest::keyPress(home.get(), Qt::Key_A); }},
-        {"right button press", [&] { QTest::mousePress(home->ui->Image2, Qt::RightButton); }},
+        // Released at once: a button left down would stay down for every
+        // later test of the program, and a later tap would reach nothing.
+        {"right button press",
+         [&] {
+             QTest::mousePress(home->ui->Image2, Qt::RightButton);
+             QTest::mouseRelease(home->ui->Image2, Qt::RightButton);
+         }},
         {"wheel",
          [&] {
              QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,

@@ -121,6 +121,10 @@ public:
                            [](const kiosktest::LoggedRequest &r) { return r.path == QLatin1String("mach-api/messages/"); });
     }
 
+    // Her held read goes on once her stay has ended; before the next login,
+    // which would otherwise wait behind it on the main worker.
+    void LetHerReadGo() { SetAlternativeFaults(""); }
+
     // The alternative's faults (a JSON object, or none), beside the routes a
     // test gave it: a new control replaces the whole of the old.
     void SetAlternativeFaults(const QByteArray &fault)
@@ -144,7 +148,7 @@ public:
     // Her read that the server holds, then the row's write behind it.
     void QueueBehindAHeldRead()
     {
-        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "delay": 0.5})");
+        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
         alternative.clearRequests();
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         ASSERT_NE(ctrl->GetPerson(), nullptr);
@@ -203,11 +207,13 @@ const StayEnding kEndings[] = {
          t.Card(kiosk::CardState::kReadingHeader); // the last card state outlives home screens
          t.Card(kiosk::CardState::kNoCard);
          ASSERT_FALSE(t.HomeShown());
+         t.LetHerReadGo();
          t.ExpectTheMainGroupHome();
          t.BertLogsIn();
      }},
     {{"refusal_then_the_next_login"},
      [](AlternativeStayTest &t) {
+         t.LetHerReadGo();
          t.ExpectTheMainGroupHome();
          t.BertLogsIn();
      },
@@ -216,7 +222,7 @@ const StayEnding kEndings[] = {
      [](AlternativeStayTest &t) {
          // Released first, the chain's answer is still read only after the
          // pull: the kiosk reads it back in its event loop.
-         t.SetAlternativeFaults("");
+         t.LetHerReadGo();
          t.Card(kiosk::CardState::kNoCard);
          t.ExpectTheMainGroupHome();
          ASSERT_FALSE(t.HomeShown());
@@ -295,6 +301,7 @@ void AlternativeStayTest::LiveHerStay(const StayEnding &ending, const std::funct
 TEST_P(LateWriteTest, ReachesTheServerHerStayIsOn)
 {
     LiveHerStay(std::get<StayEnding>(GetParam()), [this] { QueueBehindAHeldRead(); });
+    LetHerReadGo();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([this] { return Writes(*server) + Writes(alternative) > 0; }, kEventTimeoutMs));
     kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());

@@ -304,21 +304,21 @@ public:
         ASSERT_TRUE(RunUntil([this] { return !form->loginResults->LoginUnderWay(); }, kiosktest::kEventTimeoutMs))
             << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     }
-    // The please-wait is closed with its x, "Join" tapped while the chain
-    // runs; a sign-up that opened is left by its exit once the chain's end
-    // has been handled.
-    void JoinAndLeave()
+    // Her look-up held, the please-wait is closed with its x and "Join"
+    // tapped: the sign-up opens neither then nor once her login has ended.
+    void TapJoinWhileTheLoginRuns(const char *password)
     {
+        Faults(R"([{"path": "mach-api/users/", "hold": true}])");
+        TypeAnna(password);
         form->dataAnimFrm->Close();
         QTest::mouseClick(form->ui->lblJoin, Qt::LeftButton);
-        EXPECT_FALSE(form->registerForm != nullptr && form->registerForm->isVisible())
-            << "the sign-up waits for the login under way";
-        ASSERT_TRUE(RunUntil([] { return !CommunicationCtrl::GetInstance()->LoginChainRunning(); },
-                             kiosktest::kEventTimeoutMs));
+        EXPECT_FALSE(SignUpShown()) << "the sign-up waits for the login under way";
+        Faults("[]");
+        WaitForTheLoginsEnd();
         QCoreApplication::sendPostedEvents();
-        if (form->registerForm != nullptr)
-            form->registerForm->hide();
+        EXPECT_FALSE(SignUpShown()) << "the tap was not kept for later";
     }
+    bool SignUpShown() const { return form->registerForm != nullptr && form->registerForm->isVisible(); }
     void PresentCard(unsigned message, QString &number, const char *value, int state)
     {
         number = QLatin1String(value);
@@ -441,18 +441,8 @@ const OddEnding kOddEndings[] = {
          // The question's countdown ends it unanswered.
          t.WaitForTheLoginsEnd();
      }},
-    {{"sign_up_opened_during_the_chain_and_left"},
-     [](OddEndingTest &t) {
-         t.TypeAnnaSlowly();
-         t.JoinAndLeave();
-         t.WaitForTheLoginsEnd();
-     }},
-    {{"sign_up_opened_during_a_refused_login_and_left"},
-     [](OddEndingTest &t) {
-         t.TypeAnnaSlowly("wrong");
-         t.JoinAndLeave();
-         t.WaitForTheLoginsEnd();
-     }},
+    {{"join_tapped_while_the_login_runs"}, [](OddEndingTest &t) { t.TapJoinWhileTheLoginRuns("anna-pw"); }},
+    {{"join_tapped_while_a_refused_login_runs"}, [](OddEndingTest &t) { t.TapJoinWhileTheLoginRuns("wrong"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, OddEndingTest, testing::ValuesIn(kOddEndings), kiosktest::CaseName{});

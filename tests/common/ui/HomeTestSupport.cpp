@@ -127,6 +127,9 @@ HomeTest::HomeTest()
     gTrInfoBtn = gLastWorkBtn = gReportBtn = gMsgBtn = gClassesBtn = gTrProgChangeBtn = true;
     gReaderType = 1;
     CommunicationCtrl::GetInstance();
+    // The suite shares its server: the routes and faults an earlier test left
+    // would answer this one.
+    server->setControl("{}");
     server->clearRequests();
     ShowMessageForm = new TShowMessageForm;
     ErrorFrm = new TErrorFrm;
@@ -250,14 +253,18 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::funct
     QTimer poll;
     // What was seen, not asked again after the loop: the events the loop still
     // delivers after quit() may undo it (a late window activation stops the
-    // idle countdown that was just seen running).
+    // idle countdown that was just seen running). Nor asked again by the poll:
+    // a handler among those events may spin a loop of its own, in which the
+    // poll would fire once more and take back what it saw.
     bool seen = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (tick)
             tick();
         seen = done();
-        if (seen)
+        if (seen) {
+            poll.stop();
             loop.quit();
+        }
     });
     poll.start(10);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

@@ -73,12 +73,17 @@ TEST_F(StringGridTest, RowSetterAsksOnceAndRefusals)
 
 TEST_F(StringGridTest, PressSelectsBeforeMouseDownButNotOnHeaderOrBelow)
 {
+    // Each press is released: a button left down stays down for every later
+    // test of the program.
     QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(0, 3).center());
     EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("select 0,3"), QStringLiteral("down")}));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.CellRect(0, 3).center());
     events.clear();
     grid.SetRowCount(4);
-    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(0, 0).center());
-    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(10, 340));
+    for (const QPoint at : {grid.CellRect(0, 0).center(), QPoint(10, 340)}) {
+        QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, at);
+    }
     EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("down"), QStringLiteral("down")}));
 }
 
@@ -192,6 +197,7 @@ TEST_F(StringGridTest, WideGridScrollsSidewaysToTheCurrentColumn)
     events.clear();
     QTest::mousePress(&grid, Qt::LeftButton, {}, grid.CellRect(3, 1).center());
     EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("select 3,1"), QStringLiteral("down")}));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.CellRect(3, 1).center());
     EXPECT_EQ(grid.Col(), 3);
 }
 
