@@ -120,10 +120,25 @@ TEST_F(IdleCountdownTest, PresenceStopsTheCountUntilTheNextIdleMoment)
              QTest::touchEvent(&w, touchScreen).press(0, QPoint(200, 200));
              QTest::touchEvent(&w, touchScreen).release(0, QPoint(200, 200));
          }},
-        {"key press", [](QWidget &w) { QTest::keyPress(&w, Qt::Key_A); }},
-        {"left button press", [](QWidget &w) { QTest::mousePress(&w, Qt::LeftButton); }},
-        {"right button press", [](QWidget &w) { QTest::mousePress(&w, Qt::RightButton); }},
-        {"mouse move", [](QWidget &w) { QTest::mouseMove(&w, QPoint(120, 300)); }},
+        // Each press is released at once: a button or key left down stays
+        // down for every later test of the program, and a later tap would
+        // reach nothing.
+        {"key press",
+         [](QWidget &w) {
+             QTest::keyPress(&w, Qt::Key_A);
+             QTest::keyRelease(&w, Qt::Key_A);
+         }},
+        {"left button press",
+         [](QWidget &w) {
+             QTest::mousePress(&w, Qt::LeftButton);
+             QTest::mouseRelease(&w, Qt::LeftButton);
+         }},
+        {"right button press",
+         [](QWidget &w) {
+             QTest::mousePress(&w, Qt::RightButton);
+             QTest::mouseRelease(&w, Qt::RightButton);
+         }},
+        {"mouse move", [](QWidget &w) { hometest::MoveMouse(&w, QPoint(120, 300)); }},
         {"wheel",
          [](QWidget &w) {
              QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,

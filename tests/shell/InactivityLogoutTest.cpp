@@ -90,7 +90,7 @@ TEST_F(InactivityLogoutTest, RealInputKeepsTheMemberLoggedIn)
         const char *name;
         std::function<void()> input;
     } inputs[] = {
-        {"mouse move", [&] { QTest::mouseMove(home.get(), QPoint(120, 300)); }},
+        {"mouse move", [&] { hometest::MoveMouse(home.get(), QPoint(120, 300)); }},
         {"key press", [&] { QTest::keyPress(home.get(), Qt::Key_A); }},
         // Released at once: a button left down would stay down for every
         // later test of the program, and a later tap would reach nothing.
@@ -152,7 +152,7 @@ TEST_F(InactivityLogoutTest, AClosedHomeScreenStopsWatching)
 {
     auto &form = ShowHome();
     form.Close();
-    QTest::mouseMove(&form, QPoint(10, 10));
+    hometest::MoveMouse(&form, QPoint(10, 10));
     GoIdle();
     EXPECT_FALSE(form.TimerLogOut.enabled());
     EXPECT_NE(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);

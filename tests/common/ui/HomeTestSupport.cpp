@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTest>
@@ -243,6 +244,12 @@ void HomeTest::ClearRequests()
 void Send(QObject *receiver, unsigned msg, long wParam, long lParam)
 {
     kiosk::sendMessage(receiver, msg, wParam, lParam);
+}
+
+void MoveMouse(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::function<void()> &tick)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,11 @@ private:
 
 // Sends a window message to a receiver at once, as the login form forwards them.
 void Send(QObject *receiver, unsigned msg, long wParam, long lParam = 0);
+
+// A mouse move to `at`, sent even where the cursor already is, where
+// QTest::mouseMove sends nothing (a test repeated, or one after another that
+// moved there).
+void MoveMouse(QWidget *widget, QPoint at);
 
 // Runs the event loop the way the application does, waiting for events when
 // there are none (so that the application goes idle), until done() holds or
