@@ -141,14 +141,19 @@ using Row = std::tuple<StayEnding, LateWrite>;
 class LateWriteTest : public AlternativeStayTest, public testing::WithParamInterface<Row>
 {
 public:
-    // Her read that the server holds, then the row's write behind it.
+    // Her read that the server holds, then the row's write behind it. In the
+    // chain, the chain's held last request is that read already: a new fault
+    // here would take the place of its hold, and its answer would go out
+    // after the delay whatever the row's ending then asks of it.
     void QueueBehindAHeldRead()
     {
-        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "delay": 0.5})");
-        alternative.clearRequests();
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ASSERT_NE(ctrl->GetPerson(), nullptr);
-        ctrl->RequestMessages();
+        if (!std::get<StayEnding>(GetParam()).inTheChain) {
+            SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "delay": 0.5})");
+            alternative.clearRequests();
+            ASSERT_NE(ctrl->GetPerson(), nullptr);
+            ctrl->RequestMessages();
+        }
         std::get<LateWrite>(GetParam()).queue(*ctrl);
     }
 
