@@ -145,14 +145,19 @@ using Row = std::tuple<StayEnding, LateWrite>;
 class LateWriteTest : public AlternativeStayTest, public testing::WithParamInterface<Row>
 {
 public:
-    // Her read that the server holds, then the row's write behind it.
+    // Her read that the server holds, then the row's write behind it. In the
+    // chain, the chain's held last request is that read already: a new fault
+    // here would take the place of its hold, and its answer could go out
+    // before the row's ending asks what becomes of it.
     void QueueBehindAHeldRead()
     {
-        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
-        alternative.clearRequests();
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ASSERT_NE(ctrl->GetPerson(), nullptr);
-        ctrl->RequestMessages();
+        if (!std::get<StayEnding>(GetParam()).inTheChain) {
+            SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
+            alternative.clearRequests();
+            ASSERT_NE(ctrl->GetPerson(), nullptr);
+            ctrl->RequestMessages();
+        }
         std::get<LateWrite>(GetParam()).queue(*ctrl);
     }
 
