@@ -73,39 +73,8 @@ struct Ending : kiosktest::NamedCase
     void (*end)(EndingTimeTest &t);
 };
 
-// A smart-card kiosk on the primary fixture server, with an alternative
-// server beside it that alone knows anna's card.
-class EndingTimeTest : public hometest::LoginFormTest, public testing::WithParamInterface<Ending>
+class EndingTimeTest : public hometest::AlternativeServerLoginTest, public testing::WithParamInterface<Ending>
 {
-public:
-    using LoginFormTest::Home;
-
-    EndingTimeTest() : LoginFormTest({}, kSmartCardReader)
-    {
-        server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
-                                           "body": []}]})");
-        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
-                                          kiosktest::FixtureServer::kPassword);
-        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
-        form->showFullScreen();
-    }
-    ~EndingTimeTest() override
-    {
-        alternative.setControl("{}");
-        server->setControl("{}");
-        gTimeOut = 0;
-    }
-
-    bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
-
-    void Card(int state)
-    {
-        readers.smartCard = state == kiosk::CardState::kNoCard ? QString() : QStringLiteral("04A1B2C3");
-        hometest::Send(form.get(), WM_KIOSK_CARD, 0, state);
-    }
-
-    kiosktest::FixtureServer alternative;
 };
 
 const Ending kEndings[] = {

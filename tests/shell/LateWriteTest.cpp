@@ -57,39 +57,10 @@ struct StayEnding : kiosktest::NamedCase
     bool inTheChain = false;
 };
 
-// The login screen of a smart-card kiosk on the primary fixture server, with
-// an alternative server beside it that alone knows anna's card; bert logs in
-// on the primary.
-class AlternativeStayTest : public hometest::LoginFormTest
+// Anna's card login on the alternative server; bert logs in on the primary.
+class AlternativeStayTest : public hometest::AlternativeServerLoginTest
 {
 public:
-    using LoginFormTest::Home;
-
-    AlternativeStayTest() : LoginFormTest({}, kSmartCardReader)
-    {
-        server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
-                                           "body": []}]})");
-        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ctrl->ClearUser();
-        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
-                                          kiosktest::FixtureServer::kPassword);
-        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
-        form->showFullScreen();
-    }
-    ~AlternativeStayTest() override
-    {
-        server->setControl("{}");
-        gTimeOut = 0;
-    }
-
-    bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
-
-    void Card(int state)
-    {
-        readers.smartCard = state == kiosk::CardState::kNoCard ? QString() : QStringLiteral("04A1B2C3");
-        hometest::Send(form.get(), WM_KIOSK_CARD, 0, state);
-    }
-
     // The next member types his login; it starts on the primary.
     void BertLogsIn()
     {
@@ -136,7 +107,6 @@ public:
     // reads why her login was refused), then the ending.
     void LiveHerStay(const StayEnding &ending, const std::function<void()> &duringHerStay);
 
-    kiosktest::FixtureServer alternative;
     QByteArray alternativeRoutes = "[]";
 };
 

@@ -23,24 +23,9 @@ using kiosktest::kEventTimeoutMs;
 
 constexpr char kRegistration[] = R"({"username": "liisa"})";
 
-// The login screen of a smart-card kiosk on the primary fixture server, with
-// an alternative server beside it that alone knows anna's card.
-class SignUpStayTest : public hometest::LoginFormTest
+class SignUpStayTest : public hometest::AlternativeServerLoginTest
 {
 protected:
-    SignUpStayTest() : LoginFormTest({}, kSmartCardReader)
-    {
-        server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
-                                           "body": []}]})");
-        CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-        ctrl->ClearUser();
-        ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
-                                          kiosktest::FixtureServer::kPassword);
-        ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
-        form->showFullScreen();
-    }
-    ~SignUpStayTest() override { server->setControl("{}"); }
-
     static int Registrations(const kiosktest::FixtureServer &to)
     {
         const auto logged = kiosktest::RequestsBesidesMarkers(to);
@@ -48,8 +33,6 @@ protected:
             return r.method == QLatin1String("POST") && r.path == QLatin1String("mach-api/v1/users/");
         }));
     }
-
-    kiosktest::FixtureServer alternative;
 };
 
 // Her login, found on the alternative, is refused there (her membership has

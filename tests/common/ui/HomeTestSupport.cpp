@@ -1,6 +1,8 @@
 #include "HomeTestSupport.h"
 #include "PaintedText.h"
 
+#include "card/CardStatus.h"
+
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "comm/SessionState.h"
@@ -9,6 +11,7 @@
 #include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/WindowMessage.h"
+#include "platform/WindowMessageIds.h"
 #include "platform/widgets/KioskForm.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
@@ -239,6 +242,38 @@ int HomeTest::RequestsTo(const QString &pathPrefix) const
 void HomeTest::ClearRequests()
 {
     server->clearRequests();
+}
+
+AlternativeServerLoginTest::AlternativeServerLoginTest() : LoginFormTest({}, kSmartCardReader)
+{
+    server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
+                                       "body": []}]})");
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    ctrl->ClearUser();
+    ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
+                                      kiosktest::FixtureServer::kPassword);
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    form->showFullScreen();
+}
+
+// The alternative's holds let go first, so that no exchange of hers outlasts
+// the test on a worker.
+AlternativeServerLoginTest::~AlternativeServerLoginTest()
+{
+    alternative.setControl("{}");
+    server->setControl("{}");
+    gTimeOut = 0;
+}
+
+bool AlternativeServerLoginTest::HomeShown() const
+{
+    return Home() != nullptr && Home()->isVisible();
+}
+
+void AlternativeServerLoginTest::Card(int state)
+{
+    readers.smartCard = state == kiosk::CardState::kNoCard ? QString() : QStringLiteral("04A1B2C3");
+    Send(form.get(), WM_KIOSK_CARD, 0, state);
 }
 
 void Send(QObject *receiver, unsigned msg, long wParam, long lParam)

@@ -133,6 +133,24 @@ private:
     std::unique_ptr<QObject> errorFormWatch;
 };
 
+// The login screen of a smart-card kiosk on the suite's fixture server, with
+// an alternative server beside it that alone knows anna's card (04A1B2C3):
+// her card login moves the main group there.
+class AlternativeServerLoginTest : public LoginFormTest
+{
+public:
+    using LoginFormTest::Home;
+
+    AlternativeServerLoginTest();
+    ~AlternativeServerLoginTest() override;
+
+    bool HomeShown() const;
+    // Her card in the reader in `state` (no card: taken out).
+    void Card(int state);
+
+    kiosktest::FixtureServer alternative;
+};
+
 // Sends a window message to a receiver at once, as the login form forwards them.
 void Send(QObject *receiver, unsigned msg, long wParam, long lParam = 0);
 
