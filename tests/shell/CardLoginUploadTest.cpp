@@ -207,6 +207,17 @@ protected:
     // server; the walk is over once both happened.
     bool WalkEnded() const { return HomeShown() && Logged(QStringLiteral("mach-api/visits/700/")); }
 
+    // Her card login while the server answers 500 to every result: the walk
+    // ends with each of them waiting in the outbox.
+    void LogInWhileEveryResultFails()
+    {
+        GiveVisit();
+        server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
+        PresentCard();
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    }
+
     QStringList Puts() const
     {
         QStringList paths;
@@ -658,11 +669,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
 // then 60 s later), and once the server takes them each result arrives once.
 TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce)
 {
-    GiveVisit();
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
-    PresentCard();
-    CompleteLogin();
-    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     std::vector<int> triedAt; // seconds after the walk
     for (int second = 1; second <= 180 && outbox.State(entry) == QLatin1String("pending"); ++second) {
         now = second * 1000;
@@ -723,11 +730,7 @@ TEST_F(CardLoginUploadTest, AnAccessRefusalWaitsAndTheResultGoesOnceMended)
 TEST_F(CardLoginUploadTest, AnIdleKioskSendsWhatAnOutageHeldBackWhenItFallsDue)
 {
     QTimer &timer = form->cardResults->ResendTimer();
-    GiveVisit();
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
-    PresentCard();
-    CompleteLogin();
-    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
     ASSERT_TRUE(timer.isActive());
     EXPECT_TRUE(timer.isSingleShot());
@@ -1123,11 +1126,7 @@ private:
 // refused stays unconfirmed.
 TEST_F(CardLoginUploadTest, ResendAnswersAreKnownByTheirNumbers)
 {
-    GiveVisit();
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
-    PresentCard();
-    CompleteLogin();
-    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     ASSERT_EQ(outbox.UnconfirmedUploads(entry).size(), 3u);
 
     server->setControl(Fault(kSentPaths[0], R"("status": 500)"));
