@@ -32,10 +32,12 @@ struct ClockBounds
 std::mutex gClockLock;
 std::map<QString, ClockBounds> gClockBounds;
 
-std::map<QString, ClockBounds>::iterator FindClock(std::map<QString, ClockBounds> &bounds, const QString &server)
+// A server's entry in a map by address, however the address was spelled.
+template <typename ByServer>
+auto FindServer(ByServer &known, const QString &server)
 {
-    return std::find_if(bounds.begin(), bounds.end(),
-                        [&](const auto &known) { return ServerAddress::sameServer(known.first, server); });
+    return std::find_if(known.begin(), known.end(),
+                        [&](const auto &entry) { return ServerAddress::sameServer(entry.first, server); });
 }
 
 }
@@ -46,7 +48,7 @@ void ServerClock::Note(const QString &server, qint64 dateMs, qint64 sentMs, qint
 {
     const ClockBounds answer{dateMs - receivedMs, dateMs + 1000 - sentMs};
     std::lock_guard lock(gClockLock);
-    const auto known = FindClock(gClockBounds, server);
+    const auto known = FindServer(gClockBounds, server);
     if (known == gClockBounds.end()) {
         gClockBounds.emplace(server, answer);
     } else if (known->second.Overlaps(answer)) {
@@ -60,7 +62,7 @@ void ServerClock::Note(const QString &server, qint64 dateMs, qint64 sentMs, qint
 std::optional<qint64> ServerClock::OffsetMs(const QString &server)
 {
     std::lock_guard lock(gClockLock);
-    const auto known = FindClock(gClockBounds, server);
+    const auto known = FindServer(gClockBounds, server);
     return known == gClockBounds.end() ? std::nullopt : std::optional(known->second.Offset());
 }
 
@@ -75,8 +77,7 @@ std::map<QString, qint64> ServerClock::Offsets()
 
 std::optional<qint64> ServerClock::OffsetAmong(const std::map<QString, qint64> &offsets, const QString &server)
 {
-    const auto found = std::find_if(offsets.begin(), offsets.end(),
-                                    [&](const auto &known) { return ServerAddress::sameServer(known.first, server); });
+    const auto found = FindServer(offsets, server);
     return found == offsets.end() ? std::nullopt : std::optional(found->second);
 }
 
