@@ -102,12 +102,6 @@ bool WriteDurably(const QString &path, const QByteArray &bytes)
     }
 }
 
-qint64 SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::optional<Json> LoadEntry(const QString &path)
 {
     QFile file(path);
@@ -234,7 +228,7 @@ struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
-      m_now(clock ? std::move(clock) : Clock(&SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
+      m_now(clock ? std::move(clock) : Clock(&RetryBackOff::SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
       m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
                   [this](const QString &path, const QByteArray &bytes) {
                       return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
@@ -499,7 +493,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), 0, 0, std::move(results), std::nullopt, std::nullopt, 0, {}, {}};
+    (*m_waiting)[id] = {std::move(entry), {}, std::move(results), std::nullopt, std::nullopt, 0, {}, {}};
     return id;
 }
 

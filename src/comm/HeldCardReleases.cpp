@@ -5,7 +5,6 @@
 #include "ServerAddress.h"
 #include "settings/KioskLog.h"
 
-#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,12 +13,6 @@
 namespace kiosk {
 
 namespace {
-
-qint64 SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The member a release takes the card from, as its body names her.
 int MemberOf(const CardRelease &release)
@@ -31,7 +24,7 @@ int MemberOf(const CardRelease &release)
 
 }
 
-HeldCardReleases::HeldCardReleases(Send send) : m_send(std::move(send)), m_now(&SteadyMs)
+HeldCardReleases::HeldCardReleases(Send send) : m_send(std::move(send)), m_now(&RetryBackOff::SteadyMs)
 {
     m_timer.setSingleShot(true);
     m_timer.callOnTimeout([this] { SendDue(); });
