@@ -71,8 +71,8 @@ QString Decimal(double value)
     return FloatToText(value);
 }
 
-// The arrow character is kept as the text has always carried it; the grid
-// draws it.
+// A range's arrow is the control character U+001A in the text; the grid
+// draws it as an arrow.
 QString Range(double lower, double upper)
 {
     return Decimal(lower) + QStringLiteral("  \u001A  ") + Decimal(upper);
