@@ -71,8 +71,8 @@ QString Decimal(double value)
     return FloatToText(value);
 }
 
-// A range's arrow is the control character U+001A in the text; the grid
-// draws it as an arrow.
+// A range's cell holds U+001A for its arrow, which the grid draws as one
+// (DisplayedText in ProgramDetails.cpp).
 QString Range(double lower, double upper)
 {
     return Decimal(lower) + QStringLiteral("  \u001A  ") + Decimal(upper);
