@@ -29,7 +29,9 @@ CommunicationCtrl *CommunicationCtrl::GetInstance()
     auto &instance = Instance();
     if (!instance) {
         // The workers and the hidden window go while the application object
-        // still exists, as the Windows unit's exit routine ran before it.
+        // still exists (its destructor runs the post routines): left to the
+        // statics, they would end after it, when their threads and events
+        // can no longer be wound down.
         static const bool destroyedWithTheApplication = (qAddPostRoutine(&CommunicationCtrl::DestroyInstance), true);
         Q_UNUSED(destroyedWithTheApplication);
         instance.reset(new CommunicationCtrl());

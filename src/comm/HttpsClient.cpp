@@ -46,8 +46,9 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user)
     return (*transfer->sink)(data, size * count) ? size * count : 0;
 }
 
-// Ends an exchange in which nothing moved for the time-out, as the original
-// send and receive time-outs did, and one whose caller stopped waiting for it.
+// Ends an exchange in which nothing moved for the time-out, so that a long
+// answer that keeps coming is never cut for its length alone, and one whose
+// caller stopped waiting for it.
 // libcurl calls this about once a second even while nothing moves.
 int WatchIdle(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {

@@ -21,7 +21,7 @@ namespace {
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 // A text file as lines, with what is needed to write it back byte for byte:
-// files edited on Windows may be Latin-1 and may carry a byte order mark.
+// a file edited by hand may be Latin-1 and may carry a byte order mark.
 struct TextFile
 {
     QStringList lines;

@@ -6,11 +6,11 @@
 
 namespace kiosk {
 
-// An INI file with the rules of the Windows profile functions, which the kiosk's
-// settings files were written for: section and key names match without regard
-// to case, the first occurrence of a section or key wins, values are trimmed and
-// lose one pair of surrounding quotes, integers are decimal or hex ("0x", "$"),
-// and booleans are integers (not 0 is true; "true" reads the default).
+// An INI file read by the rules of the kiosk's settings files, which staff may
+// also edit by hand: section and key names match without regard to case, the
+// first occurrence of a section or key wins, values are trimmed and lose one
+// pair of surrounding quotes, integers are decimal or hex ("0x", "$"), and
+// booleans are integers (not 0 is true; "true" reads the default).
 //
 // Every write reaches the file before it returns: the whole file is rewritten
 // through a temporary file and a rename, with mode 0600, and the parts of the

@@ -6,10 +6,9 @@
 
 namespace kiosk {
 
-// A timer with the rules of the classic component timers that the screens were
-// designed around: enabling an enabled timer does not restart it, while setting
-// a new interval on a running timer does; OnTimer fires every Interval ms while
-// enabled. An interval of 0 stops it.
+// A timer with the rules the screens count on: enabling an enabled timer does
+// not restart it, while setting a new interval on a running timer does;
+// OnTimer fires every Interval ms while enabled. An interval of 0 stops it.
 class VclTimer : public QObject
 {
     Q_OBJECT

@@ -13,8 +13,8 @@ namespace kiosk {
 
 namespace {
 
-// The result colours in the order of their keys, as Windows colour values
-// (red in the low byte).
+// The result colours in the order of their keys, as Kiosk.ini stores them
+// (0x00BBGGRR: red in the low byte).
 struct ResultColourSet
 {
     int imagesList;

@@ -656,18 +656,6 @@ TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
     EXPECT_TRUE(otherFaces.empty()) << Lines(otherFaces);
 }
 
-// Where a picture's drawn part begins, read from its pixels: a field frame
-// and a choice circle stand inside a see-through margin.
-int DrawnLeftOf(const QLabel &picture)
-{
-    const QImage image = picture.pixmap().toImage().scaled(picture.size());
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (qAlpha(image.pixel(x, y)) > 0)
-                return picture.x() + x;
-    return picture.x();
-}
-
 // Every caption of the sign-up, in every language, ends a gap before the
 // frame of its field (or the circle of the choice after it) and is drawn
 // whole inside its own place: the Thai user name ran under its frame, and
@@ -690,26 +678,10 @@ TEST_F(MemberScreensFitTest, EverySignUpCaptionEndsClearOfItsField)
         login.show();
         for (const auto &[captionName, frameName] : captions) {
             QLabel &caption = *screen.findChild<QLabel *>(QLatin1String(captionName));
-            const int frameLeft = DrawnLeftOf(*screen.findChild<QLabel *>(QLatin1String(frameName)));
-            for (const formstest::PaintedStep &step : formstest::RecordPainting(caption)) {
-                if (step.kind != formstest::PaintedStep::Text)
-                    continue;
-                const QRectF ink = step.rect.translated(caption.pos());
-                const QRectF place(caption.geometry());
-                if (ink.right() > frameLeft - kLeastGap || ink.left() < place.left() - 1 || ink.top() < place.top() - 1
-                    || ink.bottom() > place.bottom() + 2)
-                    overflows.push_back(QStringLiteral("%1 %2 \"%3\": ink %4 to %5 (top %6, bottom %7), its place "
-                                                       "%8 to %9, the frame from %10")
-                                            .arg(QFileInfo(file).baseName(), QLatin1String(captionName), step.text)
-                                            .arg(ink.left(), 0, 'f', 1)
-                                            .arg(ink.right(), 0, 'f', 1)
-                                            .arg(ink.top(), 0, 'f', 1)
-                                            .arg(ink.bottom(), 0, 'f', 1)
-                                            .arg(place.left())
-                                            .arg(place.right() + 1)
-                                            .arg(frameLeft)
-                                            .toStdString());
-            }
+            const int frameLeft = formstest::DrawnLeft(*screen.findChild<QLabel *>(QLatin1String(frameName)));
+            if (auto overflow = formstest::CaptionOverflow(
+                    caption, frameLeft, kLeastGap, QFileInfo(file).baseName() + QLatin1Char(' ') + QLatin1String(captionName)))
+                overflows.push_back(*overflow);
         }
         if (kScreenshotLanguages.contains(QFileInfo(file).fileName()))
             Save(screen, QStringLiteral("signup_captions_%1").arg(QFileInfo(file).baseName()));

@@ -3,6 +3,7 @@
 #include "common/LanguageFiles.h"
 #include "common/ui/PaintedText.h"
 #include "platform/TextCtrl.h"
+#include "platform/widgets/FontFallbacks.h"
 #include "shell/TDataAnimFrm.h"
 #include "shell/TErrorFrm.h"
 #include "shell/TFormShow_Controller.h"
@@ -11,12 +12,14 @@
 
 #include "ui_TDataAnimFrm.h"
 #include "ui_TErrorFrm.h"
+#include "ui_TMainClientLoginForm.h"
 #include "ui_TShowMessageForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextLayout>
 #include <functional>
 #include <gmock/gmock.h>
@@ -147,6 +150,33 @@ TEST_F(LanguageScreensTest, EveryLanguageFitsTheLoginHomeAndMessageForms)
             CheckNoticeTexts(file, QString::fromLatin1(section), overflows);
         CheckTexts(*ShowMessageForm->ui->lblUnreadMsg, file, QStringLiteral("ShowMessageForm"), overflows);
         CheckTexts(*dataAnim.ui->Label3, file, QStringLiteral("DataAnimFrm"), overflows);
+    }
+    EXPECT_THAT(overflows, testing::IsEmpty());
+}
+
+// The login's captions, in every language and whichever field is lit, end a
+// gap before their field as the flag tap sets them: the colon of "Username:"
+// lay inside the lit field's halo, and "Password:" ended 4 px before its
+// frame. The lit field's halo reaches further left than the plain frame.
+TEST_F(LanguageScreensTest, TheLoginCaptionsEndClearOfTheirFields)
+{
+    constexpr int kLeastGap = 6;
+    Ui::MainClientLoginForm &ui = *form->ui;
+    const std::pair<QLabel *, QLabel *> captions[] = {{ui.lblUsername, ui.imgUsernameBox},
+                                                      {ui.lblPassword, ui.imgPasswordBox}};
+    const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
+    std::vector<std::string> overflows;
+    for (const QString &file : kiosktest::shippedLanguageFiles()) {
+        UseLanguage(file);
+        kiosk::InstallFontFallbacks(file);
+        for (const int lit : {1, 2}) {
+            form->HighlightEdit(lit);
+            for (const auto &[caption, field] : captions)
+                if (auto overflow = formstest::CaptionOverflow(
+                        *caption, formstest::DrawnLeft(*field), kLeastGap,
+                        QStringLiteral("%1 %2 (field %3 lit)").arg(QFileInfo(file).baseName(), caption->objectName()).arg(lit)))
+                    overflows.push_back(*overflow);
+        }
     }
     EXPECT_THAT(overflows, testing::IsEmpty());
 }

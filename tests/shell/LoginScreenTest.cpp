@@ -52,8 +52,8 @@ TEST_F(LoginScreenTest, ControlsLieWhereTheScreenWasDesigned)
     createForm();
     const std::pair<const char *, QRect> places[] = {
         {"BckImage", {0, 0, 1920, 1080}},         {"imgMemberPanel", {232, 153, 970, 345}},
-        {"lblUsername", {254, 260, 250, 32}},     {"imgUsernameBox", {496, 233, 450, 90}},
-        {"LoginEdit", {516, 251, 409, 53}},       {"lblPassword", {254, 375, 250, 32}},
+        {"lblUsername", {254, 256, 232, 40}},     {"imgUsernameBox", {496, 233, 450, 90}},
+        {"LoginEdit", {516, 251, 409, 53}},       {"lblPassword", {254, 371, 232, 40}},
         {"imgPasswordBox", {496, 345, 450, 90}},  {"PasswordEdit", {516, 364, 409, 53}},
         {"imgLoginUp", {1015, 273, 110, 110}},    {"imgLoginDown", {1015, 273, 110, 110}},
         {"lblLogin", {947, 389, 238, 32}},        {"imgCompanyLogo", {1224, 166, 369, 320}},

@@ -8,10 +8,10 @@ namespace kiosk {
 
 class AlphaBlendLayer;
 
-// A borderless top-level form with the life cycle the screens were designed
-// around: FormShow runs as it appears, FormClose on every close, FormKeyDown
-// sees the keys before any control, and a modal show returns the modal result.
-// The owner destroys the form with itself; the form never ends the application.
+// A borderless top-level form with the life cycle every screen counts on:
+// FormShow runs as it appears, FormClose on every close, FormKeyDown sees the
+// keys before any control, and a modal show returns the modal result. The
+// owner destroys the form with itself; the form never ends the application.
 class KioskForm : public QWidget
 {
     Q_OBJECT

@@ -71,8 +71,8 @@ QString Decimal(double value)
     return FloatToText(value);
 }
 
-// The arrow character is kept as the text has always carried it; the grid
-// draws it.
+// A range's cell holds U+001A for its arrow, which the grid draws as one
+// (DisplayedText in ProgramDetails.cpp).
 QString Range(double lower, double upper)
 {
     return Decimal(lower) + QStringLiteral("  \u001A  ") + Decimal(upper);

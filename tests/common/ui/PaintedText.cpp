@@ -3,10 +3,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QTextItem>
 #include <QTextLayout>
 #include <QWidget>
@@ -185,6 +187,42 @@ int LaidOutHeight(const QFont &font, const QString &text, int width)
         layout.endLayout();
     }
     return int(std::ceil(height));
+}
+
+int DrawnLeft(const QLabel &picture)
+{
+    const QImage image = picture.pixmap().toImage().scaled(picture.size());
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return picture.x() + x;
+    return picture.x();
+}
+
+std::optional<std::string> CaptionOverflow(QLabel &caption, int frameLeft, int leastGap, const QString &where)
+{
+    QStringList breaks;
+    const QRectF place(caption.geometry());
+    for (const PaintedStep &step : RecordPainting(caption)) {
+        if (step.kind != PaintedStep::Text)
+            continue;
+        const QRectF ink = step.rect.translated(caption.pos());
+        if (ink.right() > frameLeft - leastGap || ink.left() < place.left() - 1 || ink.top() < place.top() - 1
+            || ink.bottom() > place.bottom() + 2)
+            breaks << QStringLiteral("%1 \"%2\": ink %3 to %4 (top %5, bottom %6), its place %7 to %8, the frame "
+                                     "from %9")
+                          .arg(where, step.text)
+                          .arg(ink.left(), 0, 'f', 1)
+                          .arg(ink.right(), 0, 'f', 1)
+                          .arg(ink.top(), 0, 'f', 1)
+                          .arg(ink.bottom(), 0, 'f', 1)
+                          .arg(caption.x())
+                          .arg(caption.x() + caption.width())
+                          .arg(frameLeft);
+    }
+    if (breaks.isEmpty())
+        return std::nullopt;
+    return breaks.join(QLatin1Char('\n')).toStdString();
 }
 
 }

@@ -5,9 +5,11 @@
 #include <QRectF>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QImage;
+class QLabel;
 class QWidget;
 
 namespace formstest {
@@ -45,5 +47,15 @@ int InkPixels(const QImage &picture, const QRect &area, const QColor &background
 // (each line of the fallback fonts that draw it as tall as those fonts'
 // lines), broken at `width` when one is given, as a label draws its text.
 int LaidOutHeight(const QFont &font, const QString &text, int width = -1);
+
+// Where a picture label's drawn part begins, in its parent's coordinates,
+// read from its pixels as the label scales them: a field frame or a choice
+// circle stands inside a see-through margin.
+int DrawnLeft(const QLabel &picture);
+
+// Where a caption's painted text breaks its rule, named `where`: it ends at
+// least `leastGap` px before `frameLeft` (the drawn left of the field right of
+// it) and lies whole inside its own place. Empty when it keeps it.
+std::optional<std::string> CaptionOverflow(QLabel &caption, int frameLeft, int leastGap, const QString &where);
 
 }

@@ -175,7 +175,7 @@ void Settle(QObject &context)
 
 // Every notice that opens over a screen deactivates its window: a chart that
 // repainted each time would cost a full paint of the chart for nothing.
-TEST(ChartViewTest, TheWindowsActivationDoesNotRepaintTheChart)
+TEST(ChartViewTest, ActivatingItsWindowDoesNotRepaintTheChart)
 {
     QWidget window;
     window.resize(800, 400);
