@@ -1,7 +1,9 @@
 // A full card (every one of the 256 records) written and read back through
 // pcscd's virtual reader and the card emulator, as the kiosk's reader thread
-// does it. Needs the machine's pcscd stopped (the rig starts its own).
+// does it. The rig starts a pcscd of its own, in a /run/pcscd of the
+// process's own, beside any of the machine's.
 #include "common/CardRig.h"
+#include "common/PrivatePcscdFolder.h"
 
 #include "card/CardStatus.h"
 #include "card/OrvinConn.h"
@@ -67,6 +69,7 @@ BENCHMARK(BM_ReadFullCard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    kiosktest::UsePrivatePcscdFolder();
     QCoreApplication app(argc, argv);
     kiosktest::CardRig rig;
     OrvinConn conn;

@@ -1,6 +1,7 @@
 #include "CardRig.h"
 
 #include "ChildProcess.h"
+#include "PrivatePcscdFolder.h"
 #include "TestPaths.h"
 #include "Waits.h"
 
@@ -93,8 +94,12 @@ CardRig::CardRig() : CardRig(Options()) {}
 CardRig::CardRig(const Options &options)
 {
     if (AnotherPcscdRuns()) {
-        ADD_FAILURE() << "another pcscd serves " << kSystemSocket
-                      << "; the card tests start their own and need it stopped";
+        if (HasPrivatePcscdFolder())
+            ADD_FAILURE() << "a pcscd serves this process's own " << kSystemSocket << " already";
+        else
+            ADD_FAILURE() << "another pcscd serves " << kSystemSocket
+                          << ", and this process could not give itself a /run/pcscd of its own (it needs root); "
+                             "the card tests start their own pcscd and need the machine's stopped";
         return;
     }
     m_started = startPcscd() && startEmulator(options);

@@ -11,9 +11,12 @@ namespace kiosktest {
 // A contact card behind a real pcscd: pcscd in the foreground with only the
 // virtual reader configured, and the card emulator
 // (tests/fixtures/card_emulator.py) as its card. Both are stopped by process
-// id when the rig goes. pcscd always serves the one system socket, so the rig
-// refuses to start beside another pcscd, and every test that uses it holds
-// the "pcscd" resource lock.
+// id when the rig goes. pcscd always serves /run/pcscd/pcscd.comm; the test
+// program's main gives the process a /run/pcscd of its own
+// (PrivatePcscdFolder.h), so the rig runs beside the machine's pcscd and
+// leaves it alone. The rig refuses to start beside another pcscd in its
+// folder. vpcd listens on fixed loopback ports, so every test that uses the
+// rig holds the "pcscd" resource lock.
 class CardRig
 {
 public:

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "PrivatePcscdFolder.h"
 #include "TestPaths.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@ namespace kiosktest {
 
 void prepareTestEnvironment()
 {
+    UsePrivatePcscdFolder();
     const QByteArray platform = "offscreen:configfile=" + offscreenConfigPath();
     setenv("QT_QPA_PLATFORM", platform.constData(), 0);
     setenv("TZ", "Europe/Helsinki", 0);

@@ -13,6 +13,7 @@
 // tests run offscreen and skip themselves (see XvfbDisplay::Installed).
 int main(int argc, char **argv)
 {
+    kiosktest::prepareTestEnvironment();
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
@@ -26,7 +27,6 @@ int main(int argc, char **argv)
         setenv("DISPLAY", display->name().constData(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    kiosktest::prepareTestEnvironment();
     int status = 0;
     {
         QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -27,11 +28,28 @@ namespace {
 using hometest::RunUntil;
 using kiosktest::kEventTimeoutMs;
 
-constexpr double kEndingBudgetMs = 50;
+// An ending takes well under a millisecond of the GUI thread's own time. The
+// budget leaves room for a lock the GUI thread shares with a worker that a
+// loaded machine keeps from running; a wait for the held read, the fault this
+// test is for, lasts seconds.
+constexpr double kEndingBudgetMs = 100;
+
+// How long the calling thread has waited, ready to run, for a CPU (ns): the
+// second field of its schedstat; 0 where the kernel keeps none.
+qint64 RunQueueWaitNs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    qint64 running = 0;
+    qint64 waiting = 0;
+    stat >> running >> waiting;
+    return stat ? waiting : 0;
+}
 
 // Times, from its delivery to the return to the event loop, the event whose
 // handling closed the home screen: a timer's tick or a call queued to the
-// event loop.
+// event loop. The GUI thread's own time: what it spent waiting for a CPU
+// while other programs ran is taken off, as a loaded machine adds that to
+// any handler; a wait of its own (a lock, a blocking call, a sleep) counts.
 class EndingClock : public QObject
 {
 public:
@@ -52,11 +70,15 @@ protected:
             return false;
         timing = true;
         closed = false;
+        // Only waits for a CPU wholly inside the clock's span are taken off.
         QElapsedTimer clock;
         clock.start();
+        const qint64 waitedBefore = RunQueueWaitNs();
         watched->event(event);
+        const qint64 waited = RunQueueWaitNs() - waitedBefore;
+        const qint64 elapsed = clock.nsecsElapsed();
         if (closed)
-            elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+            elapsedMs = double(elapsed - waited) / 1e6;
         timing = false;
         return true;
     }
@@ -115,7 +137,7 @@ TEST_P(EndingTimeTest, ReturnsAtOnceWhileHerServerHoldsARead)
     EndingClock clock(*Home());
     GetParam().end(*this);
     ASSERT_TRUE(RunUntil([&clock] { return clock.elapsedMs.has_value(); }, kEventTimeoutMs));
-    std::cout << "[ ending   ] " << GetParam().name << " took " << *clock.elapsedMs << " ms with a read held\n";
+    std::cout << "[ ending   ] " << GetParam().name << " took " << *clock.elapsedMs << " ms of its own with a read held\n";
     EXPECT_LT(*clock.elapsedMs, kEndingBudgetMs);
     EXPECT_FALSE(HomeShown());
     EXPECT_EQ(ctrl->GetPerson(), nullptr);
