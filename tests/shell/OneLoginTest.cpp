@@ -58,7 +58,7 @@ protected:
     OneLoginTest() : LoginFormTest({}, kSmartCardReader)
     {
         server->setControl("{}");
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::CardResultUpload::Set(&upload);
         form->showFullScreen();
     }
