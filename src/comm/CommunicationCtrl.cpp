@@ -128,11 +128,11 @@ quint64 CommunicationCtrl::MemberStay() const
 // have run: a save walk puts back what it changed from the member's programs.
 // The main group comes home before the held rounds, so that the staff's
 // picture refresh held for the end still moves it where it asked.
-void CommunicationCtrl::ClearUser()
+void CommunicationCtrl::EndCurrentStay()
 {
     const std::unique_ptr<webPerson> member = std::move(m_session->person);
     const kiosk::EndedStay ended{m_session->MemberStay(), m_session->StayServer(), member.get()};
-    m_session->ClearUser();
+    m_session->ForgetStay();
     RestoreServers();
     RunHeldRounds();
     std::erase_if(m_stayEndListeners, [](const StayEndListener &l) { return l.owner.isNull(); });
@@ -148,7 +148,7 @@ bool CommunicationCtrl::EndStay(quint64 stay)
 {
     if (stay == 0 || stay != MemberStay())
         return false;
-    ClearUser();
+    EndCurrentStay();
     return true;
 }
 
@@ -244,10 +244,13 @@ void CommunicationCtrl::RequestConfig()
     QueueGet(MainWorker, REQ_CONFIG, "mach-api/config/", QByteArray(), kiosk::RequestContext::NoStay());
 }
 
+// The classes the member can book are her server's: the schedule goes there
+// with her stay, wherever the workers stand, and one asked for a stay that
+// has ended is dropped.
 void CommunicationCtrl::RequestClassSchedule()
 {
     QueueGet(MainWorker, REQ_CLASS_SCHEDULE, "mach-api/available_scheduled_activities/?nextthirtydays", QByteArray(),
-             kiosk::RequestContext::NoStay());
+             m_session->MemberContext());
 }
 
 void CommunicationCtrl::RequestBookings(const QString &rest, int booking)
@@ -381,9 +384,13 @@ void CommunicationCtrl::SendMessage(const QString &rest, const QByteArray &body,
 int CommunicationCtrl::RegisterUser(const QString &rest, const QByteArray &body, const QByteArray &method)
 {
     m_session->signUpRefusal.clear();
-    // The stay before it ends first: its end brings the main group home,
+    // A stay still under way ends first, by the one end every stay has; that
+    // end, or the group's return between stays, brings the main group home,
     // where the new member belongs, not on a refused member's server.
-    ClearUser();
+    if (m_session->StayUnderWay())
+        EndCurrentStay();
+    else
+        RestoreServers();
     m_session->StartSignUpStay(AccountOf(MainWorker));
     return QueueTicketed(REQ_REGISTER_USER, "mach-api/v1/users/", rest, body, method, m_session->MemberContext());
 }

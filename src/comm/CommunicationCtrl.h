@@ -95,15 +95,17 @@ public:
     // reused: what a step that outlived a modal or an answer compares, since
     // the next member's object may take the address of the last one's.
     quint64 MemberStay() const;
-    // The end of the member's stay, however it ends (a logout, the idle
+    // The one end of the member's stay, however it ends (a logout, the idle
     // logout, a card pulled, a refusal, a dead chain, a sign-up completed or
     // left, the next login or sign-up beginning): stops the visit history,
-    // drops the member and the login card, brings the main group home, runs
-    // the rounds that waited for the stay's end, and tells every listener of
-    // the stay's end once. Requests made for the stay still go to its server.
-    void ClearUser();
-    // Ends that stay when it is still the current one; false, ending nothing,
-    // once it has ended (a later stay is never ended for an earlier one).
+    // drops the member, the login card and the class schedule, brings the
+    // main group home, runs the rounds that waited for the stay's end, and
+    // tells every listener of the stay's end once. Requests made for the
+    // stay still go to its server. Nothing else ends a stay.
+    void EndCurrentStay();
+    // The guarded form of the same end: ends that stay when it is still the
+    // current one; false, ending nothing, once it has ended (a later stay is
+    // never ended for an earlier one).
     bool EndStay(quint64 stay);
     // Whatever belongs to a member stay learns of its end here, for every
     // stay that ends, while the stay's member still exists. The listener goes
@@ -135,6 +137,7 @@ public:
     // Reading requests on the main worker.
     void RequestAvailableActivities();
     void RequestConfig();
+    // The class schedule of the member's stay, from her server.
     void RequestClassSchedule();
     // `booking`: the number of a booking whose outcome the bookings read
     // again tell; their report carries it.

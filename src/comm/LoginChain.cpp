@@ -89,7 +89,7 @@ bool StartLoginChain(ChainContext &c)
     if (c.session.LoginChainRunning())
         return false;
     if (c.session.StayUnderWay())
-        c.ctrl.ClearUser();
+        c.ctrl.EndCurrentStay();
     if (!c.session.StartLoginChain(c.workers.Primary()))
         return false;
     if (c.workers.MainGroupOnAlternative())

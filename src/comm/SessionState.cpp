@@ -13,21 +13,22 @@ bool SessionState::StartLoginChain(const ServerAccount &server)
 
 void SessionState::StartSignUpStay(const ServerAccount &server)
 {
-    ClearUser();
     BeginStay(server);
 }
 
 void SessionState::BeginStay(const ServerAccount &server)
 {
+    Q_ASSERT(!StayUnderWay());
     ++m_memberStay;
     m_stayServer = server;
     lastVisitServer = {};
 }
 
-void SessionState::ClearUser()
+void SessionState::ForgetStay()
 {
     historyStopped = true;
     person.reset();
+    scheduledActivities.clear();
     lastVisitServer = {};
     loginCard.clear();
     m_loginChain = 0;

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+class CommunicationCtrl;
+
 namespace kiosk {
 
 // A card read on its way through the card-user chain, or waiting for its turn.
@@ -66,19 +68,15 @@ public:
     // The stay's requests go to `server`, whatever the workers do meanwhile.
     bool StartLoginChain(const ServerAccount &server);
     // A sign-up's stay, begun when it asks the server for its new member,
-    // whose requests go to `server`; whatever an earlier stay still had on its
-    // way is dropped, and so is the registration's answer once the sign-up
-    // has ended this stay.
+    // whose requests go to `server`; the registration's answer is dropped
+    // once the sign-up has ended this stay. A stay still under way has ended
+    // first, through the controller's end: this ends none.
     void StartSignUpStay(const ServerAccount &server);
     void EndLoginChain() { m_loginChain = 0; }
     bool LoginChainRunning() const { return m_loginChain != 0; }
     // The stay goes on on another server (the alternative, after the first
     // did not know the member): the member was found there.
     void MoveLoginChainTo(const ServerAccount &server) { m_stayServer = server; }
-    // The end of the stay, however it ends: stops the visit history, drops
-    // the member and the login card; answers still on their way for this
-    // member or login are dropped from now on.
-    void ClearUser();
     // From a login's or a sign-up's start until its stay ends.
     bool StayUnderWay() const { return m_stayServer.has_value(); }
     // A completion of a login chain or member stay that is over.
@@ -138,6 +136,14 @@ public:
     QString signUpRefusal;
 
 private:
+    friend class ::CommunicationCtrl;
+
+    // What the end of the stay does to the session: stops the visit history,
+    // drops the member, the login card and the schedule read for the stay;
+    // answers still on their way for this member or login are dropped from
+    // now on. Only the controller's one end calls it, with the event that
+    // tells the stay's listeners: nothing ends a stay without it.
+    void ForgetStay();
     // A new stay number; the stay's requests go to `server`.
     void BeginStay(const ServerAccount &server);
 

@@ -116,7 +116,7 @@ void LoginCompletion::Run()
     RunForCurrentMember();
     while (waitingLogin) {
         const quint64 stay = *std::exchange(waitingLogin, std::nullopt);
-        if (stay == controller->MemberStay())
+        if (stay == heldStay)
             RunForCurrentMember();
         else if (!controller->LoginChainRunning())
             form.cardResults->CardLoginEnded(); // that member left meanwhile
@@ -124,9 +124,23 @@ void LoginCompletion::Run()
     }
 }
 
-bool LoginCompletion::Holding() const
+// Whatever ended the stay, its member is no longer at the kiosk: nobody is
+// left to answer the question about her last visit or to read its notice.
+void LoginCompletion::StayEnded(const EndedStay &ended)
 {
-    return heldStay != 0 && heldStay == CommunicationCtrl::GetInstance()->MemberStay();
+    if (heldStay == 0 || ended.stay != heldStay)
+        return;
+    heldStay = 0;
+    if (heldModal != nullptr)
+        heldModal->Close();
+}
+
+int LoginCompletion::ShowHeldModal(KioskForm &modal)
+{
+    heldModal = &modal;
+    const int answer = modal.ShowModal();
+    heldModal = nullptr;
+    return answer;
 }
 
 void LoginCompletion::RunForCurrentMember()
@@ -200,7 +214,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
     case kPartlyPerformed: {
         TErrorFrm question;
         question.PrepareQuestion(ErrorText("_DO_YOU_WANT_TO_END_VISIT"));
-        const int answer = question.ShowModal();
+        const int answer = ShowHeldModal(question);
         if (!StillLoggedIn(stay))
             return false;
         if (answer == kiosk::KioskForm::ModalOk)
@@ -211,7 +225,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
         EndLastVisit(member, temporaryCard);
         if (ShowMessageForm != nullptr) {
             ShowMessageForm->SetMessageText(ErrorText("_NOT_PERFORMED_VISIT_CLOSE"));
-            ShowMessageForm->ShowModal();
+            ShowHeldModal(*ShowMessageForm);
         }
         return StillLoggedIn(stay);
     default:
@@ -254,7 +268,7 @@ void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
         // Not yet shown, so nothing runs inside it: it goes at once, and the
         // member with it, or every failed login would keep one of each.
         delete home;
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::MessageBox::ShowError(QString::fromStdString(e.what()));
         return;
     }
@@ -309,11 +323,6 @@ void LoginCompletion::EndLastVisit(webPerson &member, bool deleteCard)
     webVisit &last = *member.GetLastVisit();
     CommunicationCtrl::GetInstance()->SendVisitEnd(QString::number(last.GetId()) + QLatin1Char('/'),
                                                    last.BuildVisitEndJSON(), "PUT", deleteCard);
-}
-
-bool LoginCompletion::StillLoggedIn(quint64 stay)
-{
-    return CommunicationCtrl::GetInstance()->MemberStay() == stay;
 }
 
 void LoginCompletion::CloseOverlay()

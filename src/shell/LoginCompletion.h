@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/KioskForm.h"
+
 #include <QPointer>
 #include <optional>
 
@@ -8,6 +10,7 @@ class TMainClientLoginForm;
 class webPerson;
 
 namespace kiosk {
+struct EndedStay;
 
 // The results a smart-card login brings on the card, sent to the server before
 // the home screen opens. The card login installs it; without one a card
@@ -67,7 +70,11 @@ public:
     // opens or it is refused: while its results go up from the card, while
     // its member is asked about the last visit, while it waits for another
     // member's notice to return.
-    bool Holding() const;
+    bool Holding() const { return heldStay != 0; }
+    // A member stay ended (the login form's listener of stay ends passes it
+    // on): the login held for it is over, and a question or notice put to
+    // its member goes with her.
+    void StayEnded(const EndedStay &ended);
 
 private:
     void RunForCurrentMember();
@@ -75,9 +82,12 @@ private:
     // told why and dropped.
     bool MembershipAdmits(webPerson &member);
     void EndLastVisit(webPerson &member, bool deleteCard);
-    // After a modal question or notice: is the member stay that was under way
-    // before it still the current one? The member object may be gone.
-    static bool StillLoggedIn(quint64 stay);
+    // After a modal question or notice: has the stay it was put to not ended
+    // meanwhile? The member object may be gone.
+    bool StillLoggedIn(quint64 stay) const { return heldStay == stay; }
+    // Shows the question or notice of the held login modally; the end of the
+    // stay closes it.
+    int ShowHeldModal(KioskForm &modal);
     void CloseOverlay();
 
     TMainClientLoginForm &form;
@@ -87,8 +97,10 @@ private:
     // it is completed next, if that stay still lasts.
     std::optional<quint64> waitingLogin;
     // The member stay of the login being completed; 0 once it has its home
-    // screen or its refusal.
+    // screen or its refusal, or once the stay has ended.
     quint64 heldStay = 0;
+    // The question or notice of the held login while it is up.
+    QPointer<KioskForm> heldModal;
 };
 
 }

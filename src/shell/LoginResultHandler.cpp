@@ -82,7 +82,7 @@ bool LoginResultHandler::LoginUnderWay() const
 void LoginResultHandler::LoginCardTakenOut()
 {
     if (form.loggedInByCard && LoginUnderWay())
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
 }
 
 // Whatever ended the stay a login started in (its card taken out, a request
@@ -91,6 +91,7 @@ void LoginResultHandler::LoginCardTakenOut()
 // the resends.
 void LoginResultHandler::StayEnded(const EndedStay &ended)
 {
+    completion.StayEnded(ended);
     if (loginPending && ended.stay == loginStay) {
         loginPending = false;
         form.cardResults->CardLoginEnded();
@@ -354,13 +355,13 @@ void LoginResultHandler::LogoutAfterVisitStart()
 {
     savingForm.reset();
     completion.DisposeHomeScreen();
-    CommunicationCtrl::GetInstance()->ClearUser();
+    CommunicationCtrl::GetInstance()->EndCurrentStay();
 }
 
 void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)
 {
     form.cardResults->CardLoginEnded();
-    CommunicationCtrl::GetInstance()->ClearUser();
+    CommunicationCtrl::GetInstance()->EndCurrentStay();
     const QString text = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QLatin1String(textKey));
     if (gReaderType != kSmartCardReader) {
         CloseOverlay();

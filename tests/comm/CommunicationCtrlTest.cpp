@@ -242,13 +242,13 @@ TEST_F(ControllerTest, HistoryRequestDropsTheVisitsOfAnEarlierOne)
     EXPECT_TRUE(ctrl->TakeVisits().empty());
 }
 
-TEST_F(ControllerTest, ClearUserDropsTheMemberAndTheLoginCard)
+TEST_F(ControllerTest, EndCurrentStayDropsTheMemberAndTheLoginCard)
 {
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     EXPECT_EQ(ctrl->GetPerson(), nullptr);
     ControllerAccess::SetPerson(*ctrl, Member(42, 17, 8));
     ctrl->RequestUserByCard("04A1");
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     EXPECT_EQ(ctrl->GetPerson(), nullptr);
     EXPECT_TRUE(ctrl->GetCardText().isEmpty());
     Complete(1);

@@ -100,7 +100,7 @@ TEST_P(FailedReleaseTest, GoesAgainByItselfUntilTheServerTakesIt)
     else
         ctrl->DeleteCard();
     // The member is gone by the time the release fails.
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     // A dropped answer on a connection used before costs two requests: the
     // exchange is tried once more on a new one.
     ASSERT_TRUE(ReleasesWait());
@@ -175,7 +175,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/17/"), c.refused ? 1 : 0)
             << "the card is here: its release goes again at once";
 
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
         c.server->setControl("{}");
         RunTheRetryTimer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
@@ -191,7 +191,7 @@ TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
     LogIn();
     primary.setControl(DeleteFault(R"("drop": true)"));
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(WaitForRequests(primary, 2));
     Settle();
 
@@ -200,7 +200,7 @@ TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
     EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginRefused});
     EXPECT_TRUE(ctrl->GetPerson() == nullptr || ctrl->GetPerson()->GetId() != kMemberId);
 
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(ReleasesWait());
     primary.setControl("{}");
     RunTheRetryTimer();

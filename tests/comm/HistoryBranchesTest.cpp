@@ -39,7 +39,7 @@ TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
     primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/", "delay": 0.3}]})");
     LogIn();
     ctrl->RequestVisitHistory(kMemberId);
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(WaitForRequests(primary, 1));
     Settle(CommunicationCtrl::HistoryWorker);
     EXPECT_TRUE(Codes().empty());

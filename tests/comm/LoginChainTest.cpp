@@ -242,6 +242,39 @@ TEST_F(LoginChain, MemberFoundOnTheAlternativeServerStaysThere)
     EXPECT_EQ(Member().GetCardId(), 17);
 }
 
+// Her classes are her server's: the schedule is asked there, with her stay,
+// also once the main group has been moved back to the primary; and a schedule
+// answered after she left fills nothing and reports nothing.
+TEST_F(LoginChain, TheClassScheduleOfAMemberFoundOnTheAlternativeIsAskedThere)
+{
+    const std::string schedule = "mach-api/available_scheduled_activities/?nextthirtydays";
+    ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
+    primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    ASSERT_TRUE(ctrl->MainGroupOnAlternative());
+    ctrl->SwitchToPrimaryServer();
+    ASSERT_FALSE(ctrl->MainGroupOnAlternative());
+
+    ctrl->RequestClassSchedule();
+    WaitForResults(2);
+    EXPECT_EQ(Codes().back(), REQ_CLASS_SCHEDULE);
+    EXPECT_EQ(Log(alternative).back(), schedule);
+    EXPECT_EQ(Log(primary), Texts{"mach-api/users/?cardrfid=04A1B2C3"});
+    EXPECT_FALSE(ctrl->GetScheduledActivities().empty());
+
+    alternative.setControl(R"({"faults": [{"path": "mach-api/available_scheduled_activities/", "hold": true}]})");
+    ctrl->RequestClassSchedule();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log(alternative).size() == 8; }, kiosktest::kEventTimeoutMs));
+    ctrl->EndCurrentStay();
+    EXPECT_TRUE(ctrl->GetScheduledActivities().empty()) << "the schedule went with her stay";
+    alternative.setControl("{}");
+    Settle();
+    EXPECT_EQ(Log(alternative).back(), schedule) << "the held schedule was answered";
+    EXPECT_EQ(Codes().size(), 2u) << "her late schedule was dropped";
+    EXPECT_TRUE(ctrl->GetScheduledActivities().empty());
+}
+
 // A member known only on the alternative logs in. A round that falls due
 // while her chain runs (the reconnect timer's, a return of the servers)
 // waits until her stay is over: the rest of her chain, and her screens, ask
@@ -282,7 +315,7 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
 
         // Once she has gone, the round runs.
         mainForm.messages.clear();
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
         if (c.reconnect) {
             WaitForResults(1);
             EXPECT_EQ(Codes(), std::vector<int>{REQ_CONFIG});
@@ -371,7 +404,7 @@ TEST_F(LoginChain, AHeldReconnectGoesWithTheAccountTheSettingsNameThen)
     ctrl->ReconnectAll(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->UseServerAccounts({primary.address(), QStringLiteral("staff"), QStringLiteral("new-secret")}, {});
     primary.clearRequests();
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     Settle();
     const std::vector<kiosktest::LoggedRequest> asked = kiosktest::RequestsBesidesMarkers(primary);
     ASSERT_FALSE(asked.empty());
@@ -471,7 +504,7 @@ TEST_F(LoginChain, ASecondLoginWhileOneRunsIsRefused)
 
     // Once it has ended, the next login runs.
     mainForm.messages.clear();
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     EXPECT_TRUE(ctrl->RequestUserByCard("04A1B2C3"));
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{0});
@@ -485,7 +518,7 @@ TEST_F(LoginChain, AnswersOfAGivenUpLoginAreDropped)
     primary.setControl(R"({"faults": [{"path": "mach-api/trainings/", "query": {"userid": "42"}, "delay": 0.4}]})");
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 2; }, kiosktest::kEventTimeoutMs));
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
     WaitForResults(1);
     // The given-up step's delayed answer is ahead of the markers on the worker.

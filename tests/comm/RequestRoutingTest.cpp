@@ -48,7 +48,7 @@ TEST_F(WorkersTest, LoadChangesReachTheServerOfTheirVisit)
         WaitForResults(1);
         ASSERT_EQ(Codes(), std::vector<int>{-5});
         // What the login screen does on -5, while the first upload waits for its answer.
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
         ctrl->RestoreServers();
         if (c.nextLoginLooksElsewhere) {
             ctrl->SwitchToAlternativeServer();
@@ -113,7 +113,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
         primary.setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits/4000/", "delay": 0.3}]})");
         LogIn();
         ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", c.firstReleases);
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
         auto next = std::make_unique<webPerson>();
         next->SetId(43);
         next->SetCardId(99);
@@ -126,7 +126,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
         const auto release = std::find_if(sent.begin(), sent.end(), [](const auto &r) { return r.method == "DELETE"; });
         ASSERT_NE(release, sent.end());
         EXPECT_TRUE(release->body.contains("\"user\":" + QByteArray(c.firstReleases ? "42" : "43")));
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(WorkersTest, AnswersForAMemberWhoLeftAreDropped)
     ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
     ctrl->BookClass(QStringLiteral("5/"), "{}", "POST");
     ctrl->RequestMessages();
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(WaitForRequests(primary, 3));
     Settle();
     EXPECT_TRUE(notice.shown.isEmpty());

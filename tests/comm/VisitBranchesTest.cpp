@@ -448,7 +448,7 @@ TEST_F(WorkersTest, RatedVisitStartAnsweredAfterTheMemberLeftStillUploadsItsLoad
     primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
     ASSERT_TRUE(WaitForRequests(primary, 1));
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     const webPerson &next = LogIn();
     primary.setControl("{}");
     ASSERT_TRUE(QTest::qWaitFor([&] { return RequestLines(primary).size() >= 4; }, kiosktest::kEventTimeoutMs));
@@ -476,7 +476,7 @@ TEST_F(WorkersTest, RatedVisitStartFailingAfterTheMemberLeftReportsNothing)
         primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
         ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
         ASSERT_TRUE(WaitForRequests(primary, 1));
-        ctrl->ClearUser();
+        ctrl->EndCurrentStay();
         LogIn();
         primary.setControl(answer);
         Settle(CommunicationCtrl::MainWorker);

@@ -33,14 +33,14 @@ class CardRigSignUpFlow : public hometest::LoginFormTest
 protected:
     CardRigSignUpFlow() : LoginFormTest("TrainingTemplatesID=1\n", kSmartCardReader)
     {
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::MemberScreens::SetSignUpMaker([](QWidget *owner) { return new Tregister_Form(owner); });
     }
     ~CardRigSignUpFlow() override
     {
         cardReaders.reset();
         kiosk::MemberScreens::SetSignUpMaker({});
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
     }
 
     void Start()

@@ -65,7 +65,7 @@ private:
 class CardRigWriteFlow : public hometest::LoginFormTest
 {
 protected:
-    CardRigWriteFlow() : LoginFormTest({}, 1) { CommunicationCtrl::GetInstance()->ClearUser(); }
+    CardRigWriteFlow() : LoginFormTest({}, 1) { CommunicationCtrl::GetInstance()->EndCurrentStay(); }
     ~CardRigWriteFlow() override { CardControl::DestroyInstance(); }
 
     std::string Pairs() const
@@ -154,7 +154,7 @@ private:
 class CardRigHomeWriteFlow : public hometest::LoginFormTest
 {
 protected:
-    CardRigHomeWriteFlow() : LoginFormTest({}, kSmartCardReader) { CommunicationCtrl::GetInstance()->ClearUser(); }
+    CardRigHomeWriteFlow() : LoginFormTest({}, kSmartCardReader) { CommunicationCtrl::GetInstance()->EndCurrentStay(); }
     ~CardRigHomeWriteFlow() override { cardReaders.reset(); }
 
     int Requests(const char *method, const char *path) const

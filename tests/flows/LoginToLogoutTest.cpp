@@ -20,7 +20,7 @@ namespace {
 class LoginToLogoutTest : public hometest::LoginFormTest
 {
 protected:
-    LoginToLogoutTest() : LoginFormTest("TimeOut=300\n", 0) { CommunicationCtrl::GetInstance()->ClearUser(); }
+    LoginToLogoutTest() : LoginFormTest("TimeOut=300\n", 0) { CommunicationCtrl::GetInstance()->EndCurrentStay(); }
 
     void Type(const QString &keys)
     {

@@ -42,7 +42,7 @@ class MessagesAndProgressFlowTest : public hometest::LoginFormTest
 protected:
     MessagesAndProgressFlowTest()
     {
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::InstallScreens();
         server->setControl("{}");
     }

@@ -37,7 +37,7 @@ protected:
     {
         // No fault of an earlier test, nor a save it holds, is left.
         server->setControl("{}");
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::InstallScreens();
     }
 

@@ -60,7 +60,7 @@ protected:
     explicit SignUpTest(int readerType = kRfidReader)
         : LoginFormTest("TagsBtn=1\nTrainingTemplatesID=1\n", readerType)
     {
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::MemberScreens::SetSignUpMaker([](QWidget *owner) { return new Tregister_Form(owner); });
         kiosk::MemberScreens::SetHelpMaker([](QWidget *owner) { return std::make_unique<TFormHelp>(owner); });
     }
@@ -70,7 +70,7 @@ protected:
         kiosk::MemberScreens::SetSignUpMaker({});
         kiosk::MemberScreens::SetHelpMaker({});
         Tregister_Form::SetIdleTimeout(120000);
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
     }
 
     void StartKiosk()
@@ -387,7 +387,7 @@ TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
         EXPECT_TRUE(screen.isVisible());
 
         Card(kiosk::CardState::kNoCard);
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         readers.commands.clear();
         ClearRequests();
     }
@@ -499,7 +499,7 @@ TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)
         EXPECT_FALSE(readers.commands.contains("write 2"));
         EXPECT_TRUE(screen.isVisible());
         Card(kiosk::CardState::kNoCard);
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         ClearRequests();
     }
 }

@@ -437,7 +437,7 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
         // The member was let go (the idle logout) before the chain's end came.
         {"ended without its member",
          [this] {
-             CommunicationCtrl::GetInstance()->ClearUser();
+             CommunicationCtrl::GetInstance()->EndCurrentStay();
              Result(0);
          }},
     };

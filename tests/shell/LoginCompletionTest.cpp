@@ -4,6 +4,7 @@
 #include "comm/CardReleaseRecords.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/RequestKinds.h"
+#include "comm/WebResultCodes.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ScopedTimeZone.h"
 #include "common/Waits.h"
@@ -55,9 +56,11 @@ public:
             return false;
         if (watched == ShowMessageForm) {
             notices << ShowMessageForm->ui->lblUnreadMsg->text();
+            up = ShowMessageForm;
             RunWhileUp(ShowMessageForm);
         } else if (auto *question = qobject_cast<TErrorFrm *>(watched); question != nullptr && question != ErrorFrm) {
             questions << question->ui->Label1->text();
+            up = question;
             RunWhileUp(question);
             if (answer)
                 QTimer::singleShot(0, question, [question, yes = *answer] {
@@ -69,6 +72,8 @@ public:
 
     std::optional<bool> answer;
     std::function<void()> whileUp;
+    // The notice or question shown last.
+    QPointer<QWidget> up;
     QStringList notices;
     QStringList questions;
 
@@ -503,6 +508,57 @@ TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
     Complete();
     EXPECT_EQ(form->homeScreen, nullptr);
     EXPECT_FALSE(VisitEnded());
+}
+
+// A login held after its chain, while its member is asked about her last
+// visit or reads that it was closed, hears its stay end however it ends: the
+// question or notice goes with her at once, nothing is done for her after
+// it, and the login holds nothing up.
+TEST_F(LoginCompletionTest, AHeldLoginHearsItsStaysEndAndLetsItsModalGo)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<const char *> statuses;
+        bool asks;
+    } holds[] = {{"end-visit question", {"F", "N"}, true}, {"not-performed notice", {"N", "N"}, false}};
+    const struct
+    {
+        const char *name;
+        std::function<void()> end;
+    } endings[] = {
+        {"the visit start's own logout", [this] { Result(kiosk::WebResult::VisitStartSent); }},
+        {"a card pulled", [this] { form->loginResults->LoginCardTakenOut(); }},
+        {"any other end", [] { CommunicationCtrl::GetInstance()->EndCurrentStay(); }},
+    };
+    for (const auto &hold : holds) {
+        for (const auto &ending : endings) {
+            SCOPED_TRACE(std::string(hold.name) + ", " + ending.name);
+            LogInJaneHeldBy([&] {
+                GiveVisit(true, hold.statuses);
+                CardLogin();
+            });
+            bool upAtTheEnd = false;
+            bool upAfterTheEnd = true;
+            bool heldAfterTheEnd = true;
+            modals.whileUp = [&] {
+                upAtTheEnd = modals.up != nullptr && modals.up->isVisible();
+                ending.end();
+                upAfterTheEnd = modals.up != nullptr && modals.up->isVisible();
+                heldAfterTheEnd = form->loginResults->LoginUnderWay();
+            };
+            Complete();
+            EXPECT_TRUE(upAtTheEnd);
+            EXPECT_FALSE(upAfterTheEnd) << "the modal went with the member";
+            EXPECT_FALSE(heldAfterTheEnd);
+            EXPECT_FALSE(form->loginResults->LoginUnderWay());
+            EXPECT_EQ(form->homeScreen, nullptr);
+            EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
+            if (hold.asks) {
+                EXPECT_FALSE(VisitEnded()) << "nobody answered the question";
+            }
+        }
+    }
 }
 
 // The login screen takes cards and names while a completion's notice or

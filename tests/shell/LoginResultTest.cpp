@@ -567,7 +567,7 @@ TEST_F(LoginResultTest, FailuresOutsideALoginNeverFreeTheMemberUnderTheHomeScree
 
 TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
 {
-    CommunicationCtrl::GetInstance()->ClearUser();
+    CommunicationCtrl::GetInstance()->EndCurrentStay();
     form->loginResults->LoginStarted();
     Result(0);
     EXPECT_EQ(form->homeScreen, nullptr);

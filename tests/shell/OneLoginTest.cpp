@@ -3,13 +3,16 @@
 #include "card/CardStatus.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
+#include "comm/WebResultCodes.h"
 #include "common/NamedCase.h"
 #include "common/OpenVisitRoute.h"
+#include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
 #include "common/ui/FormsTestSupport.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
 #include "platform/WindowMessageIds.h"
+#include "platform/widgets/MessageBox.h"
 #include "settings/Globals.h"
 #include "shell/LoginCompletion.h"
 #include "shell/LoginResultHandler.h"
@@ -27,6 +30,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -58,7 +63,7 @@ protected:
     OneLoginTest() : LoginFormTest({}, kSmartCardReader)
     {
         server->setControl("{}");
-        CommunicationCtrl::GetInstance()->ClearUser();
+        CommunicationCtrl::GetInstance()->EndCurrentStay();
         kiosk::CardResultUpload::Set(&upload);
         form->showFullScreen();
     }
@@ -255,16 +260,8 @@ TEST_F(OneLoginTest, AnotherRequestsFailureLeavesTheLoginRunning)
     }
 }
 
-class OddEndingTest;
-
-// A login that ends in an odd way, from its start until it is over.
-struct OddEnding : kiosktest::NamedCase
-{
-    void (*run)(OddEndingTest &test);
-};
-
-// However a login ends, it ends: the kiosk takes the next member's login.
-class OddEndingTest : public OneLoginTest, public testing::WithParamInterface<OddEnding>
+// The login screen with the ways a member's login or stay may end.
+class LoginEndingTest : public OneLoginTest
 {
 public:
     using OneLoginTest::Asked;
@@ -276,13 +273,13 @@ public:
     using OneLoginTest::server;
     using OneLoginTest::upload;
 
-    OddEndingTest()
+    LoginEndingTest()
     {
         // The sign-up stands in as a plain window: like the real one it drops
         // every result that is not its own.
         kiosk::MemberScreens::SetSignUpMaker([](QWidget *owner) { return new QWidget(owner, Qt::Window); });
     }
-    ~OddEndingTest() override
+    ~LoginEndingTest() override
     {
         kiosk::MemberScreens::SetSignUpMaker({});
         gReaderType = kSmartCardReader;
@@ -334,45 +331,56 @@ public:
     }
 };
 
+// A login that ends in an odd way, from its start until it is over.
+struct OddEnding : kiosktest::NamedCase
+{
+    void (*run)(LoginEndingTest &test);
+};
+
+// However a login ends, it ends: the kiosk takes the next member's login.
+class OddEndingTest : public LoginEndingTest, public testing::WithParamInterface<OddEnding>
+{
+};
+
 const OddEnding kOddEndings[] = {
     {{"chain_request_dropped"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.Faults(R"([{"path": "mach-api/trainings/", "drop": true}])");
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_request_timed_out"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          CommunicationThread::SetTimeout(std::chrono::milliseconds(300));
          t.Faults(R"([{"path": "mach-api/trainings/", "delay": 1.5}])");
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_request_500"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.Faults(R"([{"path": "mach-api/trainings/", "status": 500, "body": "Server error"}])");
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_answer_not_json"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.Faults(R"([{"path": "mach-api/trainings/", "status": 200, "body": "<html>maintenance</html>"}])");
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"member_refused"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.TypeAnna("wrong");
          t.WaitForTheLoginsEnd();
      }},
     {{"reconnect_round_mid_login"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.TypeAnnaSlowly();
          CommunicationCtrl::GetInstance()->ReconnectAll(gAddress, gAuthUsername, gAuthPassword);
          t.WaitForTheLoginsEnd();
      }},
     {{"staff_dialog_opened"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.TypeAnnaSlowly();
          t.form->dataAnimFrm->Close();
          formstest::runSoon([] {
@@ -383,7 +391,7 @@ const OddEnding kOddEndings[] = {
          t.WaitForTheLoginsEnd();
      }},
     {{"idle_logout_under_the_unread_notice"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.TypeAnna();
          // The notice stays until the idle countdown has logged the member
          // out under it; then it is tapped away.
@@ -404,7 +412,7 @@ const OddEnding kOddEndings[] = {
                               kiosktest::kEventTimeoutMs, underTheNotice));
      }},
     {{"card_pulled_in_the_card_results_wait"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.upload.sends = true;
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.upload.takes == 1; }, kiosktest::kEventTimeoutMs));
@@ -413,7 +421,7 @@ const OddEnding kOddEndings[] = {
          EXPECT_FALSE(t.HomeShown());
      }},
     {{"card_pulled_during_the_chain"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.Faults(R"([{"path": "mach-api/trainings/", "hold": true}])");
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/trainings/"); }, kiosktest::kEventTimeoutMs));
@@ -424,7 +432,7 @@ const OddEnding kOddEndings[] = {
          EXPECT_FALSE(t.HomeShown());
      }},
     {{"card_pulled_at_the_home_screen"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.HomeShown(); }, kiosktest::kEventTimeoutMs));
          // The last card state outlives home screens: the pull comes after a neutral one.
@@ -433,7 +441,7 @@ const OddEnding kOddEndings[] = {
          ASSERT_FALSE(t.HomeShown());
      }},
     {{"end_visit_question_left_unanswered"},
-     [](OddEndingTest &t) {
+     [](LoginEndingTest &t) {
          gReaderType = kRfidReader;
          t.server->setControl(R"({"routes": [)"
                               + kiosktest::AnnasOpenVisitRoute(kiosktest::OpenVisit::PartlyPerformed) + "]}");
@@ -441,8 +449,8 @@ const OddEnding kOddEndings[] = {
          // The question's countdown ends it unanswered.
          t.WaitForTheLoginsEnd();
      }},
-    {{"join_tapped_while_the_login_runs"}, [](OddEndingTest &t) { t.TapJoinWhileTheLoginRuns("anna-pw"); }},
-    {{"join_tapped_while_a_refused_login_runs"}, [](OddEndingTest &t) { t.TapJoinWhileTheLoginRuns("wrong"); }},
+    {{"join_tapped_while_the_login_runs"}, [](LoginEndingTest &t) { t.TapJoinWhileTheLoginRuns("anna-pw"); }},
+    {{"join_tapped_while_a_refused_login_runs"}, [](LoginEndingTest &t) { t.TapJoinWhileTheLoginRuns("wrong"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, OddEndingTest, testing::ValuesIn(kOddEndings), kiosktest::CaseName{});
@@ -462,6 +470,181 @@ TEST_P(OddEndingTest, TheNextTypedLoginReachesItsHomeScreen)
         << ErrorFormShows().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Lookups(), QStringList{"bert"});
     EXPECT_EQ(Home()->ui->lblPersonCard->text(), QStringLiteral("Berg Bert"));
+}
+
+namespace {
+
+class StayEndTest;
+
+// A way a member's stay ends, from the stay's start until its end, and the
+// member the stay held when it ended (none: nobody was loaded).
+struct StayEnding : kiosktest::NamedCase
+{
+    void (*run)(StayEndTest &test);
+    const char *member;
+    // A sign-up's start ends the stay before it and begins its own.
+    bool aStayGoesOn = false;
+};
+
+// What the listeners of stay ends heard.
+struct HeardEnd
+{
+    quint64 stay = 0;
+    QString server;
+    QString member;
+};
+
+class StayEndTest : public LoginEndingTest, public testing::WithParamInterface<StayEnding>
+{
+public:
+    using LoginEndingTest::Result;
+
+    StayEndTest()
+    {
+        CommunicationCtrl::GetInstance()->ListenToStayEnds(&listener, [this](const kiosk::EndedStay &ended) {
+            heard.push_back({ended.stay, ended.server ? ended.server->host : QString(),
+                             ended.member != nullptr ? ended.member->GetFirstName() : QString()});
+        });
+    }
+
+    // One of the odd endings of a login, as the login tests run it.
+    void RunOddEnding(const char *name);
+    void WaitForHome() { ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs)); }
+    // Her chain has run to its end and the member it loaded has gone.
+    void WaitForTheLoadedMemberToGo()
+    {
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return Asked(QStringLiteral("mach-api/messages/")) && !form->loginResults->LoginUnderWay()
+                       && CommunicationCtrl::GetInstance()->GetPerson() == nullptr;
+            },
+            kiosktest::kEventTimeoutMs));
+    }
+    // The sign-up's registration, as the sign-up screen sends it, and its stay.
+    void Register()
+    {
+        CommunicationCtrl::GetInstance()->RegisterUser(QString(), R"({"username": "liisa"})", "POST");
+        signUpStay = CommunicationCtrl::GetInstance()->MemberStay();
+    }
+    void RegisterAndWaitForTheMember()
+    {
+        Register();
+        ASSERT_TRUE(RunUntil([] { return CommunicationCtrl::GetInstance()->GetPerson() != nullptr; },
+                             kiosktest::kEventTimeoutMs));
+    }
+
+    QObject listener;
+    std::vector<HeardEnd> heard;
+    quint64 signUpStay = 0;
+    std::optional<kiosktest::ScopedFixedNow> now;
+};
+
+const StayEnding kStayEndings[] = {
+    {{"logout"},
+     [](StayEndTest &t) {
+         t.TypeAnna();
+         t.WaitForHome();
+         t.Home()->imgLogoutUpClick();
+     },
+     "Anna"},
+    {{"idle_logout"}, [](StayEndTest &t) { t.RunOddEnding("idle_logout_under_the_unread_notice"); }, "Anna"},
+    {{"card_pulled_during_the_chain"}, [](StayEndTest &t) { t.RunOddEnding("card_pulled_during_the_chain"); }, "Anna"},
+    {{"card_pulled_in_the_card_results_wait"},
+     [](StayEndTest &t) { t.RunOddEnding("card_pulled_in_the_card_results_wait"); },
+     "Anna"},
+    {{"card_pulled_at_the_home_screen"}, [](StayEndTest &t) { t.RunOddEnding("card_pulled_at_the_home_screen"); }, "Anna"},
+    {{"visit_starts_own_logout"},
+     [](StayEndTest &t) {
+         t.TypeAnna();
+         t.WaitForHome();
+         t.Result(kiosk::WebResult::VisitStartSent);
+     },
+     "Anna"},
+    {{"login_refused"}, [](StayEndTest &t) { t.RunOddEnding("member_refused"); }, ""},
+    {{"membership_refused"},
+     [](StayEndTest &t) {
+         t.now.emplace(kiosktest::LocalAt(2031, 6, 1, 12));
+         t.TypeAnna();
+         t.WaitForTheLoadedMemberToGo();
+     },
+     "Anna"},
+    {{"dead_chain"}, [](StayEndTest &t) { t.RunOddEnding("chain_request_dropped"); }, "Anna"},
+    {{"home_screen_not_built"},
+     [](StayEndTest &t) {
+         kiosk::MessageBox::SetHandler([](kiosk::MessageBox::Kind, const QString &, const QString &) { return true; });
+         kiosk::HostedScreens::SetMaker(Kind::TrainingInfo,
+                                        [](const kiosk::HostedScreenArgs &) -> std::unique_ptr<kiosk::HostedScreen> {
+                                            throw std::runtime_error("no page");
+                                        });
+         t.TypeAnna();
+         t.WaitForTheLoadedMemberToGo();
+         kiosk::MessageBox::SetHandler({});
+     },
+     "Anna"},
+    {{"sign_up_completed"},
+     [](StayEndTest &t) {
+         t.RegisterAndWaitForTheMember();
+         ASSERT_TRUE(CommunicationCtrl::GetInstance()->EndStay(t.signUpStay));
+     },
+     "Liisa"},
+    {{"sign_up_left"},
+     [](StayEndTest &t) {
+         t.Faults(R"([{"method": "POST", "path": "mach-api/v1/users/", "hold": true}])");
+         t.Register();
+         ASSERT_TRUE(RunUntil([&t] { return t.Asked(QStringLiteral("mach-api/v1/users/")); }, kiosktest::kEventTimeoutMs));
+         ASSERT_TRUE(CommunicationCtrl::GetInstance()->EndStay(t.signUpStay));
+         t.Faults("[]");
+     },
+     ""},
+    {{"sign_up_started_over_a_members_stay"},
+     [](StayEndTest &t) {
+         t.RegisterAndWaitForTheMember();
+         t.Register();
+     },
+     "Liisa", true},
+    {{"sign_up_started_again_after_a_refusal"},
+     [](StayEndTest &t) {
+         t.Faults(R"([{"method": "POST", "path": "mach-api/v1/users/", "status": 400, "body": "taken"}])");
+         t.Register();
+         ASSERT_TRUE(RunUntil([&t] { return t.Asked(QStringLiteral("mach-api/v1/users/")); }, kiosktest::kEventTimeoutMs));
+         kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
+         t.Faults("[]");
+         t.Register();
+     },
+     "", true},
+};
+
+void StayEndTest::RunOddEnding(const char *name)
+{
+    const auto found = std::find_if(std::begin(kOddEndings), std::end(kOddEndings),
+                                    [name](const OddEnding &e) { return e.name == name; });
+    ASSERT_NE(found, std::end(kOddEndings)) << name;
+    found->run(*this);
+}
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, StayEndTest, testing::ValuesIn(kStayEndings), kiosktest::CaseName{});
+
+// However a member's stay ends, it ends through the one event: every listener
+// hears it once, with the stay's number, its server and its member, and
+// nothing later (a late answer, the next stay's start) ends it again.
+TEST_P(StayEndTest, EveryEndIsHeardOnceWithItsStayServerAndMember)
+{
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    const quint64 before = ctrl->MemberStay();
+    GetParam().run(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    kiosktest::WorkerMarker::Settle(*ctrl);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_GT(heard[0].stay, before);
+    EXPECT_LT(heard[0].stay, ctrl->MemberStay()) << "the stay that ended is over";
+    EXPECT_EQ(heard[0].server, server->address());
+    EXPECT_EQ(heard[0].member, QLatin1String(GetParam().member));
+    if (!GetParam().aStayGoesOn) {
+        EXPECT_EQ(ctrl->GetPerson(), nullptr);
+        EXPECT_FALSE(HomeShown());
+    }
 }
 
 // A request of anna's card login chain, held by the server when her card is

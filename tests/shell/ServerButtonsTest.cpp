@@ -136,7 +136,7 @@ TEST_P(RefreshPictures, WaitsForTheMembersStayToEnd)
     EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(alternative).empty());
     EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
 
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     const FixtureServer &expected = GetParam().alternativeServer ? alternative : primary;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !kiosktest::RequestsBesidesMarkers(expected).empty(); },
                                 kiosktest::kEventTimeoutMs));

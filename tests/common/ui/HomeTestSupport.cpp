@@ -41,7 +41,7 @@ struct kiosktest::ControllerAccess
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p)
     {
         if (c.m_session->StayUnderWay() && !c.m_session->LoginChainRunning())
-            c.ClearUser();
+            c.EndCurrentStay();
         if (c.m_session->StartLoginChain(c.AccountOf(CommunicationCtrl::MainWorker)))
             c.m_session->EndLoginChain();
         c.m_session->person = std::move(p);
@@ -249,7 +249,7 @@ AlternativeServerLoginTest::AlternativeServerLoginTest() : LoginFormTest({}, kSm
     server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"},
                                        "body": []}]})");
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
                                       kiosktest::FixtureServer::kPassword);
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
