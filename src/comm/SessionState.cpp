@@ -26,13 +26,18 @@ void SessionState::BeginStay(const ServerAccount &server)
 
 void SessionState::ClearUser()
 {
-    historyStopped = true;
+    historyPaging.Stop();
     person.reset();
     lastVisitServer = {};
     loginCard.clear();
     m_loginChain = 0;
     m_stayServer.reset();
     ++m_memberStay;
+}
+
+int SessionState::NumberRequest(RequestContext &context)
+{
+    return context.ticket = ++m_requestsNumbered;
 }
 
 RequestContext SessionState::MemberContext() const
