@@ -19,6 +19,8 @@ public:
     // awaited before (0: waits for none).
     void Expect(int number) { m_number = number; }
     bool Waiting() const { return m_number != 0; }
+    // The number awaited; 0 when none.
+    int Number() const { return m_number; }
     // Whether the answer numbered `number` is the one awaited; the wait goes
     // on (a step of the answer that more steps follow).
     bool IsMine(long number) const { return m_number != 0 && number == m_number; }
