@@ -581,6 +581,65 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
     }
 }
 
+// A failure of the sign-up's own kind that comes with another request's
+// number (an earlier sign-up's, or none) is not the sign-up's: while it waits
+// for its member, its program or its card's assignment, nothing is told, and
+// its own answer goes on with the sign-up.
+TEST_F(SmartCardSignUpTest, AFailureNumberedForAnotherRequestIsNotTheSignUps)
+{
+    StartKiosk();
+    const QString registerError = ErrorText("_REG_ERROR");
+    const QString cardAgain = ErrorText("_FAILED_TO_WRITE");
+    const struct
+    {
+        const char *name;
+        QByteArray hold;
+        int failure;
+    } cases[] = {
+        {"member", R"({"method": "POST", "path": "mach-api/v1/users/", "hold": true})", -REQ_REGISTER_USER},
+        {"program", R"({"method": "POST", "path": "mach-api/trainings/", "hold": true})", -REQ_CREATE_TRAINING_PROGRAM},
+        {"card", R"({"method": "POST", "path": "mach-api/cards/", "hold": true})", -REQ_ASSIGN_CARD},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowMessageForm->SetMessageText(QString());
+        Tregister_Form &screen = Join();
+        const bool card = c.failure == -REQ_ASSIGN_CARD;
+        server->setControl(R"({"faults": [)" + c.hold + "]}");
+        if (card) {
+            server->setControl("{}");
+            RegisterUntilCardWanted(screen);
+            server->setControl(R"({"faults": [)" + c.hold + "]}");
+            readers.smartCard = QStringLiteral("1234567");
+            Card(kiosk::CardState::kCardIsRead);
+            WaitForAssignments(1);
+        } else {
+            FillIn(screen);
+            Tap(screen.ui->imgRegisterUp);
+            const QString held = QLatin1String(c.failure == -REQ_REGISTER_USER ? "mach-api/v1/users/" : "mach-api/trainings/");
+            ASSERT_TRUE(RunUntil([&] { return !Requests("POST", held).empty(); }, kEventTimeoutMs));
+        }
+        const qsizetype shown = ErrorFormShows().size();
+        for (const long other : {0L, 1L << 30})
+            hometest::Send(&screen, WM_KIOSK_WEB_RESULT, c.failure, other);
+        EXPECT_FALSE(ShowMessageForm->ui->lblUnreadMsg->text().startsWith(registerError));
+        EXPECT_FALSE(ShownSince(shown).contains(cardAgain) || ErrorFormText() == cardAgain);
+
+        server->setControl("{}");
+        if (card) {
+            ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2"); }, kEventTimeoutMs));
+            Card(kiosk::CardState::kWritten);
+        } else {
+            const QString wanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
+            ASSERT_TRUE(RunUntil([&] { return Shown(wanted); }, kEventTimeoutMs));
+            Tap(screen.ui->Image3);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+        readers.commands.clear();
+        ClearRequests();
+    }
+}
+
 TEST_F(SmartCardSignUpTest, IdleTimeAfterTheMemberLogsOut)
 {
     StartKiosk();
