@@ -593,31 +593,31 @@ TEST_F(SmartCardSignUpTest, AFailureNumberedForAnotherRequestIsNotTheSignUps)
     const struct
     {
         const char *name;
-        QByteArray hold;
+        const char *held; // the path of the request whose answer is awaited
         int failure;
     } cases[] = {
-        {"member", R"({"method": "POST", "path": "mach-api/v1/users/", "hold": true})", -REQ_REGISTER_USER},
-        {"program", R"({"method": "POST", "path": "mach-api/trainings/", "hold": true})", -REQ_CREATE_TRAINING_PROGRAM},
-        {"card", R"({"method": "POST", "path": "mach-api/cards/", "hold": true})", -REQ_ASSIGN_CARD},
+        {"member", "mach-api/v1/users/", -REQ_REGISTER_USER},
+        {"program", "mach-api/trainings/", -REQ_CREATE_TRAINING_PROGRAM},
+        {"card", "mach-api/cards/", -REQ_ASSIGN_CARD},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ShowMessageForm->SetMessageText(QString());
         Tregister_Form &screen = Join();
         const bool card = c.failure == -REQ_ASSIGN_CARD;
-        server->setControl(R"({"faults": [)" + c.hold + "]}");
+        const QByteArray hold = QByteArray(R"({"faults": [{"method": "POST", "path": ")") + c.held
+                                + R"(", "hold": true}]})";
         if (card) {
-            server->setControl("{}");
             RegisterUntilCardWanted(screen);
-            server->setControl(R"({"faults": [)" + c.hold + "]}");
+            server->setControl(hold);
             readers.smartCard = QStringLiteral("1234567");
             Card(kiosk::CardState::kCardIsRead);
             WaitForAssignments(1);
         } else {
+            server->setControl(hold);
             FillIn(screen);
             Tap(screen.ui->imgRegisterUp);
-            const QString held = QLatin1String(c.failure == -REQ_REGISTER_USER ? "mach-api/v1/users/" : "mach-api/trainings/");
-            ASSERT_TRUE(RunUntil([&] { return !Requests("POST", held).empty(); }, kEventTimeoutMs));
+            ASSERT_TRUE(RunUntil([&] { return !Requests("POST", QLatin1String(c.held)).empty(); }, kEventTimeoutMs));
         }
         const qsizetype shown = ErrorFormShows().size();
         for (const long other : {0L, 1L << 30})
