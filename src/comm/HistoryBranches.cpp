@@ -13,8 +13,8 @@
 
 // The visit history, page by page on the history worker. Each page is known by
 // its request's number: only the page the current history awaits is read. A
-// class picture's download
-// (picture worker) needs no branch: the classes screen loads the file itself.
+// class picture's download (picture worker) needs no branch: the classes
+// screen loads the file itself.
 
 namespace {
 
