@@ -25,9 +25,8 @@
 // and a step of the alternative server's own catalogue round, which ends that
 // round in codes of its own (OfAlternativeRound);
 // otherwise its answer is kept as the main answer
-// (ChainContext::ShowMainAnswer shows it). A history page of an
-// earlier history (see HistoryPaging.h) is dropped. Completions of the other workers reach
-// their branch as they are. A completion without a branch does nothing.
+// (ChainContext::ShowMainAnswer shows it). Completions of the other workers
+// reach their branch as they are. A completion without a branch does nothing.
 
 #include "AnswerBody.h"
 

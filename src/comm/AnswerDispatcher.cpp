@@ -75,8 +75,6 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         }
         m_session->mainAnswer = done->answer();
     }
-    if (done->msg() == WM_KIOSK_HISTORY_DONE && !m_session->historyPaging.Arrived())
-        return;
     if (const kiosk::AnswerBranch *branch = FindBranch(done->msg(), done->kind())) {
         kiosk::ChainContext chains = Chains();
         branch->handle(chains, *done);

@@ -164,7 +164,7 @@ kiosk::VisitList CommunicationCtrl::TakeVisits()
 
 void CommunicationCtrl::StopVisitHistory()
 {
-    m_session->historyStopped = true;
+    m_session->historyPaging.Stop();
 }
 
 void CommunicationCtrl::ClearScheduledActivities()
@@ -225,7 +225,7 @@ int CommunicationCtrl::QueueTicketed(int kind, const QByteArray &prefix, const Q
 
 int CommunicationCtrl::GiveTicket(kiosk::RequestContext &context)
 {
-    return context.ticket = ++m_session->tickets;
+    return m_session->NumberRequest(context);
 }
 
 // ---- reading requests ----

@@ -114,8 +114,8 @@ public:
     // Hands the visits the history pages brought over to the caller.
     kiosk::VisitList TakeVisits();
 
-    // Makes the dispatcher drop visit-history pages still arriving (cleared by
-    // the next history request).
+    // Stops the visit history: the page it awaits is dropped when it comes,
+    // and the next history request starts a history of its own.
     void StopVisitHistory();
     // Deletes the stored class schedule.
     void ClearScheduledActivities();

@@ -11,9 +11,10 @@
 #include <QTimer>
 #include <memory>
 
-// The visit history, page by page on the history worker. Pages of an earlier
-// history never get here (the frame drops them). A class picture's download
-// (picture worker) needs no branch: the classes screen loads the file itself.
+// The visit history, page by page on the history worker. Each page is known by
+// its request's number: only the page the current history awaits is read. A
+// class picture's download (picture worker) needs no branch: the classes
+// screen loads the file itself.
 
 namespace {
 
@@ -40,10 +41,12 @@ struct PageRead
 // The history is the member's: it is read from her stay's server.
 bool QueueHistoryPage(ChainContext &c, const QString &path)
 {
-    if (!c.session.historyPaging.Ask(path))
+    kiosk::SessionState &s = c.session;
+    if (!s.historyPaging.Ask(path))
         return false;
-    c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray(),
-                       c.session.MemberContext());
+    kiosk::RequestContext context = s.MemberContext();
+    s.historyPaging.Awaits(s.NumberRequest(context));
+    c.workers.QueueGet(kiosk::HistoryWorker, REQ_VISIT_HISTORY, path.toUtf8(), QByteArray(), std::move(context));
     return true;
 }
 
@@ -57,11 +60,12 @@ void ReportUnreadablePage()
 
 // Every way the paging can end is reported, 7 or -7, so the home screen never
 // waits for a history that will not come; a history no longer wanted (the
-// member left) ends without a word.
+// member left) ends without a word. A page the history does not await (one
+// of an earlier history, one asked before it stopped) is dropped unread.
 void OnHistoryPage(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
     kiosk::SessionState &s = c.session;
-    if (s.historyStopped)
+    if (!s.historyPaging.Arrived(done.context().ticket))
         return;
     if (!done.succeeded()) {
         ChainContext::Report(-REQ_VISIT_HISTORY);
@@ -103,7 +107,7 @@ void ReadNextRunSoon(const ChainContext &c, const std::shared_ptr<PageRead> &pag
 void ReadPageRun(ChainContext c, const std::shared_ptr<PageRead> &page)
 {
     kiosk::SessionState &s = c.session;
-    if (s.historyStopped || s.historyPaging.Generation() != page->history)
+    if (s.historyPaging.Generation() != page->history)
         return;
     QElapsedTimer run;
     run.start();
@@ -144,7 +148,6 @@ kiosk::AnswerBranches kiosk::HistoryBranches()
 
 void CommunicationCtrl::RequestVisitHistory(int userId)
 {
-    m_session->historyStopped = false;
     m_session->visits.clear();
     m_session->historyPaging.Restart(userId);
     kiosk::ChainContext chains = Chains();

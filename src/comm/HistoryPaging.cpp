@@ -4,10 +4,15 @@ namespace kiosk {
 
 void HistoryPaging::Restart(int memberId)
 {
-    m_stale = m_inFlight;
-    ++m_generation;
+    Stop();
     m_memberId = memberId;
     m_asked.clear();
+}
+
+void HistoryPaging::Stop()
+{
+    m_page.Drop();
+    ++m_generation;
 }
 
 bool HistoryPaging::Ask(const QString &path)
@@ -15,18 +20,7 @@ bool HistoryPaging::Ask(const QString &path)
     if (m_asked.size() >= kMaxPages || m_asked.contains(path))
         return false;
     m_asked.insert(path);
-    ++m_inFlight;
     return true;
-}
-
-bool HistoryPaging::Arrived()
-{
-    if (m_inFlight > 0)
-        --m_inFlight;
-    if (m_stale == 0)
-        return true;
-    --m_stale;
-    return false;
 }
 
 }

@@ -1,28 +1,39 @@
 #pragma once
 
+#include "AwaitedAnswer.h"
+
 #include <QSet>
 #include <QString>
 
 namespace kiosk {
 
-// Keeps the pages of one visit history apart from those of an earlier one. The
-// history worker answers in the order it was asked, so when a new history
-// starts, the pages still on their way are exactly the next ones to come back,
-// and they are dropped (a member who logged out must not see a page land in
-// the next member's history). Also bounds the paging: a "next" link that was
-// already asked for, or one page too many, ends it.
+// Keeps the pages of one visit history apart from those of any other. A
+// history asks for one page at a time and knows it by the number of its
+// request: a page of an earlier history, or one that comes after the history
+// stopped (its member left), is not the page awaited and is dropped, whatever
+// became of the pages before it, so that no member's page lands in the next
+// member's history and no page the frame dropped holds up a later history.
+// Also bounds the paging: a "next" link that was already asked for, or one
+// page too many, ends it.
 class HistoryPaging
 {
 public:
     static constexpr int kMaxPages = 1000;
 
-    // A new history of the member; pages of the earlier one become stale.
+    // A new history of the member; the page awaited for an earlier one is
+    // dropped.
     void Restart(int memberId);
+    // The history is no longer wanted: the page awaited is dropped, and a page
+    // being read stops.
+    void Stop();
     // Records a request of the page; false (ask nothing) when the path was asked
     // before in this history or the bound is reached.
     bool Ask(const QString &path);
-    // A page has come back; false when it belongs to an earlier history.
-    bool Arrived();
+    // The page asked last went as the request numbered `number`.
+    void Awaits(int number) { m_page.Expect(number); }
+    // A page has come back with its request's number: true when it is the page
+    // this history awaits, whose wait it ends.
+    bool Arrived(long number) { return m_page.Take(number); }
 
     // The member whose history is being read.
     int MemberId() const { return m_memberId; }
@@ -31,10 +42,9 @@ public:
 
 private:
     int m_generation = 0;
-    int m_inFlight = 0;
-    int m_stale = 0;
     int m_memberId = 0;
     QSet<QString> m_asked;
+    AwaitedAnswer m_page;
 };
 
 }

@@ -78,10 +78,12 @@ struct RequestContext
     std::optional<QByteArray> cardLookup;
     // 0: none. One counter numbers every such request (a card owner look-up,
     // a card assignment, a sign-up's member and program, a class booking and
-    // its cancellation, a program save, a card result). Its outcome is
-    // reported with this number in lParam, a failed exchange too (on the main
-    // worker as its kind's negative, never as the -65 of a lost connection),
-    // so that the caller never takes another request's answer for its own.
+    // its cancellation, a program save, a card result, a visit-history page).
+    // Its outcome is reported with this number in lParam, a failed exchange
+    // too (on the main worker as its kind's negative, never as the -65 of a
+    // lost connection), so that the caller never takes another request's
+    // answer for its own (see AwaitedAnswer.h); a history page is known by it
+    // to its history, which reports the history's end.
     int ticket = 0;
     // The record of the card release this request is: the worker forgets it
     // once the server has taken the release or refused it for good.

@@ -26,7 +26,7 @@ void SessionState::BeginStay(const ServerAccount &server)
 
 void SessionState::ForgetStay()
 {
-    historyStopped = true;
+    historyPaging.Stop();
     person.reset();
     scheduledActivities.clear();
     lastVisitServer = {};
@@ -34,6 +34,11 @@ void SessionState::ForgetStay()
     m_loginChain = 0;
     m_stayServer.reset();
     ++m_memberStay;
+}
+
+int SessionState::NumberRequest(RequestContext &context)
+{
+    return context.ticket = ++m_requestsNumbered;
 }
 
 RequestContext SessionState::MemberContext() const

@@ -88,6 +88,9 @@ public:
     const std::optional<ServerAccount> &StayServer() const { return m_stayServer; }
     // The member stay under way; never the number of an earlier one.
     quint64 MemberStay() const { return m_memberStay; }
+    // Gives the request the next number, by which its caller knows its answer
+    // (an AwaitedAnswer), and returns it.
+    int NumberRequest(RequestContext &context);
 
     // The login under way.
     QString loginUser;
@@ -101,8 +104,6 @@ public:
     // The operator was told that the alternative's round failed; told again
     // once a round of it has ended well.
     bool alternativeRoundFailureTold = false;
-    // Numbers given to requests whose callers wait for their own answer.
-    int tickets = 0;
     // Percent and star of the rated visit being started.
     std::array<int, 2> ratingValues{};
 
@@ -118,9 +119,7 @@ public:
     std::unique_ptr<webPerson> cardOwner;
 
     VisitList visits;
-    // History pages still arriving are dropped (cleared by the next history request).
-    bool historyStopped = false;
-    // Pages of an earlier history are dropped before any branch sees them.
+    // The history being read and the page it awaits; stopped by the stay's end.
     HistoryPaging historyPaging;
 
     ScheduledActivityList scheduledActivities;
@@ -153,6 +152,8 @@ private:
     std::optional<ServerAccount> m_stayServer;
     quint64 m_chainsStarted = 0;
     quint64 m_memberStay = 1;
+    // Numbers given to requests whose callers wait for their own answer.
+    int m_requestsNumbered = 0;
 };
 
 }

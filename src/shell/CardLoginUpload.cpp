@@ -143,12 +143,10 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
 // member left) goes at once.
 void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
 {
-    const auto found = awaited.find(ticket);
-    if (found == awaited.end())
+    const std::optional<Awaited> answered = awaited.Take(ticket);
+    if (!answered)
         return;
-    const Awaited answered = found->second;
-    awaited.erase(found);
-    HandleAnswer(answered, httpStatus);
+    HandleAnswer(*answered, httpStatus);
     TimeTheNextResend();
 }
 
@@ -398,10 +396,7 @@ void CardLoginUpload::EndWalk()
 
 bool CardLoginUpload::AnswerAwaited(const QString &entry, std::optional<int> exercise) const
 {
-    return std::any_of(awaited.begin(), awaited.end(), [&](const auto &numbered) {
-        const Awaited &a = numbered.second;
-        return a.entry == entry && (!exercise || a.exercise == *exercise);
-    });
+    return awaited.Any([&](const Awaited &a) { return a.entry == entry && (!exercise || a.exercise == *exercise); });
 }
 
 void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited awaiting)
@@ -410,7 +405,7 @@ void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited 
     if (!awaiting.server.host.isEmpty())
         server = awaiting.server;
     const int ticket = CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
-    awaited.emplace(ticket, std::move(awaiting));
+    awaited.Expect(ticket, std::move(awaiting));
 }
 
 int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const

@@ -4,6 +4,7 @@
 #include "LoginCompletion.h"
 #include "card/CardReaders.h"
 #include "card/CardResultLedger.h"
+#include "comm/AwaitedAnswer.h"
 #include "comm/RequestContext.h"
 
 #include <QSet>
@@ -132,7 +133,7 @@ private:
     ReadCardSnapshot loginCard;
     bool loginCardUnstored = false;
     // By the number the controller gave each request.
-    std::map<int, Awaited> awaited;
+    kiosk::AwaitedAnswers<Awaited> awaited;
     // The walk under way: its member and that member's stay (the walk ends
     // with the stay, before the member goes), its outbox entry and which card
     // exercise each activity of the last visit carries.

@@ -90,7 +90,7 @@ void TFormShow_Controller::DisableCardButton()
 void TFormShow_Controller::AskForCardOwner(const QString &serial)
 {
     ownerLookupCard = serial;
-    ownerLookup = CommunicationCtrl::GetInstance()->RequestCardOwner(serial.toLatin1());
+    ownerLookup.Expect(CommunicationCtrl::GetInstance()->RequestCardOwner(serial.toLatin1()));
     cardOwnerRequested = true;
 }
 
@@ -131,7 +131,8 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     cardAwaitingAssignment = card.serial;
     const QByteArray assignment =
         WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kiosk::CardRecordType::kSmartCardTemporary);
-    cardAssignment = CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST");
+    cardAssignment.Expect(
+        CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST"));
 }
 
 // Nothing is written without a current program; the button stays disabled.
@@ -149,7 +150,7 @@ void TFormShow_Controller::WriteCurrentProgram(int cardType)
 // without an answer is told, and the next tap asks for it again.
 void TFormShow_Controller::HandleCardAssigned(bool assigned, int assignment)
 {
-    if (assignment != cardAssignment)
+    if (!cardAssignment.Take(assignment))
         return;
     const QString card = std::exchange(cardAwaitingAssignment, QString());
     if (card.isEmpty())
@@ -259,7 +260,7 @@ void TFormShow_Controller::HandleRfidMessage(const kiosk::WindowMessageEvent &)
 
 void TFormShow_Controller::HandleCardOwnerAnswer(const kiosk::WindowMessageEvent &message)
 {
-    if (message.lParam() != ownerLookup)
+    if (!ownerLookup.Take(message.lParam()))
         return;
     if (message.wParam() == kiosk::WebResult::CardOwnerUnknown) {
         // The card stays unwritten; the next tap on it asks anew.

@@ -249,7 +249,7 @@ void LoginResultHandler::StartProgramSave()
 {
     if (savingForm != nullptr)
         return;
-    restoresPending.clear();
+    restores.DropAll();
     SaveNextProgram();
 }
 
@@ -257,8 +257,7 @@ void LoginResultHandler::StartProgramSave()
 // is none of them.
 void LoginResultHandler::ProgramSaveAnswered(bool saved, int ticket)
 {
-    if (ticket != 0 && ticket == saveTicket) {
-        saveTicket = 0;
+    if (save.Take(ticket)) {
         if (saved)
             SaveNextProgram();
         else
@@ -267,11 +266,7 @@ void LoginResultHandler::ProgramSaveAnswered(bool saved, int ticket)
     }
     // A put back that fails too leaves the server as it is: the screen says
     // the save failed, and the next login reads what the server holds.
-    const auto restore = std::find(restoresPending.begin(), restoresPending.end(), ticket);
-    if (restore == restoresPending.end())
-        return;
-    restoresPending.erase(restore);
-    if (restoresPending.empty())
+    if (restores.Take(ticket) && !restores.Waiting())
         ProgramSaveEnded();
 }
 
@@ -290,8 +285,8 @@ void LoginResultHandler::SaveNextProgram()
     }
     const int id = member.NextProgramId();
     if (id > 0) {
-        saveTicket = CommunicationCtrl::GetInstance()->SendTrainingProgram(
-            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildProgramJSON(id)), "PUT");
+        save.Expect(CommunicationCtrl::GetInstance()->SendTrainingProgram(
+            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildProgramJSON(id)), "PUT"));
         return;
     }
     if (ErrorFrm != nullptr)
@@ -315,9 +310,9 @@ void LoginResultHandler::ProgramSaveFailed()
     webPerson &member = *home->GetMember();
     // Queued together, the saves go out even when the member leaves meanwhile.
     for (const int id : member.AbandonProgramSave())
-        restoresPending.push_back(CommunicationCtrl::GetInstance()->SendTrainingProgram(
+        restores.Expect(CommunicationCtrl::GetInstance()->SendTrainingProgram(
             QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT"));
-    if (restoresPending.empty())
+    if (!restores.Waiting())
         ProgramSaveEnded();
 }
 
@@ -340,9 +335,9 @@ void LoginResultHandler::ProgramSaveEnded()
 // locked over the login screen, and the answers still to come are nobody's.
 void LoginResultHandler::UndoLeftSaveWalk(const EndedStay &ended)
 {
-    const bool saveInFlight = std::exchange(saveTicket, 0) != 0;
+    const bool saveInFlight = save.Drop();
     savingForm.reset();
-    restoresPending.clear();
+    restores.DropAll();
     if (!saveInFlight || ended.member == nullptr)
         return;
     for (const int id : ended.member->AbandonProgramSave())

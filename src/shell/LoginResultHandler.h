@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LoginCompletion.h"
+#include "comm/AwaitedAnswer.h"
 
 #include <memory>
-#include <vector>
 
 class TErrorFrm;
 class TMainClientLoginForm;
@@ -74,10 +74,10 @@ private:
     quint64 loginStay = 0;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;
-    // The number of the walk's save waiting for its answer; 0 when none.
-    int saveTicket = 0;
-    // The numbers of a failed save's put backs still waiting for their answers.
-    std::vector<int> restoresPending;
+    // The walk's save waiting for its answer.
+    kiosk::AwaitedAnswer save;
+    // A failed save's put backs still waiting for their answers.
+    kiosk::AwaitedAnswers<> restores;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "HostedScreen.h"
 #include "IdleCountdown.h"
+#include "comm/AwaitedAnswer.h"
 #include "platform/WindowMessageIds.h"
 #include "platform/widgets/KioskForm.h"
 
@@ -165,7 +166,7 @@ private:
     bool cardOwnerRequested = false;
     // The latest card owner look-up: its number and card; earlier answers
     // change nothing.
-    int ownerLookup = 0;
+    kiosk::AwaitedAnswer ownerLookup;
     QString ownerLookupCard;
     // The card the server confirmed nobody else holds; only such a card (or
     // one of the member's own) is written.
@@ -175,5 +176,5 @@ private:
     QString cardAwaitingAssignment;
     // The number the controller gave that assignment: only its own answer
     // writes the card or tells its failure.
-    int cardAssignment = 0;
+    kiosk::AwaitedAnswer cardAssignment;
 };

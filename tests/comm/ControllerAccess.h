@@ -13,6 +13,17 @@ struct kiosktest::ControllerAccess
     static void SetPerson(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->person = std::move(p); }
     static void SetCardOwner(CommunicationCtrl &c, std::unique_ptr<webPerson> p) { c.m_session->cardOwner = std::move(p); }
     static void AddHistoryVisit(CommunicationCtrl &c) { c.m_session->visits.push_back(std::make_unique<webVisit>()); }
+    // A history of the member whose first page is on its way, as the request
+    // numbered by the returned number: what a test delivers with that number
+    // is the page the history awaits.
+    static int AwaitHistoryPage(CommunicationCtrl &c, int member)
+    {
+        kiosk::SessionState &s = *c.m_session;
+        s.historyPaging.Restart(member);
+        kiosk::RequestContext context = kiosk::RequestContext::NoStay();
+        s.historyPaging.Awaits(s.NumberRequest(context));
+        return context.ticket;
+    }
     // What the dispatcher does at the end of a login chain, which these tests hold back.
     static void EndLoginChain(CommunicationCtrl &c) { c.m_session->EndLoginChain(); }
     static void Probe(CommunicationCtrl &c, CommunicationCtrl::Worker w, const QByteArray &path)

@@ -47,6 +47,52 @@ TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
     EXPECT_TRUE(ctrl->TakeVisits().empty());
 }
 
+// The member leaves while the server holds a page of her history, the first
+// or a later one, and the frame drops it with her stay: each later history is
+// read whole, every page asked and its end reported.
+TEST_F(WorkersTest, AHistoryDroppedWithItsStayHoldsUpNoLaterOne)
+{
+    const struct
+    {
+        const char *name;
+        const char *heldPage; // the held request's "page" query item; empty: the first page
+        size_t requestsUntilHeld;
+    } cases[] = {
+        {"first page held", "", 1},
+        {"second page held", "2", 2},
+    };
+    const std::vector<std::string> wholeHistory = {
+        "GET mach-api/v1/visits/?o=login&page_size=200&user__id=42",
+        "GET mach-api/v1/visits/?o=login&page=2&page_size=200&user__id=42",
+        "GET mach-api/v1/visits/?o=login&page=3&page_size=200&user__id=42"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        mainForm.messages.clear();
+        const QByteArray query = *c.heldPage ? QByteArray(R"(, "query": {"page": ")") + c.heldPage + R"("})"
+                                             : QByteArray();
+        primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/")" + query + R"(, "hold": true}]})");
+        LogIn();
+        ctrl->RequestVisitHistory(kMemberId);
+        ASSERT_TRUE(WaitForRequests(primary, c.requestsUntilHeld));
+        ASSERT_TRUE(ctrl->EndStay(ctrl->MemberStay()));
+        primary.setControl("{}");
+        Settle(CommunicationCtrl::HistoryWorker);
+        EXPECT_TRUE(Codes().empty()) << "the history that was left ends without a word";
+        for (int later = 0; later < 2; ++later) {
+            SCOPED_TRACE(later);
+            primary.clearRequests();
+            mainForm.messages.clear();
+            LogIn();
+            ctrl->RequestVisitHistory(kMemberId);
+            WaitForResults(1);
+            EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
+            EXPECT_EQ(RequestLines(primary), wholeHistory);
+            EXPECT_EQ(ctrl->TakeVisits().size(), 5u);
+        }
+    }
+}
+
 // A page of `count` one-exercise visits of the member, ids from 1000 on.
 QString LongPage(int count)
 {
@@ -62,6 +108,13 @@ QString LongPage(int count)
                     .arg(10000 + i);
     }
     return page + QStringLiteral("]}");
+}
+
+// The number of the page a new history of the member awaits: a page delivered
+// with it is that history's.
+int AwaitedPage(CommunicationCtrl &ctrl, int member)
+{
+    return kiosktest::ControllerAccess::AwaitHistoryPage(ctrl, member);
 }
 
 std::vector<int> VisitIds(CommunicationCtrl &ctrl)
@@ -90,21 +143,21 @@ TEST_F(WorkersTest, ALongPageIsReadInRunsThatEndWithItsHistory)
     EXPECT_EQ(VisitIds(*ctrl), (std::vector<int>{1, 2, 3, 4, 5}));
 
     mainForm.messages.clear();
-    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page, AwaitedPage(*ctrl, kMemberId));
     EXPECT_TRUE(Codes().empty());
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
     EXPECT_EQ(VisitIds(*ctrl), allIds);
 
     mainForm.messages.clear();
-    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page, AwaitedPage(*ctrl, kMemberId));
     ctrl->RequestVisitHistory(kMemberId);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
     EXPECT_EQ(VisitIds(*ctrl), (std::vector<int>{1, 2, 3, 4, 5}));
 
     mainForm.messages.clear();
-    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page);
+    Deliver(WM_KIOSK_HISTORY_DONE, 0, 200, REQ_VISIT_HISTORY, page, AwaitedPage(*ctrl, kMemberId));
     ctrl->StopVisitHistory();
     EXPECT_LT(VisitIds(*ctrl).size(), std::size_t{kVisits});
     for (int i = 0; i < 5; ++i)
@@ -174,7 +227,8 @@ TEST_F(WorkersTest, FailedHistoryPageReportsMinus7)
         SCOPED_TRACE(c.name);
         mainForm.messages.clear();
         notice.shown.clear();
-        Deliver(WM_KIOSK_HISTORY_DONE, c.wParam, c.status, REQ_VISIT_HISTORY, QString::fromLatin1(c.answer));
+        Deliver(WM_KIOSK_HISTORY_DONE, c.wParam, c.status, REQ_VISIT_HISTORY, QString::fromLatin1(c.answer),
+                AwaitedPage(*ctrl, kMemberId));
         EXPECT_EQ(Codes(), std::vector<int>{-REQ_VISIT_HISTORY});
         EXPECT_EQ(notice.shown, c.shown.isNull() ? QStringList() : QStringList{c.shown});
     }

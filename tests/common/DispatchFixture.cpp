@@ -50,9 +50,11 @@ void DispatchTest::TearDown()
     ControllerFixture::TearDown();
 }
 
-void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer)
+void DispatchTest::Deliver(unsigned message, int wParam, int status, int kind, const QString &answer, int ticket)
 {
-    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, kiosk::RequestContext::NoStay(),
+    kiosk::RequestContext context = kiosk::RequestContext::NoStay();
+    context.ticket = ticket;
+    kiosk::RequestDoneEvent done(message, wParam, status, kind, answer, false, std::move(context),
                                  kiosk::ServerAccount{primary.address(), FixtureServer::kUser, FixtureServer::kPassword});
     QCoreApplication::sendEvent(ctrl->GetWindow(), &done);
     // The results are posted: deliver them.

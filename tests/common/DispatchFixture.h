@@ -48,8 +48,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Hands the controller a completion as a worker on the primary server would post it.
-    void Deliver(unsigned message, int wParam, int status, int kind, const QString &answer = QString());
+    // Hands the controller a completion as a worker on the primary server
+    // would post it, of the request numbered `ticket` (0: unnumbered).
+    void Deliver(unsigned message, int wParam, int status, int kind, const QString &answer = QString(),
+                 int ticket = 0);
     // Runs the event loop until the main form has count results.
     void WaitForResults(size_t count);
     // The codes (wParam) reported to the main form so far.

@@ -581,6 +581,65 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
     }
 }
 
+// A failure of the sign-up's own kind that comes with another request's
+// number (an earlier sign-up's, or none) is not the sign-up's: while it waits
+// for its member, its program or its card's assignment, nothing is told, and
+// its own answer goes on with the sign-up.
+TEST_F(SmartCardSignUpTest, AFailureNumberedForAnotherRequestIsNotTheSignUps)
+{
+    StartKiosk();
+    const QString registerError = ErrorText("_REG_ERROR");
+    const QString cardAgain = ErrorText("_FAILED_TO_WRITE");
+    const struct
+    {
+        const char *name;
+        const char *held; // the path of the request whose answer is awaited
+        int failure;
+    } cases[] = {
+        {"member", "mach-api/v1/users/", -REQ_REGISTER_USER},
+        {"program", "mach-api/trainings/", -REQ_CREATE_TRAINING_PROGRAM},
+        {"card", "mach-api/cards/", -REQ_ASSIGN_CARD},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowMessageForm->SetMessageText(QString());
+        Tregister_Form &screen = Join();
+        const bool card = c.failure == -REQ_ASSIGN_CARD;
+        const QByteArray hold = QByteArray(R"({"faults": [{"method": "POST", "path": ")") + c.held
+                                + R"(", "hold": true}]})";
+        if (card) {
+            RegisterUntilCardWanted(screen);
+            server->setControl(hold);
+            readers.smartCard = QStringLiteral("1234567");
+            Card(kiosk::CardState::kCardIsRead);
+            WaitForAssignments(1);
+        } else {
+            server->setControl(hold);
+            FillIn(screen);
+            Tap(screen.ui->imgRegisterUp);
+            ASSERT_TRUE(RunUntil([&] { return !Requests("POST", QLatin1String(c.held)).empty(); }, kEventTimeoutMs));
+        }
+        const qsizetype shown = ErrorFormShows().size();
+        for (const long other : {0L, 1L << 30})
+            hometest::Send(&screen, WM_KIOSK_WEB_RESULT, c.failure, other);
+        EXPECT_FALSE(ShowMessageForm->ui->lblUnreadMsg->text().startsWith(registerError));
+        EXPECT_FALSE(ShownSince(shown).contains(cardAgain) || ErrorFormText() == cardAgain);
+
+        server->setControl("{}");
+        if (card) {
+            ASSERT_TRUE(RunUntil([&] { return readers.commands.contains("write 2"); }, kEventTimeoutMs));
+            Card(kiosk::CardState::kWritten);
+        } else {
+            const QString wanted = TextCtrl::Text(QStringLiteral("register_Form"), QStringLiteral("_MEMBER_ADDED"));
+            ASSERT_TRUE(RunUntil([&] { return Shown(wanted); }, kEventTimeoutMs));
+            Tap(screen.ui->Image3);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !screen.isVisible(); }, kEventTimeoutMs));
+        readers.commands.clear();
+        ClearRequests();
+    }
+}
+
 TEST_F(SmartCardSignUpTest, IdleTimeAfterTheMemberLogsOut)
 {
     StartKiosk();

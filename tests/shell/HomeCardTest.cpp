@@ -436,7 +436,9 @@ TEST_F(HomeCardTest, FreeCardIsAssignedThenWritten)
 }
 
 // Another request's failure while the assignment waits is not the
-// assignment's: nothing is told, and the card is written once the server took it.
+// assignment's, nor is an assignment's failure with another number (an
+// earlier screen's, or none): nothing is told, and the card is written once
+// the server took it.
 TEST_F(HomeCardTest, AnotherRequestsFailureIsNotTheAssignments)
 {
     Member().GetCards().clear();
@@ -449,6 +451,8 @@ TEST_F(HomeCardTest, AnotherRequestsFailureIsNotTheAssignments)
     server->setControl(R"({"routes": [{"method": "POST", "path": "mach-api/cards/", "status": 201, "body": {"id": 91}}]})");
     home->imgWriteToCardUpClick();
     Send(home.get(), WM_KIOSK_WEB_RESULT, kiosk::WebResult::TransportFailure, 0);
+    for (const long other : {0L, 1L << 30})
+        Send(home.get(), WM_KIOSK_WEB_RESULT, -REQ_ASSIGN_CARD, other);
     EXPECT_TRUE(ErrorFrm->ui->Label1->text().isEmpty());
     PassReportsOn(1);
     EXPECT_EQ(readers.commands, QStringList{QStringLiteral("write 3")});

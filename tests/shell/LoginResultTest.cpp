@@ -729,4 +729,26 @@ TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotTheWalks)
     EXPECT_TRUE(ErrorFormShows().isEmpty());
 }
 
+// The walk's save failed and its put back is on its way when answers of
+// saves it did not send come in, a failure and a success: the walk ends, and
+// tells so, only once its own put back has answered.
+TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotAPutBacks)
+{
+    const QByteArray route = R"({"method": "PUT", "path": "mach-api/trainings/*", "body": {}})";
+    server->setControl(R"({"routes": [)" + route + R"(], "faults": [
+        {"method": "PUT", "path": "mach-api/trainings/12/", "request_body": "*\"current\":true*", "status": 500},
+        {"method": "PUT", "path": "mach-api/trainings/12/", "request_body": "*\"current\":false*", "hold": true}]})");
+    OpenHomeScreen();
+    Result(109);
+    ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 2; }, kiosktest::kEventTimeoutMs));
+    constexpr long kNotTheWalks = 1'000'000;
+    Result(-109, kNotTheWalks);
+    Result(109, kNotTheWalks);
+    EXPECT_TRUE(ErrorFormShows().isEmpty()) << "the walk still waits for its put back";
+    server->setControl(R"({"routes": [)" + route + "]}");
+    ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    EXPECT_EQ(ErrorFormShows(), QStringList{"Your training programs could not be saved. Please try again."});
+    EXPECT_EQ(Saved(), (std::vector<QString>{"mach-api/trainings/12/", "mach-api/trainings/12/"}));
+}
+
 }

@@ -709,3 +709,112 @@ TEST_P(CardPulledDuringTheChainTest, EndsTheLoginBeforeItsHomeScreen)
 }
 
 }
+
+namespace {
+
+class LeftHistoryTest;
+
+// What ends anna's stay at her home screen on a card kiosk.
+struct StayEnding : kiosktest::NamedCase
+{
+    void (*end)(LeftHistoryTest &test);
+};
+
+// A member who leaves while a page of her visit history is on its way leaves
+// the next members' histories whole: each is read to its last page, and its
+// end opens the Training progress button.
+class LeftHistoryTest : public OneLoginTest, public testing::WithParamInterface<StayEnding>
+{
+public:
+    using OneLoginTest::Home;
+    using OneLoginTest::HomeShown;
+    using OneLoginTest::form;
+
+    LeftHistoryTest() { gMsgBtn = false; } // no unread notice over the home screen
+    ~LeftHistoryTest() override { server->setControl("{}"); }
+
+    void Card(int state, const char *number = "04A1B2C3")
+    {
+        readers.smartCard = QLatin1String(number);
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, state);
+    }
+    // Anna's card login, up to her home screen.
+    void CardLogin()
+    {
+        Card(kiosk::CardState::kCardIsRead);
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kiosktest::kEventTimeoutMs))
+            << ErrorFormShows().join(QLatin1Char('|')).toStdString();
+    }
+    // Her visit-history pages the server was asked for, by page ("1" the first).
+    QStringList HistoryPagesAsked() const
+    {
+        QStringList pages;
+        for (const kiosktest::LoggedRequest &r : server->requests()) {
+            if (r.path == QLatin1String("mach-api/v1/visits/") && r.query.contains(QStringLiteral("user__id")))
+                pages << r.query.value(QStringLiteral("page"), QStringLiteral("1"));
+        }
+        return pages;
+    }
+    bool ProgressButtonOn() const { return HomeShown() && Home()->ui->imgProgressDisabled->isHidden(); }
+};
+
+const StayEnding kStayEndings[] = {
+    {{"logout"}, [](LeftHistoryTest &t) { t.Home()->imgLogoutUpClick(); }},
+    {{"idle_logout"},
+     [](LeftHistoryTest &t) {
+         t.Home()->TimerLogOut.setInterval(1);
+         t.Home()->TimerLogOut.setEnabled(true);
+     }},
+    {{"card_pulled"},
+     [](LeftHistoryTest &t) {
+         // The last card state outlives home screens: the pull comes after a neutral one.
+         t.Card(kiosk::CardState::kReadingHeader);
+         t.Card(kiosk::CardState::kNoCard, "");
+     }},
+    // The check-in of a card kiosk: her program written to her card starts
+    // her visit, and the kiosk logs her out once the start is sent.
+    {{"visit_start_logout"},
+     [](LeftHistoryTest &t) {
+         t.Card(kiosk::CardState::kWriting);
+         t.Card(kiosk::CardState::kWritten);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, LeftHistoryTest, testing::ValuesIn(kStayEndings), kiosktest::CaseName{});
+
+TEST_P(LeftHistoryTest, LeavesTheNextHistoriesWhole)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray fault; // holds one page of her history
+        QStringList askedUntilHeld;
+    } held[] = {
+        {"first_page", R"({"path": "mach-api/v1/visits/", "query": {"user__id": "42"}, "hold": true})", {"1"}},
+        {"second_page", R"({"path": "mach-api/v1/visits/", "query": {"page": "2"}, "hold": true})", {"1", "2"}},
+    };
+    for (const auto &h : held) {
+        SCOPED_TRACE(h.name);
+        server->setControl(R"({"faults": [)" + h.fault + "]}");
+        server->clearRequests();
+        CardLogin();
+        ASSERT_TRUE(RunUntil([&] { return HistoryPagesAsked() == h.askedUntilHeld; }, kiosktest::kEventTimeoutMs));
+        GetParam().end(*this);
+        ASSERT_TRUE(RunUntil([this] { return !HomeShown(); }, kiosktest::kEventTimeoutMs));
+        ASSERT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << "the ending ended her stay";
+        server->setControl("{}");
+        kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::HistoryWorker);
+        for (int next = 1; next <= 2; ++next) {
+            SCOPED_TRACE(next);
+            server->clearRequests();
+            CardLogin();
+            ASSERT_TRUE(RunUntil([this] { return ProgressButtonOn(); }, kiosktest::kEventTimeoutMs));
+            EXPECT_EQ(HistoryPagesAsked(), (QStringList{"1", "2", "3"}));
+            EXPECT_EQ(Home()->GetMember()->GetVisits().size(), 5u) << "every page was read";
+            Home()->imgLogoutUpClick();
+            ASSERT_TRUE(RunUntil([this] { return !HomeShown(); }, kiosktest::kEventTimeoutMs));
+        }
+    }
+}
+
+}

@@ -592,7 +592,8 @@ void TClassesForm::imgSignUpClick()
     const WebScheduledActivity &activity = Classes[std::size_t(SelectedClass)].activity;
     const int number = CommunicationCtrl::GetInstance()->BookClass(
         QString(), Member->BuildClassBookingJSON(activity.GetId()), "POST");
-    Pending = PendingRequest{SelectedClass, FillCount, true, number};
+    Pending = PendingRequest{SelectedClass, FillCount, true, {}};
+    Pending->outcome.Expect(number);
 }
 
 void TClassesForm::imgCancelClick()
@@ -604,7 +605,8 @@ void TClassesForm::imgCancelClick()
         return;
     const int number =
         CommunicationCtrl::GetInstance()->CancelBooking(QStringLiteral("%1/").arg(bookingId), QByteArray(), "DELETE");
-    Pending = PendingRequest{SelectedClass, FillCount, false, number};
+    Pending = PendingRequest{SelectedClass, FillCount, false, {}};
+    Pending->outcome.Expect(number);
 }
 
 bool TClassesForm::event(QEvent *event)
@@ -619,12 +621,12 @@ bool TClassesForm::event(QEvent *event)
     return kiosk::HostedScreen::event(event);
 }
 
-// Only the request under way has an outcome here: each comes with its
-// number, a failed exchange too, so a booking or cancellation without an
-// answer is told like a refused one and the images take taps again.
+// Only the request under way has an outcome here, taken once: each comes
+// with its number, a failed exchange too, so a booking or cancellation
+// without an answer is told like a refused one and the images take taps again.
 void TClassesForm::HandleWebResponse(int kind, long number)
 {
-    const bool pendingAnswer = Pending && number != 0 && number == Pending->number;
+    const bool pendingAnswer = Pending && Pending->outcome.Take(number);
     switch (kind) {
     case REQ_BOOKINGS:
         CommunicationCtrl::GetInstance()->RequestClassSchedule();

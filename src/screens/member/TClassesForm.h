@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/AwaitedAnswer.h"
 #include "model/WebScheduledActivity.h"
 #include "platform/Colours.h"
 #include "platform/widgets/StringGrid.h"
@@ -87,7 +88,7 @@ public:
     const WebScheduledActivity *GetSelectedClass() const;
     bool IsRequestPending() const { return Pending.has_value(); }
     // The number of the booking or cancellation under way; 0 when none.
-    int PendingRequestNumber() const { return Pending ? Pending->number : 0; }
+    int PendingRequestNumber() const { return Pending ? Pending->outcome.Number() : 0; }
     TScroller *GetScroller() const { return Scroller; }
     bool IsWeekLayout() const { return WeekLayout; }
     // The class of a cell of the grid or the list; -1 when it holds none.
@@ -122,13 +123,13 @@ private:
         int weekRow = -1;
     };
     // A booking or cancellation on its way: the class at the press, and the
-    // number its outcome comes with.
+    // outcome it awaits, known by the number it comes with.
     struct PendingRequest
     {
         int classIndex = -1;
         int fill = 0;
         bool signUp = false;
-        int number = 0;
+        kiosk::AwaitedAnswer outcome;
     };
 
     bool IsMembersBooking(const WebScheduledActivity &booking, int classId) const;

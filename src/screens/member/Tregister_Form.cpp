@@ -450,7 +450,7 @@ void Tregister_Form::imgRegisterUpClick()
 {
     // The server may still answer the member or program request under way:
     // a second one would make a second member or program.
-    if (signUpRequest != 0)
+    if (signUpRequest.Waiting())
         return;
     try {
         const WebTrainingTemplate *trainingTemplate = TrainingTemplate();
@@ -500,7 +500,7 @@ void Tregister_Form::SendNewMember(const WebTrainingTemplate &trainingTemplate)
     if (tagsConfirmed)
         member.tags = selectedTags;
     stage = Stage::CreatingMember;
-    signUpRequest = Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
+    signUpRequest.Expect(Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST"));
     signUpStay = Controller().MemberStay();
 }
 
@@ -534,8 +534,8 @@ void Tregister_Form::CreateProgram()
     stage = Stage::CreatingProgram;
     ui->imgRegisterDisabled->show();
     ui->imgRegisterDisabled->raise();
-    signUpRequest = Controller().CreateTrainingProgram(
-        QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age), "POST");
+    signUpRequest.Expect(Controller().CreateTrainingProgram(
+        QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age), "POST"));
 }
 
 // ---------------------------------------------------------------- results and cards
@@ -570,26 +570,26 @@ void Tregister_Form::HandleWebResponse(long code, long lParam)
         break;
     case -REQ_REGISTER_USER:
     case -REQ_CREATE_TRAINING_PROGRAM:
-        if (TakesSignUpAnswer(lParam))
+        if (signUpRequest.Take(lParam))
             ShowRegisterFailure(Controller().GetSignUpRefusal());
         break;
     case REQ_REGISTER_USER:
-        if (!TakesSignUpAnswer(lParam))
+        if (!signUpRequest.Take(lParam))
             break;
         memberCreated = true;
         idleTimer.setEnabled(true);
         CreateProgram();
         break;
     case REQ_CREATE_TRAINING_PROGRAM:
-        if (TakesSignUpAnswer(lParam))
+        if (signUpRequest.Take(lParam))
             ProgramCreated();
         break;
     case REQ_ASSIGN_CARD:
-        if (AnswersAssignment(lParam))
+        if (assignment.Take(lParam))
             WriteAssignedCard();
         break;
     case -REQ_ASSIGN_CARD:
-        if (AnswersAssignment(lParam))
+        if (assignment.Take(lParam))
             CardAssignmentFailed();
         break;
     case REQ_TAGS:
@@ -693,28 +693,9 @@ void Tregister_Form::AssignSmartCard(const QString &cardNumber)
     if (member == nullptr)
         return;
     assigningCard = cardNumber;
-    assignment = Controller().AssignCard(QString::number(member->GetId()),
-                                         WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()),
-                                         "POST");
-}
-
-// The member's and the program's answers come with their request's number:
-// another request's failure (a reconnect's catalogue, an earlier member's
-// visit end) is not the sign-up's, and its own answer is taken once.
-bool Tregister_Form::TakesSignUpAnswer(long number)
-{
-    if (signUpRequest == 0 || number != signUpRequest)
-        return false;
-    signUpRequest = 0;
-    return true;
-}
-
-// An assignment's answer comes with its number: the answer to an earlier
-// card's, or another request's failure, never passes for the card's now
-// waiting.
-bool Tregister_Form::AnswersAssignment(long number) const
-{
-    return !assigningCard.isEmpty() && number == assignment;
+    assignment.Expect(Controller().AssignCard(
+        QString::number(member->GetId()), WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()),
+        "POST"));
 }
 
 // Only a card the server has given to the member is written, so a refused
@@ -839,6 +820,6 @@ void Tregister_Form::CloseForm()
     delete std::exchange(tagScroller, nullptr);
     ui->txtPassword->clear();
     stage = Stage::Entering;
-    signUpRequest = 0;
+    signUpRequest.Drop();
     hide();
 }

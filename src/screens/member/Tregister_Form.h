@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/AwaitedAnswer.h"
 #include "platform/VclTimer.h"
 
 #include <QPointer>
@@ -100,8 +101,6 @@ private:
     void AssignSmartCard(const QString &cardNumber);
     void WriteAssignedCard();
     void WriteCardOfMember(const QString &card);
-    bool TakesSignUpAnswer(long number);
-    bool AnswersAssignment(long number) const;
     void CardAssignmentFailed();
     void CardWriteFailed();
     void ForgetCardInReader();
@@ -129,9 +128,10 @@ private:
     std::unique_ptr<kiosk::HelpOverlay> helpForm;
     QPointer<TSCAccessForm> cardDialog;
     Stage stage = Stage::Entering;
-    // The number of the member or program request whose answer the sign-up
-    // waits for; 0 while it waits for none.
-    int signUpRequest = 0;
+    // The member or program request whose answer the sign-up waits for:
+    // another request's failure (a reconnect's catalogue, an earlier member's
+    // visit end) is not the sign-up's, and its own answer is taken once.
+    kiosk::AwaitedAnswer signUpRequest;
     // The stay the sign-up began with its member request; 0 before it.
     quint64 signUpStay = 0;
     // The server holds the new member from the first 108 on.
@@ -139,12 +139,13 @@ private:
     kiosk::VclTimer idleTimer;
     // The smart card handled last (until it leaves the reader), one waiting
     // for the member's program, the one whose assignment the server has not
-    // answered yet (with the number its answer comes with), and the one the
-    // server gave to the member that left the reader before it was written.
+    // answered yet (with the answer awaited: an earlier card's, or another
+    // request's failure, never passes for it), and the one the server gave to
+    // the member that left the reader before it was written.
     QString handledCard;
     QString waitingCard;
     QString assigningCard;
-    int assignment = 0;
+    kiosk::AwaitedAnswer assignment;
     QString cardToWrite;
     // A program went to the card and its outcome has not been reported.
     bool writingCard = false;
