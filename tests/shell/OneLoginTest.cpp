@@ -715,7 +715,7 @@ namespace {
 class LeftHistoryTest;
 
 // What ends anna's stay at her home screen on a card kiosk.
-struct StayEnding : kiosktest::NamedCase
+struct HistoryLeaving : kiosktest::NamedCase
 {
     void (*end)(LeftHistoryTest &test);
 };
@@ -723,7 +723,7 @@ struct StayEnding : kiosktest::NamedCase
 // A member who leaves while a page of her visit history is on its way leaves
 // the next members' histories whole: each is read to its last page, and its
 // end opens the Training progress button.
-class LeftHistoryTest : public OneLoginTest, public testing::WithParamInterface<StayEnding>
+class LeftHistoryTest : public OneLoginTest, public testing::WithParamInterface<HistoryLeaving>
 {
 public:
     using OneLoginTest::Home;
@@ -758,7 +758,7 @@ public:
     bool ProgressButtonOn() const { return HomeShown() && Home()->ui->imgProgressDisabled->isHidden(); }
 };
 
-const StayEnding kStayEndings[] = {
+const HistoryLeaving kHistoryLeavings[] = {
     {{"logout"}, [](LeftHistoryTest &t) { t.Home()->imgLogoutUpClick(); }},
     {{"idle_logout"},
      [](LeftHistoryTest &t) {
@@ -780,7 +780,7 @@ const StayEnding kStayEndings[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Endings, LeftHistoryTest, testing::ValuesIn(kStayEndings), kiosktest::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Endings, LeftHistoryTest, testing::ValuesIn(kHistoryLeavings), kiosktest::CaseName{});
 
 TEST_P(LeftHistoryTest, LeavesTheNextHistoriesWhole)
 {
