@@ -83,8 +83,9 @@ struct RequestContext
     // worker as its kind's negative, never as the -65 of a lost connection),
     // so that the caller never takes another request's answer for its own.
     int ticket = 0;
-    // The record of the card release this request is: the worker forgets it
-    // once the server has taken the release or refused it for good.
+    // The record of the card release this request is (the worker forgets it
+    // once the server has taken the release or refused it for good), or whose
+    // card's record it looks up.
     QString releaseRecord = {};
 
 private:

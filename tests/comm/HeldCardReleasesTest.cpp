@@ -22,6 +22,12 @@ QByteArray DeleteFault(const char *fault)
     return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
 }
 
+// The release and the look-up of its card's record alike.
+QByteArray CardFault(const char *fault)
+{
+    return QByteArray(R"({"faults": [{"path": "mach-api/cards/*", )") + fault + "}]}";
+}
+
 // A card release the server has not taken, on a clock the test moves.
 class HeldReleaseTest : public WorkersTest
 {
@@ -64,7 +70,7 @@ protected:
     qsizetype TimesTold() const
     {
         QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count("A temporary card's release did not reach server")
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("Temporary card releases did not reach server")
                                              : 0;
     }
 
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, FailedReleaseTest, testing::ValuesIn(kFailedR
 // A card whose release has not got through still names its last member on
 // the server: a login by it lets nobody in, and its release goes at once.
 // A release held for another member of that card id, or for another server,
-// is no reason to refuse the card's member.
+// is no reason to refuse the card's member; one held for the card's earlier
+// member is never sent once the server names the card as hers.
 TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
 {
     const struct
@@ -145,15 +152,16 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         int member;
         kiosktest::FixtureServer *server;
         bool refused;
+        bool settledByTheLogin;
     } cases[] = {
-        {"held for her on this server", kMemberId, &primary, true},
-        {"held for the card's earlier member", kMemberId + 1, &primary, false},
-        {"held on the other server", kMemberId, &alternative, false},
+        {"held for her on this server", kMemberId, &primary, true, false},
+        {"held for the card's earlier member", kMemberId + 1, &primary, false, true},
+        {"held on the other server", kMemberId, &alternative, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
-            server->setControl(DeleteFault(R"("status": 503)"));
+            server->setControl(CardFault(R"("status": 503)"));
             server->clearRequests();
         }
         webPerson released;
@@ -170,6 +178,13 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         WaitForResults(1);
         EXPECT_EQ(Codes(), std::vector<int>{c.refused ? kiosk::WebResult::LoginRefused : kiosk::WebResult::LoginChainEnded});
         EXPECT_EQ(ctrl->GetPerson() != nullptr && ctrl->GetPerson()->GetId() == kMemberId, !c.refused);
+        if (c.settledByTheLogin) {
+            EXPECT_TRUE(Records().isEmpty());
+            EXPECT_FALSE(RetryTimer().isActive());
+            EXPECT_EQ(Releases(), 0u);
+            ctrl->ClearUser();
+            continue;
+        }
         ASSERT_TRUE(ReleasesWait());
         const auto sent = RequestLines(*c.server);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/17/"), c.refused ? 1 : 0)
