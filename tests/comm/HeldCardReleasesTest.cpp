@@ -1,7 +1,10 @@
 #include "WorkersFixture.h"
 
+#include "ControllerAccess.h"
+
 #include "comm/CardReleaseRecords.h"
 #include "comm/HeldCardReleases.h"
+#include "comm/RetryBackOff.h"
 #include "comm/WebResultCodes.h"
 #include "common/NamedCase.h"
 #include "common/Waits.h"
@@ -227,6 +230,48 @@ TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
     EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
     ASSERT_NE(ctrl->GetPerson(), nullptr);
     EXPECT_EQ(ctrl->GetPerson()->GetId(), kMemberId);
+}
+
+
+// The release of temporary card 17 fails at member 43's logout. The staff
+// give the card to member 42 (the server still shows it as 43's, so they
+// reassign that record), and she logs in by it. However long the kiosk runs
+// on, her card is never released, and 43's release is settled and told.
+TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
+{
+    auto earlier = std::make_unique<webPerson>();
+    earlier->SetId(kMemberId + 1);
+    earlier->SetCardId(kCardId);
+    kiosktest::ControllerAccess::SetPerson(*ctrl, std::move(earlier));
+    primary.setControl(DeleteFault(R"("status": 503)"));
+    ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
+    ctrl->ClearUser();
+    ASSERT_TRUE(ReleasesWait());
+    ASSERT_EQ(Records().size(), 1);
+
+    // The server takes releases again; the card's look-up names her.
+    primary.setControl("{}");
+    primary.clearRequests();
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
+    ASSERT_NE(ctrl->GetPerson(), nullptr);
+    EXPECT_EQ(ctrl->GetPerson()->GetId(), kMemberId);
+    EXPECT_EQ(ctrl->GetPerson()->GetCardId(), kCardId);
+
+    for (int retry = 0; retry < 20 && RetryTimer().isActive(); ++retry) {
+        RunTheRetryTimer();
+        Settle(CommunicationCtrl::UploadWorker);
+    }
+    now += kiosk::RetryBackOff::kLongestWaitMs * 4;
+    ctrl->HeldReleases().SendDue();
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_FALSE(RetryTimer().isActive());
+    EXPECT_EQ(Releases(), 0u) << "her card is released";
+    EXPECT_TRUE(Records().isEmpty());
+    QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("gives its card (record 17) to another member now"), 1);
 }
 
 }
