@@ -198,6 +198,7 @@ void HeldCardReleases::CardIsNowOf(const QString &server, int cardId, int member
             ForgetGivenCard(held, member);
         held = next;
     }
+    TimeTheNextTry();
 }
 
 // The longest unanswered goes first, so that one the server keeps failing
