@@ -28,6 +28,12 @@ bool ServerOutages::IsDown(const QString &server) const
     return Find(server) != nullptr;
 }
 
+void ServerOutages::TryNow(const QString &server)
+{
+    if (Outage *outage = Find(server))
+        outage->retry.nextTry = 0;
+}
+
 bool ServerOutages::MayGo(const QString &server, qint64 now)
 {
     Outage *outage = Find(server);

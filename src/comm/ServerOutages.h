@@ -26,6 +26,9 @@ public:
     void Answered(const QString &server);
 
     bool IsDown(const QString &server) const;
+    // What waits for the server has a reason to try it now (its card is
+    // back): the next probe may go at once.
+    void TryNow(const QString &server);
     // Whether a request may go now: always while the server is up; while it
     // is down, once each time its wait is over. That request is the probe,
     // and the next waits for its answer (Failed or Answered).

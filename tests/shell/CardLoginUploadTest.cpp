@@ -665,12 +665,13 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
 }
 
 // The server answers 500 to every result for a minute. However often the
-// kiosk goes through its outbox meanwhile, it tries once per wait (at 30 s,
-// then 60 s later), and once the server takes them each result arrives once.
+// kiosk goes through its outbox meanwhile, one result probes the server once
+// per wait (at 30 s, then 60 s later); once the server takes it, the others
+// go, and each result arrives once.
 TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
-    std::vector<int> triedAt; // seconds after the walk
+    std::vector<std::pair<int, qsizetype>> tries; // seconds after the walk, results sent
     for (int second = 1; second <= 180 && outbox.State(entry) == QLatin1String("pending"); ++second) {
         now = second * 1000;
         if (second == 60)
@@ -680,13 +681,18 @@ TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce
         // The results go on the card-user worker; their answers are in once it is idle.
         WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
         if (Puts().size() > before)
-            triedAt.push_back(second);
+            tries.emplace_back(second, Puts().size() - before);
     }
-    EXPECT_EQ(triedAt, (std::vector<int>{30, 90}));
+    ASSERT_GE(tries.size(), 2u);
+    EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
+    EXPECT_EQ(tries[1].first, 90);
+    EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
     EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
-    // Each result went at the walk and at both tries; the server took the last.
-    for (const QString &path : kSentPaths)
-        EXPECT_EQ(Puts().count(path), 3) << path.toStdString();
+    // Each result went at the walk; the probe at both tries, the others once
+    // the server had taken the probe.
+    EXPECT_EQ(Puts().count(kSentPaths[0]), 3);
+    EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    EXPECT_EQ(Puts().count(kSentPaths[2]), 2);
 }
 
 // A resend refused for the kiosk's own access (a wrong API password, missing
@@ -1123,22 +1129,28 @@ private:
 
 // The answers to a read's resends are known by their numbers, not by the
 // order they come in: answered last to first, only the result the server
-// refused stays unconfirmed.
+// refused stays unconfirmed. After the failures one result probes the
+// server; the others go together once it is answered.
 TEST_F(CardLoginUploadTest, ResendAnswersAreKnownByTheirNumbers)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     ASSERT_EQ(outbox.UnconfirmedUploads(entry).size(), 3u);
 
-    server->setControl(Fault(kSentPaths[0], R"("status": 500)"));
+    server->setControl(Fault(kSentPaths[2], R"("status": 500)"));
     now += kLongestDelayMs;
+    {
+        HeldResultAnswers probe(*form);
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] { return probe.Count() == 1; }, kEventTimeoutMs));
+        probe.HandOnReversed();
+    }
     HeldResultAnswers answers(*form);
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 3; }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 2; }, kEventTimeoutMs));
     answers.HandOnReversed();
     QStringList unconfirmed;
     for (const PlannedUpload &upload : outbox.UnconfirmedUploads(entry))
         unconfirmed << QStringLiteral("mach-api/visits_activities/") + upload.path;
-    EXPECT_EQ(unconfirmed, kSentPaths.mid(0, 1));
+    EXPECT_EQ(unconfirmed, kSentPaths.mid(2, 1));
     server->setControl("{}");
 }
 
