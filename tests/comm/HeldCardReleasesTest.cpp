@@ -274,4 +274,58 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     EXPECT_EQ(log.readAll().count("gives its card (record 17) to another member now"), 1);
 }
 
+
+// Releases pile up while their server is down. After the failure of them
+// all, one release at a time probes the server, on the server's growing
+// wait; once the server answers it the others go, each once, and the outage
+// is told in one line.
+TEST_F(HeldReleaseTest, ReleasesForADownServerProbeItOneAtATimeAndGoWhenItAnswers)
+{
+    constexpr int kHeld = 20;
+    const auto sent = [this](const char *method) {
+        const auto requests = kiosktest::RequestsBesidesMarkers(primary);
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const kiosktest::LoggedRequest &r) { return r.method == QLatin1String(method); });
+    };
+    primary.setControl(CardFault(R"("status": 503)"));
+    for (int card = 100; card < 100 + kHeld; ++card) {
+        webPerson released;
+        released.SetId(kMemberId);
+        released.SetCardId(card);
+        kiosk::CardRelease release{card, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
+        ctrl->HeldReleases().SendKept({primary.address(), release});
+    }
+    ASSERT_TRUE(WaitForRequests(primary, kHeld));
+    Settle(CommunicationCtrl::UploadWorker);
+    ASSERT_EQ(Records().size(), kHeld);
+
+    for (const int wait : {30'000, 60'000, 120'000}) {
+        SCOPED_TRACE(wait);
+        EXPECT_EQ(RetryTimer().interval(), wait);
+        primary.clearRequests();
+        now += RetryTimer().interval();
+        ctrl->HeldReleases().SendDue();
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        Settle(CommunicationCtrl::UploadWorker);
+        EXPECT_EQ(RequestLines(primary).size(), 1u) << "one release probes the server";
+        // However often the releases are looked at meanwhile.
+        ctrl->HeldReleases().SendDue();
+        Settle(CommunicationCtrl::UploadWorker);
+        EXPECT_EQ(RequestLines(primary).size(), 1u);
+    }
+
+    primary.setControl("{}");
+    primary.clearRequests();
+    now += RetryTimer().interval();
+    ctrl->HeldReleases().SendDue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    Settle(CommunicationCtrl::UploadWorker);
+    // Each asks whose its card is (none of these has a record there) and goes once.
+    EXPECT_EQ(sent("GET"), kHeld);
+    EXPECT_EQ(sent("DELETE"), kHeld);
+    EXPECT_FALSE(RetryTimer().isActive());
+    EXPECT_EQ(TimesTold(), 1);
+}
+
 }
