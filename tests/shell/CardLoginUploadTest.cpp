@@ -16,6 +16,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/NumberedAnswerEvent.h"
 #include "comm/RequestKinds.h"
+#include "comm/ServerAddress.h"
 #include "model/webPerson.h"
 #include "platform/IniFile.h"
 #include "platform/TextCtrl.h"
@@ -259,6 +260,27 @@ protected:
         return true;
     }
 
+    // Anna, logged in by name, has her card read on her home screen.
+    void ReadOnTheHomeScreen(const CardImage &card)
+    {
+        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ReadCard(card);
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    }
+
+    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
+
+    // The read's visit as the outbox holds it on the disk, for a kiosk
+    // stopped now.
+    std::optional<ReadVisit> VisitAfterARestart() const
+    {
+        CardResultOutbox restarted(outboxFolder.path(), {}, [this] { return now; });
+        restarted.WaitLoaded();
+        return restarted.Visit(entry);
+    }
+
+    // The result of anna's leg press in her last visit.
+    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
     qint64 now = 0;
@@ -935,6 +957,64 @@ TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadF
     EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
 }
 
+// A card login notes the visit its results go into before anything else of
+// the walk, and the visit's end once the walk has ended it: a kiosk stopped
+// after that takes the read up again into that visit, and does not end it
+// twice.
+TEST_F(CardLoginUploadTest, ACardLoginNotesItsVisitAndItsEndForAReadTakenUpAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool planWritesFail;
+        QByteArray faults;
+        bool ended;
+    } cases[] = {
+        {"its plan not noted", true, "{}", false},
+        {"a result failed", false, Fault(kSentPaths[1], R"("status": 500)"), true},
+    };
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->setControl(c.faults);
+        planWritesFail = c.planWritesFail;
+        PresentCard(StrengthCard(kCard, ++workout));
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+        planWritesFail = false;
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        const std::optional<ReadVisit> visit = VisitAfterARestart();
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, kVisitId);
+        EXPECT_EQ(visit->member, Member().GetId());
+        EXPECT_TRUE(ServerAddress::sameServer(visit->server, server->address())) << visit->server.toStdString();
+        EXPECT_EQ(visit->ended, c.ended);
+    }
+}
+
+// A card read on the home screen names the visit of the stay there as soon
+// as it is kept, before its card's user is found: a kiosk stopped while the
+// look-up is under way takes the read up again into that visit.
+TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                       + kSerial.toLatin1() + R"("}, "hold": true}]})");
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2; }, kEventTimeoutMs));
+    const std::optional<ReadVisit> visit = VisitAfterARestart();
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->id, 500);
+    EXPECT_EQ(visit->member, 42);
+    EXPECT_TRUE(ServerAddress::sameServer(visit->server, server->address())) << visit->server.toStdString();
+    EXPECT_FALSE(visit->ended);
+
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return ChainEnded() && Logged(kLegPress); }, kEventTimeoutMs));
+}
+
 // The same, but the kiosk stops before the disk has room, and the held plan
 // with it: after the restart the read goes to its card's user again. By its
 // first try the member's next visit is under way; it began after the read,
@@ -1212,17 +1292,6 @@ public:
     }
 
 protected:
-    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
-
-    void ReadOnTheHomeScreen(const CardImage &card)
-    {
-        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-        ReadCard(card);
-        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
-    }
-
-    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
-
     // What goes for a read; the home screen's own requests are not counted.
     int ReadRequests() const
     {
