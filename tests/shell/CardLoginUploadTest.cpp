@@ -717,6 +717,58 @@ TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce
     EXPECT_EQ(Puts().count(kSentPaths[2]), 2);
 }
 
+// The results of many workouts wait for a server that is down: each went
+// once and failed. However often the resends run, one result at a time
+// probes the server, on the server's growing wait (30 s, then 60 s later);
+// once it has taken one, the others go, each once. The outage is told in one
+// line.
+TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
+{
+    gLog = true;
+    constexpr int kReads = 12;
+    QStringList reads;
+    for (int read = 1; read <= kReads; ++read) {
+        // Each workout's chest press with a load of its own.
+        const CardImage image = StrengthCard({{"Chest press", 3, 1, {{40 + read, 10}}}}, read);
+        const std::optional<QString> id = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
+        reads << *id;
+    }
+    const auto settle = [] {
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    };
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 503}]})");
+    form->cardResults->ResendUnconfirmed();
+    settle();
+    ASSERT_EQ(Puts().size(), kReads);
+
+    std::vector<std::pair<int, qsizetype>> tries; // seconds after the failures, results sent
+    const auto done = [&] {
+        return std::all_of(reads.begin(), reads.end(), [&](const QString &read) { return outbox.State(read) == "done"; });
+    };
+    for (int second = 1; second <= 180 && !done(); ++second) {
+        now = second * 1000;
+        if (second == 60)
+            server->setControl("{}");
+        const qsizetype before = Puts().size();
+        form->cardResults->ResendUnconfirmed();
+        settle();
+        if (Puts().size() > before)
+            tries.emplace_back(second, Puts().size() - before);
+    }
+    ASSERT_GE(tries.size(), 2u);
+    EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
+    EXPECT_EQ(tries[1].first, 90);
+    EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+    EXPECT_TRUE(done());
+    EXPECT_EQ(Puts().size(), kReads + 1 + kReads) << "each went once more, the first probe twice";
+    const QStringList puts = Puts();
+    EXPECT_EQ(QSet<QString>(puts.begin(), puts.end()).size(), kReads);
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("waits for a server that does not answer"), 1) << log.constData();
+}
+
 // A resend refused for the kiosk's own access (a wrong API password, missing
 // rights, a proxy's credentials) is no answer about the result: it waits,
 // and once the access is mended the result reaches the server once.
