@@ -260,6 +260,30 @@ protected:
         return true;
     }
 
+    // Goes through the outbox once a second on its clock, the server failing
+    // every result for the first minute, until done: one result probes the
+    // server at 30 s and again at 90 s (its wait doubled), and the others go
+    // once the server has taken the second probe.
+    void ResendEverySecondWhileTheServerFailsAMinute(const std::function<bool()> &done)
+    {
+        std::vector<std::pair<int, qsizetype>> tries; // seconds, results sent
+        for (int second = 1; second <= 180 && !done(); ++second) {
+            now = second * 1000;
+            if (second == 60)
+                server->setControl("{}");
+            const qsizetype before = Puts().size();
+            form->cardResults->ResendUnconfirmed();
+            // The results go on the card-user worker; their answers are in once it is idle.
+            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+            if (Puts().size() > before)
+                tries.emplace_back(second, Puts().size() - before);
+        }
+        ASSERT_GE(tries.size(), 2u);
+        EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
+        EXPECT_EQ(tries[1].first, 90);
+        EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+    }
+
     // Anna, logged in by name, has her card read on her home screen.
     void ReadOnTheHomeScreen(const CardImage &card)
     {
@@ -693,22 +717,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
 TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
-    std::vector<std::pair<int, qsizetype>> tries; // seconds after the walk, results sent
-    for (int second = 1; second <= 180 && outbox.State(entry) == QLatin1String("pending"); ++second) {
-        now = second * 1000;
-        if (second == 60)
-            server->setControl("{}");
-        const qsizetype before = Puts().size();
-        form->cardResults->ResendUnconfirmed();
-        // The results go on the card-user worker; their answers are in once it is idle.
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-        if (Puts().size() > before)
-            tries.emplace_back(second, Puts().size() - before);
-    }
-    ASSERT_GE(tries.size(), 2u);
-    EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
-    EXPECT_EQ(tries[1].first, 90);
-    EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+    ResendEverySecondWhileTheServerFailsAMinute([this] { return outbox.State(entry) != QLatin1String("pending"); });
     EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
     // Each result went at the walk; the probe at both tries, the others once
     // the server had taken the probe.
@@ -735,32 +744,15 @@ TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
         ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
         reads << *id;
     }
-    const auto settle = [] {
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    };
     server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 503}]})");
     form->cardResults->ResendUnconfirmed();
-    settle();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
     ASSERT_EQ(Puts().size(), kReads);
 
-    std::vector<std::pair<int, qsizetype>> tries; // seconds after the failures, results sent
     const auto done = [&] {
         return std::all_of(reads.begin(), reads.end(), [&](const QString &read) { return outbox.State(read) == "done"; });
     };
-    for (int second = 1; second <= 180 && !done(); ++second) {
-        now = second * 1000;
-        if (second == 60)
-            server->setControl("{}");
-        const qsizetype before = Puts().size();
-        form->cardResults->ResendUnconfirmed();
-        settle();
-        if (Puts().size() > before)
-            tries.emplace_back(second, Puts().size() - before);
-    }
-    ASSERT_GE(tries.size(), 2u);
-    EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
-    EXPECT_EQ(tries[1].first, 90);
-    EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+    ResendEverySecondWhileTheServerFailsAMinute(done);
     EXPECT_TRUE(done());
     EXPECT_EQ(Puts().size(), kReads + 1 + kReads) << "each went once more, the first probe twice";
     const QStringList puts = Puts();
