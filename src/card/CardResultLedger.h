@@ -49,7 +49,7 @@ public:
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
-    // delays the read's next try.
+    // delays the read's next try, and that of every read of its server.
     virtual void UploadFailed(const QString &, int, int) {}
     // Whether the read may be tried now, its delay after a failure over. A
     // read whose server failed waits for that server: once its wait is over
