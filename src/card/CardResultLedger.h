@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -48,10 +49,16 @@ public:
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
-    // delays the read's next try.
+    // delays the read's next try, and that of every read of its server.
     virtual void UploadFailed(const QString &, int, int) {}
-    // Whether the read may be tried now, its delay after a failure over.
+    // Whether the read may be tried now, its delay after a failure over. A
+    // read whose server failed waits for that server: once its wait is over
+    // one read probes it, the others wait for the probe's answer.
     virtual bool IsDue(const QString &) { return true; }
+    // How many of a due read's uploads may go now: all while its server is
+    // up; while it is down, one, the probe, once each time the server's wait
+    // is over (asking claims it), else none.
+    virtual size_t UploadsThatMayGo(const QString &) { return std::numeric_limits<size_t>::max(); }
     // The card is back (read again, or logging in): its reads may be tried
     // at once.
     virtual void TryNow(const QString &) {}

@@ -6,6 +6,7 @@
 #include "comm/AnswerBranch.h"
 #include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
+#include "comm/ServerOutages.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -211,6 +213,20 @@ bool FirstTold(Waiting &waiting, Unwritten what)
     return first;
 }
 
+// The server a planned read's uploads go to; empty before its plan.
+QString ServerOfEntry(const Waiting &waiting)
+{
+    return Text(waiting.entry.value("server", Json()));
+}
+
+// When the waiting read may be tried: its own wait over, and its server's.
+qint64 DueIn(const Waiting &waiting, const ServerOutages &outages, qint64 now)
+{
+    const QString server = ServerOfEntry(waiting);
+    const qint64 own = waiting.retry.DueIn(now);
+    return server.isEmpty() ? own : std::max(own, outages.DueIn(server, now));
+}
+
 Json PlanOf(const std::vector<PlannedUpload> &uploads, const QString &server)
 {
     Json planned = Json::array();
@@ -229,6 +245,7 @@ struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
       m_now(clock ? std::move(clock) : Clock(&RetryBackOff::SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
+      m_outages(std::make_unique<ServerOutages>()),
       m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
                   [this](const QString &path, const QByteArray &bytes) {
                       return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
@@ -626,6 +643,8 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         m_accessRefusalTold = false;
         m_noAnswerTold = false;
         const auto waiting = m_waiting->find(outboxEntry);
+        if (waiting != m_waiting->end())
+            m_outages->Answered(ServerOfEntry(waiting->second));
         const QString card = CardPartOf(outboxEntry);
         if (waiting != m_waiting->end() && card != kNoCardNumber
             && waiting->second.entry.value("cleaned", Json()) != Json(true)) {
@@ -743,6 +762,11 @@ bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
 void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
 {
     if (exerciseIndex >= 0 && IsFinalRefusal(httpStatus)) {
+        {
+            std::lock_guard lock(m_lock);
+            if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+                m_outages->Answered(ServerOfEntry(waiting->second));
+        }
         const bool noted = Update(outboxEntry, [&](Json &entry) {
             entry["refused"].push_back({{"exercise", exerciseIndex}, {"status", httpStatus}});
             entry["dropped"].push_back(Std(Note(exerciseIndex, QStringLiteral("refused with %1").arg(httpStatus))));
@@ -766,8 +790,14 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
                               httpStatus == 0 ? QStringLiteral("no answer") : QStringLiteral("HTTP %1").arg(httpStatus)));
         lock.lock();
     }
-    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+    // The read waits, and so does every read of its server: once the
+    // server's wait is over one read probes it, and the others go when it
+    // answers.
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
         waiting->second.retry.PutOff(m_now());
+        if (const QString server = ServerOfEntry(waiting->second); !server.isEmpty())
+            m_outages->Failed(server, m_now());
+    }
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -775,7 +805,20 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     const auto waiting = m_waiting->find(outboxEntry);
-    return waiting != m_waiting->end() && waiting->second.retry.IsDue(m_now());
+    return waiting != m_waiting->end() && DueIn(waiting->second, *m_outages, m_now()) == 0;
+}
+
+size_t CardResultOutbox::UploadsThatMayGo(const QString &outboxEntry)
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    const auto waiting = m_waiting->find(outboxEntry);
+    if (waiting == m_waiting->end())
+        return 0;
+    const QString server = ServerOfEntry(waiting->second);
+    if (server.isEmpty() || !m_outages->IsDown(server))
+        return std::numeric_limits<size_t>::max();
+    return m_outages->MayGo(server, m_now()) ? 1 : 0;
 }
 
 // Entries still loading are due when they come in.
@@ -785,8 +828,10 @@ void CardResultOutbox::TryNow(const QString &serial)
         return;
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
-        if (Text(waiting.entry.value("serial", Json())) == serial)
+        if (Text(waiting.entry.value("serial", Json())) == serial) {
             waiting.retry.nextTry = 0;
+            m_outages->TryNow(ServerOfEntry(waiting));
+        }
     }
 }
 
@@ -820,7 +865,7 @@ std::optional<qint64> CardResultOutbox::NextTryIn(const QSet<QString> &besides)
     std::optional<qint64> first;
     for (const auto &[id, waiting] : *m_waiting) {
         if (!besides.contains(id))
-            first = std::min(first.value_or(RetryBackOff::kLongestWaitMs), waiting.retry.DueIn(now));
+            first = std::min(first.value_or(RetryBackOff::kLongestWaitMs), DueIn(waiting, *m_outages, now));
     }
     return first;
 }

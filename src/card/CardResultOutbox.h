@@ -21,6 +21,8 @@
 
 namespace kiosk {
 
+class ServerOutages;
+
 // The durable outbox of card reads: each read that carries results is kept as
 // a file of its own in a private folder (0700, files 0600, each change
 // written whole through a temporary file, a rename and a flush of the folder)
@@ -97,6 +99,7 @@ public:
     bool StorePlan(const QString &outboxEntry) override;
     void UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus) override;
     bool IsDue(const QString &outboxEntry) override;
+    size_t UploadsThatMayGo(const QString &outboxEntry) override;
     void TryNow(const QString &serial) override;
 
     // Entries neither done nor dropped, oldest first; none while the folder
@@ -166,6 +169,8 @@ private:
     Clock m_now;
     mutable std::mutex m_lock;
     std::unique_ptr<WaitingEntries> m_waiting;
+    // The servers that failed the last upload of a read.
+    std::unique_ptr<ServerOutages> m_outages;
     // Reads settled and swept whose cards were never seen cleaned.
     std::set<QString> m_uncleaned;
     // Reads settled since the start, until the start has told how many

@@ -2,6 +2,7 @@
 
 #include "CommunicationCtrl.h"
 #include "CommunicationThread.h"
+#include "HeldCardReleases.h"
 #include "MemberRecordReader.h"
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
@@ -114,6 +115,10 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
         }
         return;
     }
+    // A release still held for the card's earlier member would take it from
+    // the one the server names now.
+    c.ctrl.HeldReleases().CardIsNowOf(done.server().host, c.session.cardOwner->GetCardId(),
+                                      c.session.cardOwner->GetId());
     if (HoldsCard(c.session.person.get(), card))
         ReportOwner(done, -REQ_CARD_OWNER);
     else if (HoldsAsTemporaryCard(*c.session.cardOwner, card))

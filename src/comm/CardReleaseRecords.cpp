@@ -84,7 +84,13 @@ bool IsSettledBy(int httpStatus)
 
 void Settle(const QString &record, int httpStatus)
 {
-    if (record.isEmpty() || !IsSettledBy(httpStatus))
+    if (IsSettledBy(httpStatus))
+        Forget(record);
+}
+
+void Forget(const QString &record)
+{
+    if (record.isEmpty())
         return;
     // Without the flush a power cut can bring the record back, and the
     // release would go once more.

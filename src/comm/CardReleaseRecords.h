@@ -29,6 +29,9 @@ QString Keep(const CardRelease &release, const QString &server);
 // Forgets the record on a 2xx or a final refusal; any other status (0: no
 // answer) keeps it to be tried again. Called on the workers.
 void Settle(const QString &record, int httpStatus);
+// Forgets the record of a release that must not go (its card is another
+// member's now).
+void Forget(const QString &record);
 // The releases an earlier run left; records that cannot be read are told and
 // moved aside.
 std::vector<KeptRelease> Load();

@@ -51,7 +51,10 @@ CommunicationCtrl::CommunicationCtrl()
                                                     ServerAccount{gAddress, gAuthUsername, gAuthPassword})),
       m_session(std::make_unique<kiosk::SessionState>()),
       m_heldReleases(std::make_unique<kiosk::HeldCardReleases>(
-          [this](const kiosk::CardReleaseRecords::KeptRelease &kept) { return QueueKeptRelease(kept); }))
+          [this](const kiosk::CardReleaseRecords::KeptRelease &kept) { return QueueKeptRelease(kept, REQ_DELETE_CARD); },
+          [this](const kiosk::CardReleaseRecords::KeptRelease &kept) {
+              return QueueKeptRelease(kept, REQ_RELEASED_CARD_RECORD);
+          }))
 {
 }
 
@@ -473,7 +476,7 @@ void CommunicationCtrl::SendKeptCardReleases()
 
 // On the upload worker, whose failures interrupt no login; one whose server
 // the settings no longer name waits for a start that names it again.
-bool CommunicationCtrl::QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept)
+bool CommunicationCtrl::QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept, int kind)
 {
     const std::optional<ServerAccount> server = AccountOfHost(kept.server);
     if (!server) {
@@ -481,7 +484,13 @@ bool CommunicationCtrl::QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRe
                                            "longer name.").arg(kept.server));
         return false;
     }
-    QueueCardRelease(UploadWorker, kept.release, kiosk::RequestContext::On(*server));
+    if (kind == REQ_DELETE_CARD) {
+        QueueCardRelease(UploadWorker, kept.release, kiosk::RequestContext::On(*server));
+    } else {
+        kiosk::RequestContext context = kiosk::RequestContext::On(*server);
+        context.releaseRecord = kept.release.record;
+        QueueGet(UploadWorker, kind, kept.release.Path(), QByteArray(), std::move(context));
+    }
     return true;
 }
 

@@ -296,9 +296,10 @@ private:
     // A card release of the member, kept on disk for the server of the
     // request's context, and held until that server has it.
     kiosk::CardRelease KeepCardRelease(const webPerson &person, const kiosk::RequestContext &context);
-    // A kept release again on the upload worker, to the server it names;
+    // A kept release again on the upload worker, to the server it names,
+    // or (kind REQ_RELEASED_CARD_RECORD) the look-up of its card's record;
     // false when the settings no longer name that server.
-    bool QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept);
+    bool QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRelease &kept, int kind);
     // The release on the worker, its record forgotten once the server has it.
     void QueueCardRelease(Worker which, const kiosk::CardRelease &release, kiosk::RequestContext context);
     // Whether a round that moves the main group has to wait.

@@ -240,7 +240,8 @@ kiosk::HttpsClient::Result CommunicationThread::Perform(kiosk::HttpsClient &clie
             return true;
         },
         std::chrono::milliseconds(s_timeoutMs.load()), m_cut.get_token());
-    kiosk::CardReleaseRecords::Settle(request.context.releaseRecord, result.completed ? int(result.status) : 0);
+    if (request.kind == REQ_DELETE_CARD)
+        kiosk::CardReleaseRecords::Settle(request.context.releaseRecord, result.completed ? int(result.status) : 0);
     if (result.date)
         kiosk::ServerClock::Note(client.server(), result.date->dateMs, result.date->sentMs, result.date->receivedMs);
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CardReleaseRecords.h"
-#include "RetryBackOff.h"
+#include "ServerOutages.h"
 
 #include <QString>
 #include <QTimer>
@@ -15,33 +15,46 @@ class RequestDoneEvent;
 // The temporary card releases the kiosk has sent and their server has not
 // yet taken, while the kiosk runs. One that fails (no answer, a 5xx, a
 // refusal of the kiosk's access) goes again by itself, with the growing wait
-// of card results, until its server takes it or refuses it for good; the
-// first failure of each is told. Until then that server still gives the card
-// to its previous member, so a login by the card asks GivesBack first. Each
-// is known by its record (CardReleaseRecords), which keeps it for the next
-// start. GUI thread only: a release's outcome comes with its completion.
+// of card results, until its server takes it or refuses it for good. The wait
+// is the server's, not each release's: after a failure one release at a time
+// probes the server, the others go once it answers, and the outage is told
+// once. Until then that server still gives the card to its previous member,
+// so a login by the card asks GivesBack first.
+//
+// Meanwhile the staff may give the card to another member (the server still
+// shows it as the earlier member's record, which they reassign). Such a card
+// is never released: an answer naming the card as another member's settles
+// the release unsent (CardIsNowOf), and a release tried again first asks the
+// server for the card's record by its id (what a kept release holds) and goes
+// only while that record still names the member it was made for. Each is
+// known by its record (CardReleaseRecords), which keeps it for the next start.
+// GUI thread only: a release's outcome comes with its completion.
 class HeldCardReleases
 {
 public:
-    // Queues a release on a worker, for the server it names; false when the
-    // settings no longer name that server (it then waits for a start that
-    // does).
+    // Queue a request on a worker, for the server the release names: its
+    // release, or the look-up of its card's record; false when the settings
+    // no longer name that server (it then waits for a start that does).
     using Send = std::function<bool(const CardReleaseRecords::KeptRelease &)>;
     // Milliseconds of a steady clock.
     using Clock = std::function<qint64()>;
 
-    explicit HeldCardReleases(Send send);
+    HeldCardReleases(Send release, Send askForTheCard);
 
     // A release just queued by its stay (with a visit end or alone).
     void Sent(const CardReleaseRecords::KeptRelease &kept);
-    // A release an earlier run kept: it goes now.
+    // A release an earlier run kept: it goes now, as a release tried again.
     void SendKept(const CardReleaseRecords::KeptRelease &kept);
-    // Takes the outcome of the release a completion carries, if any.
+    // Takes the outcome of the release, or of the look-up, a completion
+    // carries, if any.
     void Heard(const RequestDoneEvent &done);
     // Whether the member's card (the server's id of it) is held for release
     // on that server: the card is being given back and logs nobody in there.
     // Its card being here again, a release that waits goes at once.
     bool GivesBack(const QString &server, int cardId, int member);
+    // The server named the card (its id there) as the member's: a release of
+    // it held for another member is settled without being sent.
+    void CardIsNowOf(const QString &server, int cardId, int member);
 
     // Sends every release whose wait is over.
     void SendDue();
@@ -51,21 +64,27 @@ public:
     void SetClock(Clock clock) { m_now = std::move(clock); }
 
 private:
+    enum class Step { Waiting, Asking, Releasing };
     struct Held
     {
         CardReleaseRecords::KeptRelease kept;
         int member = 0; // the member the card was released from
-        RetryBackOff retry;
-        bool onItsWay = false;
-        bool told = false;
+        Step step = Step::Waiting;
+        qint64 lastTry = 0;
     };
+    using HeldMap = std::map<QString, Held>;
 
-    void Answered(const QString &record, int httpStatus);
-    void TellFailure(Held &held, int httpStatus);
+    void Released(const QString &record, const QString &server, int httpStatus);
+    void CardRecordRead(const QString &record, const RequestDoneEvent &done);
+    void Release(HeldMap::iterator held);
+    void Failed(Held &held, int httpStatus);
+    void ForgetGivenCard(HeldMap::iterator held, int holder);
     void TimeTheNextTry();
 
-    std::map<QString, Held> m_held; // by record
-    Send m_send;
+    HeldMap m_held; // by record
+    ServerOutages m_outages;
+    Send m_release;
+    Send m_ask;
     Clock m_now;
     QTimer m_timer;
 };

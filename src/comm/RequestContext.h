@@ -85,8 +85,9 @@ struct RequestContext
     // answer for its own (see AwaitedAnswer.h); a history page is known by it
     // to its history, which reports the history's end.
     int ticket = 0;
-    // The record of the card release this request is: the worker forgets it
-    // once the server has taken the release or refused it for good.
+    // The record of the card release this request is (the worker forgets it
+    // once the server has taken the release or refused it for good), or whose
+    // card's record it looks up.
     QString releaseRecord = {};
 
 private:

@@ -73,3 +73,6 @@ constexpr int REQ_CARD_OWNER = 779;
 
 // Upload worker.
 constexpr int REQ_UPLOAD_LOAD_CHANGE = 1;
+// The record of a card whose release is tried again ("mach-api/cards/" + its
+// id + "/"): the release goes only while it names the release's member.
+constexpr int REQ_RELEASED_CARD_RECORD = 1004;

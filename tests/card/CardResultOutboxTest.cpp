@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -537,6 +538,79 @@ TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
         const QDir left(folder + QLatin1Char('/') + kept);
         EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("AbC123")).isEmpty())
             << kept.toStdString();
+    }
+}
+
+// Reads pile up for a server that is down: after their failures one of them
+// probes the server each time the server's wait is over (30 s, then twice as
+// long), with one upload; the others go once the server answers it. A read
+// for another server does not wait for this one, and a card brought back
+// lets the next probe go at once.
+TEST_F(CardResultOutboxTest, ReadsOfADownServerWaitForOneProbeOfIt)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString down = QStringLiteral("results.example:8443");
+    const std::vector<PlannedUpload> plan = {{0, QStringLiteral("11/"), "{}"}, {1, QStringLiteral("12/"), "{}"}};
+    std::vector<QString> reads;
+    // Cards of 2 to 21 exercises: twenty reads.
+    for (int count = 2; count <= 21; ++count) {
+        reads.push_back(*timed.Keep(UsedBytes(ProgramCard(0, count)), kCardSerial, {}));
+        ASSERT_TRUE(timed.PlanUploads(reads.back(), plan, down));
+    }
+    const QString elsewhere = *timed.Keep(UsedBytes(ProgramCard(0, 22)), kCardSerial, {});
+    ASSERT_TRUE(timed.PlanUploads(elsewhere, plan, QStringLiteral("other.example")));
+    // Every upload went before the server was known to be down.
+    for (const QString &read : reads) {
+        timed.UploadFailed(read, 0, 503);
+        timed.UploadFailed(read, 1, 0);
+    }
+    const QSet<QString> besidesElsewhere = {elsewhere};
+    const auto probes = [&] {
+        QStringList probing;
+        for (const QString &read : reads) {
+            if (!timed.IsDue(read))
+                continue;
+            const size_t uploads = timed.UploadsThatMayGo(read);
+            EXPECT_LE(uploads, 1u);
+            if (uploads != 0)
+                probing << read;
+        }
+        return probing;
+    };
+    EXPECT_TRUE(timed.IsDue(elsewhere));
+    EXPECT_EQ(timed.UploadsThatMayGo(elsewhere), std::numeric_limits<size_t>::max());
+
+    QString probe;
+    for (const qint64 wait : {30'000, 60'000, 120'000}) {
+        SCOPED_TRACE(wait);
+        EXPECT_EQ(timed.NextTryIn(besidesElsewhere), std::optional<qint64>(wait));
+        now += wait - 1;
+        EXPECT_TRUE(probes().isEmpty());
+        now += 1;
+        const QStringList probing = probes();
+        ASSERT_EQ(probing.size(), 1);
+        probe = probing[0];
+        // However often the outbox is gone through while the probe is out.
+        EXPECT_TRUE(probes().isEmpty());
+        EXPECT_GT(timed.NextTryIn(besidesElsewhere).value_or(0), 0);
+        timed.UploadFailed(probe, 0, 503);
+    }
+    // The card is back: the next probe goes at once.
+    timed.TryNow(kCardSerial);
+    ASSERT_EQ(probes().size(), 1);
+    EXPECT_TRUE(probes().isEmpty());
+    timed.UploadFailed(probe, 0, 503);
+
+    now += 30 * 60'000;
+    const QStringList probing = probes();
+    ASSERT_EQ(probing.size(), 1);
+    ASSERT_TRUE(timed.Confirm(probing[0], 0));
+    for (const QString &read : reads) {
+        EXPECT_EQ(timed.NextTryIn({}), std::optional<qint64>(0));
+        EXPECT_TRUE(timed.IsDue(read));
+        EXPECT_EQ(timed.UploadsThatMayGo(read), std::numeric_limits<size_t>::max()) << "the server answered";
     }
 }
 

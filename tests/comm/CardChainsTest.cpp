@@ -1,11 +1,14 @@
 #include "WorkersFixture.h"
 
 #include "catalogue/Catalogues.h"
+#include "comm/CardReleaseRecords.h"
+#include "comm/HeldCardReleases.h"
 #include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
 #include "common/OpenVisitRoute.h"
 #include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
+#include "common/Waits.h"
 #include "settings/Globals.h"
 
 #include <QFile>
@@ -722,6 +725,45 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
         Settle(CommunicationCtrl::CardOwnerWorker);
         EXPECT_EQ(WithoutResends(RequestLines(primary)), c.requests);
         EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{c.code, lookup}}));
+    }
+}
+
+
+// An owner look-up that names the card as a member's settles a release of it
+// held for another member: sent, it would take the card from the one who
+// holds it now. One held for the member it names is left to go.
+TEST_F(CardOwnerChainTest, ALookUpNamingTheCardsHolderSettlesAReleaseHeldForItsEarlierMember)
+{
+    const struct
+    {
+        const char *name;
+        int heldFor;
+        bool settled;
+    } cases[] = {
+        {"held for its earlier member", 51, true},
+        {"held for the member it names", 50, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The release waits: the server does not answer for its cards.
+        primary.setControl(Control(2, R"([{"path": "mach-api/cards/*", "status": 503}])"));
+        const QByteArray body = R"({"id":88,"user":)" + QByteArray::number(c.heldFor) + R"(,"rfid_number":null,"card_type":1})";
+        kiosk::CardRelease release{88, body, QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
+        ctrl->HeldReleases().SendKept({primary.address(), release});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->HeldReleases().RetryTimer().isActive(); },
+                                    kiosktest::kEventTimeoutMs));
+
+        LogIn();
+        primary.clearRequests();
+        mainForm.messages.clear();
+        const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        Settle(CommunicationCtrl::CardOwnerWorker);
+        EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{REQ_CARD_OWNER, lookup}}));
+        EXPECT_EQ(QFile::exists(release.record), !c.settled);
+        EXPECT_EQ(ctrl->HeldReleases().RetryTimer().isActive(), !c.settled);
+        QFile::remove(release.record);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "WorkersFixture.h"
 
+#include "ControllerAccess.h"
+
 #include "comm/CardReleaseRecords.h"
 #include "comm/HeldCardReleases.h"
+#include "comm/RetryBackOff.h"
 #include "comm/WebResultCodes.h"
 #include "common/NamedCase.h"
 #include "common/Waits.h"
@@ -20,6 +23,12 @@ namespace {
 QByteArray DeleteFault(const char *fault)
 {
     return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
+}
+
+// The release and the look-up of its card's record alike.
+QByteArray CardFault(const char *fault)
+{
+    return QByteArray(R"({"faults": [{"path": "mach-api/cards/*", )") + fault + "}]}";
 }
 
 // A card release the server has not taken, on a clock the test moves.
@@ -64,7 +73,7 @@ protected:
     qsizetype TimesTold() const
     {
         QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count("A temporary card's release did not reach server")
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("Temporary card releases did not reach server")
                                              : 0;
     }
 
@@ -136,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, FailedReleaseTest, testing::ValuesIn(kFailedR
 // A card whose release has not got through still names its last member on
 // the server: a login by it lets nobody in, and its release goes at once.
 // A release held for another member of that card id, or for another server,
-// is no reason to refuse the card's member.
+// is no reason to refuse the card's member; one held for the card's earlier
+// member is never sent once the server names the card as hers.
 TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
 {
     const struct
@@ -145,15 +155,16 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         int member;
         kiosktest::FixtureServer *server;
         bool refused;
+        bool settledByTheLogin;
     } cases[] = {
-        {"held for her on this server", kMemberId, &primary, true},
-        {"held for the card's earlier member", kMemberId + 1, &primary, false},
-        {"held on the other server", kMemberId, &alternative, false},
+        {"held for her on this server", kMemberId, &primary, true, false},
+        {"held for the card's earlier member", kMemberId + 1, &primary, false, true},
+        {"held on the other server", kMemberId, &alternative, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
-            server->setControl(DeleteFault(R"("status": 503)"));
+            server->setControl(CardFault(R"("status": 503)"));
             server->clearRequests();
         }
         webPerson released;
@@ -170,6 +181,13 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         WaitForResults(1);
         EXPECT_EQ(Codes(), std::vector<int>{c.refused ? kiosk::WebResult::LoginRefused : kiosk::WebResult::LoginChainEnded});
         EXPECT_EQ(ctrl->GetPerson() != nullptr && ctrl->GetPerson()->GetId() == kMemberId, !c.refused);
+        if (c.settledByTheLogin) {
+            EXPECT_TRUE(Records().isEmpty());
+            EXPECT_FALSE(RetryTimer().isActive());
+            EXPECT_EQ(Releases(), 0u);
+            ctrl->ClearUser();
+            continue;
+        }
         ASSERT_TRUE(ReleasesWait());
         const auto sent = RequestLines(*c.server);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/17/"), c.refused ? 1 : 0)
@@ -212,6 +230,102 @@ TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
     EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
     ASSERT_NE(ctrl->GetPerson(), nullptr);
     EXPECT_EQ(ctrl->GetPerson()->GetId(), kMemberId);
+}
+
+
+// The release of temporary card 17 fails at member 43's logout. The staff
+// give the card to member 42 (the server still shows it as 43's, so they
+// reassign that record), and she logs in by it. However long the kiosk runs
+// on, her card is never released, and 43's release is settled and told.
+TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
+{
+    auto earlier = std::make_unique<webPerson>();
+    earlier->SetId(kMemberId + 1);
+    earlier->SetCardId(kCardId);
+    kiosktest::ControllerAccess::SetPerson(*ctrl, std::move(earlier));
+    primary.setControl(DeleteFault(R"("status": 503)"));
+    ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
+    ctrl->ClearUser();
+    ASSERT_TRUE(ReleasesWait());
+    ASSERT_EQ(Records().size(), 1);
+
+    // The server takes releases again; the card's look-up names her.
+    primary.setControl("{}");
+    primary.clearRequests();
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
+    ASSERT_NE(ctrl->GetPerson(), nullptr);
+    EXPECT_EQ(ctrl->GetPerson()->GetId(), kMemberId);
+    EXPECT_EQ(ctrl->GetPerson()->GetCardId(), kCardId);
+
+    for (int retry = 0; retry < 20 && RetryTimer().isActive(); ++retry) {
+        RunTheRetryTimer();
+        Settle(CommunicationCtrl::UploadWorker);
+    }
+    now += kiosk::RetryBackOff::kLongestWaitMs * 4;
+    ctrl->HeldReleases().SendDue();
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_FALSE(RetryTimer().isActive());
+    EXPECT_EQ(Releases(), 0u) << "her card is released";
+    EXPECT_TRUE(Records().isEmpty());
+    QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("gives its card (record 17) to another member now"), 1);
+}
+
+
+// Releases pile up while their server is down. After the failure of them
+// all, one release at a time probes the server, on the server's growing
+// wait; once the server answers it the others go, each once, and the outage
+// is told in one line.
+TEST_F(HeldReleaseTest, ReleasesForADownServerProbeItOneAtATimeAndGoWhenItAnswers)
+{
+    constexpr int kHeld = 20;
+    const auto sent = [this](const char *method) {
+        const auto requests = kiosktest::RequestsBesidesMarkers(primary);
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const kiosktest::LoggedRequest &r) { return r.method == QLatin1String(method); });
+    };
+    primary.setControl(CardFault(R"("status": 503)"));
+    for (int card = 100; card < 100 + kHeld; ++card) {
+        webPerson released;
+        released.SetId(kMemberId);
+        released.SetCardId(card);
+        kiosk::CardRelease release{card, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
+        ctrl->HeldReleases().SendKept({primary.address(), release});
+    }
+    ASSERT_TRUE(WaitForRequests(primary, kHeld));
+    Settle(CommunicationCtrl::UploadWorker);
+    ASSERT_EQ(Records().size(), kHeld);
+
+    for (const int wait : {30'000, 60'000, 120'000}) {
+        SCOPED_TRACE(wait);
+        EXPECT_EQ(RetryTimer().interval(), wait);
+        primary.clearRequests();
+        now += RetryTimer().interval();
+        ctrl->HeldReleases().SendDue();
+        ASSERT_TRUE(WaitForRequests(primary, 1));
+        Settle(CommunicationCtrl::UploadWorker);
+        EXPECT_EQ(RequestLines(primary).size(), 1u) << "one release probes the server";
+        // However often the releases are looked at meanwhile.
+        ctrl->HeldReleases().SendDue();
+        Settle(CommunicationCtrl::UploadWorker);
+        EXPECT_EQ(RequestLines(primary).size(), 1u);
+    }
+
+    primary.setControl("{}");
+    primary.clearRequests();
+    now += RetryTimer().interval();
+    ctrl->HeldReleases().SendDue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Records().isEmpty(); }, kiosktest::kEventTimeoutMs));
+    Settle(CommunicationCtrl::UploadWorker);
+    // Each asks whose its card is (none of these has a record there) and goes once.
+    EXPECT_EQ(sent("GET"), kHeld);
+    EXPECT_EQ(sent("DELETE"), kHeld);
+    EXPECT_FALSE(RetryTimer().isActive());
+    EXPECT_EQ(TimesTold(), 1);
 }
 
 }

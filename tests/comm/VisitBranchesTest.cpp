@@ -1,6 +1,8 @@
 #include "WorkersFixture.h"
 
 #include "comm/CardReleaseRecords.h"
+#include "comm/HeldCardReleases.h"
+#include "comm/RetryBackOff.h"
 #include "comm/WorkerPool.h"
 #include "common/Waits.h"
 #include "settings/Globals.h"
@@ -347,10 +349,12 @@ TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
         ctrl = CommunicationCtrl::GetInstance();
         for (int start = 1; start <= 2; ++start) {
             ctrl->SendKeptCardReleases();
+            ASSERT_TRUE(WaitForRequests(primary, 2));
             Settle(CommunicationCtrl::UploadWorker);
         }
-        ASSERT_EQ(RequestLines(primary), Lines{"DELETE mach-api/cards/17/"});
-        EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).front().body, releaseBody);
+        // Tried again, it asks whose the card is first.
+        ASSERT_EQ(RequestLines(primary), (Lines{"GET mach-api/cards/17/", "DELETE mach-api/cards/17/"}));
+        EXPECT_EQ(kiosktest::RequestsBesidesMarkers(primary).back().body, releaseBody);
         EXPECT_EQ(KeptReleases(SettingsFolder()), QStringList());
         CommunicationCtrl::DestroyInstance();
     }
@@ -358,30 +362,49 @@ TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
 
 // Only the server's taking a kept release or refusing it for good lets it
 // go; it goes to the server its record names, wherever the workers are, and
-// one for a server the settings no longer name waits for them.
+// one for a server the settings no longer name waits for them. Before it goes
+// it asks the server for its card's record: a card the server has given to
+// another member since is not released, and its release is forgotten.
 TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
 {
     const QByteArray body = R"({"id":17,"user":42,"rfid_number":null,"card_type":1})";
     const auto deleteFault = [](const char *fault) {
         return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
     };
+    const auto cardRecord = [](const char *answer) {
+        return QByteArray(R"({"routes": [{"method": "GET", "path": "mach-api/cards/17/", )") + answer + "}]}";
+    };
+    const Lines askedAndReleased{"GET mach-api/cards/17/", "DELETE mach-api/cards/17/"};
+    const Lines asked{"GET mach-api/cards/17/"};
     const struct
     {
         const char *name;
         kiosktest::FixtureServer *to;
         QByteArray faults;
+        Lines sent;
         bool kept;
     } cases[] = {
-        {"taken", &primary, "{}", false},
-        {"taken on the alternative", &alternative, "{}", false},
-        {"refused for good", &primary, deleteFault(R"("status": 404)"), false},
-        {"refused the kiosk's access", &primary, deleteFault(R"("status": 401)"), true},
-        {"failed", &primary, deleteFault(R"("status": 500)"), true},
-        {"answered in part", &primary, deleteFault(R"("status": 200, "body": "{\"id\":17}", "truncate": true)"), true},
-        {"for a server no longer named", nullptr, "{}", true},
+        {"taken", &primary, "{}", askedAndReleased, false},
+        {"taken on the alternative", &alternative, "{}", askedAndReleased, false},
+        {"refused for good", &primary, deleteFault(R"("status": 404)"), askedAndReleased, false},
+        {"for a server no longer named", nullptr, "{}", {}, true},
+        {"refused the kiosk's access", &primary, deleteFault(R"("status": 401)"), askedAndReleased, true},
+        {"failed", &primary, deleteFault(R"("status": 500)"), askedAndReleased, true},
+        {"answered in part", &primary, deleteFault(R"("status": 200, "body": "{\"id\":17}", "truncate": true)"),
+         askedAndReleased, true},
+        {"its card given to another member", &primary, cardRecord(R"("body": {"id": 17, "user": 43})"), asked, false},
+        {"its card given to nobody", &primary, cardRecord(R"("body": {"id": 17, "user": null})"), asked, false},
+        {"its card's record not told", &primary, cardRecord(R"("status": 405, "body": {})"), askedAndReleased,
+         false},
+        {"its card's record unreadable", &primary, cardRecord(R"("body": [])"), askedAndReleased, false},
+        {"its card's record not answered", &primary, cardRecord(R"("status": 503, "body": {})"), asked, true},
     };
+    // Each case on a server whose wait, after the case before, is over.
+    qint64 now = 0;
+    ctrl->HeldReleases().SetClock([&] { return now; });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        now += kiosk::RetryBackOff::kLongestWaitMs;
         for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
             server->clearRequests();
             server->setControl(c.faults);
@@ -390,9 +413,11 @@ TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
             {17, body, QString()}, c.to != nullptr ? c.to->address() : QStringLiteral("elsewhere.invalid"));
         ASSERT_FALSE(record.isEmpty());
         ctrl->SendKeptCardReleases();
+        if (c.to != nullptr)
+            ASSERT_TRUE(WaitForRequests(*c.to, c.sent.size()));
         Settle(CommunicationCtrl::UploadWorker);
         for (kiosktest::FixtureServer *server : {&primary, &alternative})
-            EXPECT_EQ(RequestLines(*server), server == c.to ? Lines{"DELETE mach-api/cards/17/"} : Lines{});
+            EXPECT_EQ(RequestLines(*server), server == c.to ? c.sent : Lines{});
         EXPECT_EQ(QFile::exists(record), c.kept);
         QFile::remove(record);
     }

@@ -16,6 +16,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/NumberedAnswerEvent.h"
 #include "comm/RequestKinds.h"
+#include "comm/ServerAddress.h"
 #include "model/webPerson.h"
 #include "platform/IniFile.h"
 #include "platform/TextCtrl.h"
@@ -259,6 +260,51 @@ protected:
         return true;
     }
 
+    // Goes through the outbox once a second on its clock, the server failing
+    // every result for the first minute, until done: one result probes the
+    // server at 30 s and again at 90 s (its wait doubled), and the others go
+    // once the server has taken the second probe.
+    void ResendEverySecondWhileTheServerFailsAMinute(const std::function<bool()> &done)
+    {
+        std::vector<std::pair<int, qsizetype>> tries; // seconds, results sent
+        for (int second = 1; second <= 180 && !done(); ++second) {
+            now = second * 1000;
+            if (second == 60)
+                server->setControl("{}");
+            const qsizetype before = Puts().size();
+            form->cardResults->ResendUnconfirmed();
+            // The results go on the card-user worker; their answers are in once it is idle.
+            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+            if (Puts().size() > before)
+                tries.emplace_back(second, Puts().size() - before);
+        }
+        ASSERT_GE(tries.size(), 2u);
+        EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
+        EXPECT_EQ(tries[1].first, 90);
+        EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+    }
+
+    // Anna, logged in by name, has her card read on her home screen.
+    void ReadOnTheHomeScreen(const CardImage &card)
+    {
+        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+        ReadCard(card);
+        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    }
+
+    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
+
+    // The read's visit as the outbox holds it on the disk, for a kiosk
+    // stopped now.
+    std::optional<ReadVisit> VisitAfterARestart() const
+    {
+        CardResultOutbox restarted(outboxFolder.path(), {}, [this] { return now; });
+        restarted.WaitLoaded();
+        return restarted.Visit(entry);
+    }
+
+    // The result of anna's leg press in her last visit.
+    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
     qint64 now = 0;
@@ -665,28 +711,54 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
 }
 
 // The server answers 500 to every result for a minute. However often the
-// kiosk goes through its outbox meanwhile, it tries once per wait (at 30 s,
-// then 60 s later), and once the server takes them each result arrives once.
+// kiosk goes through its outbox meanwhile, one result probes the server once
+// per wait (at 30 s, then 60 s later); once the server takes it, the others
+// go, and each result arrives once.
 TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
-    std::vector<int> triedAt; // seconds after the walk
-    for (int second = 1; second <= 180 && outbox.State(entry) == QLatin1String("pending"); ++second) {
-        now = second * 1000;
-        if (second == 60)
-            server->setControl("{}");
-        const qsizetype before = Puts().size();
-        form->cardResults->ResendUnconfirmed();
-        // The results go on the card-user worker; their answers are in once it is idle.
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-        if (Puts().size() > before)
-            triedAt.push_back(second);
-    }
-    EXPECT_EQ(triedAt, (std::vector<int>{30, 90}));
+    ResendEverySecondWhileTheServerFailsAMinute([this] { return outbox.State(entry) != QLatin1String("pending"); });
     EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
-    // Each result went at the walk and at both tries; the server took the last.
-    for (const QString &path : kSentPaths)
-        EXPECT_EQ(Puts().count(path), 3) << path.toStdString();
+    // Each result went at the walk; the probe at both tries, the others once
+    // the server had taken the probe.
+    EXPECT_EQ(Puts().count(kSentPaths[0]), 3);
+    EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    EXPECT_EQ(Puts().count(kSentPaths[2]), 2);
+}
+
+// The results of many workouts wait for a server that is down: each went
+// once and failed. However often the resends run, one result at a time
+// probes the server, on the server's growing wait (30 s, then 60 s later);
+// once it has taken one, the others go, each once. The outage is told in one
+// line.
+TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
+{
+    gLog = true;
+    constexpr int kReads = 12;
+    QStringList reads;
+    for (int read = 1; read <= kReads; ++read) {
+        // Each workout's chest press with a load of its own.
+        const CardImage image = StrengthCard({{"Chest press", 3, 1, {{40 + read, 10}}}}, read);
+        const std::optional<QString> id = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
+        ASSERT_TRUE(id.has_value());
+        ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
+        reads << *id;
+    }
+    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 503}]})");
+    form->cardResults->ResendUnconfirmed();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    ASSERT_EQ(Puts().size(), kReads);
+
+    const auto done = [&] {
+        return std::all_of(reads.begin(), reads.end(), [&](const QString &read) { return outbox.State(read) == "done"; });
+    };
+    ResendEverySecondWhileTheServerFailsAMinute(done);
+    EXPECT_TRUE(done());
+    EXPECT_EQ(Puts().size(), kReads + 1 + kReads) << "each went once more, the first probe twice";
+    const QStringList puts = Puts();
+    EXPECT_EQ(QSet<QString>(puts.begin(), puts.end()).size(), kReads);
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("waits for a server that does not answer"), 1) << log.constData();
 }
 
 // A resend refused for the kiosk's own access (a wrong API password, missing
@@ -929,6 +1001,64 @@ TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadF
     EXPECT_EQ(RequestsTo(QStringLiteral("mach-api/users/")), 0);
 }
 
+// A card login notes the visit its results go into before anything else of
+// the walk, and the visit's end once the walk has ended it: a kiosk stopped
+// after that takes the read up again into that visit, and does not end it
+// twice.
+TEST_F(CardLoginUploadTest, ACardLoginNotesItsVisitAndItsEndForAReadTakenUpAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool planWritesFail;
+        QByteArray faults;
+        bool ended;
+    } cases[] = {
+        {"its plan not noted", true, "{}", false},
+        {"a result failed", false, Fault(kSentPaths[1], R"("status": 500)"), true},
+    };
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->loginResults->Completion().DisposeHomeScreen();
+        LogInJane();
+        GiveVisit();
+        server->setControl(c.faults);
+        planWritesFail = c.planWritesFail;
+        PresentCard(StrengthCard(kCard, ++workout));
+        CompleteLogin();
+        ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+        planWritesFail = false;
+        EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        const std::optional<ReadVisit> visit = VisitAfterARestart();
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, kVisitId);
+        EXPECT_EQ(visit->member, Member().GetId());
+        EXPECT_TRUE(ServerAddress::sameServer(visit->server, server->address())) << visit->server.toStdString();
+        EXPECT_EQ(visit->ended, c.ended);
+    }
+}
+
+// A card read on the home screen names the visit of the stay there as soon
+// as it is kept, before its card's user is found: a kiosk stopped while the
+// look-up is under way takes the read up again into that visit.
+TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                       + kSerial.toLatin1() + R"("}, "hold": true}]})");
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2; }, kEventTimeoutMs));
+    const std::optional<ReadVisit> visit = VisitAfterARestart();
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->id, 500);
+    EXPECT_EQ(visit->member, 42);
+    EXPECT_TRUE(ServerAddress::sameServer(visit->server, server->address())) << visit->server.toStdString();
+    EXPECT_FALSE(visit->ended);
+
+    server->setControl("{}");
+    ASSERT_TRUE(RunUntil([this] { return ChainEnded() && Logged(kLegPress); }, kEventTimeoutMs));
+}
+
 // The same, but the kiosk stops before the disk has room, and the held plan
 // with it: after the restart the read goes to its card's user again. By its
 // first try the member's next visit is under way; it began after the read,
@@ -1123,22 +1253,28 @@ private:
 
 // The answers to a read's resends are known by their numbers, not by the
 // order they come in: answered last to first, only the result the server
-// refused stays unconfirmed.
+// refused stays unconfirmed. After the failures one result probes the
+// server; the others go together once it is answered.
 TEST_F(CardLoginUploadTest, ResendAnswersAreKnownByTheirNumbers)
 {
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     ASSERT_EQ(outbox.UnconfirmedUploads(entry).size(), 3u);
 
-    server->setControl(Fault(kSentPaths[0], R"("status": 500)"));
+    server->setControl(Fault(kSentPaths[2], R"("status": 500)"));
     now += kLongestDelayMs;
+    {
+        HeldResultAnswers probe(*form);
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] { return probe.Count() == 1; }, kEventTimeoutMs));
+        probe.HandOnReversed();
+    }
     HeldResultAnswers answers(*form);
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 3; }, kEventTimeoutMs));
+    ASSERT_TRUE(RunUntil([&] { return answers.Count() == 2; }, kEventTimeoutMs));
     answers.HandOnReversed();
     QStringList unconfirmed;
     for (const PlannedUpload &upload : outbox.UnconfirmedUploads(entry))
         unconfirmed << QStringLiteral("mach-api/visits_activities/") + upload.path;
-    EXPECT_EQ(unconfirmed, kSentPaths.mid(0, 1));
+    EXPECT_EQ(unconfirmed, kSentPaths.mid(2, 1));
     server->setControl("{}");
 }
 
@@ -1200,17 +1336,6 @@ public:
     }
 
 protected:
-    const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
-
-    void ReadOnTheHomeScreen(const CardImage &card)
-    {
-        LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-        ReadCard(card);
-        hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
-    }
-
-    bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
-
     // What goes for a read; the home screen's own requests are not counted.
     int ReadRequests() const
     {

@@ -240,7 +240,8 @@ TEST_F(LoginCompletionTest, AReleaseAnEarlierRunKeptGoesAtTheNextStart)
     ClearRequests();
     form = std::make_unique<TMainClientLoginForm>();
     kiosk::setMainForm(form.get());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/cards/5/")) == 1 && !QFile::exists(record); },
+    // The look-up of its card's record, then the release.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RequestsTo(QStringLiteral("mach-api/cards/5/")) == 2 && !QFile::exists(record); },
                                 kiosktest::kEventTimeoutMs));
 }
 
