@@ -185,7 +185,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
             EXPECT_TRUE(Records().isEmpty());
             EXPECT_FALSE(RetryTimer().isActive());
             EXPECT_EQ(Releases(), 0u);
-            ctrl->ClearUser();
+            ctrl->EndCurrentStay();
             continue;
         }
         ASSERT_TRUE(ReleasesWait());
@@ -245,7 +245,7 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     kiosktest::ControllerAccess::SetPerson(*ctrl, std::move(earlier));
     primary.setControl(DeleteFault(R"("status": 503)"));
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
-    ctrl->ClearUser();
+    ctrl->EndCurrentStay();
     ASSERT_TRUE(ReleasesWait());
     ASSERT_EQ(Records().size(), 1);
 
