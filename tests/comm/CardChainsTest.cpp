@@ -4,12 +4,12 @@
 #include "card/CardResultOutbox.h"
 #include "card/LedgerUploadRecord.h"
 #include "catalogue/Catalogues.h"
-#include "comm/HttpsClient.h"
 #include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
 #include "common/OpenVisitRoute.h"
 #include "common/ScopedFixedNow.h"
+#include "common/ServerClockHeard.h"
 #include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
 #include "settings/Globals.h"
@@ -665,15 +665,7 @@ TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
         kiosk::CardResultLedger::Set(&*outbox);
         kiosk::ServerClock::Forget();
         // The server answers (in step with the machine), then the kiosk's clock is set.
-        kiosk::HttpsClient client;
-        client.setAccount(kiosk::HttpsClient::Account{*kiosk::ServerAddress::parse(primary.address()),
-                                                      QStringLiteral("x"), QStringLiteral("y"),
-                                                      kiosktest::FixtureServer::caFile()});
-        const kiosk::HttpsClient::Result answer = client.perform(
-            {"GET", "mach-api/version/", std::nullopt, false}, [](const char *, size_t) { return true; },
-            std::chrono::seconds(30));
-        ASSERT_TRUE(answer.date.has_value());
-        kiosk::ServerClock::Note(client.server(), answer.date->dateMs, answer.date->sentMs, answer.date->receivedMs);
+        ASSERT_TRUE(kiosktest::HearServersClock(primary.address()));
         const kiosktest::ScopedFixedNow stepped(
             kiosk::DateTime::FromQDateTime(QDateTime::currentDateTime().addSecs(c.stepSeconds)));
         const QDateTime readOnTheServer = QDateTime::currentDateTimeUtc();
