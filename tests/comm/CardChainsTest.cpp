@@ -687,9 +687,7 @@ TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
                               CardReadRoad::TakenUpAgain);
         EXPECT_EQ(Logged(5), (Lines{chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42",
                                     "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}));
-        const std::optional<kiosk::ReadVisit> visit = outbox->Visit(entry);
-        ASSERT_TRUE(visit.has_value());
-        EXPECT_EQ(visit->id, 700);
+        EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 700);
         kiosk::CardResultLedger::Set(nullptr);
     }
     gPageSize = pageSize;
