@@ -22,7 +22,8 @@
 // goes into that visit, whatever visit is the card user's last by then, and
 // a visit the kiosk ended is not ended again. A read taken up again with no
 // visit known goes into the last visit begun by the time of the read, on the
-// server's clock. Nothing of this is shown: the member goes on using the
+// server's clock; while no Date of that server tells when the read was, it
+// waits. Nothing of this is shown: the member goes on using the
 // kiosk meanwhile. One read at a time, so a second card waits with its own
 // number and visit.
 //
@@ -60,8 +61,6 @@ void EndJob(ChainContext &c)
         AskForCardUser(c, c.session.cardUserJobs.front());
 }
 
-// A look-up failed: the read is tried again later, after a delay. An answer
-// the server gave but the kiosk cannot read is told as such.
 // The server answered, but the read cannot go on now: it waits, and why is
 // told once.
 void PutOff(ChainContext &c, CardUserJob &job, const QString &reason)
@@ -71,6 +70,8 @@ void PutOff(ChainContext &c, CardUserJob &job, const QString &reason)
     EndJob(c);
 }
 
+// A look-up failed: the read is tried again later, after a delay. An answer
+// the server gave but the kiosk cannot read is told as such.
 void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &done)
 {
     if (done.accepted()) {
@@ -348,7 +349,7 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
 // holds a visit begun after one on an earlier page.
 bool PagesStayInOrder(CardUserJob &job, const kiosk::VisitPage &page)
 {
-    if (page.firstVisitId == 0)
+    if (page.visitsOfTheMember == 0)
         return true;
     const bool inOrder = page.newestFirst && (job.visitPagesRead > 1 || page.firstVisitId == job.newestVisit)
                          && !(job.oldestBeganRead && page.newestBegan > *job.oldestBeganRead);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 namespace kiosk {
 
@@ -77,7 +76,6 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPag
             return false;
         std::optional<JsonNode> best;
         DateTime bestBegan;
-        bool first = true;
         for (int i = 0; i < list.size(); ++i) {
             const JsonNode visit = list[i];
             if (visit["user"].asInt() != sought.memberId)
@@ -88,7 +86,7 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPag
                 continue;
             }
             const DateTime began = ServerMomentUtc(visit["login"].asString());
-            if (std::exchange(first, false)) {
+            if (page.visitsOfTheMember++ == 0) {
                 page.firstVisitId = visit["id"].asInt();
                 page.newestBegan = page.oldestBegan = began;
             } else {

@@ -54,7 +54,8 @@ struct VisitSought
 struct VisitPage
 {
     std::unique_ptr<webVisit> found;
-    int firstVisitId = 0;        // the page's first visit of the member; 0 none
+    int visitsOfTheMember = 0;
+    int firstVisitId = 0;        // the page's first visit of the member
     DateTime newestBegan;        // of the member's visits on the page
     DateTime oldestBegan;
     bool newestFirst = true;     // they come newest first
