@@ -155,11 +155,11 @@ const Entry kReaders[] = {
          }
          // By moment, and the first visit by its number.
          for (const double moment : {43'987.5, 50'000.0}) { // 2020-06-05 12:00, 2036-11-21
-             std::unique_ptr<webVisit> found;
+             kiosk::VisitPage found;
              QString next;
              kiosk::FindVisitOnPage(answer, {member, 0, kiosk::DateTime(moment)}, found, next);
          }
-         std::unique_ptr<webVisit> found;
+         kiosk::VisitPage found;
          QString next;
          int visit = 1;
          try {

@@ -16,6 +16,11 @@ The card fuzzer's seeds are card XML documents shaped as the kiosk writes
 them, one per machine family with every field of its records; its dictionary
 holds the element names, taken from the card sources.
 
+The moments fuzzer's seeds are a selector byte (even: a header line, odd: a
+moment the server wrote) and the rest: Date headers as servers send them and
+at curl's edges, and moments with fractions of every length; its dictionary
+holds pieces of both.
+
 The confirmed results fuzzer's seeds are a selector byte (even: a record,
 odd: a card image) and the rest: records of a card's confirmed results as the
 kiosk writes them and in wrong shapes, and card images whose strength and
@@ -401,9 +406,42 @@ def write_json_corpus(answers):
             f.write(data)
 
 
+# Date header lines as servers send them and at curl's edges (far years, two-
+# digit years, zones, no zone), each after the byte that chooses a header line.
+DATE_HEADERS = [
+    "Date: Tue, 15 Nov 1994 08:12:31 GMT", "date: Sunday, 06-Nov-94 08:49:37 GMT",
+    "DATE:   Sun Nov  6 08:49:37 1994", "Date: Fri, 31 Dec 9999 23:59:59 GMT",
+    "Date: Sat, 01 Jan 10000 00:00:00 GMT", "Date: Mon, 01 Jan 2147483647 00:00:00 GMT",
+    "Date: Mon, 01 Jan 0001 00:00:00 GMT", "Date: Thu, 01 Jan 1970 00:00:00 +0100",
+    "Date: 2024-05-15T09:15:30Z", "Date:", "Date: never", "Dated: Tue, 15 Nov 1994 08:12:31 GMT",
+]
+# Moments as servers write them, each after the byte that chooses a moment.
+MOMENTS = [
+    "2024-05-15T09:15:38.Z", "2024-05-15T09:15:38.1234567890Z", "2024-05-15T09:15:38,25",
+    "2024-05-15 09:15:38,", "2024-05-15T09:15:38.850+03:00", "2024-05-15", "07:30:00,250",
+    "7:30 PM", "9999-12-31T23:59:59.9999Z", "2024-05-15T09:15:38.", "null",
+]
+MOMENT_TOKENS = ["Date: ", "GMT", "+0000", "-1200", "2147483647", "10000", ".", ",", "Z", ":", "T", " "]
+
+
+def write_moments_corpus():
+    corpus = os.path.join(HERE, "moments_corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    seeds = [b"\x00" + text.encode() for text in DATE_HEADERS] + [b"\x01" + text.encode() for text in MOMENTS]
+    for data in seeds:
+        with open(os.path.join(corpus, hashlib.sha1(data).hexdigest()[:12]), "wb") as f:
+            f.write(data)
+    with open(os.path.join(HERE, "moments.dict"), "w", encoding="utf-8") as f:
+        f.write("# Pieces of Date headers and of the server's moments; written by make_corpus.py.\n")
+        for token in MOMENT_TOKENS:
+            f.write(dictionary_entry(token))
+
+
 def main():
     write_card_corpus()
     write_confirmed_corpus()
+    write_moments_corpus()
     corpus = os.path.join(HERE, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)
     os.makedirs(corpus)

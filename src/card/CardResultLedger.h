@@ -81,11 +81,8 @@ public:
     virtual QString ServerOf(const QString &) { return {}; }
     // The read an entry holds, as the reader's snapshot gave it.
     virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
-    // When the read was kept, in UTC ("2024-05-14T08:15:30.123Z"); empty
-    // when not known.
-    virtual QString ReadTime(const QString &) const { return {}; }
     // As CardUploadRecord names them, for the read of an entry.
-    virtual std::optional<qint64> ClockOffsetAtRead(const QString &, const QString &) const { return std::nullopt; }
+    virtual std::optional<qint64> ReadOnServerMs(const QString &, const QString &) const { return std::nullopt; }
     virtual std::optional<ReadVisit> Visit(const QString &) const { return std::nullopt; }
     virtual bool NoteVisit(const QString &, const ReadVisit &) { return true; }
     // The kiosk sent the end of the read's visit (a card login's, after its

@@ -7,6 +7,8 @@
 #include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/ServerOutages.h"
+#include "model/ServerTime.h"
+#include "platform/DateTime.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 
@@ -39,6 +41,9 @@ const QLatin1String kDamaged("Damaged");
 const QLatin1String kUncleaned("Uncleaned");
 const QLatin1String kConfirmed("Confirmed");
 constexpr qint64 kKeptSettledDays = 30;
+// The read's moment on each server's clock known at the read (ms since the
+// epoch), by server address.
+const char *const kReadOnServers = "readOnServers";
 // The "card" of an entry id, when its card gave no number, is shared by
 // every such card.
 const QLatin1String kNoCardNumber("card");
@@ -51,6 +56,20 @@ std::string Std(const QString &text)
 QString Text(const Json &value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+// The whole numbers of an entry's object `key`, by server address.
+std::map<QString, qint64> NumbersByServer(const Json &entry, const char *key)
+{
+    std::map<QString, qint64> numbers;
+    const Json byServer = entry.value(key, Json::object());
+    if (byServer.is_object()) {
+        for (const auto &[server, number] : byServer.items()) {
+            if (number.is_number_integer())
+                numbers.emplace(QString::fromStdString(server), number.get<qint64>());
+        }
+    }
+    return numbers;
 }
 
 // Entry ids become file names, so only letters, digits and "-" pass.
@@ -203,6 +222,9 @@ struct Waiting
     QStringList toldUnstored;
     // Why the read waits, as told once each.
     QStringList toldWaits;
+    // The kiosk's steady clock at the read, while this run lasts: a server
+    // whose Date came only after the read places it by this.
+    std::optional<qint64> readSteadyMs;
 };
 
 // True the first time this trouble of the read is told.
@@ -318,7 +340,7 @@ void CardResultOutbox::Load()
         if (!entry || !IsSound(*entry)) {
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
         } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, {}, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}};
+            waiting[id] = {*entry, {}, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}, std::nullopt};
         } else {
             moveFileInto(path, folder.filePath(kSettled));
         }
@@ -490,14 +512,17 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     Json entry;
     entry["serial"] = Std(serial);
     entry["member"] = Std(memberId);
-    entry["read"] = Std(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    // The read's time compares with a visit's only on the server's clock, and
-    // the kiosk's may be set anew before the read is taken up again.
-    if (const std::map<QString, qint64> offsets = ServerClock::Offsets(); !offsets.empty()) {
-        Json clocks = Json::object();
-        for (const auto &[server, offset] : offsets)
-            clocks[Std(server)] = offset;
-        entry["clockOffsets"] = std::move(clocks);
+    entry["read"] = Std(UtcMomentText(DateTime::Now().LocalToUtc()));
+    // The read's time compares with a visit's only on the server's clock,
+    // and the kiosk's may be set anew at any time: what is kept is the
+    // moment itself on each server's clock, as the server's Dates and the
+    // steady clock measure it, never an offset to the kiosk's wall clock.
+    const qint64 readSteadyMs = RetryBackOff::SteadyMs();
+    if (const std::map<QString, qint64> clocks = ServerClock::NowOnEveryServer(); !clocks.empty()) {
+        Json onServers = Json::object();
+        for (const auto &[server, moment] : clocks)
+            onServers[Std(server)] = moment;
+        entry[kReadOnServers] = std::move(onServers);
     }
     entry["image"] = image.toBase64().toStdString();
     entry["state"] = kPending;
@@ -510,7 +535,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), {}, std::move(results), std::nullopt, std::nullopt, 0, {}, {}};
+    (*m_waiting)[id] = {std::move(entry), {}, std::move(results), std::nullopt, std::nullopt, 0, {}, {}, readSteadyMs};
     return id;
 }
 
@@ -947,24 +972,26 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
     return unconfirmed;
 }
 
-QString CardResultOutbox::ReadTime(const QString &outboxEntry) const
+// Entries written before the moment itself was kept hold an offset to the
+// kiosk's clock of the time, the best they have.
+std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntry, const QString &server) const
 {
-    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("read", Json())); });
-}
-
-std::optional<qint64> CardResultOutbox::ClockOffsetAtRead(const QString &outboxEntry, const QString &server) const
-{
-    return Inspect(outboxEntry, [&](const Json &entry) {
-        std::map<QString, qint64> offsets;
-        const Json clocks = entry.value("clockOffsets", Json::object());
-        if (clocks.is_object()) {
-            for (const auto &[host, offset] : clocks.items()) {
-                if (offset.is_number_integer())
-                    offsets.emplace(QString::fromStdString(host), offset.get<qint64>());
-            }
-        }
-        return ServerClock::OffsetAmong(offsets, server);
+    const std::optional<qint64> kept = Inspect(outboxEntry, [&](const Json &entry) -> std::optional<qint64> {
+        if (const std::optional<qint64> moment = ServerClock::Among(NumbersByServer(entry, kReadOnServers), server))
+            return moment;
+        const std::optional<qint64> offset = ServerClock::Among(NumbersByServer(entry, "clockOffsets"), server);
+        const QDateTime read = QDateTime::fromString(Text(entry.value("read", Json())), Qt::ISODateWithMs);
+        return offset && read.isValid() ? std::optional(read.toMSecsSinceEpoch() + *offset) : std::nullopt;
     });
+    if (kept)
+        return kept;
+    std::optional<qint64> readSteadyMs;
+    {
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+            readSteadyMs = waiting->second.readSteadyMs;
+    }
+    return readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
 }
 
 std::optional<ReadVisit> CardResultOutbox::Visit(const QString &outboxEntry) const

@@ -111,8 +111,7 @@ public:
     bool IsPlanned(const QString &outboxEntry) override;
     QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
-    QString ReadTime(const QString &outboxEntry) const override;
-    std::optional<qint64> ClockOffsetAtRead(const QString &outboxEntry, const QString &server) const override;
+    std::optional<qint64> ReadOnServerMs(const QString &outboxEntry, const QString &server) const override;
     std::optional<ReadVisit> Visit(const QString &outboxEntry) const override;
     bool NoteVisit(const QString &outboxEntry, const ReadVisit &visit) override;
     bool NoteVisitEnded(const QString &outboxEntry) override;

@@ -41,14 +41,9 @@ bool LedgerUploadRecord::PlanUploads(const std::vector<PlannedUpload> &uploads, 
     return Ask([&](CardResultLedger &l) { return l.PlanUploads(m_entry, uploads, server); }, true);
 }
 
-QString LedgerUploadRecord::ReadTime() const
+std::optional<qint64> LedgerUploadRecord::ReadOnServerMs(const QString &server) const
 {
-    return Ask([&](CardResultLedger &l) { return l.ReadTime(m_entry); }, QString());
-}
-
-std::optional<qint64> LedgerUploadRecord::ClockOffsetAtRead(const QString &server) const
-{
-    return Ask([&](CardResultLedger &l) { return l.ClockOffsetAtRead(m_entry, server); }, std::optional<qint64>());
+    return Ask([&](CardResultLedger &l) { return l.ReadOnServerMs(m_entry, server); }, std::optional<qint64>());
 }
 
 std::optional<ReadVisit> LedgerUploadRecord::Visit() const

@@ -65,12 +65,10 @@ public:
     virtual void UploadFailed(int, int) {}
     // Names the read durably; two records with one non-empty id are one read.
     virtual QString ReadId() const { return {}; }
-    // When the card was read, as the server writes moments (UTC); empty when
-    // not known.
-    virtual QString ReadTime() const { return {}; }
-    // How far the clock of `server` stood from the kiosk's when the card was
-    // read (ms to add to the read's time); nothing when it was not known.
-    virtual std::optional<qint64> ClockOffsetAtRead(const QString & /*server*/) const { return std::nullopt; }
+    // When the card was read on the clock of `server` (ms since the epoch,
+    // UTC), as that server's Dates and the kiosk's steady clock measured it;
+    // nothing while no Date of that server tells it.
+    virtual std::optional<qint64> ReadOnServerMs(const QString & /*server*/) const { return std::nullopt; }
     // The visit the read belongs to, once known.
     virtual std::optional<ReadVisit> Visit() const { return std::nullopt; }
     // Names the read's visit, with whether the kiosk sends its end now; the

@@ -22,7 +22,8 @@
 // goes into that visit, whatever visit is the card user's last by then, and
 // a visit the kiosk ended is not ended again. A read taken up again with no
 // visit known goes into the last visit begun by the time of the read, on the
-// server's clock. Nothing of this is shown: the member goes on using the
+// server's clock; while no Date of that server tells when the read was, it
+// waits. Nothing of this is shown: the member goes on using the
 // kiosk meanwhile. One read at a time, so a second card waits with its own
 // number and visit.
 //
@@ -60,13 +61,24 @@ void EndJob(ChainContext &c)
         AskForCardUser(c, c.session.cardUserJobs.front());
 }
 
+// The server answered, but the read cannot go on now: it waits, and why is
+// told once.
+void PutOff(ChainContext &c, CardUserJob &job, const QString &reason)
+{
+    if (job.record)
+        job.record->PutOff(reason);
+    EndJob(c);
+}
+
 // A look-up failed: the read is tried again later, after a delay. An answer
 // the server gave but the kiosk cannot read is told as such.
 void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &done)
 {
-    if (job.record && done.accepted())
-        job.record->PutOff(QStringLiteral("an answer of the server (HTTP %1) could not be read").arg(done.httpStatus()));
-    else if (job.record)
+    if (done.accepted()) {
+        PutOff(c, job, QStringLiteral("an answer of the server (HTTP %1) could not be read").arg(done.httpStatus()));
+        return;
+    }
+    if (job.record)
         job.record->UploadFailed(-1, done.answered() ? done.httpStatus() : 0);
     EndJob(c);
 }
@@ -202,30 +214,26 @@ QString ServerHost(const CardUserJob &job)
     return job.server ? job.server->host : QString();
 }
 
-// When the card was read, on the UTC scale of the server's clock: the offset
-// noted with the read, else the one known now; none when the record does not
-// know the read's time.
+// When the card was read, on the UTC scale of the server's clock, as the
+// server's Dates and the kiosk's steady clock measured it; none while no
+// Date of that server tells it: the read is then not placed by time at all,
+// since the kiosk's own clock may be minutes or hours off the server's.
 std::optional<kiosk::DateTime> ReadMomentOnServer(const CardUserJob &job)
 {
-    const QString read = job.record ? job.record->ReadTime() : QString();
-    if (read.isEmpty())
-        return std::nullopt;
-    try {
-        const QString server = ServerHost(job);
-        const qint64 offsetMs = job.record->ClockOffsetAtRead(server).value_or(
-            kiosk::ServerClock::OffsetMs(server).value_or(0));
-        return kiosk::DateTime(kiosk::ServerMomentUtc(read).Days() + double(offsetMs) / 86'400'000.0);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    const std::optional<qint64> ms = job.record ? job.record->ReadOnServerMs(ServerHost(job)) : std::nullopt;
+    return ms ? std::optional(kiosk::UtcMomentOfMs(*ms)) : std::nullopt;
 }
 
+const QString kNoServerClock =
+    QStringLiteral("the server's clock is not known (no answer of it gave a readable Date), so the visit of "
+                   "the read cannot be told");
+
 // A visit begun after the read (the next one under way by the time a read
-// cut short is taken up again) holds none of its results.
-bool BeganAfterTheRead(const CardUserJob &job, const webVisit &visit)
+// cut short is taken up again) holds none of its results. Its begin is the
+// moment the visit reader read: a visit read is a visit compared.
+bool BeganAfter(kiosk::DateTime read, const webVisit &visit)
 {
-    const std::optional<kiosk::DateTime> read = ReadMomentOnServer(job);
-    return read && kiosk::ServerMomentUtc(visit.GetLoginText()) > *read;
+    return visit.GetLoginMoment() > read;
 }
 
 // The visit the record names for the read, when it is the card user's on the
@@ -322,11 +330,41 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
     // then neither ended nor given the results.
     const int cardUser = c.session.cardUser->GetId();
     const std::optional<kiosk::ReadVisit> known = KnownVisit(*job, cardUser);
-    if (known ? visit->GetId() != known->id : job->takenUpAgain && BeganAfterTheRead(*job, *visit)) {
+    const bool placedByTime = !known && job->takenUpAgain;
+    const std::optional<kiosk::DateTime> readAt = placedByTime ? ReadMomentOnServer(*job) : std::nullopt;
+    if (placedByTime && !readAt) {
+        PutOff(c, *job, kNoServerClock);
+        return;
+    }
+    if (known ? visit->GetId() != known->id : placedByTime && BeganAfter(*readAt, *visit)) {
+        job->newestVisit = visit->GetId();
         AskForVisitPage(c, *job, FirstVisitPage(cardUser));
         return;
     }
     FillVisit(c, *job, *visit, !(known && known->ended));
+}
+
+// Whether the page, read in turn, leaves the card user's visits newest
+// first: the first page begins with her newest visit, and no later page
+// holds a visit begun after one on an earlier page.
+bool PagesStayInOrder(CardUserJob &job, const kiosk::VisitPage &page)
+{
+    if (page.visitsOfTheMember == 0)
+        return true;
+    const bool inOrder = page.newestFirst && (job.visitPagesRead > 1 || page.firstVisitId == job.newestVisit)
+                         && !(job.oldestBeganRead && page.newestBegan > *job.oldestBeganRead);
+    job.oldestBeganRead = std::min(job.oldestBeganRead.value_or(page.oldestBegan), page.oldestBegan);
+    return inOrder;
+}
+
+// Pages out of order are read to their end, the best visit for the read
+// kept over all of them: the first visit begun by the read on one page says
+// nothing of the others.
+void KeepTheBestOverPages(CardUserJob &job, std::unique_ptr<webVisit> &found)
+{
+    if (found && (!job.bestOverPages || found->GetLoginMoment() > job.bestOverPages->GetLoginMoment()))
+        job.bestOverPages = std::move(found);
+    found.reset();
 }
 
 // The read's visit is looked for from the card user's newest visit back. It
@@ -340,37 +378,51 @@ void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
         return;
     kiosk::AnswerRead read{};
     QString next;
-    std::unique_ptr<webVisit> found;
+    kiosk::VisitPage page;
     std::optional<kiosk::ReadVisit> known;
+    bool noServerClock = false;
     CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
         const int cardUser = c.session.cardUser->GetId();
         known = KnownVisit(running, cardUser);
         const std::optional<kiosk::DateTime> readAt = known ? std::nullopt : ReadMomentOnServer(running);
-        if (!known && !readAt)
+        noServerClock = !known && !readAt;
+        if (noServerClock)
             return false;
         const kiosk::VisitSought sought{cardUser, known ? known->id : 0, readAt.value_or(kiosk::DateTime())};
-        return kiosk::FindVisitOnPage(answer, sought, found, next);
+        return kiosk::FindVisitOnPage(answer, sought, page, next);
     });
     if (job == nullptr)
         return;
+    if (noServerClock) {
+        PutOff(c, *job, kNoServerClock);
+        return;
+    }
     if (read != kiosk::AnswerRead::Read) {
         PutOff(c, *job, done);
         return;
     }
+    ++job->visitPagesRead;
+    if (!known && (job->pagesOutOfOrder || !PagesStayInOrder(*job, page))) {
+        job->pagesOutOfOrder = true;
+        KeepTheBestOverPages(*job, page.found);
+    }
+    const bool morePages = !next.isEmpty() && next != QLatin1String("null");
+    std::unique_ptr<webVisit> found = std::move(page.found);
+    if (!found && !morePages)
+        found = std::move(job->bestOverPages);
     if (found) {
         c.session.cardUser->SetLastVisit(std::move(found));
         webVisit &visit = *c.session.cardUser->GetLastVisit();
         FillVisit(c, *job, visit, !(visit.GetLogout() > kiosk::DateTime()) && !(known && known->ended));
         return;
     }
-    const bool morePages = !next.isEmpty() && next != QLatin1String("null");
     if (morePages && AskForVisitPage(c, *job, next))
         return;
     if (morePages) {
-        if (job->record)
-            job->record->PutOff(QStringLiteral("its visit is not among the card user's latest %1 pages of visits")
-                                    .arg(job->visitPagesAsked.size()));
-        EndJob(c);
+        PutOff(c, *job,
+               QStringLiteral("its visit is not among the card user's latest %1 pages of visits%2")
+                   .arg(job->visitPagesAsked.size())
+                   .arg(job->pagesOutOfOrder ? QStringLiteral(", which the server gives out of order") : QString()));
         return;
     }
     DropJob(c, *job, known ? QStringLiteral("its visit is gone from the server")

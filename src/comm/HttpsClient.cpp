@@ -1,6 +1,7 @@
 #include "HttpsClient.h"
 
-#include <QDateTime>
+#include "RetryBackOff.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -18,27 +19,43 @@ struct Transfer
     std::stop_token stop;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastBytes = -1;
-    qint64 sentMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 sentMs = RetryBackOff::SteadyMs();
     std::optional<HttpsClient::ServerDate> date = std::nullopt;
 };
 
-// The Date of the answer, stamped with the kiosk's clock as it arrives: the
-// body may take long after it.
+// The Date of the answer, stamped with the kiosk's steady clock as it
+// arrives: the body may take long after it.
 size_t ReadHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *transfer = static_cast<Transfer *>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/"))
+    const QByteArrayView line(data, qsizetype(size * count));
+    if (line.trimmed().startsWith("HTTP/"))
         transfer->date.reset(); // an earlier answer's (a 100 Continue, a redirect)
-    if (line.size() > 5 && line.first(5).compare("date:", Qt::CaseInsensitive) == 0) {
-        const QByteArray value = line.mid(5).trimmed();
-        const time_t seconds = curl_getdate(value.constData(), nullptr);
-        if (seconds != -1)
-            transfer->date = HttpsClient::ServerDate{qint64(seconds) * 1000, transfer->sentMs,
-                                                     QDateTime::currentMSecsSinceEpoch()};
-    }
+    if (const std::optional<qint64> dateMs = HttpsClient::DateOfHeaderLine(line))
+        transfer->date = HttpsClient::ServerDate{*dateMs, transfer->sentMs, RetryBackOff::SteadyMs()};
     return size * count;
 }
+
+}
+
+// curl reads years up to the end of its time_t, whose milliseconds need not
+// fit 64 bits; the kiosk's moments span the years 1 to 9999, and a Date
+// outside them is no clock a server keeps.
+std::optional<qint64> HttpsClient::DateOfHeaderLine(QByteArrayView line)
+{
+    constexpr qint64 kFirstSecond = -62'135'596'800; // 0001-01-01T00:00:00Z
+    constexpr qint64 kLastSecond = 253'402'300'799;  // 9999-12-31T23:59:59Z
+    const QByteArrayView trimmed = line.trimmed();
+    if (trimmed.size() <= 5 || QByteArrayView(trimmed.first(5)).compare("date:", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray value = trimmed.sliced(5).trimmed().toByteArray();
+    const time_t seconds = curl_getdate(value.constData(), nullptr);
+    if (seconds == -1 || qint64(seconds) < kFirstSecond || qint64(seconds) > kLastSecond)
+        return std::nullopt;
+    return qint64(seconds) * 1000;
+}
+
+namespace {
 
 size_t WriteBody(char *data, size_t size, size_t count, void *user)
 {

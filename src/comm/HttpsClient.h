@@ -34,8 +34,9 @@ public:
     };
 
     // The server's clock as its answer's Date header gave it (whole seconds,
-    // ms since the epoch) and the kiosk's clock when the request went and
-    // when that header arrived.
+    // ms since the epoch) and the kiosk's steady clock (RetryBackOff::SteadyMs)
+    // when the request went and when that header arrived: a step of the
+    // kiosk's wall clock between the two changes nothing.
     struct ServerDate
     {
         qint64 dateMs = 0;
@@ -50,6 +51,11 @@ public:
         long status = 0;             // 0 when no status line was read
         std::optional<ServerDate> date; // none when the answer had no readable Date
     };
+
+    // The Date of an answer from one header line ("Date: Tue, 15 Nov 1994
+    // 08:12:31 GMT"), in ms since the epoch; none when the line is no Date,
+    // or names a moment outside the years 1 to 9999.
+    static std::optional<qint64> DateOfHeaderLine(QByteArrayView line);
 
     // Receives the answer body piece by piece; false aborts the exchange.
     using Sink = std::function<bool(const char *data, size_t size)>;

@@ -1,7 +1,9 @@
 #include "ServerClock.h"
 
+#include "RetryBackOff.h"
 #include "ServerAddress.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <mutex>
 
@@ -9,8 +11,9 @@ namespace kiosk {
 
 namespace {
 
-// The offsets an answer allows: the Date names the second the server was in
-// at some moment between the request and the Date's arrival.
+// The offsets from the kiosk's steady clock to the server's an answer
+// allows: the Date names the second the server was in at some moment between
+// the request and the Date's arrival.
 struct ClockBounds
 {
     qint64 low = 0;  // exclusive
@@ -18,16 +21,19 @@ struct ClockBounds
 
     bool Overlaps(const ClockBounds &other) const { return low < other.high && other.low < high; }
 
-    // The smallest correction these bounds allow: a kiosk in step with its
-    // server keeps its own milliseconds, which the whole seconds of a Date
-    // cannot give.
-    qint64 Offset() const
-    {
-        if (low < 0 && high > 0)
-            return 0;
-        return high <= 0 ? high - 1 : low + 1;
-    }
+    // The offset the bounds allow nearest to `hint`. An answer leaves a
+    // second's room, and within it the kiosk's wall clock is as good a guess
+    // as any: a kiosk in step with its server keeps its own milliseconds,
+    // which the whole seconds of a Date cannot give. A wall clock off by
+    // more moves nothing past the bounds the Dates set.
+    qint64 Offset(qint64 hint) const { return std::max(low + 1, std::min(hint, high - 1)); }
 };
+
+// How far the kiosk's wall clock stands from its steady one now.
+qint64 WallClockHint()
+{
+    return QDateTime::currentMSecsSinceEpoch() - RetryBackOff::SteadyMs();
+}
 
 std::mutex gClockLock;
 std::map<QString, ClockBounds> gClockBounds;
@@ -43,10 +49,11 @@ auto FindServer(ByServer &known, const QString &server)
 }
 
 // The answers narrow the offset down together; one that does not fit what
-// the earlier ones allowed means a clock was set meanwhile, and starts over.
-void ServerClock::Note(const QString &server, qint64 dateMs, qint64 sentMs, qint64 receivedMs)
+// the earlier ones allowed means the server's clock was set meanwhile, and
+// starts over.
+void ServerClock::Note(const QString &server, qint64 dateMs, qint64 sentSteadyMs, qint64 receivedSteadyMs)
 {
-    const ClockBounds answer{dateMs - receivedMs, dateMs + 1000 - sentMs};
+    const ClockBounds answer{dateMs - receivedSteadyMs, dateMs + 1000 - sentSteadyMs};
     std::lock_guard lock(gClockLock);
     const auto known = FindServer(gClockBounds, server);
     if (known == gClockBounds.end()) {
@@ -59,26 +66,29 @@ void ServerClock::Note(const QString &server, qint64 dateMs, qint64 sentMs, qint
     }
 }
 
-std::optional<qint64> ServerClock::OffsetMs(const QString &server)
+std::optional<qint64> ServerClock::OnServerMs(const QString &server, qint64 steadyMs)
 {
     std::lock_guard lock(gClockLock);
     const auto known = FindServer(gClockBounds, server);
-    return known == gClockBounds.end() ? std::nullopt : std::optional(known->second.Offset());
+    return known == gClockBounds.end() ? std::nullopt
+                                       : std::optional(steadyMs + known->second.Offset(WallClockHint()));
 }
 
-std::map<QString, qint64> ServerClock::Offsets()
+std::map<QString, qint64> ServerClock::NowOnEveryServer()
 {
+    const qint64 now = RetryBackOff::SteadyMs();
+    const qint64 hint = WallClockHint();
     std::lock_guard lock(gClockLock);
-    std::map<QString, qint64> offsets;
+    std::map<QString, qint64> clocks;
     for (const auto &[server, bounds] : gClockBounds)
-        offsets.emplace(server, bounds.Offset());
-    return offsets;
+        clocks.emplace(server, now + bounds.Offset(hint));
+    return clocks;
 }
 
-std::optional<qint64> ServerClock::OffsetAmong(const std::map<QString, qint64> &offsets, const QString &server)
+std::optional<qint64> ServerClock::Among(const std::map<QString, qint64> &byServer, const QString &server)
 {
-    const auto found = FindServer(offsets, server);
-    return found == offsets.end() ? std::nullopt : std::optional(found->second);
+    const auto found = FindServer(byServer, server);
+    return found == byServer.end() ? std::nullopt : std::optional(found->second);
 }
 
 void ServerClock::Forget()

@@ -53,6 +53,16 @@ struct CardUserJob
     // The pages of the card user's visits asked for while her visit of the
     // read is looked for.
     QSet<QString> visitPagesAsked;
+    // While the read's visit is looked for by its begin: her newest visit,
+    // as her last-visit look-up named it, which a first page newest first
+    // begins with; the begin of the oldest of her visits on the pages read;
+    // whether the pages came out of order, and then the best visit for the
+    // read over all of them.
+    int newestVisit = 0;
+    int visitPagesRead = 0;
+    std::optional<DateTime> oldestBeganRead;
+    bool pagesOutOfOrder = false;
+    std::unique_ptr<webVisit> bestOverPages;
 };
 
 // What the kiosk's conversation with the server has gathered: the member and

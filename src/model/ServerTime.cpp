@@ -3,8 +3,6 @@
 #include "platform/Format.h"
 #include "platform/KioskError.h"
 
-#include <algorithm>
-
 namespace kiosk {
 
 namespace {
@@ -42,8 +40,8 @@ public:
             ++m_pos;
     }
 
-    // A run of digits as a number, with the count of digits read.
-    std::optional<int> Number(int *digits = nullptr)
+    // A run of digits as a number.
+    std::optional<int> Number()
     {
         const qsizetype start = m_pos;
         int value = 0;
@@ -52,9 +50,32 @@ public:
                 return std::nullopt;
             value = value * 10 + (m_text[m_pos++].unicode() - u'0');
         }
-        if (digits)
-            *digits = int(m_pos - start);
         return m_pos > start ? std::optional<int>(value) : std::nullopt;
+    }
+
+    // A mark of `marks` followed by a digit: the start of a fraction of a
+    // second. A mark with no digit after it is left where it is.
+    bool SkipFractionMark(QStringView marks)
+    {
+        if (m_pos + 1 >= m_text.size() || !marks.contains(m_text[m_pos]) || !IsDigit(m_text[m_pos + 1]))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // A fraction of a second written with as many digits as the writer
+    // keeps (a microsecond's, a tick's), in whole milliseconds.
+    int FractionMilliseconds()
+    {
+        int ms = 0;
+        int digits = 0;
+        for (; AtDigit(); ++digits, ++m_pos) {
+            if (digits < 3)
+                ms = ms * 10 + (m_text[m_pos].unicode() - u'0');
+        }
+        for (; digits < 3; ++digits)
+            ms *= 10;
+        return ms;
     }
 
     bool SkipWord(QStringView word)
@@ -101,18 +122,8 @@ std::optional<DateTime::Fields> ScanTime(Scanner &s, QStringView marks = u",")
             return std::nullopt;
         *field = *value;
     }
-    if (std::any_of(marks.begin(), marks.end(), [&](QChar mark) { return s.Skip(mark); })) {
-        int digits = 0;
-        const auto fraction = s.Number(&digits);
-        if (!fraction)
-            return std::nullopt;
-        int ms = *fraction;
-        for (; digits > 3; --digits)
-            ms /= 10;
-        for (; digits < 3; ++digits)
-            ms *= 10;
-        f.millisecond = ms;
-    }
+    if (s.SkipFractionMark(marks))
+        f.millisecond = s.FractionMilliseconds();
     return f;
 }
 
@@ -222,6 +233,12 @@ std::optional<DateTime> ServerTimeOfDay(QStringView text)
     if (!time)
         ThrowConversion(text, "time");
     return time;
+}
+
+DateTime UtcMomentOfMs(qint64 msSinceEpoch)
+{
+    constexpr double kEpochDay = 25'569; // 1970-01-01 after day zero
+    return DateTime(kEpochDay + double(msSinceEpoch) / 86'400'000.0);
 }
 
 QString UtcTimeText(DateTime local)

@@ -41,7 +41,7 @@ qint64 LoadIndex(const kiosk::ActivityList &activities, Index index)
 
 webVisit::webVisit(const webVisit &other)
     : id(other.id), visit_type(other.visit_type), facility(other.facility), user(other.user),
-      login(other.login), logout(other.logout), login_text(other.login_text),
+      login(other.login), logout(other.logout), login_text(other.login_text), login_moment(other.login_moment),
       training_program(other.training_program), comments(other.comments),
       training_program_name(other.training_program_name)
 {
@@ -53,8 +53,10 @@ webVisit::webVisit(const webVisit &other)
 void webVisit::SetLogin(const QString &serverText)
 {
     login = kiosk::ServerDateTimeToLocal(serverText);
-    if (serverText != u"null" && !serverText.isEmpty())
+    if (serverText != u"null" && !serverText.isEmpty()) {
+        login_moment = kiosk::ServerMomentUtc(serverText);
         login_text = serverText;
+    }
 }
 
 void webVisit::SetLogout(const QString &serverText)

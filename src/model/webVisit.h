@@ -38,6 +38,10 @@ public:
     kiosk::DateTime GetLogout() const { return logout; }
     void SetLogout(const QString &serverText);
     QString GetLoginText() const { return login_text; }
+    // That text's moment on the UTC scale with the server's milliseconds, as
+    // compared with other moments of the server (ServerMomentUtc); 0 while
+    // no text was kept.
+    kiosk::DateTime GetLoginMoment() const { return login_moment; }
 
     // Program the visit followed; 0 when none.
     int GetTrainingProgram() const { return training_program; }
@@ -78,6 +82,7 @@ private:
     kiosk::DateTime login;
     kiosk::DateTime logout;
     QString login_text;
+    kiosk::DateTime login_moment;
     int training_program = 0;
     kiosk::ActivityList activities;
     QString comments;

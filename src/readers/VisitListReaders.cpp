@@ -5,6 +5,7 @@
 #include "model/ServerTime.h"
 #include "model/webPerson.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kiosk {
@@ -64,9 +65,9 @@ bool ReadHistoryPageLink(const JsonNode &answer, QString &next)
 }
 
 // Pages come newest first, but a page is not trusted to be in order within
-// itself: of its visits begun by the moment, the latest is taken.
-bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, std::unique_ptr<webVisit> &found,
-                     QString &next)
+// itself: of its visits begun by the moment, the latest is taken, and the
+// page tells whether its visits were in order.
+bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPage &page, QString &next)
 {
     try {
         next = NextPagePath(answer["next"].asString());
@@ -85,13 +86,21 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, std::uni
                 continue;
             }
             const DateTime began = ServerMomentUtc(visit["login"].asString());
+            if (page.visitsOfTheMember++ == 0) {
+                page.firstVisitId = visit["id"].asInt();
+                page.newestBegan = page.oldestBegan = began;
+            } else {
+                page.newestFirst = page.newestFirst && began <= page.oldestBegan;
+                page.newestBegan = std::max(page.newestBegan, began);
+                page.oldestBegan = std::min(page.oldestBegan, began);
+            }
             if (began <= sought.beganBy && (!best || began > bestBegan)) {
                 best = visit;
                 bestBegan = began;
             }
         }
         if (best)
-            found = ParseVisitHeader(*best, Reader::CardUserVisit);
+            page.found = ParseVisitHeader(*best, Reader::CardUserVisit);
         return true;
     } catch (...) {
         return false;

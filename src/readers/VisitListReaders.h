@@ -47,14 +47,27 @@ struct VisitSought
     DateTime beganBy;
 };
 
+// What one page of the member's visits gave: the visit sought when the page
+// holds it, and, for a visit sought by its begin, how the page's visits of
+// the member stood in time, so that pages a server gives out of order are
+// noticed rather than trusted.
+struct VisitPage
+{
+    std::unique_ptr<webVisit> found;
+    int visitsOfTheMember = 0;
+    int firstVisitId = 0;        // the page's first visit of the member
+    DateTime newestBegan;        // of the member's visits on the page
+    DateTime oldestBegan;
+    bool newestFirst = true;     // they come newest first
+};
+
 // One page of the member's visits, newest first ({"next": link, "results":
-// [visits]}): sets `next` as ReadHistoryPageLink does and `found` to the
-// visit sought when the page holds it, read against the card user's
-// catalogue. False when the page cannot be read, or its "results" is not a
-// list or is empty: the member has visits (her last one at least), so such a
-// page is the server's fault, never a sign that no visit is there.
-bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, std::unique_ptr<webVisit> &found,
-                     QString &next);
+// [visits]}): sets `next` as ReadHistoryPageLink does and fills `page`, the
+// visit found read against the card user's catalogue. False when the page
+// cannot be read, or its "results" is not a list or is empty: the member
+// has visits (her last one at least), so such a page is the server's fault,
+// never a sign that no visit is there.
+bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPage &page, QString &next);
 
 enum class HistoryVisitsRead { Done, More, Failed };
 

@@ -2,6 +2,7 @@
 #include "common/FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
+#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
 #include "common/KioskFolders.h"
@@ -165,16 +166,25 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_EQ(CardResultOutbox(folder).State(dropped), QStringLiteral("dropped"));
 }
 
-// The visit a read belongs to, and how far each server's clock stood from the
-// kiosk's when it was read, outlive a restart; naming the same visit again
-// keeps what was noted of its end, another visit starts afresh. An entry
-// written before either was kept reads as knowing neither.
-TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndTheServersClocksAtTheRead)
+// The visit a read belongs to, and the read's moment on each server's clock
+// known at the read, outlive a restart; naming the same visit again keeps
+// what was noted of its end, another visit starts afresh. A read kept before
+// any Date of its server is placed by the first Date while the kiosk runs,
+// and not after a restart, when the steady clock it was kept by is gone. An
+// entry of an earlier kiosk, which kept an offset to the kiosk's clock,
+// still reads.
+TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClocks)
 {
+    const qint64 serverNow = 1'715'674'530'000; // a whole second
     const QString older = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ServerClock::Forget();
-    ServerClock::Note(QStringLiteral("gym.example"), 1'000'000, 1'120'000, 1'120'040); // 2 min ahead
+    const qint64 answered = RetryBackOff::SteadyMs();
+    ServerClock::Note(QStringLiteral("gym.example"), serverNow, answered - 40, answered);
     const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const qint64 kept = RetryBackOff::SteadyMs();
+    const std::optional<qint64> olderOnServer = outbox.ReadOnServerMs(older, QStringLiteral("gym.example"));
+    ASSERT_TRUE(olderOnServer.has_value());
+    EXPECT_LT(*olderOnServer, serverNow + 1040); // the Date's second and the answer's trip
     ServerClock::Forget();
     ASSERT_TRUE(outbox.NoteVisit(entry, {700, 42, QStringLiteral("gym.example"), false}));
     EXPECT_FALSE(outbox.Visit(entry)->ended);
@@ -188,18 +198,41 @@ TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndTheServersClocksAtTheRead)
     EXPECT_EQ(visit->member, 42);
     EXPECT_EQ(visit->server, QStringLiteral("gym.example:443"));
     EXPECT_TRUE(visit->ended);
-    const std::optional<qint64> offset = restarted.ClockOffsetAtRead(entry, QStringLiteral("GYM.example:443"));
-    ASSERT_TRUE(offset.has_value());
-    EXPECT_GT(*offset, -121'000);
-    EXPECT_LT(*offset, -119'000);
-    EXPECT_FALSE(restarted.ClockOffsetAtRead(entry, QStringLiteral("other.example")).has_value());
+    const std::optional<qint64> onServer = restarted.ReadOnServerMs(entry, QStringLiteral("GYM.example:443"));
+    ASSERT_TRUE(onServer.has_value());
+    EXPECT_GT(*onServer, serverNow - 40);
+    EXPECT_LT(*onServer, serverNow + 1040 + (kept - answered));
+    EXPECT_FALSE(restarted.ReadOnServerMs(entry, QStringLiteral("other.example")).has_value());
     ASSERT_TRUE(restarted.NoteVisit(entry, {800, 42, QStringLiteral("gym.example"), false}));
     EXPECT_FALSE(restarted.Visit(entry)->ended);
 
     EXPECT_FALSE(restarted.Visit(older).has_value());
-    EXPECT_FALSE(restarted.ClockOffsetAtRead(older, QStringLiteral("gym.example")).has_value());
+    EXPECT_FALSE(restarted.ReadOnServerMs(older, QStringLiteral("gym.example")).has_value());
     ASSERT_TRUE(restarted.NoteVisitEnded(older)); // no visit to end: nothing noted
     EXPECT_FALSE(restarted.Visit(older).has_value());
+}
+
+TEST_F(CardResultOutboxTest, AnEntryThatKeptAnOffsetToTheKiosksClockStillReads)
+{
+    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const qsizetype read = text.indexOf("\"read\":");
+    ASSERT_GE(read, 0);
+    const qsizetype end = text.indexOf(',', read);
+    text.replace(read, end - read,
+                 R"("read":"2024-05-14T08:15:30.123Z","clockOffsets":{"gym.example:443":-120000})");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    const CardResultOutbox restarted(folder);
+    EXPECT_EQ(restarted.ReadOnServerMs(entry, QStringLiteral("gym.example")),
+              QDateTime::fromString(QStringLiteral("2024-05-14T08:13:30.123Z"), Qt::ISODateWithMs).toMSecsSinceEpoch());
+    EXPECT_FALSE(restarted.ReadOnServerMs(entry, QStringLiteral("other.example")).has_value());
 }
 
 // Entry ids name files: one that would reach outside the folder names nothing.

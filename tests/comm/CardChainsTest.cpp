@@ -1,11 +1,17 @@
 #include "WorkersFixture.h"
 
+#include "card/CardImages.h"
+#include "card/CardResultOutbox.h"
+#include "card/LedgerUploadRecord.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CardReleaseRecords.h"
 #include "comm/HeldCardReleases.h"
+#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
 #include "common/OpenVisitRoute.h"
+#include "common/ScopedFixedNow.h"
+#include "common/ServerClockHeard.h"
 #include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
@@ -13,6 +19,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <set>
@@ -54,8 +61,14 @@ public:
         return planStored;
     }
     QString ReadId() const override { return id; }
-    QString ReadTime() const override { return readTime; }
-    std::optional<qint64> ClockOffsetAtRead(const QString &) const override { return clockOffsetAtRead; }
+    // As the outbox tells it: the moment kept at the read, else, while the
+    // kiosk runs, the server's clock at the steady moment of the read.
+    std::optional<qint64> ReadOnServerMs(const QString &server) const override
+    {
+        if (readOnServer || !readSteadyMs)
+            return readOnServer;
+        return kiosk::ServerClock::OnServerMs(server, *readSteadyMs);
+    }
     std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
     bool NoteVisit(const kiosk::ReadVisit &named) override
     {
@@ -67,8 +80,8 @@ public:
     void PutOff(const QString &reason) override { putOff.append(reason); }
 
     QString id;
-    QString readTime;
-    std::optional<qint64> clockOffsetAtRead;
+    std::optional<qint64> readOnServer;
+    std::optional<qint64> readSteadyMs;
     std::optional<kiosk::ReadVisit> visit;
     QStringList putOff;
     QString server; // where the planned uploads go
@@ -370,6 +383,7 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
     bertsVisit[QStringLiteral("user")] = 43;
     const std::string firstPage = "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42";
     const std::string secondPage = "GET mach-api/v1/visits/?o=-login&page=2&page_size=200&user__id=42";
+    const std::string thirdPage = "GET mach-api/v1/visits/?o=-login&page=3&page_size=200&user__id=42";
     const kiosk::ReadVisit visit700{700, 42, {}, false};
     const QString unreadable = QStringLiteral("an answer of the server (HTTP 200) could not be read");
     const struct
@@ -398,6 +412,16 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
          {{later, AnnasVisit(700, at(-60), at(-10))}, {AnnasVisit(400, at(-90))}},
          {firstPage, "PUT mach-api/visits_activities/7001/"}},
         {"no visit began before the read", later, {{later}}, {firstPage}, {"no visit before the read"}},
+        {"pages oldest first: the first does not begin with the newest visit", later,
+         {{AnnasVisit(1, at(-3 * 24 * 60), at(-3 * 24 * 60 + 50))}, {AnnasVisit(700, at(-60), at(-10)), later}},
+         {firstPage, secondPage, "PUT mach-api/visits_activities/7001/"}},
+        {"a later page holds a visit newer than an earlier page's", later,
+         {{later, AnnasVisit(600, at(30))},
+          {AnnasVisit(650, at(45)), AnnasVisit(1, at(-3 * 24 * 60), at(-3 * 24 * 60 + 50))},
+          {AnnasVisit(700, at(-60), at(-10))}},
+         {firstPage, secondPage, thirdPage, "PUT mach-api/visits_activities/7001/"}},
+        {"pages out of order with no visit before the read", later,
+         {{AnnasVisit(600, at(30))}, {later}}, {firstPage, secondPage}, {"no visit before the read"}},
         {"the visit list fails", later, {{later, AnnasVisit(700, at(-60))}}, {firstPage}, {}, {}, R"("status": 500)"},
         {"a page with no visit", later, {{}}, {firstPage}, {}, {unreadable}},
         {"a page whose results are no list", later, {{later}}, {firstPage}, {}, {unreadable},
@@ -407,7 +431,7 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
         {"pages that link on and never show the read's visit", later, {{later}}, {firstPage, secondPage}, {},
          {"its visit is not among the card user's latest 2 pages of visits"},
          R"("status": 200, "body": {"next": "https://localhost/mach-api/v1/visits/?o=-login&page=2&page_size=200&user__id=42",
-                                    "results": [{"id": 501, "user": 42, "login": "2024-05-14T09:15:30Z"}]})"},
+                                    "results": [{"id": 500, "user": 42, "login": "2024-05-14T09:15:30.250Z"}]})"},
         {"the visit named for the read, by its number", later,
          {{later, AnnasVisit(800, at(-30), at(-20)), AnnasVisit(700, at(-60), at(-40))}},
          {firstPage, "PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, visit700},
@@ -430,7 +454,7 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
             primary.clearRequests();
             primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
             auto uploads = std::make_shared<RecordingUploads>();
-            uploads->readTime = read.toString(Qt::ISODateWithMs);
+            uploads->readOnServer = read.toMSecsSinceEpoch();
             uploads->visit = c.known;
             ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads, kiosk::CardReadRoad::TakenUpAgain);
             Lines expected{chain[0], chain[1]};
@@ -448,37 +472,39 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
 // The kiosk's clock may be minutes off the server's, or hours when its zone
 // is set wrong, and visits are begun by devices with clocks of their own. A
 // read just made goes into the card user's last visit, as ever. One taken up
-// again after a restart, with no visit noted for it, goes into the visit
-// begun by the read on the server's clock, which the kiosk learns from the
-// Date of the server's answers (or kept with the read, when its clock has
-// been set right since); a visit begun 0.6 s after the read is not the
-// read's. The member's next visit, under way, is neither ended nor given the
-// results. A visit may be begun by a device whose clock is ahead of the
-// server's: a read just made still goes into it.
+// again with no visit noted for it goes into the visit begun by the read on
+// the server's clock: the moment its entry kept (measured at the read from
+// the server's Dates), or, in the run it was read in, the one the Dates
+// since give for the steady moment of the read; a visit begun 0.6 s after
+// the read is not the read's. The member's next visit, under way, is neither
+// ended nor given the results. A visit may be begun by a device whose clock
+// is ahead of the server's: a read just made still goes into it.
 TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
 {
     using kiosk::CardReadRoad;
     using kiosktest::AnnasVisit;
+    enum Kept { JustRead, SameRun, AfterRestart };
     const struct
     {
         const char *name;
         int kioskAheadSeconds; // of the server's clock, when the card was read
-        CardReadRoad road;
-        // The offset the read's entry kept; the server's clock is then the
-        // kiosk's again.
+        Kept kept;
+        // After a restart, the server's clock is the kiosk's again.
         bool clockSetRightSince = false;
         int nextVisitAfterMs = 60'000;
         int visitOfTheReadBeganMinutes = -30; // after the read on the server's clock
     } cases[] = {
-        {"2 min ahead, a fresh read", 120, CardReadRoad::JustRead},
-        {"2 min ahead, taken up again after a restart", 120, CardReadRoad::TakenUpAgain},
-        {"60 min behind, a fresh read", -3600, CardReadRoad::JustRead},
-        {"60 min behind, taken up again after a restart", -3600, CardReadRoad::TakenUpAgain},
-        {"3 h ahead, a fresh read", 3 * 3600, CardReadRoad::JustRead},
-        {"3 h ahead, taken up again after a restart", 3 * 3600, CardReadRoad::TakenUpAgain},
-        {"in step, the next visit begun 0.6 s after the read", 0, CardReadRoad::TakenUpAgain, false, 600},
-        {"2 min ahead at the read, set right since", 120, CardReadRoad::TakenUpAgain, true},
-        {"in step, a fresh read into a visit stamped 5 min ahead", 0, CardReadRoad::JustRead, false, 0, 5},
+        {"2 min ahead, a fresh read", 120, JustRead},
+        {"2 min ahead, taken up again in the same run", 120, SameRun},
+        {"2 min ahead, taken up again after a restart", 120, AfterRestart},
+        {"60 min behind, a fresh read", -3600, JustRead},
+        {"60 min behind, taken up again in the same run", -3600, SameRun},
+        {"60 min behind, taken up again after a restart", -3600, AfterRestart},
+        {"3 h ahead, a fresh read", 3 * 3600, JustRead},
+        {"3 h ahead, taken up again after a restart", 3 * 3600, AfterRestart},
+        {"in step, the next visit begun 0.6 s after the read", 0, SameRun, false, 600},
+        {"2 min ahead at the read, set right since", 120, AfterRestart, true},
+        {"in step, a fresh read into a visit stamped 5 min ahead", 0, JustRead, false, 0, 5},
     };
     const int pageSize = std::exchange(gPageSize, 200);
     for (const auto &c : cases) {
@@ -492,7 +518,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         QJsonObject nextVisit = AnnasVisit(500, readOnTheServer);
         nextVisit[QStringLiteral("login")] =
             readOnTheServer.addMSecs(c.nextVisitAfterMs).toString(Qt::ISODateWithMs);
-        const bool fresh = c.road == CardReadRoad::JustRead;
+        const bool fresh = c.kept == JustRead;
         QJsonObject control = QJsonDocument::fromJson(
             fresh ? kiosktest::AnnasVisitRoutes(visitOfTheRead, {})
                   : kiosktest::AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}))
@@ -500,12 +526,14 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         control[QStringLiteral("clock_offset")] = c.clockSetRightSince ? 0 : -c.kioskAheadSeconds;
         primary.clearRequests();
         primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
-        kiosk::ServerClock::Forget(); // a restart
+        kiosk::ServerClock::Forget(); // nothing heard of the server before the read
         auto uploads = std::make_shared<RecordingUploads>();
-        uploads->readTime = read.toString(Qt::ISODateWithMs);
-        if (c.clockSetRightSince)
-            uploads->clockOffsetAtRead = -qint64(c.kioskAheadSeconds) * 1000;
-        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads, c.road);
+        if (c.kept == AfterRestart)
+            uploads->readOnServer = readOnTheServer.toMSecsSinceEpoch();
+        else
+            uploads->readSteadyMs = kiosk::RetryBackOff::SteadyMs() - (now.time().msec() - 250);
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads,
+                              fresh ? CardReadRoad::JustRead : CardReadRoad::TakenUpAgain);
         Lines expected{chain[0], chain[1]};
         if (!fresh)
             expected.push_back("GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42");
@@ -515,6 +543,155 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         ASSERT_TRUE(uploads->visit.has_value());
         EXPECT_EQ(uploads->visit->id, 700);
         EXPECT_TRUE(uploads->visit->ended);
+    }
+    gPageSize = pageSize;
+    primary.setControl("{}");
+    kiosk::ServerClock::Forget();
+}
+
+// The server may write a visit's begin with a fraction of any length, or a
+// mark with no digit after it; the begin the visit reader took is the one the
+// read is compared with, so a read taken up again is placed, and the read
+// behind it goes. A begin no reader takes puts the read off, as an
+// unreadable page does, and the next read still goes.
+TEST_F(CardUserChainTest, AVisitBeginTheReaderTookIsComparedAndNoneStopsTheChain)
+{
+    using kiosk::CardReadRoad;
+    const QString unreadable = QStringLiteral("an answer of the server (HTTP 200) could not be read");
+    const struct
+    {
+        const char *login; // the read was at 08:15:30.250 on the server's clock
+        bool placed;
+    } cases[] = {
+        {"2024-05-14T07:15:30.Z", true},
+        {"2024-05-14T07:15:30.1234567890Z", true},
+        {"2024-05-14T08:15:30.2509999999999Z", true},
+        {"2024-05-14 07:15:30,", true},
+        {"2024-05-14T31:15:30Z", false},
+    };
+    const QDateTime read(QDate(2024, 5, 14), QTime(8, 15, 30, 250), Qt::UTC);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        QJsonObject last = kiosktest::AnnasVisit(500, read.addSecs(-3600));
+        last[QStringLiteral("login")] = QString::fromLatin1(c.login);
+        primary.clearRequests();
+        primary.setControl(kiosktest::AnnasVisitRoutes(last, {}));
+        auto first = std::make_shared<RecordingUploads>();
+        first->readOnServer = read.toMSecsSinceEpoch();
+        auto second = std::make_shared<RecordingUploads>();
+        second->readOnServer = read.toMSecsSinceEpoch();
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, first, CardReadRoad::TakenUpAgain);
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, second, CardReadRoad::TakenUpAgain);
+        if (c.placed) {
+            Lines both = chain;
+            both.insert(both.end(), chain.begin(), chain.end());
+            EXPECT_EQ(Logged(8), both);
+            EXPECT_EQ(first->done, 1);
+            EXPECT_EQ(second->done, 1);
+        } else {
+            EXPECT_EQ(Logged(4), (Lines{chain[0], chain[1], chain[0], chain[1]}));
+            EXPECT_EQ(first->putOff, QStringList{unreadable});
+            EXPECT_EQ(second->putOff, QStringList{unreadable});
+        }
+    }
+    primary.setControl("{}");
+}
+
+// A server that writes no Date leaves its clock unknown: a read taken up
+// again with no visit known waits, told why, rather than compare the
+// kiosk's clock with the server's, whichever way the two stand apart (the
+// previous, closed visit or the next, under way, would get the results).
+// A fresh read behind it still goes into the last visit.
+TEST_F(CardUserChainTest, WithoutTheServersClockAReadTakenUpAgainWaits)
+{
+    using kiosk::CardReadRoad;
+    using kiosktest::AnnasVisit;
+    const QString noClock = QStringLiteral("the server's clock is not known (no answer of it gave a readable Date), "
+                                           "so the visit of the read cannot be told");
+    const int pageSize = std::exchange(gPageSize, 200);
+    for (const int kioskAheadSeconds : {-3600, 120}) {
+        SCOPED_TRACE(kioskAheadSeconds);
+        const QDateTime read = QDateTime::currentDateTimeUtc();
+        const QDateTime readOnTheServer = read.addSecs(-kioskAheadSeconds);
+        const QJsonObject previous = AnnasVisit(400, readOnTheServer.addSecs(-2 * 3600), readOnTheServer.addSecs(-3000));
+        const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(-600));
+        const QJsonObject next = AnnasVisit(500, readOnTheServer.addSecs(60));
+        QJsonObject control =
+            QJsonDocument::fromJson(kiosktest::AnnasVisitRoutes(next, {QJsonArray{next, visitOfTheRead, previous}}))
+                .object();
+        control[QStringLiteral("date")] = QJsonValue::Null;
+        primary.clearRequests();
+        primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+        kiosk::ServerClock::Forget();
+        auto takenUp = std::make_shared<RecordingUploads>();
+        takenUp->readSteadyMs = kiosk::RetryBackOff::SteadyMs();
+        auto fresh = std::make_shared<RecordingUploads>();
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, takenUp, CardReadRoad::TakenUpAgain);
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, fresh, CardReadRoad::JustRead);
+        EXPECT_EQ(Logged(6), (Lines{chain[0], chain[1], chain[0], chain[1], "PUT mach-api/visits/500/",
+                                    "PUT mach-api/visits_activities/5001/"}));
+        EXPECT_EQ(takenUp->putOff, QStringList{noClock});
+        EXPECT_EQ(takenUp->done, 0);
+        EXPECT_FALSE(takenUp->visit.has_value());
+        EXPECT_EQ(fresh->done, 1);
+    }
+    gPageSize = pageSize;
+    primary.setControl("{}");
+}
+
+// The kiosk's clock is set anew (a time sync after boot, a staff
+// correction) between the server's last answer and the card's read: the
+// read's moment on the server's clock is measured by the steady clock from
+// that answer, so the read taken up again, in the same run or after a
+// restart of the outbox, goes into the visit it was read in, not into the
+// member's next one under way, nor nowhere.
+TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
+{
+    using kiosk::CardReadRoad;
+    using kiosktest::AnnasVisit;
+    const struct
+    {
+        const char *name;
+        int stepSeconds; // of the kiosk's wall clock, after the server's answer
+        bool restart;
+    } cases[] = {
+        {"1 h back, taken up again in the same run", -3600, false},
+        {"1 h back, taken up again after a restart", -3600, true},
+        {"1 h ahead, taken up again in the same run", 3600, false},
+        {"1 h ahead, taken up again after a restart", 3600, true},
+    };
+    const int pageSize = std::exchange(gPageSize, 200);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        std::optional<kiosk::CardResultOutbox> outbox(std::in_place, folder.path());
+        kiosk::CardResultLedger::Set(&*outbox);
+        kiosk::ServerClock::Forget();
+        // The server answers (in step with the machine), then the kiosk's clock is set.
+        ASSERT_TRUE(kiosktest::HearServersClock(primary.address()));
+        const kiosktest::ScopedFixedNow stepped(
+            kiosk::DateTime::FromQDateTime(QDateTime::currentDateTime().addSecs(c.stepSeconds)));
+        const QDateTime readOnTheServer = QDateTime::currentDateTimeUtc();
+        const kiosk::CardImage card = kiosktest::ProgramCard(1);
+        const QString entry = outbox->Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {})
+                                  .value_or(QString());
+        ASSERT_FALSE(entry.isEmpty());
+        if (c.restart) {
+            kiosk::CardResultLedger::Set(nullptr);
+            outbox.emplace(folder.path());
+            kiosk::CardResultLedger::Set(&*outbox);
+            kiosk::ServerClock::Forget();
+        }
+        const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(-30 * 60));
+        const QJsonObject next = AnnasVisit(500, readOnTheServer.addSecs(60));
+        primary.clearRequests();
+        primary.setControl(kiosktest::AnnasVisitRoutes(next, {QJsonArray{next, visitOfTheRead}}));
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, std::make_shared<kiosk::LedgerUploadRecord>(entry),
+                              CardReadRoad::TakenUpAgain);
+        EXPECT_EQ(Logged(5), (Lines{chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42",
+                                    "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}));
+        EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 700);
+        kiosk::CardResultLedger::Set(nullptr);
     }
     gPageSize = pageSize;
     primary.setControl("{}");

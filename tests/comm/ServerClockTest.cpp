@@ -1,8 +1,10 @@
 #include "comm/HttpsClient.h"
+#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 
 #include "common/FixtureServer.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using kiosk::ServerClock;
@@ -12,7 +14,7 @@ namespace {
 constexpr qint64 kMinute = 60'000;
 
 // An answer of `server` whose Date reads `date` (whole seconds), asked at
-// `sent` on the kiosk's clock and come back `trip` ms later.
+// `sent` on the kiosk's steady clock and come back `trip` ms later.
 struct Answer
 {
     qint64 date;
@@ -35,38 +37,39 @@ protected:
 
 }
 
-// The offset is the smallest correction the answers allow: a kiosk in step
-// keeps its own milliseconds; one off by minutes or hours, ahead or behind,
-// is set within the second the Date names, narrowed by later answers; a
-// clock set anew between two answers starts over.
-TEST_F(ServerClockTest, TheAnswersDatesGiveTheOffsetToTheirSecond)
+// The server's clock at a steady moment is known to the second the Date
+// names, narrowed by later answers, however far the kiosk's steady clock
+// stands from it; an answer that does not fit the earlier ones (the
+// server's clock set anew) starts over.
+TEST_F(ServerClockTest, TheAnswersDatesGiveTheServersClockToTheirSecond)
 {
     const qint64 t = 1'715'674'530'000; // a whole second
     const struct
     {
         const char *name;
         std::vector<Answer> answers;
-        qint64 low;
+        qint64 low; // of the server's clock at steady moment 0
         qint64 high;
     } cases[] = {
-        {"in step", {{t, t + 250}, {t + 1000, t + 1100}}, 0, 0},
-        {"2 min ahead", {{t, t + 2 * kMinute + 250}}, -2 * kMinute - 290, -2 * kMinute + 750},
-        {"2 min ahead, narrowed by a second answer",
+        {"in step", {{t, t + 250}, {t + 1000, t + 1100}}, -140, 750},
+        {"2 min apart", {{t, t + 2 * kMinute + 250}}, -2 * kMinute - 290, -2 * kMinute + 750},
+        {"2 min apart, narrowed by a second answer",
          {{t, t + 2 * kMinute + 250}, {t + 5000, t + 2 * kMinute + 5900}}, -2 * kMinute - 290, -2 * kMinute + 100},
-        {"60 min behind", {{t, t - 60 * kMinute + 250}}, 60 * kMinute - 290, 60 * kMinute + 750},
-        {"3 h ahead", {{t, t + 180 * kMinute}}, -180 * kMinute - 40, -180 * kMinute + 1000},
-        {"set right between two answers", {{t, t + 2 * kMinute + 250}, {t + 9000, t + 9100}}, 0, 0},
+        {"60 min apart", {{t, t - 60 * kMinute + 250}}, 60 * kMinute - 290, 60 * kMinute + 750},
+        {"the server's clock set anew between two answers", {{t, t + 2 * kMinute + 250}, {t + 9000, t + 9100}},
+         -140, 900},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ServerClock::Forget();
         Hear(QStringLiteral("gym.example:8443"), c.answers);
-        const std::optional<qint64> offset = ServerClock::OffsetMs(QStringLiteral("GYM.example:8443"));
-        ASSERT_TRUE(offset.has_value());
-        EXPECT_GE(*offset, c.low);
-        EXPECT_LE(*offset, c.high);
+        const std::optional<qint64> atZero = ServerClock::OnServerMs(QStringLiteral("GYM.example:8443"), 0);
+        ASSERT_TRUE(atZero.has_value());
+        EXPECT_GT(*atZero, c.low);
+        EXPECT_LT(*atZero, c.high);
+        EXPECT_EQ(ServerClock::OnServerMs(QStringLiteral("gym.example:8443"), 5000), *atZero + 5000);
     }
-    EXPECT_FALSE(ServerClock::OffsetMs(QStringLiteral("gym.example")).has_value()); // port 443: another server
+    EXPECT_FALSE(ServerClock::OnServerMs(QStringLiteral("gym.example"), 0).has_value()); // port 443: another server
 }
 
 // Each server has its clock: the alternative's answers say nothing of the
@@ -76,31 +79,60 @@ TEST_F(ServerClockTest, EachServerHasItsOwnClock)
     const qint64 t = 1'715'674'530'000;
     Hear(QStringLiteral("primary.example"), {{t, t + 250}});
     Hear(QStringLiteral("alternative.example"), {{t, t + 3 * 60 * kMinute}});
-    EXPECT_EQ(ServerClock::OffsetMs(QStringLiteral("primary.example:443")), 0);
-    EXPECT_LT(*ServerClock::OffsetMs(QStringLiteral("alternative.example")), -179 * kMinute);
-    const std::map<QString, qint64> offsets = ServerClock::Offsets();
-    EXPECT_EQ(offsets.size(), 2u);
-    EXPECT_EQ(ServerClock::OffsetAmong(offsets, QStringLiteral("primary.example")), 0);
-    EXPECT_FALSE(ServerClock::OffsetAmong(offsets, QStringLiteral("third.example")).has_value());
+    EXPECT_GT(*ServerClock::OnServerMs(QStringLiteral("primary.example:443"), 0), -300);
+    EXPECT_LT(*ServerClock::OnServerMs(QStringLiteral("alternative.example"), 0), -179 * kMinute);
+    const std::map<QString, qint64> clocks = ServerClock::NowOnEveryServer();
+    EXPECT_EQ(clocks.size(), 2u);
+    EXPECT_TRUE(ServerClock::Among(clocks, QStringLiteral("primary.example")).has_value());
+    EXPECT_FALSE(ServerClock::Among(clocks, QStringLiteral("third.example")).has_value());
 }
 
-// The client hands over its answer's Date with the kiosk's clock around it,
-// also of an answer that refuses the request.
+// The client hands over its answer's Date with the kiosk's steady clock
+// around it, also of an answer that refuses the request; the server's clock
+// follows from it, a kiosk in step keeping its own milliseconds.
 TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
 {
     kiosktest::FixtureServer server;
-    server.setControl(R"({"clock_offset": -120})");
     kiosk::HttpsClient client;
     client.setAccount(kiosk::HttpsClient::Account{*kiosk::ServerAddress::parse(server.address()), QStringLiteral("x"),
                                                   QStringLiteral("y"), kiosktest::FixtureServer::caFile()});
-    const kiosk::HttpsClient::Result result = client.perform(
-        {"GET", "mach-api/version/", std::nullopt, false}, [](const char *, size_t) { return true; },
-        std::chrono::seconds(30));
-    ASSERT_TRUE(result.completed);
-    ASSERT_TRUE(result.date.has_value());
-    const qint64 offset = result.date->dateMs - result.date->receivedMs;
-    EXPECT_GT(offset, -2 * kMinute - 5000);
-    EXPECT_LT(offset, -2 * kMinute + 1000);
-    EXPECT_LE(result.date->sentMs, result.date->receivedMs);
+    for (const int offsetSeconds : {-120, 0}) {
+        SCOPED_TRACE(offsetSeconds);
+        ServerClock::Forget();
+        server.setControl(QStringLiteral(R"({"clock_offset": %1})").arg(offsetSeconds).toUtf8());
+        const kiosk::HttpsClient::Result result = client.perform(
+            {"GET", "mach-api/version/", std::nullopt, false}, [](const char *, size_t) { return true; },
+            std::chrono::seconds(30));
+        ASSERT_TRUE(result.completed);
+        ASSERT_TRUE(result.date.has_value());
+        EXPECT_LE(result.date->sentMs, result.date->receivedMs);
+        EXPECT_LE(result.date->receivedMs, kiosk::RetryBackOff::SteadyMs());
+        ServerClock::Note(client.server(), result.date->dateMs, result.date->sentMs, result.date->receivedMs);
+        const qint64 wall = QDateTime::currentMSecsSinceEpoch();
+        const qint64 onServer = *ServerClock::OnServerMs(server.address(), kiosk::RetryBackOff::SteadyMs());
+        if (offsetSeconds == 0) {
+            EXPECT_NEAR(double(onServer), double(wall), 50.0);
+        } else {
+            EXPECT_GT(onServer - wall, offsetSeconds * 1000 - 1000);
+            EXPECT_LT(onServer - wall, offsetSeconds * 1000 + 1000);
+        }
+    }
     EXPECT_EQ(client.server(), server.address());
+}
+
+// A Date is a whole second of the years 1 to 9999, whatever curl reads: a
+// year whose milliseconds overflow 64 bits is no Date, nor is a line that is
+// no Date header.
+TEST(DateHeader, ADateOutsideTheKiosksYearsIsNoDate)
+{
+    using kiosk::HttpsClient;
+    EXPECT_EQ(HttpsClient::DateOfHeaderLine("Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"), 784'887'151'000);
+    EXPECT_EQ(HttpsClient::DateOfHeaderLine("date:Tue, 15 Nov 1994 08:12:31 GMT"), 784'887'151'000);
+    EXPECT_EQ(HttpsClient::DateOfHeaderLine("Date: Fri, 31 Dec 9999 23:59:59 GMT"), 253'402'300'799'000);
+    for (const char *noDate : {"Date: Sat, 01 Jan 10000 00:00:00 GMT", "Date: Mon, 01 Jan 2147483647 23:59:59 GMT",
+                               "Date: Sun, 31 Dec 292277026596 23:59:59 GMT", "Date: never", "Date:",
+                               "Dated: Tue, 15 Nov 1994 08:12:31 GMT", "X-Date: Tue, 15 Nov 1994 08:12:31 GMT"}) {
+        SCOPED_TRACE(noDate);
+        EXPECT_FALSE(HttpsClient::DateOfHeaderLine(noDate).has_value());
+    }
 }

@@ -70,7 +70,7 @@ public:
     // Replaces the routes and faults that take precedence over the data folder:
     // a JSON object {"routes": [...], "faults": [...]}; "clock_offset" (seconds)
     // sets the server's clock, which writes each answer's Date, apart from the
-    // machine's.
+    // machine's; "date" replaces the Date header (null: none, a text as it is).
     void setControl(const QByteArray &json);
 
     std::vector<LoggedRequest> requests() const;

@@ -3,6 +3,7 @@
 #include "model/ServerTime.h"
 #include "model/WebScheduledActivity.h"
 #include "model/webPerson.h"
+#include "model/webVisit.h"
 #include "platform/KioskError.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,39 @@ TEST_P(ServerDateInZone, ADateAloneIsThatLocalDay)
     for (const DateTime moment : {LocalAt(2020, 12, 31, 0, 0, 1), LocalAt(2020, 12, 31, 23, 59, 59)})
         EXPECT_FALSE(moment.DatePart() > member.GetEndDate());
     EXPECT_TRUE(LocalAt(2021, 1, 1).DatePart() > member.GetEndDate());
+}
+
+// A fraction of a second may have as many digits as its writer keeps; the
+// first three count. A mark with no digit after it is no fraction. Every
+// text the visit readers take compares too, to the millisecond.
+TEST(ServerMomentUtc, ReadsEveryMomentAVisitReaderTakes)
+{
+    const kiosktest::ScopedTimeZone zone("Europe/Helsinki");
+    const DateTime second = *DateTime::Encode({2024, 5, 15, 9, 15, 38, 0});
+    struct Case
+    {
+        const char16_t *text;
+        int ms;
+    } const cases[] = {
+        {u"2024-05-15T09:15:38.Z", 0},
+        {u"2024-05-15T09:15:38.", 0},
+        {u"2024-05-15 09:15:38,", 0},
+        {u"2024-05-15T09:15:38.1234567890Z", 123},
+        {u"2024-05-15T09:15:38.9999999999999999999Z", 999},
+        {u"2024-05-15T09:15:38.5Z", 500},
+        {u"2024-05-15T09:15:38,25", 250},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(kiosk::ServerDateTimeToLocal(text).LocalToUtc().DatePart(), second.DatePart());
+        EXPECT_EQ(kiosk::ServerMomentUtc(text), *DateTime::Encode({2024, 5, 15, 9, 15, 38, c.ms}));
+        webVisit visit;
+        visit.SetLogin(text);
+        EXPECT_EQ(visit.GetLoginMoment(), kiosk::ServerMomentUtc(text));
+    }
+    EXPECT_EQ(kiosk::ServerDateTimeToLocal(u"2024-05-15T09:15:38,1234567890"),
+              LocalAt(2024, 5, 15, 12, 15, 38, 123));
 }
 
 TEST(ServerDateTime, NullOrEmptyGivesNone)

@@ -1085,8 +1085,9 @@ TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToO
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
         // The kiosk stops.
         form->cardResults->ResendTimer().stop();
-        const QDateTime read = QDateTime::fromString(outbox.ReadTime(entry), Qt::ISODateWithMs);
-        ASSERT_TRUE(read.isValid()) << outbox.ReadTime(entry).toStdString();
+        const std::optional<qint64> readMs = outbox.ReadOnServerMs(entry, server->address());
+        ASSERT_TRUE(readMs.has_value());
+        const QDateTime read = QDateTime::fromMSecsSinceEpoch(*readMs, Qt::UTC);
         const QJsonObject visitOfTheRead = AnnasVisit(kVisitId, read.addSecs(-3600), read.addSecs(60));
         const QJsonObject nextVisit = AnnasVisit(500, read.addSecs(3600));
         server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{visitOfTheRead, nextVisit}}));
@@ -1330,8 +1331,10 @@ public:
         ReadOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}));
         diskFull = true;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
-        const QDateTime read = QDateTime::fromString(outbox.ReadTime(entry), Qt::ISODateWithMs);
-        const QJsonObject nextVisit = AnnasVisit(501, read.addSecs(3600));
+        const std::optional<qint64> readMs = outbox.ReadOnServerMs(entry, server->address());
+        ASSERT_TRUE(readMs.has_value());
+        const QJsonObject nextVisit =
+            AnnasVisit(501, QDateTime::fromMSecsSinceEpoch(*readMs, Qt::UTC).addSecs(3600));
         server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit}}));
     }
 

@@ -8,6 +8,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "common/NamedCase.h"
+#include "common/ServerClockHeard.h"
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
 #include "model/webPerson.h"
@@ -272,6 +273,9 @@ TEST_F(KilledKiosk, DISABLED_ReadsTheCard)
         return true;
     });
     CardResultLedger::Set(&outbox);
+    // The kiosk has heard the server (its catalogues at start) before the read.
+    if (!HearServersClock(gAddress))
+        ADD_FAILURE() << "the server gave no Date";
     const ReadCardSnapshot read = ReadCard(outbox);
     // The card gave its results up.
     outbox.NoteCleanUp(read.outboxEntry, true);
