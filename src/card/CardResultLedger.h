@@ -82,7 +82,7 @@ public:
     // The read an entry holds, as the reader's snapshot gave it.
     virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
     // As CardUploadRecord names them, for the read of an entry.
-    virtual std::optional<qint64> ReadOnServerMs(const QString &, const QString &) const { return std::nullopt; }
+    virtual std::optional<qint64> ReadOnServerMs(const QString &, const QString &) { return std::nullopt; }
     virtual std::optional<ReadVisit> Visit(const QString &) const { return std::nullopt; }
     virtual bool NoteVisit(const QString &, const ReadVisit &) { return true; }
     // The kiosk sent the end of the read's visit (a card login's, after its

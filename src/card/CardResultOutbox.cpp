@@ -202,7 +202,13 @@ ExerciseResultDigests DigestsOf(const Json &entry)
 }
 
 // What of a read could not be written, each told once a start.
-enum Unwritten : unsigned { kPlanUnwritten = 1, kConfirmationUnwritten = 2, kCardRecordUnwritten = 4 };
+enum Unwritten : unsigned
+{
+    kPlanUnwritten = 1,
+    kConfirmationUnwritten = 2,
+    kCardRecordUnwritten = 4,
+    kMomentUnwritten = 8
+};
 
 // A waiting entry as its file holds it, when it may be tried again and what
 // each of its exercises holds.
@@ -974,7 +980,7 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
 
 // Entries written before the moment itself was kept hold an offset to the
 // kiosk's clock of the time, the best they have.
-std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntry, const QString &server) const
+std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntry, const QString &server)
 {
     const std::optional<qint64> kept = Inspect(outboxEntry, [&](const Json &entry) -> std::optional<qint64> {
         if (const std::optional<qint64> moment = ServerClock::Among(NumbersByServer(entry, kReadOnServers), server))
@@ -991,7 +997,34 @@ std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntr
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             readSteadyMs = waiting->second.readSteadyMs;
     }
-    return readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
+    const std::optional<qint64> measured = readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
+    if (measured)
+        KeepReadOnServer(outboxEntry, server, *measured);
+    return measured;
+}
+
+// The steady moment of the read is gone with this run: a moment measured by
+// it is written at once, so that after a restart the read is placed as it
+// would have been now, where it would otherwise wait for good. One that
+// cannot be written leaves the read placed by memory while the kiosk runs,
+// and is written when it is measured again.
+void CardResultOutbox::KeepReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs)
+{
+    const bool stored = Update(outboxEntry, [&](Json &entry) {
+        if (!entry[kReadOnServers].is_object())
+            entry[kReadOnServers] = Json::object();
+        entry[kReadOnServers][Std(server)] = readOnServerMs;
+    });
+    bool tell = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+            tell = !stored && FirstTold(waiting->second, kMomentUnwritten);
+    }
+    if (tell)
+        TellOperator(QStringLiteral("Card results: read ...-%1: its moment on the clock of %2 could not be stored; "
+                                    "should the kiosk restart before it is sent, the read waits for good")
+                         .arg(DigestPartOf(outboxEntry), server));
 }
 
 std::optional<ReadVisit> CardResultOutbox::Visit(const QString &outboxEntry) const

@@ -30,9 +30,9 @@ class ServerOutages;
 // every upload. It remembers what the server confirmed or refused, what could
 // go nowhere, the server the read belongs to and the request each upload is,
 // so a restart resends exactly what is still missing; and the visit the read
-// belongs to once known (and whether the kiosk ended it) with how far each
-// server's clock stood from the kiosk's at the read, so a read taken up again
-// finds its visit by the server's own data.
+// belongs to once known (and whether the kiosk ended it) with the read's
+// moment on each server's clock, so a read taken up again finds its visit by
+// the server's own data.
 //
 // A read is named by its card and a digest of its exercise table, so the same
 // results read twice (a clean-up that never reached the card) are one entry.
@@ -111,7 +111,9 @@ public:
     bool IsPlanned(const QString &outboxEntry) override;
     QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
-    std::optional<qint64> ReadOnServerMs(const QString &outboxEntry, const QString &server) const override;
+    // A moment measured from the read's steady moment (its server's clock
+    // learnt after the read) is written into the entry.
+    std::optional<qint64> ReadOnServerMs(const QString &outboxEntry, const QString &server) override;
     std::optional<ReadVisit> Visit(const QString &outboxEntry) const override;
     bool NoteVisit(const QString &outboxEntry, const ReadVisit &visit) override;
     bool NoteVisitEnded(const QString &outboxEntry) override;
@@ -159,6 +161,7 @@ private:
     bool Settle(const QString &outboxEntry, const Json &entry);
     // Notes the plan in the entry, or holds it when it cannot.
     bool WritePlan(const QString &outboxEntry, Json plan);
+    void KeepReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs);
     QString PathOf(const QString &outboxEntry) const;
     QString SettledPathOf(const QString &outboxEntry) const;
     QString UncleanedPathOf(const QString &outboxEntry) const;

@@ -170,9 +170,8 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 // known at the read, outlive a restart; naming the same visit again keeps
 // what was noted of its end, another visit starts afresh. A read kept before
 // any Date of its server is placed by the first Date while the kiosk runs,
-// and not after a restart, when the steady clock it was kept by is gone. An
-// entry of an earlier kiosk, which kept an offset to the kiosk's clock,
-// still reads.
+// and after a restart by the moment then measured, though the steady clock
+// it was kept by is gone.
 TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClocks)
 {
     const qint64 serverNow = 1'715'674'530'000; // a whole second
@@ -207,7 +206,7 @@ TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClock
     EXPECT_FALSE(restarted.Visit(entry)->ended);
 
     EXPECT_FALSE(restarted.Visit(older).has_value());
-    EXPECT_FALSE(restarted.ReadOnServerMs(older, QStringLiteral("gym.example")).has_value());
+    EXPECT_EQ(restarted.ReadOnServerMs(older, QStringLiteral("gym.example")), olderOnServer);
     ASSERT_TRUE(restarted.NoteVisitEnded(older)); // no visit to end: nothing noted
     EXPECT_FALSE(restarted.Visit(older).has_value());
 }
@@ -229,7 +228,7 @@ TEST_F(CardResultOutboxTest, AnEntryThatKeptAnOffsetToTheKiosksClockStillReads)
     file.write(text);
     file.close();
 
-    const CardResultOutbox restarted(folder);
+    CardResultOutbox restarted(folder);
     EXPECT_EQ(restarted.ReadOnServerMs(entry, QStringLiteral("gym.example")),
               QDateTime::fromString(QStringLiteral("2024-05-14T08:13:30.123Z"), Qt::ISODateWithMs).toMSecsSinceEpoch());
     EXPECT_FALSE(restarted.ReadOnServerMs(entry, QStringLiteral("other.example")).has_value());
@@ -520,6 +519,34 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     restarted.WaitLoaded();
     EXPECT_EQ(restarted.PendingEntries(), QStringList{entry});
     EXPECT_EQ(restarted.UnconfirmedUploads(entry).size(), 1u);
+}
+
+// The moment of a read kept before any Date of its server, measured once one
+// came, cannot be written: the read is placed by memory while the kiosk
+// runs and put off as after any failed write, and the entry on the disk stays
+// as it was. Measured again once the disk takes it, the same moment is
+// written and outlives a restart.
+TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasuredAgain)
+{
+    FullDisk disk;
+    QTemporaryDir other;
+    CardResultOutbox full(other.path(), disk.Writer());
+    const QString server = QStringLiteral("gym.example");
+    ServerClock::Forget();
+    const QString entry = *full.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const qint64 answered = RetryBackOff::SteadyMs();
+    ServerClock::Note(server, 1'715'674'530'000, answered - 40, answered);
+    disk.full = true;
+    const std::optional<qint64> measured = full.ReadOnServerMs(entry, server);
+    ASSERT_TRUE(measured.has_value());
+    EXPECT_FALSE(full.IsDue(entry));
+    EXPECT_FALSE(CardResultOutbox(other.path()).ReadOnServerMs(entry, server).has_value());
+    EXPECT_EQ(full.ReadOnServerMs(entry, server), measured);
+
+    disk.full = false;
+    EXPECT_EQ(full.ReadOnServerMs(entry, server), measured);
+    ServerClock::Forget();
+    EXPECT_EQ(CardResultOutbox(other.path()).ReadOnServerMs(entry, server), measured);
 }
 
 // At start: what a stopped write left goes (in the folders of settled
@@ -1019,6 +1046,21 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
          << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored; "
                            "the result is sent again after a wait")
                 .arg(digestOf(unwritten));
+
+    // A read kept before its server's clock was known: the moment measured
+    // once it is known cannot be written, however often it is measured.
+    disk.full = false;
+    ServerClock::Forget();
+    const QString unmeasured = *outbox.Keep(UsedBytes(ProgramCard(0, 9)), kCardSerial, {});
+    const qint64 answered = RetryBackOff::SteadyMs();
+    ServerClock::Note(QStringLiteral("gym.example"), 1'715'674'530'000, answered - 40, answered);
+    disk.full = true;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_TRUE(outbox.ReadOnServerMs(unmeasured, QStringLiteral("gym.example")).has_value());
+    ServerClock::Forget();
+    told << QStringLiteral("Card results: read ...-%1: its moment on the clock of gym.example could not be stored; "
+                           "should the kiosk restart before it is sent, the read waits for good")
+                .arg(digestOf(unmeasured));
 
     disk.full = false;
     // The server answered, but the read cannot go on now: it waits, each

@@ -698,6 +698,59 @@ TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
     kiosk::ServerClock::Forget();
 }
 
+// The server was down when the card was read, so no Date of it told the
+// read's moment on its clock. It answers as the read is taken up, and the
+// kiosk restarts before the read's visit is known (its visits could not be
+// read): the moment measured then, by the steady clock of the read, places
+// the read after the restart in the visit it was read in, as it would have
+// been placed without the restart, rather than leave it waiting for good.
+TEST_F(CardUserChainTest, AReadMadeBeforeItsServersDateGoesIntoItsVisitAfterARestart)
+{
+    using kiosktest::AnnasVisit;
+    const int pageSize = std::exchange(gPageSize, 200);
+    QTemporaryDir folder;
+    std::optional<kiosk::CardResultOutbox> outbox(std::in_place, folder.path());
+    kiosk::CardResultLedger::Set(&*outbox);
+    kiosk::ServerClock::Forget();
+    const QDateTime readOnTheServer = QDateTime::currentDateTimeUtc();
+    const kiosk::CardImage card = kiosktest::ProgramCard(1);
+    const QString entry =
+        outbox->Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {}).value_or(QString());
+    ASSERT_FALSE(entry.isEmpty());
+    const QJsonObject next = AnnasVisit(500, readOnTheServer.addSecs(60));
+    const QByteArray routes =
+        kiosktest::AnnasVisitRoutes(next, {QJsonArray{next, AnnasVisit(700, readOnTheServer.addSecs(-30 * 60))}});
+    QJsonObject control = QJsonDocument::fromJson(routes).object();
+    control[QStringLiteral("faults")] =
+        QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("mach-api/v1/visits/")}, {QStringLiteral("status"), 500}}};
+    primary.clearRequests();
+    primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+    const Lines takenUp = {chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42"};
+    const auto takeUp = [&] {
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, std::make_shared<kiosk::LedgerUploadRecord>(entry),
+                              kiosk::CardReadRoad::TakenUpAgain);
+    };
+    takeUp();
+    EXPECT_EQ(Logged(3), takenUp);
+    EXPECT_FALSE(outbox->Visit(entry).has_value());
+
+    kiosk::CardResultLedger::Set(nullptr);
+    outbox.emplace(folder.path());
+    kiosk::CardResultLedger::Set(&*outbox);
+    kiosk::ServerClock::Forget();
+    primary.clearRequests();
+    primary.setControl(routes);
+    takeUp();
+    Lines placed = takenUp;
+    placed.insert(placed.end(), {"PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"});
+    EXPECT_EQ(Logged(5), placed);
+    EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 700);
+    kiosk::CardResultLedger::Set(nullptr);
+    gPageSize = pageSize;
+    primary.setControl("{}");
+    kiosk::ServerClock::Forget();
+}
+
 // A second card read while the first is under way waits with its own card
 // number, and its results go to its own user; the first read handed over
 // again meanwhile is not sent twice.

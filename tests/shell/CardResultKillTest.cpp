@@ -42,26 +42,35 @@ const QString kChestPress = QStringLiteral("mach-api/visits_activities/5001/");
 const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 
 // Where the kiosk is killed, counted in the outbox's writes: the store, the
-// clean-up's outcome, the visit the results go into, the plan (all uploads
-// in one write), the chest press's confirmation, the leg press's, for a card
-// login the end of its visit, the read settling.
+// clean-up's outcome, for a read taken up again its moment on the server's
+// clock, the visit the results go into, the plan (all uploads in one write),
+// the chest press's confirmation, the leg press's, for a card login the end
+// of its visit, the read settling.
 struct Stop : NamedCase
 {
     int homeScreenWrite;
     int cardLoginWrite;
+    int takenUpAgainWrite;
     bool afterIt;
     bool cardStillHoldsResults;
     int chestPressPuts; // the server's 2xx that was never noted brings a second, same PUT
 };
 
 const Stop kStops[] = {
-    {{"AfterTheStoreBeforeTheCleanUp"}, 2, 2, false, true, 1},
-    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, 3, 3, false, false, 1},
-    {{"AfterTheVisitIsNotedBeforeThePlan"}, 3, 3, true, false, 1},
-    {{"AfterThePlanBeforeTheFirstUpload"}, 4, 4, true, false, 1},
-    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 5, 5, false, false, 2},
-    {{"BetweenTheUploads"}, 5, 5, true, false, 1},
-    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 7, 8, false, false, 1},
+    {{"AfterTheStoreBeforeTheCleanUp"}, 2, 2, 2, false, true, 1},
+    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, 3, 3, 4, false, false, 1},
+    {{"AfterTheVisitIsNotedBeforeThePlan"}, 3, 3, 4, true, false, 1},
+    {{"AfterThePlanBeforeTheFirstUpload"}, 4, 4, 5, true, false, 1},
+    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 5, 5, 6, false, false, 2},
+    {{"BetweenTheUploads"}, 5, 5, 6, true, false, 1},
+    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 7, 8, 8, false, false, 1},
+};
+
+// Only a read taken up again writes its moment on the server's clock, the
+// third write.
+const Stop kMomentStops[] = {
+    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, 0, 0, 3, false, false, 1},
+    {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, 0, 0, 3, true, false, 1},
 };
 
 const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
@@ -75,6 +84,17 @@ const char *const kWalkVariable = "KIOSK_TEST_KILLED_WALK";
 // into the member's visit while the login screen waits.
 const NamedCase kHomeScreen{"HomeScreen"};
 const NamedCase kCardLogin{"CardLogin"};
+// A read kept while its server was down, before any Date of it, is taken up
+// again once the server answers: its moment on the server's clock is
+// measured then and written.
+const NamedCase kTakenUpAgain{"TakenUpAgain"};
+
+int WriteOf(const NamedCase &walk, const Stop &stop)
+{
+    if (walk.name == kCardLogin.name)
+        return stop.cardLoginWrite;
+    return walk.name == kTakenUpAgain.name ? stop.takenUpAgainWrite : stop.homeScreenWrite;
+}
 
 // A kiosk whose card reader reads anna's card, its results going to her
 // last visit.
@@ -174,13 +194,13 @@ protected:
     // outbox is left in folder as the kill leaves it.
     static bool RunKilledKiosk(const NamedCase &walk, const Stop &stop, const QString &folder, QByteArray &output)
     {
+        GiveCatalogue();
+        server->clearRequests();
         QTemporaryDir childTemp;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kFolderVariable), folder);
         environment.insert(QLatin1String(kServerVariable), server->address());
-        const bool cardLogin = walk.name == kCardLogin.name;
-        environment.insert(QLatin1String(kWriteVariable),
-                           QString::number(cardLogin ? stop.cardLoginWrite : stop.homeScreenWrite));
+        environment.insert(QLatin1String(kWriteVariable), QString::number(WriteOf(walk, stop)));
         environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
         environment.insert(QLatin1String(kWalkVariable), QString::fromStdString(walk.name));
         // What the killed kiosk cannot remove itself goes with the folder.
@@ -195,50 +215,101 @@ protected:
         output = child.readAll();
         return ended && child.exitStatus() == QProcess::CrashExit;
     }
+
+    // The next kiosk on the killed one's outbox sends every result the
+    // server has not confirmed. The server holds each once: a PUT the server
+    // took before the kill noted it goes again, with the same body, onto the
+    // same activity.
+    void ExpectEveryResultSentOnce(CardResultOutbox &restarted, const Stop &stop, const QByteArray &output)
+    {
+        ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
+        const QString entry = restarted.PendingEntries().front();
+        if (stop.cardStillHoldsResults) {
+            // Its card was never cleaned: read again on a home screen, it is
+            // the read held.
+            const ReadCardSnapshot read = ReadCard(restarted);
+            EXPECT_EQ(read.outboxEntry, entry);
+            SendToCardUser(read);
+        } else {
+            form->cardResults->ResendUnconfirmed();
+        }
+        ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+        bool sameBodies = false;
+        const QMap<QString, int> puts = ResultPuts(sameBodies);
+        EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
+        EXPECT_TRUE(sameBodies);
+    }
 };
 
 }
 
 // The kiosk is killed at a step of a card read's way to the server; the
-// next kiosk on its outbox sends every result the server has not confirmed.
-// The server holds each once: a PUT the server took before the kill noted it
-// goes again, with the same body, onto the same activity.
+// next kiosk on its outbox sends every result once.
 TEST_P(CardResultKillTest, AKioskKilledAtAnyStepSendsEveryResultOnceAfterItsRestart)
 {
     const auto &[walk, stop] = GetParam();
-    GiveCatalogue();
     QTemporaryDir disk;
-    server->clearRequests();
     QByteArray output;
     ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
+    CardResultOutbox restarted(disk.path());
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    ExpectEveryResultSentOnce(restarted, stop, output);
+}
 
+std::string NameOfStep(const testing::TestParamInfo<std::tuple<NamedCase, Stop>> &info)
+{
+    return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CardResultKillTest,
+                         testing::Combine(testing::Values(kHomeScreen, kCardLogin, kTakenUpAgain),
+                                          testing::ValuesIn(kStops)),
+                         NameOfStep);
+
+namespace {
+
+class ReadMomentKillTest : public CardResultKillTest
+{
+};
+
+}
+
+// The kiosk is killed at the write of a read's moment on its server's clock,
+// measured once the server answered after the read. Killed after it, the
+// next kiosk places the read by that moment and sends every result once.
+// Killed before it, the steady clock the moment was measured by is gone with
+// the kiosk: the read waits, told why, nothing sent and nothing given up.
+TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
+{
+    const auto &[walk, stop] = GetParam();
+    QTemporaryDir disk;
+    QByteArray output;
+    ASSERT_TRUE(RunKilledKiosk(walk, stop, disk.path(), output)) << output.constData();
     CardResultOutbox restarted(disk.path());
     CardResultLedger::Set(&restarted);
     restarted.WaitLoaded();
     ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
     const QString entry = restarted.PendingEntries().front();
-    if (stop.cardStillHoldsResults) {
-        // Its card was never cleaned: read again on a home screen, it is
-        // the read held.
-        const ReadCardSnapshot read = ReadCard(restarted);
-        EXPECT_EQ(read.outboxEntry, entry);
-        SendToCardUser(read);
-    } else {
-        form->cardResults->ResendUnconfirmed();
+    // The kill came at that write: the entry names no visit, and holds the
+    // moment only when killed after it.
+    EXPECT_FALSE(restarted.Visit(entry).has_value());
+    EXPECT_EQ(restarted.ReadOnServerMs(entry, server->address()).has_value(), stop.afterIt);
+    if (stop.afterIt) {
+        ExpectEveryResultSentOnce(restarted, stop, output);
+        return;
     }
-    ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-        << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return !restarted.IsDue(entry); }, kEventTimeoutMs));
+    EXPECT_EQ(restarted.State(entry), QLatin1String("pending"));
+    EXPECT_TRUE(restarted.DropNotes(entry).isEmpty());
     bool sameBodies = false;
-    const QMap<QString, int> puts = ResultPuts(sameBodies);
-    EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
-    EXPECT_TRUE(sameBodies);
+    EXPECT_TRUE(ResultPuts(sameBodies).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CardResultKillTest,
-                         testing::Combine(testing::Values(kHomeScreen, kCardLogin), testing::ValuesIn(kStops)),
-                         [](const testing::TestParamInfo<std::tuple<NamedCase, Stop>> &info) {
-                             return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Steps, ReadMomentKillTest,
+                         testing::Combine(testing::Values(kTakenUpAgain), testing::ValuesIn(kMomentStops)), NameOfStep);
 
 namespace {
 
@@ -273,14 +344,18 @@ TEST_F(KilledKiosk, DISABLED_ReadsTheCard)
         return true;
     });
     CardResultLedger::Set(&outbox);
-    // The kiosk has heard the server (its catalogues at start) before the read.
-    if (!HearServersClock(gAddress))
+    // The kiosk has heard the server (its catalogues at start) before the
+    // read, unless the server was down until the read is taken up again.
+    const std::string walk = qEnvironmentVariable(kWalkVariable).toStdString();
+    if (walk != kTakenUpAgain.name && !HearServersClock(gAddress))
         ADD_FAILURE() << "the server gave no Date";
     const ReadCardSnapshot read = ReadCard(outbox);
     // The card gave its results up.
     outbox.NoteCleanUp(read.outboxEntry, true);
-    if (qEnvironmentVariable(kWalkVariable) == QString::fromStdString(kCardLogin.name))
+    if (walk == kCardLogin.name)
         LogInWithCard(read);
+    else if (walk == kTakenUpAgain.name)
+        form->cardResults->ResendUnconfirmed();
     else
         SendToCardUser(read);
     RunUntil([&] { return outbox.State(read.outboxEntry) == QLatin1String("done"); }, kEventTimeoutMs);
