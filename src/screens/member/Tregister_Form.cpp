@@ -821,5 +821,6 @@ void Tregister_Form::CloseForm()
     ui->txtPassword->clear();
     stage = Stage::Entering;
     signUpRequest.Drop();
+    assignment.Drop();
     hide();
 }
