@@ -88,7 +88,7 @@ void HeldCardReleases::Heard(const RequestDoneEvent &done)
     else if (done.kind() == REQ_DELETE_CARD)
         Released(context.releaseRecord, done.server().host, httpStatus);
     else if (done.kind() == REQ_RELEASED_CARD_RECORD)
-        CardRecordRead(context.releaseRecord, done);
+        CardRecordRead(context.releaseRecord, done, httpStatus);
 }
 
 // A release the server answered, taken or refused, tells that it answers: the
@@ -110,12 +110,11 @@ void HeldCardReleases::Released(const QString &record, const QString &server, in
 
 // The look-up and the release it lets go are one try: the server is up again
 // only once the release is answered, or the look-up settles it.
-void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEvent &done)
+void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus)
 {
     const auto found = m_held.find(record);
     if (found == m_held.end())
         return;
-    const int httpStatus = done.answered() ? done.httpStatus() : 0;
     if (IsFailure(httpStatus)) {
         Failed(found->second, httpStatus);
         TimeTheNextTry();

@@ -75,7 +75,7 @@ private:
     using HeldMap = std::map<QString, Held>;
 
     void Released(const QString &record, const QString &server, int httpStatus);
-    void CardRecordRead(const QString &record, const RequestDoneEvent &done);
+    void CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus);
     void Release(HeldMap::iterator held);
     void Failed(Held &held, int httpStatus);
     void ForgetGivenCard(HeldMap::iterator held, int holder);
