@@ -130,6 +130,29 @@ protected:
         gEquipmentPrimary = gEquipmentAlternative = gEquipmentCardUser;
     }
 
+    // Anna's card read of one program, kept in the outbox with no visit named.
+    static QString KeepAnnasRead(kiosk::CardResultOutbox &outbox)
+    {
+        const kiosk::CardImage card = kiosktest::ProgramCard(1);
+        return outbox.Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {})
+            .value_or(QString());
+    }
+    // The kiosk restarted: its outbox loads the folder anew, and it has heard
+    // no server's clock since.
+    static void RestartOutbox(std::optional<kiosk::CardResultOutbox> &outbox, const QString &folder)
+    {
+        kiosk::CardResultLedger::Set(nullptr);
+        outbox.emplace(folder);
+        kiosk::CardResultLedger::Set(&*outbox);
+        kiosk::ServerClock::Forget();
+    }
+    // The kept read taken up again, as the outbox's resend does.
+    void TakeUpAgain(const QString &entry)
+    {
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, std::make_shared<kiosk::LedgerUploadRecord>(entry),
+                              kiosk::CardReadRoad::TakenUpAgain);
+    }
+
     // The visit the home screen builds of a card with results for the chest press.
     static std::unique_ptr<webVisit> ChestPressFromCard()
     {
@@ -647,7 +670,6 @@ TEST_F(CardUserChainTest, WithoutTheServersClockAReadTakenUpAgainWaits)
 // member's next one under way, nor nowhere.
 TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
 {
-    using kiosk::CardReadRoad;
     using kiosktest::AnnasVisit;
     const struct
     {
@@ -672,22 +694,15 @@ TEST_F(CardUserChainTest, AKioskClockSetAnewBeforeTheReadMovesNoRead)
         const kiosktest::ScopedFixedNow stepped(
             kiosk::DateTime::FromQDateTime(QDateTime::currentDateTime().addSecs(c.stepSeconds)));
         const QDateTime readOnTheServer = QDateTime::currentDateTimeUtc();
-        const kiosk::CardImage card = kiosktest::ProgramCard(1);
-        const QString entry = outbox->Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {})
-                                  .value_or(QString());
+        const QString entry = KeepAnnasRead(*outbox);
         ASSERT_FALSE(entry.isEmpty());
-        if (c.restart) {
-            kiosk::CardResultLedger::Set(nullptr);
-            outbox.emplace(folder.path());
-            kiosk::CardResultLedger::Set(&*outbox);
-            kiosk::ServerClock::Forget();
-        }
+        if (c.restart)
+            RestartOutbox(outbox, folder.path());
         const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(-30 * 60));
         const QJsonObject next = AnnasVisit(500, readOnTheServer.addSecs(60));
         primary.clearRequests();
         primary.setControl(kiosktest::AnnasVisitRoutes(next, {QJsonArray{next, visitOfTheRead}}));
-        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, std::make_shared<kiosk::LedgerUploadRecord>(entry),
-                              CardReadRoad::TakenUpAgain);
+        TakeUpAgain(entry);
         EXPECT_EQ(Logged(5), (Lines{chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42",
                                     "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}));
         EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 700);
@@ -713,9 +728,7 @@ TEST_F(CardUserChainTest, AReadMadeBeforeItsServersDateGoesIntoItsVisitAfterARes
     kiosk::CardResultLedger::Set(&*outbox);
     kiosk::ServerClock::Forget();
     const QDateTime readOnTheServer = QDateTime::currentDateTimeUtc();
-    const kiosk::CardImage card = kiosktest::ProgramCard(1);
-    const QString entry =
-        outbox->Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {}).value_or(QString());
+    const QString entry = KeepAnnasRead(*outbox);
     ASSERT_FALSE(entry.isEmpty());
     const QJsonObject next = AnnasVisit(500, readOnTheServer.addSecs(60));
     const QByteArray routes =
@@ -726,21 +739,14 @@ TEST_F(CardUserChainTest, AReadMadeBeforeItsServersDateGoesIntoItsVisitAfterARes
     primary.clearRequests();
     primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
     const Lines takenUp = {chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42"};
-    const auto takeUp = [&] {
-        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, std::make_shared<kiosk::LedgerUploadRecord>(entry),
-                              kiosk::CardReadRoad::TakenUpAgain);
-    };
-    takeUp();
+    TakeUpAgain(entry);
     EXPECT_EQ(Logged(3), takenUp);
     EXPECT_FALSE(outbox->Visit(entry).has_value());
 
-    kiosk::CardResultLedger::Set(nullptr);
-    outbox.emplace(folder.path());
-    kiosk::CardResultLedger::Set(&*outbox);
-    kiosk::ServerClock::Forget();
+    RestartOutbox(outbox, folder.path());
     primary.clearRequests();
     primary.setControl(routes);
-    takeUp();
+    TakeUpAgain(entry);
     Lines placed = takenUp;
     placed.insert(placed.end(), {"PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"});
     EXPECT_EQ(Logged(5), placed);
