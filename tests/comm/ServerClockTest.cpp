@@ -87,9 +87,27 @@ TEST_F(ServerClockTest, EachServerHasItsOwnClock)
     EXPECT_FALSE(ServerClock::Among(clocks, QStringLiteral("third.example")).has_value());
 }
 
+namespace {
+
+// The kiosk's wall clock at the steady moment `steadyMs` read just before it,
+// read again until no pause of a loaded machine fell between the two reads.
+qint64 WallClockAtSteady(qint64 &steadyMs)
+{
+    for (;;) {
+        steadyMs = kiosk::RetryBackOff::SteadyMs();
+        const qint64 wall = QDateTime::currentMSecsSinceEpoch();
+        if (kiosk::RetryBackOff::SteadyMs() - steadyMs <= 1)
+            return wall;
+    }
+}
+
+}
+
 // The client hands over its answer's Date with the kiosk's steady clock
 // around it, also of an answer that refuses the request; the server's clock
-// follows from it, a kiosk in step keeping its own milliseconds.
+// follows from it, a kiosk in step keeping its own milliseconds. The Date's
+// second, with the request's trip around it, is all an answer can tell, so a
+// slow trip on a loaded machine widens what the server's clock may be.
 TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
 {
     kiosktest::FixtureServer server;
@@ -105,16 +123,20 @@ TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
             std::chrono::seconds(30));
         ASSERT_TRUE(result.completed);
         ASSERT_TRUE(result.date.has_value());
-        EXPECT_LE(result.date->sentMs, result.date->receivedMs);
-        EXPECT_LE(result.date->receivedMs, kiosk::RetryBackOff::SteadyMs());
-        ServerClock::Note(client.server(), result.date->dateMs, result.date->sentMs, result.date->receivedMs);
-        const qint64 wall = QDateTime::currentMSecsSinceEpoch();
-        const qint64 onServer = *ServerClock::OnServerMs(server.address(), kiosk::RetryBackOff::SteadyMs());
+        const kiosk::HttpsClient::ServerDate &date = *result.date;
+        EXPECT_LE(date.sentMs, date.receivedMs);
+        EXPECT_LE(date.receivedMs, kiosk::RetryBackOff::SteadyMs());
+        ServerClock::Note(client.server(), date.dateMs, date.sentMs, date.receivedMs);
+        qint64 steady = 0;
+        const qint64 serverClock = WallClockAtSteady(steady) + offsetSeconds * 1000;
+        const qint64 onServer = *ServerClock::OnServerMs(server.address(), steady);
+        EXPECT_GT(onServer, date.dateMs - date.receivedMs + steady);
+        EXPECT_LT(onServer, date.dateMs + 1000 - date.sentMs + steady);
+        const qint64 room = 1000 + (date.receivedMs - date.sentMs) + 2; // 2: the wall clock read to its ms
+        EXPECT_GT(onServer - serverClock, -room);
+        EXPECT_LT(onServer - serverClock, room);
         if (offsetSeconds == 0) {
-            EXPECT_NEAR(double(onServer), double(wall), 50.0);
-        } else {
-            EXPECT_GT(onServer - wall, offsetSeconds * 1000 - 1000);
-            EXPECT_LT(onServer - wall, offsetSeconds * 1000 + 1000);
+            EXPECT_NEAR(double(onServer), double(serverClock), 2.0);
         }
     }
     EXPECT_EQ(client.server(), server.address());
