@@ -446,7 +446,10 @@ TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheN
     ASSERT_TRUE(w.Reconnect(secondAddress, QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
     const double moveMs = double(move.nsecsElapsed()) / 1e6;
     std::cout << "[ move     ] took " << moveMs << " ms with an exchange held\n";
-    EXPECT_LT(moveMs, 50);
+    // The held exchange answers only after the move, so a move that waited
+    // for it would last the worker's whole time-out (5 s); the budget leaves
+    // a loaded machine its pauses.
+    EXPECT_LT(moveMs, 1000);
     server.setControl("{}");
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.messages[0].kind, 1);
