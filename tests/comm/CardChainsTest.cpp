@@ -535,6 +535,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         // A fraction of a second into the read's second, which the next
         // visit's begin shares in the row that asks it.
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint64 nowSteadyMs = kiosk::RetryBackOff::SteadyMs(); // before any pause of the set-up below
         const QDateTime read = now.addMSecs(250 - now.time().msec());
         const QDateTime readOnTheServer = read.addSecs(-c.kioskAheadSeconds);
         const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(60 * c.visitOfTheReadBeganMinutes));
@@ -554,7 +555,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         if (c.kept == AfterRestart)
             uploads->readOnServer = readOnTheServer.toMSecsSinceEpoch();
         else
-            uploads->readSteadyMs = kiosk::RetryBackOff::SteadyMs() - (now.time().msec() - 250);
+            uploads->readSteadyMs = nowSteadyMs - (now.time().msec() - 250);
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads,
                               fresh ? CardReadRoad::JustRead : CardReadRoad::TakenUpAgain);
         Lines expected{chain[0], chain[1]};
