@@ -95,14 +95,9 @@ void HeldCardReleases::Heard(const RequestDoneEvent &done)
 // others that waited for it go.
 void HeldCardReleases::Released(const QString &record, const QString &server, int httpStatus)
 {
-    const auto found = m_held.find(record);
+    const auto found = HeldAfterItsTry(record, httpStatus);
     if (found == m_held.end())
         return;
-    if (IsFailure(httpStatus)) {
-        Failed(found->second, httpStatus);
-        TimeTheNextTry();
-        return;
-    }
     m_held.erase(found);
     m_outages.Answered(server);
     SendDue();
@@ -112,14 +107,9 @@ void HeldCardReleases::Released(const QString &record, const QString &server, in
 // only once the release is answered, or the look-up settles it.
 void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus)
 {
-    const auto found = m_held.find(record);
+    const auto found = HeldAfterItsTry(record, httpStatus);
     if (found == m_held.end())
         return;
-    if (IsFailure(httpStatus)) {
-        Failed(found->second, httpStatus);
-        TimeTheNextTry();
-        return;
-    }
     const std::optional<int> holder = HolderOf(done);
     if (!holder || *holder == found->second.member) {
         Release(found);
@@ -139,6 +129,18 @@ void HeldCardReleases::Release(HeldMap::iterator held)
     } else {
         m_held.erase(held);
     }
+}
+
+// The release `record` names, still held after a try that went through;
+// none after a failed try, which waits for its next.
+HeldCardReleases::HeldMap::iterator HeldCardReleases::HeldAfterItsTry(const QString &record, int httpStatus)
+{
+    const auto found = m_held.find(record);
+    if (found == m_held.end() || !IsFailure(httpStatus))
+        return found;
+    Failed(found->second, httpStatus);
+    TimeTheNextTry();
+    return m_held.end();
 }
 
 void HeldCardReleases::Failed(Held &held, int httpStatus)

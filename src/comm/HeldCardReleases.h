@@ -76,6 +76,7 @@ private:
 
     void Released(const QString &record, const QString &server, int httpStatus);
     void CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus);
+    HeldMap::iterator HeldAfterItsTry(const QString &record, int httpStatus);
     void Release(HeldMap::iterator held);
     void Failed(Held &held, int httpStatus);
     void ForgetGivenCard(HeldMap::iterator held, int holder);
