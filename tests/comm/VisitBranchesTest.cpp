@@ -413,8 +413,9 @@ TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
             {17, body, QString()}, c.to != nullptr ? c.to->address() : QStringLiteral("elsewhere.invalid"));
         ASSERT_FALSE(record.isEmpty());
         ctrl->SendKeptCardReleases();
-        if (c.to != nullptr)
+        if (c.to != nullptr) {
             ASSERT_TRUE(WaitForRequests(*c.to, c.sent.size()));
+        }
         Settle(CommunicationCtrl::UploadWorker);
         for (kiosktest::FixtureServer *server : {&primary, &alternative})
             EXPECT_EQ(RequestLines(*server), server == c.to ? c.sent : Lines{});
