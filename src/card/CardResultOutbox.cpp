@@ -11,6 +11,7 @@
 #include "platform/DateTime.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "platform/SteadyClock.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -272,7 +273,7 @@ struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
-      m_now(clock ? std::move(clock) : Clock(&RetryBackOff::SteadyMs)), m_waiting(std::make_unique<WaitingEntries>()),
+      m_now(clock ? std::move(clock) : Clock(&SteadyClockMs)), m_waiting(std::make_unique<WaitingEntries>()),
       m_outages(std::make_unique<ServerOutages>()),
       m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
                   [this](const QString &path, const QByteArray &bytes) {
@@ -523,7 +524,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     // and the kiosk's may be set anew at any time: what is kept is the
     // moment itself on each server's clock, as the server's Dates and the
     // steady clock measure it, never an offset to the kiosk's wall clock.
-    const qint64 readSteadyMs = RetryBackOff::SteadyMs();
+    const qint64 readSteadyMs = SteadyClockMs();
     if (const std::map<QString, qint64> clocks = ServerClock::NowOnEveryServer(); !clocks.empty()) {
         Json onServers = Json::object();
         for (const auto &[server, moment] : clocks)
@@ -849,7 +850,7 @@ size_t CardResultOutbox::UploadsThatMayGo(const QString &outboxEntry)
     const QString server = ServerOfEntry(waiting->second);
     if (server.isEmpty() || !m_outages->IsDown(server))
         return std::numeric_limits<size_t>::max();
-    return m_outages->MayGo(server, m_now()) ? 1 : 0;
+    return m_outages->ClaimTurn(server, m_now()) ? 1 : 0;
 }
 
 // Entries still loading are due when they come in.

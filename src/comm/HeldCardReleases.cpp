@@ -4,6 +4,7 @@
 #include "RequestDoneEvent.h"
 #include "RequestKinds.h"
 #include "ServerAddress.h"
+#include "platform/SteadyClock.h"
 #include "settings/KioskLog.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ bool IsFailure(int httpStatus)
 }
 
 HeldCardReleases::HeldCardReleases(Send release, Send askForTheCard)
-    : m_release(std::move(release)), m_ask(std::move(askForTheCard)), m_now(&RetryBackOff::SteadyMs)
+    : m_release(std::move(release)), m_ask(std::move(askForTheCard)), m_now(&SteadyClockMs)
 {
     m_timer.setSingleShot(true);
     m_timer.callOnTimeout([this] { SendDue(); });
@@ -216,7 +217,7 @@ void HeldCardReleases::SendDue()
     std::stable_sort(waiting.begin(), waiting.end(),
                      [](const auto &a, const auto &b) { return a->second.lastTry < b->second.lastTry; });
     for (const HeldMap::iterator held : waiting) {
-        if (!m_outages.MayGo(held->second.kept.server, now))
+        if (!m_outages.ClaimTurn(held->second.kept.server, now))
             continue;
         if (m_ask(held->second.kept)) {
             held->second.step = Step::Asking;

@@ -1,6 +1,6 @@
 #include "HttpsClient.h"
 
-#include "RetryBackOff.h"
+#include "platform/SteadyClock.h"
 
 #include <curl/curl.h>
 
@@ -19,7 +19,7 @@ struct Transfer
     std::stop_token stop;
     std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastBytes = -1;
-    qint64 sentMs = RetryBackOff::SteadyMs();
+    qint64 sentMs = SteadyClockMs();
     std::optional<HttpsClient::ServerDate> date = std::nullopt;
 };
 
@@ -32,7 +32,7 @@ size_t ReadHeader(char *data, size_t size, size_t count, void *user)
     if (line.trimmed().startsWith("HTTP/"))
         transfer->date.reset(); // an earlier answer's (a 100 Continue, a redirect)
     if (const std::optional<qint64> dateMs = HttpsClient::DateOfHeaderLine(line))
-        transfer->date = HttpsClient::ServerDate{*dateMs, transfer->sentMs, RetryBackOff::SteadyMs()};
+        transfer->date = HttpsClient::ServerDate{*dateMs, transfer->sentMs, SteadyClockMs()};
     return size * count;
 }
 

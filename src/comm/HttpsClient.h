@@ -34,7 +34,7 @@ public:
     };
 
     // The server's clock as its answer's Date header gave it (whole seconds,
-    // ms since the epoch) and the kiosk's steady clock (RetryBackOff::SteadyMs)
+    // ms since the epoch) and the kiosk's steady clock (SteadyClockMs)
     // when the request went and when that header arrived: a step of the
     // kiosk's wall clock between the two changes nothing.
     struct ServerDate

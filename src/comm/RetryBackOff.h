@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#include <chrono>
 
 namespace kiosk {
 
@@ -30,15 +29,6 @@ struct RetryBackOff
     }
     bool IsDue(qint64 now) const { return nextTry <= now; }
     qint64 DueIn(qint64 now) const { return std::max<qint64>(nextTry - now, 0); }
-
-    // The clock of the waits outside tests: a steady one, which a clock set
-    // on the machine does not move.
-    static qint64 SteadyMs()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
 };
 
 }

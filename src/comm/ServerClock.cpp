@@ -1,7 +1,8 @@
 #include "ServerClock.h"
 
-#include "RetryBackOff.h"
 #include "ServerAddress.h"
+
+#include "platform/SteadyClock.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -32,7 +33,7 @@ struct ClockBounds
 // How far the kiosk's wall clock stands from its steady one now.
 qint64 WallClockHint()
 {
-    return QDateTime::currentMSecsSinceEpoch() - RetryBackOff::SteadyMs();
+    return QDateTime::currentMSecsSinceEpoch() - SteadyClockMs();
 }
 
 std::mutex gClockLock;
@@ -76,7 +77,7 @@ std::optional<qint64> ServerClock::OnServerMs(const QString &server, qint64 stea
 
 std::map<QString, qint64> ServerClock::NowOnEveryServer()
 {
-    const qint64 now = RetryBackOff::SteadyMs();
+    const qint64 now = SteadyClockMs();
     const qint64 hint = WallClockHint();
     std::lock_guard lock(gClockLock);
     std::map<QString, qint64> clocks;

@@ -7,13 +7,12 @@
 
 namespace kiosk {
 
-// Where each server's clock stands, learnt from the Date of the server's
-// answers and measured against the kiosk's steady clock (RetryBackOff's
-// SteadyMs), which no setting of the kiosk's wall clock moves. A visit's
-// begin is written by the server (or by a device with a clock of its own), a
-// card read by the kiosk: the two compare only on one clock, and a kiosk's
-// may be minutes off, or hours when its zone is set wrong, and set anew at
-// any time. Thread safe: the workers note, the GUI and card threads ask.
+// Where each server's clock stands, learnt from the Date of the server's answers and measured
+// against the kiosk's steady clock (SteadyClockMs), which no setting of the kiosk's wall clock
+// moves. A visit's begin is written by the server (or by a device with a clock of its own), a card
+// read by the kiosk: the two compare only on one clock, and a kiosk's may be minutes off, or hours
+// when its zone is set wrong, and set anew at any time. Thread safe: the workers note, the GUI and
+// card threads ask.
 class ServerClock
 {
 public:

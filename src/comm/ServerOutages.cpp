@@ -34,7 +34,7 @@ void ServerOutages::TryNow(const QString &server)
         outage->retry.nextTry = 0;
 }
 
-bool ServerOutages::MayGo(const QString &server, qint64 now)
+bool ServerOutages::ClaimTurn(const QString &server, qint64 now)
 {
     Outage *outage = Find(server);
     if (outage == nullptr)

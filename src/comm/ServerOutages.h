@@ -29,10 +29,11 @@ public:
     // What waits for the server has a reason to try it now (its card is
     // back): the next probe may go at once.
     void TryNow(const QString &server);
-    // Whether a request may go now: always while the server is up; while it
-    // is down, once each time its wait is over. That request is the probe,
-    // and the next waits for its answer (Failed or Answered).
-    bool MayGo(const QString &server, qint64 now);
+    // Claims the server's turn for one request: always granted while the
+    // server is up; while it is down, once each time its wait is over. That
+    // request is the probe, and the next waits for its answer (Failed or
+    // Answered).
+    bool ClaimTurn(const QString &server, qint64 now);
     // How long until a request may go: 0 while the server is up. A probe
     // unanswered for the longest wait is taken for lost (its answer normally
     // comes long before and wakes the caller).

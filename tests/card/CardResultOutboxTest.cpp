@@ -2,11 +2,11 @@
 #include "common/FolderFlushes.h"
 
 #include "card/CardResultOutbox.h"
-#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
+#include "platform/SteadyClock.h"
 #include "settings/Globals.h"
 
 #include <QDateTime>
@@ -177,10 +177,10 @@ TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClock
     const qint64 serverNow = 1'715'674'530'000; // a whole second
     const QString older = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ServerClock::Forget();
-    const qint64 answered = RetryBackOff::SteadyMs();
+    const qint64 answered = SteadyClockMs();
     ServerClock::Note(QStringLiteral("gym.example"), serverNow, answered - 40, answered);
     const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
-    const qint64 kept = RetryBackOff::SteadyMs();
+    const qint64 kept = SteadyClockMs();
     const std::optional<qint64> olderOnServer = outbox.ReadOnServerMs(older, QStringLiteral("gym.example"));
     ASSERT_TRUE(olderOnServer.has_value());
     EXPECT_LT(*olderOnServer, serverNow + 1040); // the Date's second and the answer's trip
@@ -534,7 +534,7 @@ TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasure
     const QString server = QStringLiteral("gym.example");
     ServerClock::Forget();
     const QString entry = *full.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
-    const qint64 answered = RetryBackOff::SteadyMs();
+    const qint64 answered = SteadyClockMs();
     ServerClock::Note(server, 1'715'674'530'000, answered - 40, answered);
     disk.full = true;
     const std::optional<qint64> measured = full.ReadOnServerMs(entry, server);
@@ -1052,7 +1052,7 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
     disk.full = false;
     ServerClock::Forget();
     const QString unmeasured = *outbox.Keep(UsedBytes(ProgramCard(0, 9)), kCardSerial, {});
-    const qint64 answered = RetryBackOff::SteadyMs();
+    const qint64 answered = SteadyClockMs();
     ServerClock::Note(QStringLiteral("gym.example"), 1'715'674'530'000, answered - 40, answered);
     disk.full = true;
     for (int attempt = 0; attempt < 3; ++attempt)

@@ -6,7 +6,6 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CardReleaseRecords.h"
 #include "comm/HeldCardReleases.h"
-#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
 #include "common/OpenVisitRoute.h"
@@ -15,6 +14,7 @@
 #include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
+#include "platform/SteadyClock.h"
 #include "settings/Globals.h"
 
 #include <QFile>
@@ -535,7 +535,7 @@ TEST_F(CardUserChainTest, TheReadsVisitIsFoundOnTheServersClock)
         // A fraction of a second into the read's second, which the next
         // visit's begin shares in the row that asks it.
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const qint64 nowSteadyMs = kiosk::RetryBackOff::SteadyMs(); // before any pause of the set-up below
+        const qint64 nowSteadyMs = kiosk::SteadyClockMs(); // before any pause of the set-up below
         const QDateTime read = now.addMSecs(250 - now.time().msec());
         const QDateTime readOnTheServer = read.addSecs(-c.kioskAheadSeconds);
         const QJsonObject visitOfTheRead = AnnasVisit(700, readOnTheServer.addSecs(60 * c.visitOfTheReadBeganMinutes));
@@ -648,7 +648,7 @@ TEST_F(CardUserChainTest, WithoutTheServersClockAReadTakenUpAgainWaits)
         primary.setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
         kiosk::ServerClock::Forget();
         auto takenUp = std::make_shared<RecordingUploads>();
-        takenUp->readSteadyMs = kiosk::RetryBackOff::SteadyMs();
+        takenUp->readSteadyMs = kiosk::SteadyClockMs();
         auto fresh = std::make_shared<RecordingUploads>();
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, takenUp, CardReadRoad::TakenUpAgain);
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, fresh, CardReadRoad::JustRead);

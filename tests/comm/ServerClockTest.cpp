@@ -1,8 +1,8 @@
 #include "comm/HttpsClient.h"
-#include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
 
 #include "common/FixtureServer.h"
+#include "platform/SteadyClock.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -94,9 +94,9 @@ namespace {
 qint64 WallClockAtSteady(qint64 &steadyMs)
 {
     for (;;) {
-        steadyMs = kiosk::RetryBackOff::SteadyMs();
+        steadyMs = kiosk::SteadyClockMs();
         const qint64 wall = QDateTime::currentMSecsSinceEpoch();
-        if (kiosk::RetryBackOff::SteadyMs() - steadyMs <= 1)
+        if (kiosk::SteadyClockMs() - steadyMs <= 1)
             return wall;
     }
 }
@@ -125,7 +125,7 @@ TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
         ASSERT_TRUE(result.date.has_value());
         const kiosk::HttpsClient::ServerDate &date = *result.date;
         EXPECT_LE(date.sentMs, date.receivedMs);
-        EXPECT_LE(date.receivedMs, kiosk::RetryBackOff::SteadyMs());
+        EXPECT_LE(date.receivedMs, kiosk::SteadyClockMs());
         ServerClock::Note(client.server(), date.dateMs, date.sentMs, date.receivedMs);
         qint64 steady = 0;
         const qint64 serverClock = WallClockAtSteady(steady) + offsetSeconds * 1000;
