@@ -59,9 +59,12 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
         return;
     if (done->msg() == WM_KIOSK_REQUEST_DONE) {
         if (!done->succeeded() && !IsAnsweredPicture(*done) && !kiosk::OfAlternativeRound(*done)) {
-            const quint64 chain = done->context().chain;
-            if (chain != 0)
-                m_session->EndLoginChain(); // the login died with its request
+            // The login died with its request: the stay the report names is
+            // its own, still the session's while its requests are not stale.
+            const bool chainDied = done->context().chain != 0;
+            const kiosk::StayMark deadLogin = chainDied ? m_session->CurrentStay() : kiosk::StayMark();
+            if (chainDied)
+                m_session->EndLoginChain();
             // An unreachable host fails the staff dialog's server test, and a
             // numbered request's failure is its caller's alone, told by its
             // number: neither is the kiosk's own server that went away.
@@ -70,7 +73,7 @@ void CommunicationCtrl::WndProc(const kiosk::WindowMessageEvent &message)
             else if (done->context().ticket != 0)
                 kiosk::ChainContext::Report(-done->kind(), done->context().ticket);
             else
-                kiosk::ChainContext::ReportTransportFailure(done->status(), chain);
+                kiosk::ChainContext::ReportTransportFailure(done->status(), deadLogin);
             return;
         }
         m_session->mainAnswer = done->answer();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StayMark.h"
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -7,36 +9,62 @@
 
 namespace kiosk {
 
+// Says that a wait belongs to no member stay: it lasts until it is taken or
+// dropped, whoever stands at the kiosk by then (a card result's upload).
+struct OfNoStay
+{
+};
+
+// The stay a wait belongs to, or none.
+class WaitStay
+{
+public:
+    WaitStay(StayMark stay) : m_stay(std::move(stay)), m_ofNoStay(false) {}
+    WaitStay(OfNoStay) : m_ofNoStay(true) {}
+
+    bool Lasts() const { return m_ofNoStay || m_stay.Current(); }
+    bool Is(const StayMark &ended) const { return m_stay.Is(ended); }
+
+private:
+    StayMark m_stay;
+    bool m_ofNoStay;
+};
+
 // The answer a caller waits for, known by the number the controller gave its
-// request (RequestContext::ticket). The wait ends once: the answer is taken,
-// or the caller drops it (its member left, it asked anew, it gave up). Neither
-// another request's answer nor one that comes after the end is ever taken for
-// it, and nothing of the wait is left once it has ended either way.
+// request (RequestContext::ticket), in the member stay it was asked for. The
+// wait ends once: the answer is taken, the caller drops it (it asked anew, it
+// gave up), or its stay ends, which ends the wait by itself. Neither another
+// request's answer nor one that comes after the end is ever taken for it, and
+// nothing of the wait is left once it has ended.
 class AwaitedAnswer
 {
 public:
-    // Waits for the answer numbered `number` from now on, instead of any
-    // awaited before (0: waits for none).
-    void Expect(int number) { m_number = number; }
-    bool Waiting() const { return m_number != 0; }
+    // Waits for the answer numbered `number`, asked in `stay`, instead of any
+    // awaited before.
+    void Expect(int number, WaitStay stay)
+    {
+        m_number = number;
+        m_stay = std::move(stay);
+    }
+    bool Waiting() const { return m_number != 0 && m_stay.Lasts(); }
     // The number awaited; 0 when none.
-    int Number() const { return m_number; }
-    // Whether the answer numbered `number` is the one awaited; the wait goes
-    // on (a step of the answer that more steps follow).
-    bool IsMine(long number) const { return m_number != 0 && number == m_number; }
+    int Number() const { return Waiting() ? m_number : 0; }
     // Ends the wait when the answer numbered `number` is the one awaited.
     bool Take(long number)
     {
-        if (!IsMine(number))
+        if (!Waiting() || number != m_number)
             return false;
         m_number = 0;
         return true;
     }
     // Ends the wait without its answer; false when none was awaited.
-    bool Drop() { return std::exchange(m_number, 0) != 0; }
+    bool Drop() { return std::exchange(m_number, 0) != 0 && m_stay.Lasts(); }
+    // The wait was still on when `ended`, its stay, ended.
+    bool EndedWith(const StayMark &ended) const { return m_number != 0 && m_stay.Is(ended); }
 
 private:
     int m_number = 0;
+    WaitStay m_stay = OfNoStay();
 };
 
 // Several answers awaited at once by one walk, each with what the walk keeps
@@ -46,25 +74,34 @@ template <class Kept = std::monostate>
 class AwaitedAnswers
 {
 public:
-    void Expect(int number, Kept kept = {}) { m_awaited.insert_or_assign(number, std::move(kept)); }
-    bool Waiting() const { return !m_awaited.empty(); }
+    void Expect(int number, WaitStay stay, Kept kept = {})
+    {
+        m_awaited.insert_or_assign(number, Awaited{std::move(stay), std::move(kept)});
+    }
+    bool Waiting() const
+    {
+        return Any([](const Kept &) { return true; });
+    }
     // What was kept for the answer numbered `number`, which ends its wait;
-    // none when it is not one of the walk's.
+    // none when it is not one of the walk's or its stay has ended.
     std::optional<Kept> Take(long number)
     {
         const auto found = m_awaited.find(int(number));
         if (number == 0 || found == m_awaited.end())
             return std::nullopt;
-        Kept kept = std::move(found->second);
+        Awaited awaited = std::move(found->second);
         m_awaited.erase(found);
-        return kept;
+        if (!awaited.stay.Lasts())
+            return std::nullopt;
+        return std::move(awaited.kept);
     }
-    // Whether one of the answers awaited was kept with something that holds.
+    // Whether one of the answers still awaited was kept with something that
+    // holds.
     template <class Holds>
     bool Any(Holds holds) const
     {
-        for (const auto &[number, kept] : m_awaited) {
-            if (holds(kept))
+        for (const auto &[number, awaited] : m_awaited) {
+            if (awaited.stay.Lasts() && holds(awaited.kept))
                 return true;
         }
         return false;
@@ -72,7 +109,12 @@ public:
     void DropAll() { m_awaited.clear(); }
 
 private:
-    std::map<int, Kept> m_awaited;
+    struct Awaited
+    {
+        WaitStay stay;
+        Kept kept;
+    };
+    std::map<int, Awaited> m_awaited;
 };
 
 }

@@ -2,7 +2,7 @@
 
 #include "Notice.h"
 #include "NumberedAnswerEvent.h"
-#include "TransportFailureEvent.h"
+#include "StayReportEvent.h"
 #include "WebResultCodes.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
@@ -15,10 +15,16 @@ void ChainContext::Report(int code, int lParam)
         postMessage(form, WM_KIOSK_WEB_RESULT, code, lParam);
 }
 
-void ChainContext::ReportTransportFailure(int status, quint64 chain)
+void ChainContext::ReportOfStay(int code, const StayMark &stay, int lParam)
 {
     if (QObject *form = mainForm())
-        postEvent(form, new TransportFailureEvent(status, chain));
+        postEvent(form, new StayReportEvent(code, lParam, stay));
+}
+
+// The -65 ends the login that died with its request, and that login alone.
+void ChainContext::ReportTransportFailure(int status, const StayMark &deadLogin)
+{
+    ReportOfStay(WebResult::TransportFailure, deadLogin, status);
 }
 
 void ChainContext::ReportNumberedAnswer(int kind, int ticket, int httpStatus)

@@ -23,10 +23,12 @@ struct ChainContext
 
     // Posts WM_KIOSK_WEB_RESULT with the code to the main form, if there is one.
     static void Report(int code, int lParam = 0);
+    // The same for a result that ends the stay it names (StayReportEvent.h).
+    static void ReportOfStay(int code, const StayMark &stay, int lParam = 0);
     // Posts the -65 of a request that got no answer, with the worker's status
-    // and the login chain it belonged to (0 none); never for a request its
-    // caller knows by number.
-    static void ReportTransportFailure(int status, quint64 chain);
+    // and the stay of the login chain it belonged to (a mark of no stay for
+    // none); never for a request its caller knows by number.
+    static void ReportTransportFailure(int status, const StayMark &deadLogin);
     // Posts the outcome of a request its caller knows by number, with the
     // server's HTTP status (0 when it did not answer).
     static void ReportNumberedAnswer(int kind, int ticket, int httpStatus);

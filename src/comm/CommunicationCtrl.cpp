@@ -122,9 +122,9 @@ webPerson *CommunicationCtrl::GetPerson() const
     return m_session->person.get();
 }
 
-quint64 CommunicationCtrl::MemberStay() const
+kiosk::StayMark CommunicationCtrl::CurrentStay() const
 {
-    return m_session->MemberStay();
+    return m_session->CurrentStay();
 }
 
 // The member outlives the session's end of the stay only until the listeners
@@ -134,7 +134,7 @@ quint64 CommunicationCtrl::MemberStay() const
 void CommunicationCtrl::EndCurrentStay()
 {
     const std::unique_ptr<webPerson> member = std::move(m_session->person);
-    const kiosk::EndedStay ended{m_session->MemberStay(), m_session->StayServer(), member.get()};
+    const kiosk::EndedStay ended{m_session->CurrentStay(), m_session->StayServer(), member.get()};
     m_session->ForgetStay();
     RestoreServers();
     RunHeldRounds();
@@ -147,9 +147,9 @@ void CommunicationCtrl::EndCurrentStay()
     }
 }
 
-bool CommunicationCtrl::EndStay(quint64 stay)
+bool CommunicationCtrl::EndStay(const kiosk::StayMark &stay)
 {
-    if (stay == 0 || stay != MemberStay())
+    if (!stay.Current())
         return false;
     EndCurrentStay();
     return true;

@@ -2,6 +2,7 @@
 
 #include "CardUploadRecord.h"
 #include "RequestKinds.h"
+#include "StayMark.h"
 #include "WebResultCodes.h"
 #include "WorkerPool.h"
 
@@ -29,12 +30,12 @@ struct AnswerBranch;
 struct ChainContext;
 struct KioskFacility;
 
-// A member stay that has just ended: its number, the server its requests go
-// to (none when it never had one), and its member, who lives only while the
+// A member stay that has just ended: its mark, the server its requests go to
+// (none when it never had one), and its member, who lives only while the
 // listeners run (null when the stay had none).
 struct EndedStay
 {
-    quint64 stay = 0;
+    StayMark stay;
     std::optional<ServerAccount> server;
     webPerson *member = nullptr;
 };
@@ -91,10 +92,10 @@ public:
 
     // The logged-in member; null when nobody is logged in.
     webPerson *GetPerson() const;
-    // The member stay under way, renewed by every login and logout and never
-    // reused: what a step that outlived a modal or an answer compares, since
-    // the next member's object may take the address of the last one's.
-    quint64 MemberStay() const;
+    // The member stay under way (a mark of no stay between stays): what a
+    // step that outlived a modal or an answer asks about, since the next
+    // member's object may take the address of the last one's.
+    kiosk::StayMark CurrentStay() const;
     // The one end of the member's stay, however it ends (a logout, the idle
     // logout, a card pulled, a refusal, a dead chain, a sign-up completed or
     // left, the next login or sign-up beginning): stops the visit history,
@@ -106,7 +107,7 @@ public:
     // The guarded form of the same end: ends that stay when it is still the
     // current one; false, ending nothing, once it has ended (a later stay is
     // never ended for an earlier one).
-    bool EndStay(quint64 stay);
+    bool EndStay(const kiosk::StayMark &stay);
     // Whatever belongs to a member stay learns of its end here, for every
     // stay that ends, while the stay's member still exists. The listener goes
     // with its owner.

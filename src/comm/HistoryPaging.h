@@ -29,8 +29,10 @@ public:
     // Records a request of the page; false (ask nothing) when the path was asked
     // before in this history or the bound is reached.
     bool Ask(const QString &path);
-    // The page asked last went as the request numbered `number`.
-    void Awaits(int number) { m_page.Expect(number); }
+    // The page asked last went as the request numbered `number`. The
+    // session stops the history when its stay ends; a history read between
+    // stays is of none.
+    void Awaits(int number) { m_page.Expect(number, OfNoStay()); }
     // A page has come back with its request's number: true when it is the page
     // this history awaits, whose wait it ends.
     bool Arrived(long number) { return m_page.Take(number); }

@@ -23,10 +23,12 @@ namespace {
 using kiosk::ChainContext;
 using kiosk::JsonNode;
 
+// The end names the login's stay: handled after that stay is over, it
+// completes or refuses no later login.
 void EndLoginChain(ChainContext &c, int code)
 {
     c.session.EndLoginChain();
-    ChainContext::Report(code);
+    ChainContext::ReportOfStay(code, c.session.CurrentStay());
 }
 
 // Queues a GET of prefix + the member's id + suffix (nothing without a member).

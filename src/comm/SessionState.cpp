@@ -19,7 +19,7 @@ void SessionState::StartSignUpStay(const ServerAccount &server)
 void SessionState::BeginStay(const ServerAccount &server)
 {
     Q_ASSERT(!StayUnderWay());
-    ++m_memberStay;
+    m_stays.Begin();
     m_stayServer = server;
     lastVisitServer = {};
 }
@@ -33,7 +33,7 @@ void SessionState::ForgetStay()
     loginCard.clear();
     m_loginChain = 0;
     m_stayServer.reset();
-    ++m_memberStay;
+    m_stays.End();
 }
 
 int SessionState::NumberRequest(RequestContext &context)
@@ -43,13 +43,13 @@ int SessionState::NumberRequest(RequestContext &context)
 
 RequestContext SessionState::MemberContext() const
 {
-    return RequestContext::OfStay(m_loginChain, m_memberStay, m_stayServer);
+    return RequestContext::OfStay(m_loginChain, MemberStay(), m_stayServer);
 }
 
 bool SessionState::IsStale(const RequestContext &context) const
 {
     return (context.chain != 0 && context.chain != m_loginChain)
-           || (context.member != 0 && context.member != m_memberStay);
+           || (context.member != 0 && context.member != MemberStay());
 }
 
 }

@@ -5,6 +5,7 @@
 #include "CardUploadRecord.h"
 #include "HistoryPaging.h"
 #include "RequestContext.h"
+#include "StayMark.h"
 #include "cModifyLoad.h"
 
 #include "model/Tags.h"
@@ -88,7 +89,7 @@ public:
     // did not know the member): the member was found there.
     void MoveLoginChainTo(const ServerAccount &server) { m_stayServer = server; }
     // From a login's or a sign-up's start until its stay ends.
-    bool StayUnderWay() const { return m_stayServer.has_value(); }
+    bool StayUnderWay() const { return m_stays.UnderWay(); }
     // A completion of a login chain or member stay that is over.
     bool IsStale(const RequestContext &context) const;
     // The context of a request for the current member: its stay, the login
@@ -96,8 +97,11 @@ public:
     RequestContext MemberContext() const;
     // The server the stay's member was found on; none between stays.
     const std::optional<ServerAccount> &StayServer() const { return m_stayServer; }
-    // The member stay under way; never the number of an earlier one.
-    quint64 MemberStay() const { return m_memberStay; }
+    // The member stay under way, or the time between stays; never the number
+    // of an earlier one.
+    quint64 MemberStay() const { return m_stays.Number(); }
+    // The mark of the stay under way; a mark of no stay between stays.
+    StayMark CurrentStay() const { return m_stays.Mark(); }
     // Gives the request the next number, by which its caller knows its answer
     // (an AwaitedAnswer), and returns it.
     int NumberRequest(RequestContext &context);
@@ -161,7 +165,7 @@ private:
     quint64 m_loginChain = 0;
     std::optional<ServerAccount> m_stayServer;
     quint64 m_chainsStarted = 0;
-    quint64 m_memberStay = 1;
+    StayCounter m_stays;
     // Numbers given to requests whose callers wait for their own answer.
     int m_requestsNumbered = 0;
 };

@@ -29,7 +29,7 @@ void OnVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
         ChainContext::ShowText(QStringLiteral("ErrorFrm"), QStringLiteral("_TR_WRITTEN_TO_CARD"));
     else
         ChainContext::ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    ChainContext::Report(kiosk::WebResult::VisitStartSent);
+    ChainContext::ReportOfStay(kiosk::WebResult::VisitStartSent, c.session.CurrentStay());
 }
 
 // The assignment screen learns of a failure from the text alone; a visit start
@@ -90,7 +90,7 @@ void OnRatedVisitStarted(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (c.session.person)
         c.session.person->SetLastVisit(std::move(visit));
     ChainContext::ShowError(QStringLiteral("_NEW_VISIT_STARTED"));
-    ChainContext::Report(kiosk::WebResult::VisitStartSent);
+    ChainContext::ReportOfStay(kiosk::WebResult::VisitStartSent, c.session.CurrentStay());
 }
 
 // Every answer moves the login's result upload on, a failed one too; the

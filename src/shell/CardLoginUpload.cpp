@@ -113,7 +113,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
         return false;
     }
     walkMember = member;
-    walkStay = CommunicationCtrl::GetInstance()->MemberStay();
+    walkStay = CommunicationCtrl::GetInstance()->CurrentStay();
     // Before the plan: a plan that could not be noted is lost with a restart,
     // and the read taken up again then still knows its visit.
     if (ledger != nullptr && !walkEntry.isEmpty())
@@ -152,13 +152,12 @@ void CardLoginUpload::ContinueUpload(int ticket, int httpStatus)
 
 void CardLoginUpload::MemberLeft()
 {
-    if (walkMember != nullptr)
-        CommunicationCtrl::GetInstance()->EndStay(walkStay);
+    CommunicationCtrl::GetInstance()->EndStay(walkStay);
 }
 
 void CardLoginUpload::StayEnded(const EndedStay &ended)
 {
-    if (walkMember == nullptr || ended.stay != walkStay)
+    if (!walkStay.Is(ended.stay))
         return;
     EndWalk();
     CloseOverlay();
@@ -175,7 +174,7 @@ void CardLoginUpload::HandleAnswer(const Awaited &answered, int httpStatus)
     }
     // A resend's answer, or one of a walk whose member has gone: no walk goes
     // on with it, whichever walk is under way now.
-    if (walkMember == nullptr || answered.walk != walkStay) {
+    if (!walkStay.Current() || !walkStay.Is(answered.walk)) {
         if (ledger != nullptr && !AnswerAwaited(answered.entry))
             SettleIfComplete(*ledger, answered.entry);
         return;
@@ -218,7 +217,7 @@ void CardLoginUpload::ResendUnconfirmed()
         // While the server is down one upload probes it; the rest wait for its answer.
         const size_t mayGo = unsent.empty() ? 0 : ledger->UploadsThatMayGo(entry);
         for (size_t i = 0; i < std::min(unsent.size(), mayGo); ++i)
-            Send(unsent[i].path, unsent[i].body, {entry, unsent[i].exerciseIndex, 0, *server});
+            Send(unsent[i].path, unsent[i].body, {entry, unsent[i].exerciseIndex, StayMark(), *server});
         if (!AnswerAwaited(entry))
             SettleIfComplete(*ledger, entry);
     }
@@ -388,7 +387,7 @@ void CardLoginUpload::FinishWalk()
 void CardLoginUpload::EndWalk()
 {
     walkMember = nullptr;
-    walkStay = 0;
+    walkStay = {};
     walkEntry.clear();
     walkServer = {};
     exerciseOf.clear();
@@ -407,7 +406,7 @@ void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited 
     if (!awaiting.server.host.isEmpty())
         server = awaiting.server;
     const int ticket = CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
-    awaited.Expect(ticket, std::move(awaiting));
+    awaited.Expect(ticket, OfNoStay(), std::move(awaiting));
 }
 
 int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const

@@ -99,7 +99,7 @@ private:
     {
         QString entry;     // outbox entry; empty when none
         int exercise = -1; // the card exercise; -1 for an activity without card results
-        quint64 walk = 0;  // the member stay of the walk that sent it; 0: a resend
+        StayMark walk;     // the member stay of the walk that sent it; none: a resend
         ServerAccount server; // where it went; no host: where the worker was
     };
 
@@ -132,13 +132,14 @@ private:
     LoginCompletion &completion;
     ReadCardSnapshot loginCard;
     bool loginCardUnstored = false;
-    // By the number the controller gave each request.
+    // By the number the controller gave each request; an answer outlives its
+    // walk's stay (what the server confirmed is noted whoever is at the kiosk).
     kiosk::AwaitedAnswers<Awaited> awaited;
     // The walk under way: its member and that member's stay (the walk ends
     // with the stay, before the member goes), its outbox entry and which card
     // exercise each activity of the last visit carries.
     webPerson *walkMember = nullptr;
-    quint64 walkStay = 0;
+    StayMark walkStay;
     QString walkEntry;
     ServerAccount walkServer;
     std::map<const webTrProgActivity *, int> exerciseOf;

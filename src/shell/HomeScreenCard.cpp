@@ -90,7 +90,7 @@ void TFormShow_Controller::DisableCardButton()
 void TFormShow_Controller::AskForCardOwner(const QString &serial)
 {
     ownerLookupCard = serial;
-    ownerLookup.Expect(CommunicationCtrl::GetInstance()->RequestCardOwner(serial.toLatin1()));
+    ownerLookup.Expect(CommunicationCtrl::GetInstance()->RequestCardOwner(serial.toLatin1()), memberStay);
     cardOwnerRequested = true;
 }
 
@@ -132,7 +132,8 @@ void TFormShow_Controller::imgWriteToCardUpClick()
     const QByteArray assignment =
         WebCard::BuildAssignmentJSON(member->GetId(), card.serial, kiosk::CardRecordType::kSmartCardTemporary);
     cardAssignment.Expect(
-        CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST"));
+        CommunicationCtrl::GetInstance()->AssignCard(QString::number(member->GetId()), assignment, "POST"),
+        memberStay);
 }
 
 // Nothing is written without a current program; the button stays disabled.

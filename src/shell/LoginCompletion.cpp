@@ -104,7 +104,7 @@ void LoginCompletion::Run()
     // login screen still takes cards and names meanwhile) is completed once
     // that one has returned, never underneath it and never dropped.
     if (running) {
-        waitingLogin = heldStay = controller->MemberStay();
+        waitingLogin = held = controller->CurrentStay();
         return;
     }
     running = true;
@@ -115,8 +115,8 @@ void LoginCompletion::Run()
     } done{running};
     RunForCurrentMember();
     while (waitingLogin) {
-        const quint64 stay = *std::exchange(waitingLogin, std::nullopt);
-        if (stay == heldStay)
+        const StayMark stay = *std::exchange(waitingLogin, std::nullopt);
+        if (stay.Current())
             RunForCurrentMember();
         else if (!controller->LoginChainRunning())
             form.cardResults->CardLoginEnded(); // that member left meanwhile
@@ -128,9 +128,9 @@ void LoginCompletion::Run()
 // left to answer the question about her last visit or to read its notice.
 void LoginCompletion::StayEnded(const EndedStay &ended)
 {
-    if (heldStay == 0 || ended.stay != heldStay)
+    if (!held.Is(ended.stay))
         return;
-    heldStay = 0;
+    held = {};
     if (heldModal != nullptr)
         heldModal->Close();
 }
@@ -146,7 +146,7 @@ int LoginCompletion::ShowHeldModal(KioskForm &modal)
 void LoginCompletion::RunForCurrentMember()
 {
     webPerson *member = CommunicationCtrl::GetInstance()->GetPerson();
-    heldStay = member != nullptr ? CommunicationCtrl::GetInstance()->MemberStay() : 0;
+    held = member != nullptr ? CommunicationCtrl::GetInstance()->CurrentStay() : StayMark();
     const bool takesCardResults = member != nullptr && gReaderType == kSmartCardReader && form.loggedInByCard;
     // A card's read is held for its own card login only: any other end lets
     // it go to the resends.
@@ -201,7 +201,7 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
 bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgress)
 {
     CloseOverlay();
-    const quint64 stay = CommunicationCtrl::GetInstance()->MemberStay();
+    const StayMark stay = CommunicationCtrl::GetInstance()->CurrentStay();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
     if (last == nullptr || !HasNoLogout(*last)) {
@@ -215,7 +215,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
         TErrorFrm question;
         question.PrepareQuestion(ErrorText("_DO_YOU_WANT_TO_END_VISIT"));
         const int answer = ShowHeldModal(question);
-        if (!StillLoggedIn(stay))
+        if (!stay.Current())
             return false;
         if (answer == kiosk::KioskForm::ModalOk)
             EndLastVisit(member, temporaryCard);
@@ -227,7 +227,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
             ShowMessageForm->SetMessageText(ErrorText("_NOT_PERFORMED_VISIT_CLOSE"));
             ShowHeldModal(*ShowMessageForm);
         }
-        return StillLoggedIn(stay);
+        return stay.Current();
     default:
         EndLastVisit(member, temporaryCard);
         return true;
@@ -236,14 +236,14 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
 
 bool LoginCompletion::MembershipAdmits(webPerson &member)
 {
-    const quint64 stay = CommunicationCtrl::GetInstance()->MemberStay();
+    const StayMark stay = CommunicationCtrl::GetInstance()->CurrentStay();
     const DateTime now = DateTime::Now();
     const bool cardLogin = !CommunicationCtrl::GetInstance()->GetCardText().isEmpty();
     for (const MembershipRule &rule : kMembershipRules) {
         if (!rule.refuses(member, now.DatePart(), now.TimePart(), cardLogin))
             continue;
         // Refused: the next member may log in while this one reads why.
-        heldStay = 0;
+        held = {};
         CloseOverlay();
         if (ShowMessageForm != nullptr) {
             ShowMessageForm->SetMessageText(ErrorText(rule.notice));
@@ -257,7 +257,7 @@ bool LoginCompletion::MembershipAdmits(webPerson &member)
 
 void LoginCompletion::OpenHomeScreen(webPerson &member, bool visitInProgress)
 {
-    heldStay = 0;
+    held = {};
     DisposeHomeScreen();
     CloseOverlay();
     TFormShow_Controller *home = preparedHome != nullptr ? preparedHome.data() : new TFormShow_Controller(&form);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/StayMark.h"
 #include "platform/widgets/KioskForm.h"
 
 #include <QPointer>
@@ -69,8 +70,8 @@ public:
     // A login whose chain has ended is still under way until its home screen
     // opens or it is refused: while its results go up from the card, while
     // its member is asked about the last visit, while it waits for another
-    // member's notice to return.
-    bool Holding() const { return heldStay != 0; }
+    // member's notice to return. A login whose stay has ended holds nothing.
+    bool Holding() const { return held.Current(); }
     // A member stay ended (the login form's listener of stay ends passes it
     // on): the login held for it is over, and a question or notice put to
     // its member goes with her.
@@ -82,9 +83,6 @@ private:
     // told why and dropped.
     bool MembershipAdmits(webPerson &member);
     void EndLastVisit(webPerson &member, bool deleteCard);
-    // After a modal question or notice: has the stay it was put to not ended
-    // meanwhile? The member object may be gone.
-    bool StillLoggedIn(quint64 stay) const { return heldStay == stay; }
     // Shows the question or notice of the held login modally; the end of the
     // stay closes it.
     int ShowHeldModal(KioskForm &modal);
@@ -95,10 +93,10 @@ private:
     bool running = false;
     // The member stay of a login that ended while a completion was under way:
     // it is completed next, if that stay still lasts.
-    std::optional<quint64> waitingLogin;
-    // The member stay of the login being completed; 0 once it has its home
-    // screen or its refusal, or once the stay has ended.
-    quint64 heldStay = 0;
+    std::optional<StayMark> waitingLogin;
+    // The member stay of the login being completed; none once it has its
+    // home screen or its refusal.
+    StayMark held;
     // The question or notice of the held login while it is up.
     QPointer<KioskForm> heldModal;
 };

@@ -9,7 +9,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/NumberedAnswerEvent.h"
-#include "comm/TransportFailureEvent.h"
+#include "comm/StayReportEvent.h"
 #include "comm/WebResultCodes.h"
 #include "model/webPerson.h"
 #include "platform/WindowMessage.h"
@@ -68,13 +68,12 @@ LoginResultHandler::~LoginResultHandler() = default;
 
 void LoginResultHandler::LoginStarted()
 {
-    loginPending = true;
-    loginStay = CommunicationCtrl::GetInstance()->MemberStay();
+    loginStay = CommunicationCtrl::GetInstance()->CurrentStay();
 }
 
 bool LoginResultHandler::LoginUnderWay() const
 {
-    return loginPending || completion.Holding();
+    return LoginPending() || completion.Holding();
 }
 
 // A login under way is the current stay's, in its chain or after it (its
@@ -92,8 +91,8 @@ void LoginResultHandler::LoginCardTakenOut()
 void LoginResultHandler::StayEnded(const EndedStay &ended)
 {
     completion.StayEnded(ended);
-    if (loginPending && ended.stay == loginStay) {
-        loginPending = false;
+    if (loginStay.Is(ended.stay)) {
+        loginStay = {};
         form.cardResults->CardLoginEnded();
         CloseOverlay();
     }
@@ -125,8 +124,7 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
             upload->ContinueUpload(answer->ticket(), answer->httpStatus());
     } else if (code == REQ_CLASS_SCHEDULE || code == -REQ_CLASS_SCHEDULE) {
         ForwardToHomeScreen(message);
-    } else if (IsOneOf(code, {WebResult::LoginChainEnded, WebResult::LoginRefused, WebResult::ProgramsNotRead})
-               && loginPending) {
+    } else if (IsEndOfLogin(message)) {
         // The login's own end, whichever screen shows: a sign-up opened over
         // the login would drop it and leave the login under way for good.
         LoginChainEnded(code);
@@ -148,19 +146,29 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == REQ_SAVE_TRAINING_PROGRAM || code == -REQ_SAVE_TRAINING_PROGRAM) {
         ProgramSaveAnswered(code > 0, int(message.lParam()));
     } else if (code == WebResult::VisitStartSent) {
-        LogoutAfterVisitStart();
+        LogoutAfterVisitStart(StayReportEvent::StayOf(message));
     }
     // Other chains end with 0 too (a failed rated visit start): without a
     // login under way it completes nothing, never the member already here again.
 }
 
+// Another chain's end (a failed rated visit start ends with 0 too) or the end
+// of a login whose stay is over completes nothing, never the member already
+// here, nor the next login's.
+bool LoginResultHandler::IsEndOfLogin(const WindowMessageEvent &message) const
+{
+    return IsOneOf(long(message.wParam()),
+                   {WebResult::LoginChainEnded, WebResult::LoginRefused, WebResult::ProgramsNotRead})
+           && LoginPending() && loginStay.Is(StayReportEvent::StayOf(message));
+}
+
 void LoginResultHandler::LoginChainEnded(long code)
 {
-    loginPending = false;
+    const StayMark login = std::exchange(loginStay, {});
     if (code == WebResult::LoginRefused)
-        RefuseLogin("_ERROR_GETTING_PERSON", true);
+        RefuseLogin("_ERROR_GETTING_PERSON", true, login);
     else if (code == WebResult::ProgramsNotRead)
-        RefuseLogin("_ERROR_GETTING_TRPROG", false);
+        RefuseLogin("_ERROR_GETTING_TRPROG", false, login);
     else
         completion.Run();
 }
@@ -171,20 +179,13 @@ void LoginResultHandler::LoginChainEnded(long code)
 // requests' failures by their numbers, never of this one.
 void LoginResultHandler::ShowConnectionFailure(const WindowMessageEvent &message)
 {
-    const TransportFailureEvent *failure = TransportFailureEvent::Of(message);
-    if (failure != nullptr && failure->chain() != 0)
-        EndDeadLogin();
+    // What the dead login loaded goes with its stay: no member stays without
+    // a screen. The stay's end lets the login go.
+    if (loginStay.Is(StayReportEvent::StayOf(message)))
+        CommunicationCtrl::GetInstance()->EndStay(loginStay);
     ShowOnErrorForm(TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QStringLiteral("_SOMETHING_WENT_WRONG"))
                     + QString::number(message.lParam()));
     form.TimerReconnectToServer.setEnabled(true);
-}
-
-// What the dead login loaded goes with its stay: no member stays without a
-// screen. The stay's end lets the login go.
-void LoginResultHandler::EndDeadLogin()
-{
-    if (loginPending)
-        CommunicationCtrl::GetInstance()->EndStay(loginStay);
 }
 
 bool LoginResultHandler::ForwardToHomeScreen(const WindowMessageEvent &message)
@@ -218,7 +219,7 @@ void LoginResultHandler::CataloguesSettled()
     if (gWeightUnit.isEmpty())
         gWeightUnit = QStringLiteral("hg");
     // The kiosk is ready for members; a login under way is not held up.
-    if (!loginPending)
+    if (!LoginPending())
         completion.PrepareHomeScreen();
 }
 
@@ -285,8 +286,10 @@ void LoginResultHandler::SaveNextProgram()
     }
     const int id = member.NextProgramId();
     if (id > 0) {
-        save.Expect(CommunicationCtrl::GetInstance()->SendTrainingProgram(
-            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildProgramJSON(id)), "PUT"));
+        CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
+        save.Expect(controller->SendTrainingProgram(QString::number(id) + QLatin1Char('/'),
+                                                    QString::fromUtf8(member.BuildProgramJSON(id)), "PUT"),
+                    controller->CurrentStay());
         return;
     }
     if (ErrorFrm != nullptr)
@@ -308,10 +311,12 @@ void LoginResultHandler::ProgramSaveFailed()
         return;
     }
     webPerson &member = *home->GetMember();
+    CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     // Queued together, the saves go out even when the member leaves meanwhile.
     for (const int id : member.AbandonProgramSave())
-        restores.Expect(CommunicationCtrl::GetInstance()->SendTrainingProgram(
-            QString::number(id) + QLatin1Char('/'), QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT"));
+        restores.Expect(controller->SendTrainingProgram(QString::number(id) + QLatin1Char('/'),
+                                                        QString::fromUtf8(member.BuildStoredProgramJSON(id)), "PUT"),
+                        controller->CurrentStay());
     if (!restores.Waiting())
         ProgramSaveEnded();
 }
@@ -332,12 +337,11 @@ void LoginResultHandler::ProgramSaveEnded()
 // made current saved, the old one still current too. What the walk sent is
 // put back on her stay's server, behind the save in flight, so that the
 // server keeps the current program she had before. The notice must not stay
-// locked over the login screen, and the answers still to come are nobody's.
+// locked over the login screen; the walk's waits ended with her stay.
 void LoginResultHandler::UndoLeftSaveWalk(const EndedStay &ended)
 {
-    const bool saveInFlight = save.Drop();
+    const bool saveInFlight = save.EndedWith(ended.stay);
     savingForm.reset();
-    restores.DropAll();
     if (!saveInFlight || ended.member == nullptr)
         return;
     for (const int id : ended.member->AbandonProgramSave())
@@ -346,17 +350,21 @@ void LoginResultHandler::UndoLeftSaveWalk(const EndedStay &ended)
             QString::fromUtf8(ended.member->BuildStoredProgramJSON(id)), "PUT");
 }
 
-void LoginResultHandler::LogoutAfterVisitStart()
+// A report of a stay that has ended (the member left, the next one may be
+// here already) takes down no screen of hers.
+void LoginResultHandler::LogoutAfterVisitStart(const StayMark &stay)
 {
+    if (!stay.Current())
+        return;
     savingForm.reset();
     completion.DisposeHomeScreen();
-    CommunicationCtrl::GetInstance()->EndCurrentStay();
+    CommunicationCtrl::GetInstance()->EndStay(stay);
 }
 
-void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic)
+void LoginResultHandler::RefuseLogin(const char *textKey, bool markCardPublic, const StayMark &login)
 {
     form.cardResults->CardLoginEnded();
-    CommunicationCtrl::GetInstance()->EndCurrentStay();
+    CommunicationCtrl::GetInstance()->EndStay(login);
     const QString text = TextCtrl::Text(QStringLiteral("CommunicationCtrl"), QLatin1String(textKey));
     if (gReaderType != kSmartCardReader) {
         CloseOverlay();

@@ -28,8 +28,8 @@ public:
     // A WM_KIOSK_WEB_RESULT of the request controller (wParam the code).
     void HandleWebResponse(const WindowMessageEvent &message);
     // The login form has asked the server for a member; the chain's end (0,
-    // -1, -2) is that login's, whichever screen shows, until its outcome is
-    // known.
+    // -1, -2) naming that login's stay is that login's, whichever screen
+    // shows, until its outcome is known.
     void LoginStarted();
     // From a login's start until it has ended in a home screen or a refusal,
     // or its member stay has ended; no other login may start meanwhile.
@@ -43,6 +43,7 @@ public:
     LoginCompletion &Completion() { return completion; }
 
 private:
+    bool LoginPending() const { return loginStay.Current(); }
     bool ForwardToHomeScreen(const WindowMessageEvent &message);
     void CatalogueChainEnd();
     // The catalogues are in as far as they come: the readers open, the
@@ -56,22 +57,24 @@ private:
     void ProgramSaveEnded();
     // A walk whose member left puts back on her stay's server what it sent.
     void UndoLeftSaveWalk(const EndedStay &ended);
-    void LogoutAfterVisitStart();
+    // The visit start's report ends the stay it names, while it lasts.
+    void LogoutAfterVisitStart(const StayMark &stay);
+    // Whether the message is the end of the login under way, as its chain
+    // reports it naming the login's stay.
+    bool IsEndOfLogin(const WindowMessageEvent &message) const;
     // The login chain's end: 0 completes the login, -1 and -2 refuse it.
     void LoginChainEnded(long code);
-    void RefuseLogin(const char *textKey, bool markCardPublic);
+    void RefuseLogin(const char *textKey, bool markCardPublic, const StayMark &login);
+    // A request got no answer; the login whose chain it was dies with it.
     void ShowConnectionFailure(const WindowMessageEvent &message);
-    // The login under way died with a request of its own chain.
-    void EndDeadLogin();
     void CloseOverlay();
 
     TMainClientLoginForm &form;
     LoginCompletion completion;
     bool cardObserversAttached = false;
-    // From a login's start until its chain ends or its stay does.
-    bool loginPending = false;
-    // The member stay that login started.
-    quint64 loginStay = 0;
+    // The stay of the login under way, from its start until its chain ends;
+    // once that stay has ended, no login is pending.
+    StayMark loginStay;
     // The locked please-wait text while the member's programs are saved.
     std::unique_ptr<TErrorFrm> savingForm;
     // The walk's save waiting for its answer.

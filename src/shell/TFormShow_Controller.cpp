@@ -130,7 +130,7 @@ TFormShow_Controller::TFormShow_Controller(QWidget *owner, webPerson *member, bo
 
 void TFormShow_Controller::SetUpForMember(webPerson *member, bool loggedInByCard, bool visitInProgress)
 {
-    memberStay = CommunicationCtrl::GetInstance()->MemberStay();
+    memberStay = CommunicationCtrl::GetInstance()->CurrentStay();
     currentPage = 0;
     ApplyTranslations();
     ApplyFeatureSwitches();
@@ -164,8 +164,7 @@ TFormShow_Controller::~TFormShow_Controller() = default;
 
 webPerson *TFormShow_Controller::GetMember() const
 {
-    const CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
-    return memberStay != 0 && controller->MemberStay() == memberStay ? controller->GetPerson() : nullptr;
+    return memberStay.Current() ? CommunicationCtrl::GetInstance()->GetPerson() : nullptr;
 }
 
 kiosk::HostedScreen *TFormShow_Controller::GetScreen(kiosk::HostedScreenKind kind) const
@@ -536,7 +535,7 @@ void TFormShow_Controller::ShowUnreadNotice()
 
 void TFormShow_Controller::imgLogoutUpClick()
 {
-    const quint64 leaving = memberStay;
+    const kiosk::StayMark leaving = memberStay;
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     controller->StopVisitHistory();
     // The hosted screens go first: they hold the member until they are deleted.
@@ -562,7 +561,7 @@ void TFormShow_Controller::FormClose()
     // A closed screen stays allocated until the next login; it must neither
     // log anybody out nor touch a member that may be gone.
     TimerLogOut.Stop();
-    memberStay = 0;
+    memberStay = {};
     emit Closed();
 }
 

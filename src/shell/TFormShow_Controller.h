@@ -144,9 +144,9 @@ private:
     // Opens the unread-messages notice once the screen's first paint is out.
     QTimer *unreadNoticeTimer = nullptr;
     std::array<Tab, 4> tabs{};
-    // The stay of the member shown (0 once closed): a member is known by it,
-    // not by the object.
-    quint64 memberStay = 0;
+    // The stay of the member shown (none once closed): a member is known by
+    // it, not by the object.
+    kiosk::StayMark memberStay;
     std::unique_ptr<kiosk::HostedScreen> trainingInfoForm;
     std::unique_ptr<kiosk::HostedScreen> lastWorkOutForm;
     std::unique_ptr<kiosk::HostedScreen> contactForm;

@@ -75,7 +75,7 @@ TEST_F(WorkersTest, AHistoryDroppedWithItsStayHoldsUpNoLaterOne)
         LogIn();
         ctrl->RequestVisitHistory(kMemberId);
         ASSERT_TRUE(WaitForRequests(primary, c.requestsUntilHeld));
-        ASSERT_TRUE(ctrl->EndStay(ctrl->MemberStay()));
+        ctrl->EndCurrentStay();
         primary.setControl("{}");
         Settle(CommunicationCtrl::HistoryWorker);
         EXPECT_TRUE(Codes().empty()) << "the history that was left ends without a word";

@@ -14,7 +14,7 @@ using kiosktest::DispatchTest;
 // What a listener heard of an ended stay, and what it saw of the kiosk then.
 struct Heard
 {
-    quint64 stay = 0;
+    kiosk::StayMark stay;
     QString server;
     QString memberName;
     bool memberStillTheSessions = false;
@@ -56,11 +56,11 @@ TEST_F(StayEndTest, EveryListenerHearsEachStayEndOnceWithItsServerAndMember)
     gone.reset();
 
     AnnaLogsIn();
-    const quint64 annasStay = ctrl->MemberStay();
+    const kiosk::StayMark annasStay = ctrl->CurrentStay();
     EXPECT_TRUE(ctrl->EndStay(annasStay));
     EXPECT_FALSE(ctrl->EndStay(annasStay)) << "a stay ends once";
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].stay, annasStay);
+    EXPECT_TRUE(heard[0].stay.Is(annasStay));
     EXPECT_EQ(heard[0].server, primary.address());
     EXPECT_EQ(heard[0].memberName, QStringLiteral("Anna"));
     EXPECT_FALSE(heard[0].memberStillTheSessions);

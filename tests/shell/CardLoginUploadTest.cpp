@@ -200,7 +200,7 @@ protected:
     void CompleteLogin()
     {
         form->loginResults->LoginStarted();
-        Result(0);
+        ResultOfStay(0);
     }
 
     bool HomeShown() const { return Home() != nullptr && Home()->isVisible(); }
@@ -479,12 +479,12 @@ TEST_F(CardLoginUploadTest, ACardLoginThatDoesNotCompleteLeavesItsReadToTheResen
         const char *name;
         std::function<void()> end;
     } cases[] = {
-        {"refused", [this] { Result(kiosk::WebResult::LoginRefused); }},
+        {"refused", [this] { ResultOfStay(kiosk::WebResult::LoginRefused); }},
         // The member was let go (the idle logout) before the chain's end came.
         {"ended without its member",
          [this] {
              CommunicationCtrl::GetInstance()->EndCurrentStay();
-             Result(0);
+             ResultOfStay(0);
          }},
     };
     form->show();
@@ -894,7 +894,7 @@ TEST_F(CardLoginUploadTest, AReadLeftToTheResendsGoesByTheTimerAlone)
              LogInJane();
              PresentCard(card);
              form->loginResults->LoginStarted();
-             Result(kiosk::WebResult::LoginRefused);
+             ResultOfStay(kiosk::WebResult::LoginRefused);
          }},
         {"kept by the reader at the home screen",
          [this](const CardImage &card) {

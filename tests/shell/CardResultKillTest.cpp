@@ -187,7 +187,7 @@ protected:
         form->loggedInByCard = true;
         form->cardResults->CardLoginStarted(kCardOfAnna);
         form->loginResults->LoginStarted();
-        Result(0);
+        ResultOfStay(0);
     }
 
     // Runs the walk in a kiosk of its own, which is killed at the stop; its

@@ -146,7 +146,7 @@ protected:
     void Complete()
     {
         form->loginResults->LoginStarted();
-        Result(0);
+        ResultOfStay(0);
     }
 
     bool VisitEnded() { return Contains(MainWorkerRequests(), "PUT mach-api/visits/77/"); }
@@ -470,7 +470,7 @@ TEST_F(LoginCompletionTest, TheTurnEndingDuringTheUnreadNoticeLeavesNoScreenShow
         modals.whileUp = [&] {
             homeShownUnderNotice = Home() != nullptr && Home()->isVisible();
             if (visitStart)
-                Result(-5);
+                ResultOfStay(-5);
             else
                 Home()->imgLogoutUpClick();
         };
@@ -492,7 +492,7 @@ TEST_F(LoginCompletionTest, AResultDuringANoticeDoesNotStartASecondCompletion)
     Member().SetOnHold(true);
     bool homeDuringNotice = true;
     modals.whileUp = [&] {
-        Result(0); // the same chain end once more, while the refusal is on screen
+        ResultOfStay(0); // the same chain end once more, while the refusal is on screen
         homeDuringNotice = form->homeScreen != nullptr;
     };
     Complete();
@@ -505,7 +505,7 @@ TEST_F(LoginCompletionTest, AMemberWhoLeftDuringTheQuestionGetsNoHomeScreen)
 {
     GiveVisit(true, {"F", "N"});
     CardLogin();
-    modals.whileUp = [this] { Result(-5); }; // the member's turn ended meanwhile
+    modals.whileUp = [this] { ResultOfStay(-5); }; // the member's turn ended meanwhile
     Complete();
     EXPECT_EQ(form->homeScreen, nullptr);
     EXPECT_FALSE(VisitEnded());
@@ -528,7 +528,7 @@ TEST_F(LoginCompletionTest, AHeldLoginHearsItsStaysEndAndLetsItsModalGo)
         const char *name;
         std::function<void()> end;
     } endings[] = {
-        {"the visit start's own logout", [this] { Result(kiosk::WebResult::VisitStartSent); }},
+        {"the visit start's own logout", [this] { ResultOfStay(kiosk::WebResult::VisitStartSent); }},
         {"a card pulled", [this] { form->loginResults->LoginCardTakenOut(); }},
         {"any other end", [] { CommunicationCtrl::GetInstance()->EndCurrentStay(); }},
     };
@@ -682,7 +682,7 @@ TEST_F(LoginCompletionTest, AChainEndAfterTheLoginAsksNothingAgain)
     Complete();
     ASSERT_EQ(modals.questions.size(), 1);
     const QPointer<QWidget> home = form->homeScreen;
-    Result(0);
+    ResultOfStay(0);
     EXPECT_EQ(modals.questions.size(), 1);
     EXPECT_EQ(form->homeScreen, home);
     EXPECT_TRUE(HomeOpenWithVisitInProgress());

@@ -4,6 +4,7 @@
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
 #include "comm/NumberedAnswerEvent.h"
+#include "comm/StayReportEvent.h"
 #include "comm/WebResultCodes.h"
 #include "common/NamedCase.h"
 #include "common/Waits.h"
@@ -80,7 +81,7 @@ protected:
     void OpenHomeScreen()
     {
         form->loginResults->LoginStarted();
-        Result(0);
+        ResultOfStay(0);
         ASSERT_NE(Home(), nullptr);
         ASSERT_TRUE(Home()->isVisible());
     }
@@ -171,7 +172,7 @@ TEST_F(LoginResultTest, TheLoginChainsEndReachesTheLoginOverTheSignUp)
         SCOPED_TRACE(end.code);
         LogInJane();
         form->loginResults->LoginStarted();
-        Result(end.code);
+        ResultOfStay(end.code);
         EXPECT_TRUE(signUp.codes.empty());
         EXPECT_FALSE(form->loginResults->LoginUnderWay());
         EXPECT_EQ(Home() != nullptr && Home()->isVisible(), end.home);
@@ -299,7 +300,7 @@ TEST_F(LoginResultTest, OnlyTheLoginChainsEndEndsTheLogin)
     EXPECT_EQ(ErrorFormText(), QStringLiteral("Something went wrong. Error code: 0"))
         << "the catalogue round's failure is told as a connection failure";
     EXPECT_TRUE(form->TimerReconnectToServer.enabled());
-    Result(kiosk::WebResult::LoginRefused);
+    ResultOfStay(kiosk::WebResult::LoginRefused);
     EXPECT_FALSE(form->loginResults->LoginUnderWay());
     EXPECT_TRUE(ErrorFormText().startsWith(QLatin1String("Your login was not accepted.")))
         << ErrorFormText().toStdString();
@@ -505,14 +506,14 @@ TEST_F(LoginResultTest, VisitStartSentLogsTheMemberOutWithOrWithoutAHomeScreen)
     ctrl->SetAlternativeServerAccount(QStringLiteral("alternative.invalid"), QStringLiteral("kiosk"), QString());
     ctrl->SwitchToAlternativeServer();
     ASSERT_TRUE(ctrl->MainGroupOnAlternative());
-    Result(-5);
+    ResultOfStay(-5);
     EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr);
     EXPECT_FALSE(ctrl->MainGroupOnAlternative());
 
     LogInJane();
     OpenHomeScreen();
     const QPointer<TFormShow_Controller> opened = Home();
-    Result(-5);
+    ResultOfStay(-5);
     EXPECT_EQ(form->homeScreen, nullptr);
     EXPECT_FALSE(opened->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -543,7 +544,7 @@ TEST_F(LoginResultTest, ARefusedLoginDropsTheMemberAndSaysWhy)
         LogInJane();
         form->dataAnimFrm->ShowWithText(QStringLiteral("Please wait"), false);
         form->loginResults->LoginStarted();
-        Result(c.code);
+        ResultOfStay(c.code);
         const auto where = ::testing::Message() << "reader " << int(c.reader) << " code " << c.code;
         EXPECT_EQ(CommunicationCtrl::GetInstance()->GetPerson(), nullptr) << where;
         EXPECT_FALSE(form->dataAnimFrm->isVisible()) << where;
@@ -569,14 +570,64 @@ TEST_F(LoginResultTest, TheLoginChainEndOnlyCompletesALoadedMember)
 {
     CommunicationCtrl::GetInstance()->EndCurrentStay();
     form->loginResults->LoginStarted();
-    Result(0);
+    ResultOfStay(0);
     EXPECT_EQ(form->homeScreen, nullptr);
     LogInJane();
     form->loginResults->LoginStarted();
     Result(3); // not a code of the chain's end
     EXPECT_EQ(form->homeScreen, nullptr);
-    Result(0);
+    ResultOfStay(0);
     EXPECT_NE(Home(), nullptr);
+}
+
+// A report that ends a stay names it: posted while one member was here and
+// handled once the next member's login began, it ends nothing of hers, and
+// neither completes nor refuses her login.
+TEST_F(LoginResultTest, AReportNamingAnEndedStayEndsNoLaterOne)
+{
+    const struct
+    {
+        const char *name;
+        long code;
+    } reports[] = {
+        {"visit start sent", kiosk::WebResult::VisitStartSent},
+        {"chain ended", kiosk::WebResult::LoginChainEnded},
+        {"login refused", kiosk::WebResult::LoginRefused},
+        {"programs not read", kiosk::WebResult::ProgramsNotRead},
+        {"login died without an answer", kiosk::WebResult::TransportFailure},
+    };
+    CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.name);
+        LogInJane();
+        form->loginResults->LoginStarted();
+        const kiosk::StayMark first = ctrl->CurrentStay();
+        kiosk::postEvent(form.get(), new kiosk::StayReportEvent(int(report.code), 0, first));
+        ASSERT_TRUE(ctrl->EndStay(first)); // her card pulled before the report is handled
+        LogInJane();
+        form->loginResults->LoginStarted();
+        QCoreApplication::sendPostedEvents(form.get(), kiosk::WindowMessageEvent::eventType());
+        EXPECT_NE(ctrl->GetPerson(), nullptr);
+        EXPECT_TRUE(ctrl->CurrentStay().Current());
+        EXPECT_TRUE(form->loginResults->LoginUnderWay());
+        EXPECT_EQ(form->homeScreen, nullptr);
+        ctrl->EndCurrentStay();
+    }
+}
+
+// A held login holds the kiosk for as long as its stay lasts, and no longer,
+// whether or not its end reaches the completion.
+TEST_F(LoginResultTest, AHeldLoginOfAnEndedStayHoldsNothing)
+{
+    gReaderType = kSmartCardReader;
+    form->loggedInByCard = true;
+    upload.sends = true;
+    kiosk::LoginCompletion unheard(*form);
+    LogInJane();
+    unheard.Run();
+    ASSERT_TRUE(unheard.Holding()) << "its card's results go up";
+    CommunicationCtrl::GetInstance()->EndCurrentStay();
+    EXPECT_FALSE(unheard.Holding());
 }
 
 

@@ -170,7 +170,7 @@ TEST_P(SecondLoginTest, StartsNothingWhileTheFirstWaitsForItsCardResults)
     webPerson &jane = LogInJane();
     form->loggedInByCard = true;
     form->loginResults->LoginStarted();
-    Result(0);
+    ResultOfStay(0);
     ASSERT_EQ(upload.takes, 1);
     form->dataAnimFrm->Close();
     GetParam().start(*this);
@@ -489,7 +489,7 @@ struct StayEnding : kiosktest::NamedCase
 // What the listeners of stay ends heard.
 struct HeardEnd
 {
-    quint64 stay = 0;
+    kiosk::StayMark stay;
     QString server;
     QString member;
 };
@@ -498,6 +498,7 @@ class StayEndTest : public LoginEndingTest, public testing::WithParamInterface<S
 {
 public:
     using LoginEndingTest::Result;
+    using LoginEndingTest::ResultOfStay;
 
     StayEndTest()
     {
@@ -524,7 +525,7 @@ public:
     void Register()
     {
         CommunicationCtrl::GetInstance()->RegisterUser(QString(), R"({"username": "liisa"})", "POST");
-        signUpStay = CommunicationCtrl::GetInstance()->MemberStay();
+        signUpStay = CommunicationCtrl::GetInstance()->CurrentStay();
     }
     void RegisterAndWaitForTheMember()
     {
@@ -535,7 +536,7 @@ public:
 
     QObject listener;
     std::vector<HeardEnd> heard;
-    quint64 signUpStay = 0;
+    kiosk::StayMark signUpStay;
     std::optional<kiosktest::ScopedFixedNow> now;
 };
 
@@ -557,7 +558,7 @@ const StayEnding kStayEndings[] = {
      [](StayEndTest &t) {
          t.TypeAnna();
          t.WaitForHome();
-         t.Result(kiosk::WebResult::VisitStartSent);
+         t.ResultOfStay(kiosk::WebResult::VisitStartSent);
      },
      "Anna"},
     {{"login_refused"}, [](StayEndTest &t) { t.RunOddEnding("member_refused"); }, ""},
@@ -632,13 +633,14 @@ INSTANTIATE_TEST_SUITE_P(Endings, StayEndTest, testing::ValuesIn(kStayEndings), 
 TEST_P(StayEndTest, EveryEndIsHeardOnceWithItsStayServerAndMember)
 {
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
-    const quint64 before = ctrl->MemberStay();
+    const kiosk::StayMark before = ctrl->CurrentStay();
     GetParam().run(*this);
     ASSERT_FALSE(HasFatalFailure());
     kiosktest::WorkerMarker::Settle(*ctrl);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_GT(heard[0].stay, before);
-    EXPECT_LT(heard[0].stay, ctrl->MemberStay()) << "the stay that ended is over";
+    EXPECT_TRUE(heard[0].stay.Is(heard[0].stay)) << "a member stay ended, not the time between two";
+    EXPECT_FALSE(heard[0].stay.Is(before));
+    EXPECT_FALSE(heard[0].stay.Current()) << "the stay that ended is over";
     EXPECT_EQ(heard[0].server, server->address());
     EXPECT_EQ(heard[0].member, QLatin1String(GetParam().member));
     if (!GetParam().aStayGoesOn) {

@@ -66,7 +66,7 @@ TEST_F(SignUpStayTest, ARegistrationAnsweredAfterTheSignUpEndedBringsNoMember)
     server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
     ctrl->RegisterUser(QString(), kRegistration, "POST");
-    const quint64 signUpStay = ctrl->MemberStay();
+    const kiosk::StayMark signUpStay = ctrl->CurrentStay();
     ASSERT_TRUE(RunUntil([this] { return Registrations(*server) == 1; }, kEventTimeoutMs));
     ASSERT_TRUE(ctrl->EndStay(signUpStay));
     server->setControl("{}");

@@ -117,14 +117,14 @@ TEST_F(MappedWindowsTest, TheTurnEndingDuringTheUnreadNoticeLeavesNoWindowMapped
             homeMappedUnderNotice = Viewable(Home());
             noticeMapped = Viewable(ShowMessageForm);
             if (visitStart)
-                Result(-5);
+                ResultOfStay(-5);
             else
                 Home()->imgLogoutUpClick();
             turnEnded = true;
         });
         ShowMessageForm->installEventFilter(&whileUp);
         form->loginResults->LoginStarted();
-        Result(0);
+        ResultOfStay(0);
         ASSERT_TRUE(hometest::RunUntil([&] { return turnEnded && !ShowMessageForm->isVisible(); },
                                        kiosktest::kEventTimeoutMs));
         ShowMessageForm->removeEventFilter(&whileUp);

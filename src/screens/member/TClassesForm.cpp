@@ -593,7 +593,7 @@ void TClassesForm::imgSignUpClick()
     const int number = CommunicationCtrl::GetInstance()->BookClass(
         QString(), Member->BuildClassBookingJSON(activity.GetId()), "POST");
     Pending = PendingRequest{SelectedClass, FillCount, true, {}};
-    Pending->outcome.Expect(number);
+    Pending->outcome.Expect(number, CommunicationCtrl::GetInstance()->CurrentStay());
 }
 
 void TClassesForm::imgCancelClick()
@@ -606,7 +606,7 @@ void TClassesForm::imgCancelClick()
     const int number =
         CommunicationCtrl::GetInstance()->CancelBooking(QStringLiteral("%1/").arg(bookingId), QByteArray(), "DELETE");
     Pending = PendingRequest{SelectedClass, FillCount, false, {}};
-    Pending->outcome.Expect(number);
+    Pending->outcome.Expect(number, CommunicationCtrl::GetInstance()->CurrentStay());
 }
 
 bool TClassesForm::event(QEvent *event)

@@ -500,8 +500,9 @@ void Tregister_Form::SendNewMember(const WebTrainingTemplate &trainingTemplate)
     if (tagsConfirmed)
         member.tags = selectedTags;
     stage = Stage::CreatingMember;
-    signUpRequest.Expect(Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST"));
-    signUpStay = Controller().MemberStay();
+    const int registration = Controller().RegisterUser(QString(), kiosk::BuildNewUserBody(member), "POST");
+    signUpStay = Controller().CurrentStay();
+    signUpRequest.Expect(registration, signUpStay);
 }
 
 // The visitor may try again; a member the server already holds stays, and the
@@ -535,7 +536,8 @@ void Tregister_Form::CreateProgram()
     ui->imgRegisterDisabled->show();
     ui->imgRegisterDisabled->raise();
     signUpRequest.Expect(Controller().CreateTrainingProgram(
-        QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age), "POST"));
+                             QString(), trainingTemplate->BuildProgramJSON(member->GetId(), gender, age), "POST"),
+                         signUpStay);
 }
 
 // ---------------------------------------------------------------- results and cards
@@ -693,9 +695,11 @@ void Tregister_Form::AssignSmartCard(const QString &cardNumber)
     if (member == nullptr)
         return;
     assigningCard = cardNumber;
-    assignment.Expect(Controller().AssignCard(
-        QString::number(member->GetId()), WebCard::BuildAssignmentJSON(member->GetId(), cardNumber, CardTypeOfKiosk()),
-        "POST"));
+    assignment.Expect(Controller().AssignCard(QString::number(member->GetId()),
+                                              WebCard::BuildAssignmentJSON(member->GetId(), cardNumber,
+                                                                           CardTypeOfKiosk()),
+                                              "POST"),
+                      signUpStay);
 }
 
 // Only a card the server has given to the member is written, so a refused
@@ -804,12 +808,12 @@ void Tregister_Form::LeaveWithoutCard()
     CloseForm();
 }
 
-// However the sign-up ends, its stay ends with it (never a later one): a
-// registration still on its way is dropped, and the next visitor's login is
+// However the sign-up ends, its stay ends with it (never a later one), and
+// its requests still on their way with the stay; the next visitor's login is
 // left alone.
 void Tregister_Form::CloseForm()
 {
-    Controller().EndStay(std::exchange(signUpStay, 0));
+    Controller().EndStay(std::exchange(signUpStay, {}));
     idleTimer.setEnabled(false);
     TimerShowInfoMsg.setEnabled(false);
     if (!cardDialog.isNull()) {
@@ -820,7 +824,5 @@ void Tregister_Form::CloseForm()
     delete std::exchange(tagScroller, nullptr);
     ui->txtPassword->clear();
     stage = Stage::Entering;
-    signUpRequest.Drop();
-    assignment.Drop();
     hide();
 }

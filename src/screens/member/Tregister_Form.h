@@ -132,8 +132,9 @@ private:
     // another request's failure (a reconnect's catalogue, an earlier member's
     // visit end) is not the sign-up's, and its own answer is taken once.
     kiosk::AwaitedAnswer signUpRequest;
-    // The stay the sign-up began with its member request; 0 before it.
-    quint64 signUpStay = 0;
+    // The stay the sign-up began with its member request, in which its
+    // requests wait; none before it.
+    kiosk::StayMark signUpStay;
     // The server holds the new member from the first 108 on.
     bool memberCreated = false;
     kiosk::VclTimer idleTimer;

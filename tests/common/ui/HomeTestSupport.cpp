@@ -6,6 +6,7 @@
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
 #include "comm/SessionState.h"
+#include "comm/StayReportEvent.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "model/webPerson.h"
@@ -343,6 +344,12 @@ LoginFormTest::~LoginFormTest()
 void LoginFormTest::Result(long code, long lParam)
 {
     Send(form.get(), WM_KIOSK_WEB_RESULT, code, lParam);
+}
+
+void LoginFormTest::ResultOfStay(long code)
+{
+    kiosk::StayReportEvent report(int(code), 0, CommunicationCtrl::GetInstance()->CurrentStay());
+    QCoreApplication::sendEvent(form.get(), &report);
 }
 
 TFormShow_Controller *LoginFormTest::Home() const

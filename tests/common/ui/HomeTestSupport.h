@@ -111,6 +111,9 @@ protected:
 
     // A result of the controller as the main form receives it.
     void Result(long code, long lParam = 0);
+    // A result that ends a stay, naming the stay under way, as the login
+    // chain's end and the visit start's report come.
+    void ResultOfStay(long code);
     // The home screen the login form holds; null when none.
     TFormShow_Controller *Home() const;
     // The text on the shared message form while it is shown; empty otherwise.
