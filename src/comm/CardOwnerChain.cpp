@@ -117,7 +117,7 @@ void OnCardOwner(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     // A release still held for the card's earlier member would take it from
     // the one the server names now.
-    c.ctrl.HeldReleases().CardIsNowOf(done.server().host, c.session.cardOwner->GetCardId(),
+    c.ctrl.HeldReleases().SettleForCardHolder(done.server().host, c.session.cardOwner->GetCardId(),
                                       c.session.cardOwner->GetId());
     if (HoldsCard(c.session.person.get(), card))
         ReportOwner(done, -REQ_CARD_OWNER);

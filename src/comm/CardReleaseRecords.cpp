@@ -48,6 +48,14 @@ bool WriteRecord(const QString &path, const QByteArray &bytes)
     }
 }
 
+// The body is the kiosk's own release, kept as it was sent.
+int MemberOf(const Json &body)
+{
+    const Json release = Json::parse(body.get<std::string>(), nullptr, false);
+    const Json user = release.is_object() ? release.value("user", Json()) : Json();
+    return user.is_number_integer() ? user.get<int>() : 0;
+}
+
 std::optional<KeptRelease> ParseRecord(const QByteArray &bytes)
 {
     const Json record = Json::parse(bytes.toStdString(), nullptr, false);
@@ -59,7 +67,8 @@ std::optional<KeptRelease> ParseRecord(const QByteArray &bytes)
     if (!server.is_string() || !card.is_number_integer() || !body.is_string())
         return std::nullopt;
     return KeptRelease{QString::fromStdString(server.get<std::string>()),
-                       {card.get<int>(), QByteArray::fromStdString(body.get<std::string>()), QString()}};
+                       {card.get<int>(), QByteArray::fromStdString(body.get<std::string>()), QString()},
+                       MemberOf(body)};
 }
 
 }

@@ -11,15 +11,18 @@
 // folder). A release is kept before its request is queued and forgotten by
 // the worker that sent it once the server took it or refused it for good, so
 // one the kiosk did not get out before it ended (a power cut too) goes at the
-// next start; while the kiosk runs, HeldCardReleases tries it again. The same release kept twice is one file. A record holds the
-// server's card id, never the card's number.
+// next start; while the kiosk runs, HeldCardReleases tries it again. The same
+// release kept twice is one file. A record holds the server's card id, never
+// the card's number.
 namespace kiosk::CardReleaseRecords {
 
-// A release as it was kept: the address of the server of its stay.
+// A release as it was kept: the address of the server of its stay, and the
+// member the card is released from (as the release's body names her).
 struct KeptRelease
 {
     QString server;
     CardRelease release;
+    int member = 0;
 };
 
 // Keeps the release for the server; the record's path, which names the

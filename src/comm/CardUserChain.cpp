@@ -228,12 +228,22 @@ const QString kNoServerClock =
     QStringLiteral("the server's clock is not known (no answer of it gave a readable Date), so the visit of "
                    "the read cannot be told");
 
+const QString kNoVisitBegin =
+    QStringLiteral("a visit of the card user that may be the read's has no begin, so the visit of the read cannot "
+                   "be told");
+
 // A visit begun after the read (the next one under way by the time a read
 // cut short is taken up again) holds none of its results. Its begin is the
 // moment the visit reader read: a visit read is a visit compared.
 bool BeganAfter(kiosk::DateTime read, const webVisit &visit)
 {
     return visit.GetLoginMoment() > read;
+}
+
+// A visit whose begin the server left empty is placed by no moment.
+bool HasBegin(const webVisit &visit)
+{
+    return !visit.GetLoginText().isEmpty();
 }
 
 // The visit the record names for the read, when it is the card user's on the
@@ -332,8 +342,8 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
     const std::optional<kiosk::ReadVisit> known = KnownVisit(*job, cardUser);
     const bool placedByTime = !known && job->takenUpAgain;
     const std::optional<kiosk::DateTime> readAt = placedByTime ? ReadMomentOnServer(*job) : std::nullopt;
-    if (placedByTime && !readAt) {
-        PutOff(c, *job, kNoServerClock);
+    if (placedByTime && (!readAt || !HasBegin(*visit))) {
+        PutOff(c, *job, readAt ? kNoVisitBegin : kNoServerClock);
         return;
     }
     if (known ? visit->GetId() != known->id : placedByTime && BeganAfter(*readAt, *visit)) {
@@ -399,6 +409,10 @@ void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     if (read != kiosk::AnswerRead::Read) {
         PutOff(c, *job, done);
+        return;
+    }
+    if (!known && page.unbegunBeforeFound) {
+        PutOff(c, *job, kNoVisitBegin);
         return;
     }
     ++job->visitPagesRead;

@@ -170,11 +170,6 @@ void CommunicationCtrl::StopVisitHistory()
     m_session->historyPaging.Stop();
 }
 
-void CommunicationCtrl::ClearScheduledActivities()
-{
-    m_session->scheduledActivities.clear();
-}
-
 const kiosk::ScheduledActivityList &CommunicationCtrl::GetScheduledActivities() const
 {
     return m_session->scheduledActivities;
@@ -456,7 +451,7 @@ kiosk::CardRelease CommunicationCtrl::KeepCardRelease(const webPerson &person, c
 {
     kiosk::CardRelease release{person.GetCardId(), person.BuildCardReleaseJSON(), QString()};
     release.record = kiosk::CardReleaseRecords::Keep(release, context.server->host);
-    m_heldReleases->Sent({context.server->host, release});
+    m_heldReleases->Sent({context.server->host, release, person.GetId()});
     return release;
 }
 
@@ -492,11 +487,6 @@ bool CommunicationCtrl::QueueKeptRelease(const kiosk::CardReleaseRecords::KeptRe
         QueueGet(UploadWorker, kind, kept.release.Path(), QByteArray(), std::move(context));
     }
     return true;
-}
-
-bool CommunicationCtrl::CardBeingGivenBack(const webPerson &member, const QString &server)
-{
-    return member.GetCardId() != 0 && m_heldReleases->GivesBack(server, member.GetCardId(), member.GetId());
 }
 
 void CommunicationCtrl::DeleteOwnerCard(kiosk::RequestContext context)

@@ -118,8 +118,6 @@ public:
     // Stops the visit history: the page it awaits is dropped when it comes,
     // and the next history request starts a history of its own.
     void StopVisitHistory();
-    // Deletes the stored class schedule.
-    void ClearScheduledActivities();
     // The group classes of the last schedule read.
     const kiosk::ScheduledActivityList &GetScheduledActivities() const;
     // The tags read from the server; the controller keeps owning them.
@@ -204,12 +202,9 @@ public:
     // The card releases an earlier run kept and never got out, each to the
     // server of its stay (needs the server accounts of the settings).
     void SendKeptCardReleases();
-    // The releases sent and not yet taken, tried again while the kiosk runs.
+    // The releases sent and not yet taken, tried again while the kiosk runs;
+    // the chains tell them what the server says of a card's holder.
     kiosk::HeldCardReleases &HeldReleases() { return *m_heldReleases; }
-    // Whether the member's card, found on that server by a card login, is one
-    // whose release has not got through yet: the card is being given back
-    // and logs nobody in there.
-    bool CardBeingGivenBack(const webPerson &member, const QString &server);
     // Releases the card owner's login card on the card-owner worker (needs a
     // card owner), with the context of the look-up that found the owner,
     // pinned to the server that named the owner.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,30 +17,41 @@ namespace kiosk {
 
 namespace {
 
-// The member a release takes the card from, as its body names her.
-int MemberOf(const CardRelease &release)
+constexpr int kForbidden = 403;
+
+// The id a reference names, in every spelling servers write one: a number or
+// numeric text (read by the adapter's rules), an object with its "id", or a
+// link whose last segment is the id. JSON null names nobody (0); nothing when
+// the kiosk cannot tell whom it names.
+std::optional<int> ReferencedId(const JsonNode &reference)
 {
-    const auto body = nlohmann::json::parse(release.body.toStdString(), nullptr, false);
-    const auto user = body.is_object() ? body.value("user", nlohmann::json()) : nlohmann::json();
-    return user.is_number_integer() ? user.get<int>() : 0;
+    if (reference.isNull())
+        return 0;
+    if (reference.isNumber())
+        return reference.asInt();
+    if (reference.isObject()) {
+        const std::optional<JsonNode> id = reference.find("id");
+        return id && (id->isNumber() || id->isString()) ? ReferencedId(*id) : std::nullopt;
+    }
+    if (!reference.isString())
+        return std::nullopt;
+    const QString text = reference.asString();
+    if (!text.contains(u'/')) {
+        const int id = reference.asInt();
+        return id != 0 ? std::optional(id) : std::nullopt;
+    }
+    bool isNumber = false;
+    const int id = text.section(u'/', -1, -1, QString::SectionSkipEmpty).toInt(&isNumber);
+    return isNumber && id != 0 ? std::optional(id) : std::nullopt;
 }
 
-// The member a card's record names (0: nobody); nothing when the answer says
-// nothing the kiosk can read about it, as from a server that has no such
-// look-up.
+// The member the card's record names as its holder (0: nobody); nothing when
+// the record names none the kiosk can tell.
 std::optional<int> HolderOf(const RequestDoneEvent &done)
 {
-    if (!GoodStatus(done.httpStatus()))
-        return std::nullopt;
-    const auto record = nlohmann::json::parse(done.answer().text().toStdString(), nullptr, false);
-    if (!record.is_object() || !record.contains("user"))
-        return std::nullopt;
-    const auto &user = record.at("user");
-    if (user.is_null())
-        return 0;
-    if (user.is_number_integer())
-        return user.get<int>();
-    return std::nullopt;
+    const JsonDocument *record = done.answer().document();
+    const std::optional<JsonNode> user = record != nullptr ? record->root().find("user") : std::nullopt;
+    return user ? ReferencedId(*user) : std::nullopt;
 }
 
 // Neither taken nor refused: the server did not answer the request itself.
@@ -60,12 +70,12 @@ HeldCardReleases::HeldCardReleases(Send release, Send askForTheCard)
 }
 
 // Without a record (no settings folder) a release cannot be told from
-// another: it goes once, as it always did.
+// another: it goes once and is not tried again.
 void HeldCardReleases::Sent(const CardReleaseRecords::KeptRelease &kept)
 {
     if (kept.release.record.isEmpty())
         return;
-    m_held[kept.release.record] = {kept, MemberOf(kept.release), Step::Releasing, m_now()};
+    m_held[kept.release.record] = {kept, Step::Releasing, m_now()};
 }
 
 // The staff may have given its card away while the kiosk was off. One held
@@ -74,7 +84,7 @@ void HeldCardReleases::SendKept(const CardReleaseRecords::KeptRelease &kept)
 {
     if (kept.release.record.isEmpty())
         return;
-    m_held.try_emplace(kept.release.record, Held{kept, MemberOf(kept.release), Step::Waiting, 0});
+    m_held.try_emplace(kept.release.record, Held{kept, Step::Waiting, 0});
     SendDue();
 }
 
@@ -100,26 +110,32 @@ void HeldCardReleases::Released(const QString &record, const QString &server, in
     if (found == m_held.end())
         return;
     m_held.erase(found);
-    m_outages.Answered(server);
-    SendDue();
+    ServerAnswers(server);
 }
 
 // The look-up and the release it lets go are one try: the server is up again
-// only once the release is answered, or the look-up settles it.
+// only once the release is answered, or the look-up settles it. A server with
+// no such record (a final refusal, 404 too) leaves the release to the
+// server's own answer to it; a 403, to the staff.
 void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus)
 {
+    if (httpStatus == kForbidden) {
+        if (const auto found = m_held.find(record); found != m_held.end())
+            LeaveToStaff(found->second);
+        ServerAnswers(done.server().host);
+        return;
+    }
     const auto found = HeldAfterItsTry(record, httpStatus);
     if (found == m_held.end())
         return;
-    const std::optional<int> holder = HolderOf(done);
-    if (!holder || *holder == found->second.member) {
+    const std::optional<int> holder = GoodStatus(httpStatus) ? HolderOf(done) : found->second.kept.member;
+    if (holder == found->second.kept.member) {
         Release(found);
         return;
     }
     const QString server = found->second.kept.server;
-    ForgetGivenCard(found, *holder);
-    m_outages.Answered(server);
-    SendDue();
+    ForgetGivenCard(found, holder.value_or(-1));
+    ServerAnswers(server);
 }
 
 void HeldCardReleases::Release(HeldMap::iterator held)
@@ -155,32 +171,58 @@ void HeldCardReleases::Failed(Held &held, int httpStatus)
                                                             : QStringLiteral("HTTP %1").arg(httpStatus)));
 }
 
-// Released now, the card would be taken from the member who holds it. One
-// the server names as nobody's has gone already.
+// Whether the card is still the member's cannot be told, so it is not sent
+// by itself in this run; its record stays, so the next start asks again.
+void HeldCardReleases::LeaveToStaff(Held &held)
+{
+    if (held.step == Step::ForStaff)
+        return;
+    held.step = Step::ForStaff;
+    TellOperator(QStringLiteral("A temporary card's release for server %1 waits for the staff: the server refuses the "
+                                "kiosk the record of its card (record %2, HTTP 403). Release the card by hand on the "
+                                "server if it is still member %3's, or give the kiosk's account the right to read "
+                                "card records.")
+                     .arg(held.kept.server)
+                     .arg(held.kept.release.cardId)
+                     .arg(held.kept.member));
+}
+
+// Released now, the card would be taken from the member who holds it (-1:
+// one the kiosk cannot tell). One the server names as nobody's has gone
+// already.
 void HeldCardReleases::ForgetGivenCard(HeldMap::iterator held, int holder)
 {
     CardReleaseRecords::Forget(held->second.kept.release.record);
     if (holder != 0)
-        TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the server gives its card "
-                                    "(record %2) to another member now.")
+        TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the server's record of its "
+                                    "card (record %2) names another holder than member %3.")
                          .arg(held->second.kept.server)
-                         .arg(held->second.kept.release.cardId));
+                         .arg(held->second.kept.release.cardId)
+                         .arg(held->second.kept.member));
     m_held.erase(held);
 }
 
-// The server just answered a look-up by the card: it is up.
-bool HeldCardReleases::GivesBack(const QString &server, int cardId, int member)
+// What waited for the server goes.
+void HeldCardReleases::ServerAnswers(const QString &server)
 {
-    CardIsNowOf(server, cardId, member);
+    m_outages.Answered(server);
+    SendDue();
+}
+
+bool HeldCardReleases::SendHeldReleaseOfCard(const QString &server, int cardId, int member)
+{
+    if (cardId == 0)
+        return false;
+    ForgetReleasesForOthers(server, cardId, member);
     m_outages.Answered(server);
     bool held = false;
     for (auto found = m_held.begin(); found != m_held.end(); ++found) {
         const Held &release = found->second;
-        if (release.kept.release.cardId != cardId || release.member != member
+        if (release.kept.release.cardId != cardId || release.kept.member != member
             || !ServerAddress::sameServer(release.kept.server, server))
             continue;
         held = true;
-        if (release.step == Step::Waiting) {
+        if (release.step == Step::Waiting || release.step == Step::ForStaff) {
             Release(found);
             break;
         }
@@ -189,18 +231,23 @@ bool HeldCardReleases::GivesBack(const QString &server, int cardId, int member)
     return held;
 }
 
-void HeldCardReleases::CardIsNowOf(const QString &server, int cardId, int member)
+void HeldCardReleases::SettleForCardHolder(const QString &server, int cardId, int holder)
 {
-    if (cardId == 0 || member == 0)
+    ForgetReleasesForOthers(server, cardId, holder);
+    ServerAnswers(server);
+}
+
+void HeldCardReleases::ForgetReleasesForOthers(const QString &server, int cardId, int holder)
+{
+    if (cardId == 0 || holder == 0)
         return;
     for (auto held = m_held.begin(); held != m_held.end();) {
         const auto next = std::next(held);
-        if (held->second.kept.release.cardId == cardId && held->second.member != member
+        if (held->second.kept.release.cardId == cardId && held->second.kept.member != holder
             && ServerAddress::sameServer(held->second.kept.server, server))
-            ForgetGivenCard(held, member);
+            ForgetGivenCard(held, holder);
         held = next;
     }
-    TimeTheNextTry();
 }
 
 // The longest unanswered goes first, so that one the server keeps failing

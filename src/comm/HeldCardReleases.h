@@ -19,15 +19,18 @@ class RequestDoneEvent;
 // is the server's, not each release's: after a failure one release at a time
 // probes the server, the others go once it answers, and the outage is told
 // once. Until then that server still gives the card to its previous member,
-// so a login by the card asks GivesBack first.
+// so a login by the card asks SendHeldReleaseOfCard first.
 //
 // Meanwhile the staff may give the card to another member (the server still
 // shows it as the earlier member's record, which they reassign). Such a card
 // is never released: an answer naming the card as another member's settles
-// the release unsent (CardIsNowOf), and a release tried again first asks the
-// server for the card's record by its id (what a kept release holds) and goes
-// only while that record still names the member it was made for. Each is
-// known by its record (CardReleaseRecords), which keeps it for the next start.
+// the release unsent (SettleForCardHolder), and a release tried again first
+// asks the server for the card's record by its id (what a kept release holds)
+// and goes only while that record names the member it was made for, in
+// whatever spelling; any other holder settles it unsent. A server that
+// refuses the kiosk that record for good (403) leaves the release to the
+// staff. Each is known by its record (CardReleaseRecords), which keeps it for
+// the next start. A release already on its way is not called back.
 // GUI thread only: a release's outcome comes with its completion.
 class HeldCardReleases
 {
@@ -48,13 +51,17 @@ public:
     // Takes the outcome of the release, or of the look-up, a completion
     // carries, if any.
     void Heard(const RequestDoneEvent &done);
-    // Whether the member's card (the server's id of it) is held for release
-    // on that server: the card is being given back and logs nobody in there.
-    // Its card being here again, a release that waits goes at once.
-    bool GivesBack(const QString &server, int cardId, int member);
-    // The server named the card (its id there) as the member's: a release of
-    // it held for another member is settled without being sent.
-    void CardIsNowOf(const QString &server, int cardId, int member);
+    // A card login found the member's card (the server's id of it) on that
+    // server, which answers: releases of the card held for other members are
+    // settled, and one of hers that waits goes at once, its card being here
+    // again. True when one of hers is held: the card is being given back and
+    // logs nobody in there.
+    bool SendHeldReleaseOfCard(const QString &server, int cardId, int member);
+    // The server named the card (its id there) as the holder's: a release of
+    // it held for another member is settled without being sent. The server
+    // answers, so what waited for it goes, also when the release settled was
+    // its probe.
+    void SettleForCardHolder(const QString &server, int cardId, int holder);
 
     // Sends every release whose wait is over.
     void SendDue();
@@ -64,11 +71,12 @@ public:
     void SetClock(Clock clock) { m_now = std::move(clock); }
 
 private:
-    enum class Step { Waiting, Asking, Releasing };
+    // ForStaff: the server refuses the kiosk the card's record; only a card
+    // login naming the card as the member's lets the release go in this run.
+    enum class Step { Waiting, Asking, Releasing, ForStaff };
     struct Held
     {
         CardReleaseRecords::KeptRelease kept;
-        int member = 0; // the member the card was released from
         Step step = Step::Waiting;
         qint64 lastTry = 0;
     };
@@ -79,7 +87,10 @@ private:
     HeldMap::iterator HeldAfterItsTry(const QString &record, int httpStatus);
     void Release(HeldMap::iterator held);
     void Failed(Held &held, int httpStatus);
+    void LeaveToStaff(Held &held);
     void ForgetGivenCard(HeldMap::iterator held, int holder);
+    void ForgetReleasesForOthers(const QString &server, int cardId, int holder);
+    void ServerAnswers(const QString &server);
     void TimeTheNextTry();
 
     HeldMap m_held; // by record

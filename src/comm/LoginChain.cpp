@@ -8,6 +8,7 @@
 
 #include "ChainContext.h"
 #include "CommunicationThread.h"
+#include "HeldCardReleases.h"
 #include "MemberRecordReader.h"
 #include "MessageReader.h"
 #include "RequestDoneEvent.h"
@@ -151,11 +152,13 @@ const LoginStep kLoginSteps[] = {
 };
 
 // A card the kiosk is giving back still names its last member on the server
-// until the release gets through: the card is taken as the server will
-// answer it then, as nobody's.
-bool IsCardBeingGivenBack(ChainContext &c, int kind, const kiosk::RequestDoneEvent &done)
+// until the release gets through: the release goes at once, and the card is
+// taken as the server will answer it then, as nobody's.
+bool SendReleaseOfCardGivenBack(ChainContext &c, int kind, const kiosk::RequestDoneEvent &done)
 {
-    if (kind != REQ_USER_BY_CARD || !c.ctrl.CardBeingGivenBack(*c.session.person, done.server().host))
+    const webPerson &member = *c.session.person;
+    if (kind != REQ_USER_BY_CARD
+        || !c.ctrl.HeldReleases().SendHeldReleaseOfCard(done.server().host, member.GetCardId(), member.GetId()))
         return false;
     c.session.person = std::make_unique<webPerson>();
     return true;
@@ -174,7 +177,7 @@ void OnLoginStep(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     kiosk::AnswerRead read = kiosk::ReadAnswer(
         c.session.mainAnswer, [&](const JsonNode &answer) { return step.read(c.session, answer); });
-    if (read == kiosk::AnswerRead::Read && IsCardBeingGivenBack(c, step.kind, done))
+    if (read == kiosk::AnswerRead::Read && SendReleaseOfCardGivenBack(c, step.kind, done))
         read = kiosk::AnswerRead::Rejected;
     if (read == kiosk::AnswerRead::Read) {
         if (step.kind == REQ_LAST_VISIT)

@@ -66,7 +66,8 @@ bool ReadHistoryPageLink(const JsonNode &answer, QString &next)
 
 // Pages come newest first, but a page is not trusted to be in order within
 // itself: of its visits begun by the moment, the latest is taken, and the
-// page tells whether its visits were in order.
+// page tells whether its visits were in order. A visit with no begin is never
+// taken by its moment, nor ordered by it.
 bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPage &page, QString &next)
 {
     try {
@@ -76,6 +77,7 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPag
             return false;
         std::optional<JsonNode> best;
         DateTime bestBegan;
+        bool unbegunSeen = false;
         for (int i = 0; i < list.size(); ++i) {
             const JsonNode visit = list[i];
             if (visit["user"].asInt() != sought.memberId)
@@ -85,7 +87,12 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPag
                     best = visit;
                 continue;
             }
-            const DateTime began = ServerMomentUtc(visit["login"].asString());
+            const QString login = visit["login"].asString();
+            if (login.isEmpty() || login == u"null") {
+                unbegunSeen = true;
+                continue;
+            }
+            const DateTime began = ServerMomentUtc(login);
             if (page.visitsOfTheMember++ == 0) {
                 page.firstVisitId = visit["id"].asInt();
                 page.newestBegan = page.oldestBegan = began;
@@ -97,10 +104,13 @@ bool FindVisitOnPage(const JsonNode &answer, const VisitSought &sought, VisitPag
             if (began <= sought.beganBy && (!best || began > bestBegan)) {
                 best = visit;
                 bestBegan = began;
+                page.unbegunBeforeFound = unbegunSeen;
             }
         }
         if (best)
             page.found = ParseVisitHeader(*best, Reader::CardUserVisit);
+        else
+            page.unbegunBeforeFound = unbegunSeen;
         return true;
     } catch (...) {
         return false;

@@ -59,6 +59,9 @@ struct VisitPage
     DateTime newestBegan;        // of the member's visits on the page
     DateTime oldestBegan;
     bool newestFirst = true;     // they come newest first
+    // A visit of the member with no begin is listed before the visit found,
+    // or the page found none: that visit may be the one sought.
+    bool unbegunBeforeFound = false;
 };
 
 // One page of the member's visits, newest first ({"next": link, "results":

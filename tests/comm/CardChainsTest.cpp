@@ -395,7 +395,8 @@ TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
 // page. It is ended only while still open and not ended by the kiosk. A page
 // the kiosk cannot read, or one with no visit at all, puts the read off (the
 // user has visits: her last one); so do pages that never show the read's
-// visit. East and west of UTC alike.
+// visit, and a visit with no begin that may be the read's: no moment places
+// it. East and west of UTC alike.
 TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
 {
     using kiosktest::AnnasVisit;
@@ -409,6 +410,13 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
     const std::string thirdPage = "GET mach-api/v1/visits/?o=-login&page=3&page_size=200&user__id=42";
     const kiosk::ReadVisit visit700{700, 42, {}, false};
     const QString unreadable = QStringLiteral("an answer of the server (HTTP 200) could not be read");
+    const QString noBegin = QStringLiteral("a visit of the card user that may be the read's has no begin, so the "
+                                           "visit of the read cannot be told");
+    const auto unbegun = [](int id, const QJsonValue &login) {
+        QJsonObject visit = AnnasVisit(id, {});
+        visit[QStringLiteral("login")] = login;
+        return visit;
+    };
     const struct
     {
         const char *name;
@@ -462,6 +470,17 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
          {"PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, kiosk::ReadVisit{700, 42, {}, true}},
         {"the visit named for the read is gone", later, {{later, AnnasVisit(800, at(-30))}}, {firstPage},
          {"its visit is gone from the server"}, {}, nullptr, visit700},
+        {"the last visit has no begin", unbegun(500, QJsonValue::Null), {}, {}, {}, {noBegin}},
+        {"the last visit's begin is empty", unbegun(500, QString()), {}, {}, {}, {noBegin}},
+        {"a visit with no begin stands between the read and the visit begun before it", later,
+         {{later, unbegun(600, QJsonValue::Null), AnnasVisit(700, at(-60))}}, {firstPage}, {}, {noBegin}},
+        {"a page with no visit begun by the read but one with no begin", later,
+         {{later, unbegun(600, QString())}, {AnnasVisit(700, at(-60))}}, {firstPage}, {}, {noBegin}},
+        {"a visit with no begin older than the read's visit", later,
+         {{later, AnnasVisit(700, at(-60)), unbegun(400, QJsonValue::Null)}},
+         {firstPage, "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}},
+        {"the visit named for the read, with no begin", later, {{later, unbegun(700, QJsonValue::Null)}},
+         {firstPage, "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, visit700},
     };
     const int pageSize = std::exchange(gPageSize, 200);
     for (const char *zone : kiosktest::DateTestZones) {
@@ -494,7 +513,7 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
 
 // The kiosk's clock may be minutes off the server's, or hours when its zone
 // is set wrong, and visits are begun by devices with clocks of their own. A
-// read just made goes into the card user's last visit, as ever. One taken up
+// read just made goes into the card user's last visit. One taken up
 // again with no visit noted for it goes into the visit begun by the read on
 // the server's clock: the moment its entry kept (measured at the read from
 // the server's Dates), or, in the run it was read in, the one the Dates
@@ -801,6 +820,17 @@ protected:
         return QByteArray(R"({"faults": )") + faults + R"(, "routes": )" + routes + "}";
     }
 
+    // A release of the card kept for the member, sent as a start sends it.
+    kiosk::CardRelease KeepRelease(int cardId, int member)
+    {
+        const QByteArray body = R"({"id":)" + QByteArray::number(cardId) + R"(,"user":)" + QByteArray::number(member)
+                                + R"(,"rfid_number":null,"card_type":1})";
+        kiosk::CardRelease release{cardId, body, QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
+        ctrl->HeldReleases().SendKept({primary.address(), release, member});
+        return release;
+    }
+
     std::vector<std::pair<int, int>> Reports() const
     {
         std::vector<std::pair<int, int>> reports;
@@ -968,7 +998,8 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
 
 // An owner look-up that names the card as a member's settles a release of it
 // held for another member: sent, it would take the card from the one who
-// holds it now. One held for the member it names is left to go.
+// holds it now. One held for the member it names is left to go, and goes
+// again at once: the server answers.
 TEST_F(CardOwnerChainTest, ALookUpNamingTheCardsHolderSettlesAReleaseHeldForItsEarlierMember)
 {
     const struct
@@ -984,10 +1015,7 @@ TEST_F(CardOwnerChainTest, ALookUpNamingTheCardsHolderSettlesAReleaseHeldForItsE
         SCOPED_TRACE(c.name);
         // The release waits: the server does not answer for its cards.
         primary.setControl(Control(2, R"([{"path": "mach-api/cards/*", "status": 503}])"));
-        const QByteArray body = R"({"id":88,"user":)" + QByteArray::number(c.heldFor) + R"(,"rfid_number":null,"card_type":1})";
-        kiosk::CardRelease release{88, body, QString()};
-        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
-        ctrl->HeldReleases().SendKept({primary.address(), release});
+        const kiosk::CardRelease release = KeepRelease(88, c.heldFor);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->HeldReleases().RetryTimer().isActive(); },
                                     kiosktest::kEventTimeoutMs));
 
@@ -997,11 +1025,48 @@ TEST_F(CardOwnerChainTest, ALookUpNamingTheCardsHolderSettlesAReleaseHeldForItsE
         const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
         ASSERT_TRUE(WaitForRequests(primary, 1));
         Settle(CommunicationCtrl::CardOwnerWorker);
+        Settle(CommunicationCtrl::UploadWorker);
         EXPECT_EQ(Reports(), (std::vector<std::pair<int, int>>{{REQ_CARD_OWNER, lookup}}));
         EXPECT_EQ(QFile::exists(release.record), !c.settled);
         EXPECT_EQ(ctrl->HeldReleases().RetryTimer().isActive(), !c.settled);
+        const auto sent = RequestLines(primary);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "GET mach-api/cards/88/"), c.settled ? 0 : 1);
         QFile::remove(release.record);
     }
+}
+
+// Two releases wait for their server. The one probing it is settled by an
+// owner look-up naming its card's holder while its own look-up is under way:
+// the server answers, so the other release goes then, not half an hour later.
+TEST_F(CardOwnerChainTest, AReleaseSettledWhileItProbesItsServerLetsTheOthersGo)
+{
+    qint64 now = 1'000'000;
+    ctrl->HeldReleases().SetClock([&] { return now; });
+    primary.setControl(Control(2, R"([{"path": "mach-api/cards/*", "status": 503}])"));
+    const kiosk::CardRelease other = KeepRelease(89, 51);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->HeldReleases().RetryTimer().isActive(); },
+                                kiosktest::kEventTimeoutMs));
+    // Kept while the server is down, it has never been tried: it probes first.
+    const kiosk::CardRelease probe = KeepRelease(88, 51);
+
+    primary.setControl(Control(2, R"([{"method": "GET", "path": "mach-api/cards/88/", "hold": true}])"));
+    primary.clearRequests();
+    now += ctrl->HeldReleases().RetryTimer().interval();
+    ctrl->HeldReleases().SendDue();
+    ASSERT_TRUE(WaitForRequests(primary, 1));
+    ASSERT_EQ(RequestLines(primary), std::vector<std::string>{"GET mach-api/cards/88/"});
+
+    LogIn();
+    ctrl->RequestCardOwner("0C0FFEE0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(probe.record); }, kiosktest::kEventTimeoutMs));
+    primary.setControl(Control(2, "[]"));
+    Settle(CommunicationCtrl::CardOwnerWorker);
+    Settle(CommunicationCtrl::UploadWorker);
+    const auto sent = RequestLines(primary);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/89/"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "DELETE mach-api/cards/88/"), 0);
+    EXPECT_FALSE(QFile::exists(other.record));
+    EXPECT_FALSE(ctrl->HeldReleases().RetryTimer().isActive());
 }
 
 }

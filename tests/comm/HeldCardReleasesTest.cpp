@@ -70,11 +70,22 @@ protected:
         now += RetryTimer().interval();
         RetryTimer().start(0);
     }
-    qsizetype TimesTold() const
+    qsizetype TimesLogged(const char *line) const
     {
         QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count("Temporary card releases did not reach server")
-                                             : 0;
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
+    }
+    qsizetype TimesTold() const { return TimesLogged("Temporary card releases did not reach server"); }
+    // Card 17's release for her, kept as an earlier run left it, goes now.
+    QString SendHerKeptRelease()
+    {
+        webPerson released;
+        released.SetId(kMemberId);
+        released.SetCardId(kCardId);
+        kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
+        ctrl->HeldReleases().SendKept({primary.address(), release, kMemberId});
+        return release.record;
     }
 
     qint64 now = 1'000'000;
@@ -172,7 +183,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
         released.SetCardId(kCardId);
         kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
         release.record = kiosk::CardReleaseRecords::Keep(release, c.server->address());
-        ctrl->HeldReleases().SendKept({c.server->address(), release});
+        ctrl->HeldReleases().SendKept({c.server->address(), release, c.member});
         ASSERT_TRUE(ReleasesWait());
         c.server->clearRequests();
 
@@ -269,10 +280,75 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     EXPECT_FALSE(RetryTimer().isActive());
     EXPECT_EQ(Releases(), 0u) << "her card is released";
     EXPECT_TRUE(Records().isEmpty());
-    QFile log(SettingsFolder() + QStringLiteral("/Kiosk.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count("gives its card (record 17) to another member now"), 1);
+    EXPECT_EQ(TimesLogged("(record 17) names another holder than member 43"), 1);
 }
+
+enum class Outcome { Released, SettledAndTold, SettledQuietly, LeftToStaff, TriedAgain };
+
+struct CardRecordAnswer : kiosktest::NamedCase
+{
+    const char *answer; // to the look-up of card 17's record
+    Outcome outcome;
+};
+
+const CardRecordAnswer kCardRecordAnswers[] = {
+    {{"her_id"}, R"("body": {"id": 17, "user": 42})", Outcome::Released},
+    {{"her_id_as_text"}, R"("body": {"id": 17, "user": "42"})", Outcome::Released},
+    {{"her_id_as_a_fraction"}, R"("body": {"id": 17, "user": 42.0})", Outcome::Released},
+    {{"an_object_with_her_id"}, R"("body": {"id": 17, "user": {"id": 42, "username": "anna"}})", Outcome::Released},
+    {{"an_object_with_her_id_as_text"}, R"("body": {"id": 17, "user": {"id": "42"}})", Outcome::Released},
+    {{"a_link_to_her"}, R"("body": {"id": 17, "user": "https://localhost/mach-api/users/42/"})", Outcome::Released},
+    {{"no_such_record"}, R"("status": 404, "body": {"detail": "Not found."})", Outcome::Released},
+    {{"another_members_id"}, R"("body": {"id": 17, "user": 43})", Outcome::SettledAndTold},
+    {{"another_members_id_as_text"}, R"("body": {"id": 17, "user": "43"})", Outcome::SettledAndTold},
+    {{"another_members_id_as_a_fraction"}, R"("body": {"id": 17, "user": 43.0})", Outcome::SettledAndTold},
+    {{"an_object_with_another_members_id"}, R"("body": {"id": 17, "user": {"id": 43}})", Outcome::SettledAndTold},
+    {{"a_link_to_another_member"}, R"("body": {"id": 17, "user": "/mach-api/users/43/"})", Outcome::SettledAndTold},
+    {{"a_name_for_an_id"}, R"("body": {"id": 17, "user": "anna"})", Outcome::SettledAndTold},
+    {{"an_object_without_an_id"}, R"("body": {"id": 17, "user": {"username": "anna"}})", Outcome::SettledAndTold},
+    {{"a_record_naming_no_holder"}, R"("body": {"id": 17})", Outcome::SettledAndTold},
+    {{"nobody"}, R"("body": {"id": 17, "user": null})", Outcome::SettledQuietly},
+    {{"refused_to_the_kiosk"}, R"("status": 403, "body": {"detail": "Forbidden"})", Outcome::LeftToStaff},
+    {{"the_kiosks_credentials_refused"}, R"("status": 401, "body": {"detail": "Unauthorized"})",
+     Outcome::TriedAgain},
+};
+
+// A kept release asks for its card's record first and goes only while the
+// record names her, in any spelling; any other holder settles it unsent,
+// told. A server that refuses the kiosk the record leaves it to the staff,
+// told once; a refusal of the kiosk's credentials is a failed try.
+class CardRecordAnswerTest : public HeldReleaseTest, public testing::WithParamInterface<CardRecordAnswer>
+{
+};
+
+TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMember)
+{
+    primary.clearRequests();
+    primary.setControl(QByteArray(R"({"routes": [{"method": "GET", "path": "mach-api/cards/17/", )")
+                       + GetParam().answer + "}]}");
+    const QString record = SendHerKeptRelease();
+    Settle(CommunicationCtrl::UploadWorker);
+    const Outcome outcome = GetParam().outcome;
+    EXPECT_EQ(Releases(), outcome == Outcome::Released ? 1u : 0u);
+    EXPECT_EQ(QFile::exists(record), outcome == Outcome::LeftToStaff || outcome == Outcome::TriedAgain);
+    EXPECT_EQ(TimesLogged("(record 17) names another holder than member 42"),
+              outcome == Outcome::SettledAndTold ? 1 : 0);
+    EXPECT_EQ(TimesTold(), outcome == Outcome::TriedAgain ? 1 : 0);
+    EXPECT_EQ(RetryTimer().isActive(), outcome == Outcome::TriedAgain);
+
+    // However long the kiosk runs on, the staff's release is not sent.
+    now += kiosk::RetryBackOff::kLongestWaitMs * 4;
+    ctrl->HeldReleases().SendDue();
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_EQ(TimesLogged("waits for the staff: the server refuses the kiosk the record of its card (record 17"),
+              outcome == Outcome::LeftToStaff ? 1 : 0);
+    if (outcome == Outcome::LeftToStaff) {
+        EXPECT_EQ(RequestLines(primary), std::vector<std::string>{"GET mach-api/cards/17/"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, CardRecordAnswerTest, testing::ValuesIn(kCardRecordAnswers),
+                         kiosktest::CaseName{});
 
 
 // Releases pile up while their server is down. After the failure of them
@@ -294,7 +370,7 @@ TEST_F(HeldReleaseTest, ReleasesForADownServerProbeItOneAtATimeAndGoWhenItAnswer
         released.SetCardId(card);
         kiosk::CardRelease release{card, released.BuildCardReleaseJSON(), QString()};
         release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
-        ctrl->HeldReleases().SendKept({primary.address(), release});
+        ctrl->HeldReleases().SendKept({primary.address(), release, kMemberId});
     }
     ASSERT_TRUE(WaitForRequests(primary, kHeld));
     Settle(CommunicationCtrl::UploadWorker);

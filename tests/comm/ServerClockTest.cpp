@@ -89,15 +89,26 @@ TEST_F(ServerClockTest, EachServerHasItsOwnClock)
 
 namespace {
 
-// The kiosk's wall clock at the steady moment `steadyMs` read just before it,
-// read again until no pause of a loaded machine fell between the two reads.
-qint64 WallClockAtSteady(qint64 &steadyMs)
+// The server's clock at a steady moment beside the kiosk's wall clock then,
+// asked again until no pause of a loaded machine fell inside the asking: the
+// wall clock read and the one the server's clock is told by are then the
+// same to the millisecond.
+struct ClocksAtOnce
+{
+    qint64 steady = 0;
+    qint64 wall = 0;
+    qint64 onServer = 0;
+};
+
+ClocksAtOnce ReadClocksAtOnce(const QString &server)
 {
     for (;;) {
-        steadyMs = kiosk::SteadyClockMs();
-        const qint64 wall = QDateTime::currentMSecsSinceEpoch();
-        if (kiosk::SteadyClockMs() - steadyMs <= 1)
-            return wall;
+        ClocksAtOnce clocks;
+        clocks.steady = kiosk::SteadyClockMs();
+        clocks.wall = QDateTime::currentMSecsSinceEpoch();
+        clocks.onServer = ServerClock::OnServerMs(server, clocks.steady).value_or(0);
+        if (kiosk::SteadyClockMs() - clocks.steady <= 1)
+            return clocks;
     }
 }
 
@@ -127,9 +138,9 @@ TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
         EXPECT_LE(date.sentMs, date.receivedMs);
         EXPECT_LE(date.receivedMs, kiosk::SteadyClockMs());
         ServerClock::Note(client.server(), date.dateMs, date.sentMs, date.receivedMs);
-        qint64 steady = 0;
-        const qint64 serverClock = WallClockAtSteady(steady) + offsetSeconds * 1000;
-        const qint64 onServer = *ServerClock::OnServerMs(server.address(), steady);
+        ASSERT_TRUE(ServerClock::OnServerMs(server.address(), 0).has_value());
+        const auto [steady, wall, onServer] = ReadClocksAtOnce(server.address());
+        const qint64 serverClock = wall + offsetSeconds * 1000;
         EXPECT_GT(onServer, date.dateMs - date.receivedMs + steady);
         EXPECT_LT(onServer, date.dateMs + 1000 - date.sentMs + steady);
         const qint64 room = 1000 + (date.receivedMs - date.sentMs) + 2; // 2: the wall clock read to its ms

@@ -364,7 +364,8 @@ TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
 // go; it goes to the server its record names, wherever the workers are, and
 // one for a server the settings no longer name waits for them. Before it goes
 // it asks the server for its card's record: a card the server has given to
-// another member since is not released, and its release is forgotten.
+// another member since, or whose record names no holder the kiosk can read,
+// is not released, and its release is forgotten.
 TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
 {
     const QByteArray body = R"({"id":17,"user":42,"rfid_number":null,"card_type":1})";
@@ -396,7 +397,7 @@ TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
         {"its card given to nobody", &primary, cardRecord(R"("body": {"id": 17, "user": null})"), asked, false},
         {"its card's record not told", &primary, cardRecord(R"("status": 405, "body": {})"), askedAndReleased,
          false},
-        {"its card's record unreadable", &primary, cardRecord(R"("body": [])"), askedAndReleased, false},
+        {"its card's record unreadable", &primary, cardRecord(R"("body": [])"), asked, false},
         {"its card's record not answered", &primary, cardRecord(R"("status": 503, "body": {})"), asked, true},
     };
     // Each case on a server whose wait, after the case before, is over.

@@ -592,7 +592,7 @@ TEST_F(MemberScreensFitTest, TheProgressScreenChangesNoOtherScreensFonts)
 }
 
 // The check sees a text set on a line taller than its row even where the
-// text's own ink fits, as the visit grid's heading was before it grew.
+// text's own ink fits, as a heading in a row too low for its font would be.
 TEST_F(MemberScreensFitTest, ALineTallerThanItsRowIsFound)
 {
     for (const int rowHeight : {20, 40}) {

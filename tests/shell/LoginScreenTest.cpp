@@ -91,8 +91,8 @@ TEST_F(LoginScreenTest, ControlsLieWhereTheScreenWasDesigned)
     EXPECT_EQ(form->TimerReconnectToServer.interval(), 40000);
 }
 
-// The login the issue asks for: typed on the on-screen keys, the login button
-// pressed, and the server receives both values whole.
+// A login typed on the on-screen keys, the login button pressed: the server
+// receives both values whole.
 TEST_F(LoginScreenTest, OnScreenKeysTypeALoginThatReachesTheServerIntact)
 {
     language = QStringLiteral("Finnish.xml"); // the keyboard with national letters
