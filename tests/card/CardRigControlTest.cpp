@@ -47,7 +47,7 @@ protected:
 
 TEST_F(CardRigControl, EmptyReaderThenInsertedCardIsReadOnce)
 {
-    Start(false);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_TRUE(WaitForPairs(3));
     EXPECT_EQ(pairs, (QList<StatePair>{{16, 0}, {3, 0}, {1, 0}}));
 
@@ -68,7 +68,7 @@ TEST_F(CardRigControl, EmptyReaderThenInsertedCardIsReadOnce)
 
 TEST_F(CardRigControl, CardPresentAtStartIsReadWithoutStateZero)
 {
-    Start(true);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.contains(StatePair(17, 0)); }, 30000));
     // The emulated card can reach the virtual reader a moment after pcscd
     // lists it, so the first watch may still see it empty.
@@ -80,7 +80,7 @@ TEST_F(CardRigControl, CardPresentAtStartIsReadWithoutStateZero)
 
 TEST_F(CardRigControl, OversizedSelectReplyEndsInAFailedRead)
 {
-    Start(false);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_TRUE(WaitForPairs(3));
     // Every read's select of the serial file fails while the card stays,
     // however often the controller connects to the card again in between.

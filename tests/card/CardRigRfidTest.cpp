@@ -43,7 +43,7 @@ protected:
 
 TEST_F(CardRigRfid, EmptyReaderThenCardIsReadOnce)
 {
-    Start(false);
+    ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_TRUE(WaitFor({2, 0}));
     EXPECT_EQ(main.pairs(), (QList<StatePair>{{16, 0}, {3, 0}, {2, 0}}));
     rig->insert();
@@ -61,7 +61,7 @@ TEST_F(CardRigRfid, EmptyReaderThenCardIsReadOnce)
 
 TEST_F(CardRigRfid, CardOnTheReaderAtStartIsRead)
 {
-    Start(true);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_TRUE(WaitFor({9, 0}));
     QList<StatePair> pairs = main.pairs();
     // The emulated card can reach the virtual reader a moment after pcscd
@@ -82,7 +82,7 @@ TEST_F(CardRigRfid, UnreadableUidFailsTheRead)
     for (const Case c : {Case{"status word 63 00", "04A1B2C3", true}, Case{"10-byte UID", "00112233445566778899", false}}) {
         SCOPED_TRACE(c.what);
         main.received.clear();
-        Start(false, c.uid);
+        ASSERT_NO_FATAL_FAILURE(Start(false, c.uid));
         ASSERT_TRUE(WaitFor({2, 0}));
         if (c.statusWord)
             rig->fault({{"sw", "6300"}, {"prefix", "FFCA"}});

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(CardRigTest, WatchSeesTheCardComeAndGo)
 {
-    Start(ProgramCard(0));
+    ASSERT_NO_FATAL_FAILURE(Start(ProgramCard(0)));
     rig->remove();
     WaitForStatus(CardState::kNoCard);
     EXPECT_EQ(conn.GetSubStatus(), CardSubState::kNone);
@@ -95,7 +95,7 @@ TEST_F(CardRigTest, WriteSendsRecordsUpToTheUsedLengthBetweenAnEmptyAndTheWholeH
         int used;
         std::vector<std::pair<int, int>> records; // record, data bytes
     };
-    Start(CardImage());
+    ASSERT_NO_FATAL_FAILURE(Start(CardImage()));
     for (const Case &c : {Case{61, {{0, 61}}}, Case{200, {{1, 64}, {2, 64}, {3, 8}, {0, 64}}},
                           Case{128, {{1, 64}, {0, 64}}}}) {
         SCOPED_TRACE(c.used);
@@ -120,7 +120,7 @@ TEST_F(CardRigTest, ReadFetchesEachRecordOnceThenCleansUp)
 {
     CardImage image = ProgramCard(0, 1);
     image.SetUsedLength(200);
-    Start(image);
+    ASSERT_NO_FATAL_FAILURE(Start(image));
     EXPECT_TRUE(conn.ReadCard());
     EXPECT_EQ(conn.GetStatus(), CardState::kCardIsRead);
     const QStringList expected{QStringLiteral("80A4000002FF00"), QStringLiteral("80B2000008"), kSelectData,
@@ -135,7 +135,7 @@ TEST_F(CardRigTest, ReadFetchesEachRecordOnceThenCleansUp)
 TEST_F(CardRigTest, PrivateCardKeepsItsMemberAndGivesUpItsProgram)
 {
     const CardImage image = ProgramCard(0);
-    Start(image);
+    ASSERT_NO_FATAL_FAILURE(Start(image));
     ASSERT_TRUE(conn.ReadCard());
     EXPECT_EQ(conn.GetStatus(), CardState::kCardIsRead);
     EXPECT_EQ(gCard.cardType, 0);
@@ -156,7 +156,7 @@ TEST_F(CardRigTest, PrivateCardKeepsItsMemberAndGivesUpItsProgram)
 
 TEST_F(CardRigTest, PublicCardBecomesEmptyAndIsLeftAloneAfterwards)
 {
-    Start(ProgramCard(1));
+    ASSERT_NO_FATAL_FAILURE(Start(ProgramCard(1)));
     ASSERT_TRUE(conn.ReadCard());
     QByteArray expected(61, '\0');
     expected[7] = 3;
@@ -178,7 +178,7 @@ TEST_F(CardRigTest, SerialAndMemberId)
         std::uint32_t id;
         const char *memberId;
     };
-    Start(CardImage());
+    ASSERT_NO_FATAL_FAILURE(Start(CardImage()));
     for (const Case c : {Case{0x55, 123456, "123456"}, Case{0, 123456, ""}, Case{0x55, 1234567, "1234567"}}) {
         SCOPED_TRACE(c.memberId);
         CardImage image = ProgramCard(0);
@@ -213,7 +213,7 @@ TEST_F(CardRigTest, CardsThatCannotBeTakenFailTheRead)
         {"table beyond the used length", [](CardImage &i) { i.bytes[60] = 255; i.SetUsedLength(16383); }, CardState::kReadFailed},
         {"area beyond the used length", [](CardImage &i) { SetArea(i, 135, CardArea::Results, 16000, 300); }, CardState::kReadFailed},
     };
-    Start(CardImage());
+    ASSERT_NO_FATAL_FAILURE(Start(CardImage()));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         CardImage image = ProgramCard(0);
@@ -240,7 +240,7 @@ TEST_F(CardRigTest, RefusedOrFailedCommandsNeverLoseTheCardsResults)
         {"oversized reply", {{QStringLiteral("oversized"), true}, {QStringLiteral("prefix"), QStringLiteral("80B201")}}, CardState::kReadFailed},
     };
     const CardImage image = ProgramCard(0);
-    Start(image);
+    ASSERT_NO_FATAL_FAILURE(Start(image));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Load(image);
@@ -255,7 +255,7 @@ TEST_F(CardRigTest, RefusedOrFailedCommandsNeverLoseTheCardsResults)
 TEST_F(CardRigTest, ReadImageGoesToTheSinkBeforeTheCleanUp)
 {
     const CardImage image = ProgramCard(0);
-    Start(image);
+    ASSERT_NO_FATAL_FAILURE(Start(image));
     QByteArray stored;
     QByteArray cardDuringSink;
     conn.SetReadImageSink([&](const QByteArray &read, const QString &serial, const QString &) {
@@ -279,7 +279,7 @@ TEST_F(CardRigTest, ReadImageGoesToTheSinkBeforeTheCleanUp)
 TEST_F(CardRigTest, FailedWritesReportFailureAndLeaveNoHalfProgram)
 {
     const CardImage old = ProgramCard(0);
-    Start(old);
+    ASSERT_NO_FATAL_FAILURE(Start(old));
     gCardImage = ProgramCard(0, 1);
     gCardImage.SetUsedLength(300);
 
@@ -300,7 +300,7 @@ TEST_F(CardRigTest, FailedWritesReportFailureAndLeaveNoHalfProgram)
 TEST_F(CardRigTest, CardPulledDuringAProgramWriteHoldsItsOldProgramOrNone)
 {
     const CardImage old = ProgramCard(0, 3);
-    Start(old);
+    ASSERT_NO_FATAL_FAILURE(Start(old));
     const CardImage program = ProgramCard(0, 5);
     const QByteArray oldBytes = Bytes(old);
     const QByteArray newBytes = Bytes(program);

@@ -224,7 +224,9 @@ TEST_F(ControllerTest, MemberOperationsWithoutAMemberQueueNothing)
     ctrl->DeleteOwnerCard(kiosk::RequestContext::NoStay());
     ControllerAccess::SetPerson(*ctrl, std::make_unique<webPerson>()); // no last visit
     ctrl->RequestProgramVisits();
-    Settle();
+    // The owner's card goes on a worker of its own.
+    for (const CommunicationCtrl::Worker worker : {CommunicationCtrl::MainWorker, CommunicationCtrl::CardOwnerWorker})
+        Settle(worker);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(kiosktest::RequestsBesidesMarkers(primary).empty());
 }
@@ -513,7 +515,7 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
 
     recorder.messages.clear();
     ctrl->TestServer(QStringLiteral("https://bad"), FixtureServer::kUser, FixtureServer::kPassword);
-    Settle();
+    Settle(CommunicationCtrl::VersionWorker);
     EXPECT_TRUE(recorder.messages.empty());
 }
 

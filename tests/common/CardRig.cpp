@@ -98,8 +98,9 @@ CardRig::CardRig(const Options &options)
             ADD_FAILURE() << "a pcscd serves this process's own " << kSystemSocket << " already";
         else
             ADD_FAILURE() << "another pcscd serves " << kSystemSocket
-                          << ", and this process could not give itself a /run/pcscd of its own (it needs root); "
-                             "the card tests start their own pcscd and need the machine's stopped";
+                          << ", and this process could not give itself a /run/pcscd of its own ("
+                          << WhyNoPrivatePcscdFolder()
+                          << "); the card tests start their own pcscd and need that right or the machine's stopped";
         return;
     }
     m_started = startPcscd() && startEmulator(options);

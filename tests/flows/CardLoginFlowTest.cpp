@@ -67,8 +67,9 @@ protected:
 
 TEST_F(CardRigLoginFlow, SmartCardInsertedAtTheLoginScreenLogsItsMemberIn)
 {
-    Start(kSmartCardReader,
-          {kiosktest::Bytes(kiosktest::ProgramCard(0)), QByteArray::fromHex("0A1B2C3D4E5F6071"), /*inserted=*/false});
+    ASSERT_NO_FATAL_FAILURE(Start(
+        kSmartCardReader,
+        {kiosktest::Bytes(kiosktest::ProgramCard(0)), QByteArray::fromHex("0A1B2C3D4E5F6071"), /*inserted=*/false}));
     // Inserted only once the reader watches, as a member would.
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
@@ -82,7 +83,8 @@ TEST_F(CardRigLoginFlow, SmartCardInsertedAtTheLoginScreenLogsItsMemberIn)
 
 TEST_F(CardRigLoginFlow, RfidCardPresentedAtTheLoginScreenLogsItsMemberIn)
 {
-    Start(kRfidReader, {{}, QByteArray::fromHex("04A1B2C3"), /*inserted=*/false, /*rfid=*/true});
+    ASSERT_NO_FATAL_FAILURE(
+        Start(kRfidReader, {{}, QByteArray::fromHex("04A1B2C3"), /*inserted=*/false, /*rfid=*/true}));
     ASSERT_TRUE(hometest::RunUntil(
         [] { return kiosk::RFIDCardControl::Existing() != nullptr && kiosk::RFIDCardControl::Existing()->GetState() == 2; },
         CardRig::kReaderTimeoutMs));
@@ -100,8 +102,8 @@ QByteArray OpenVisitControl()
 TEST_F(CardRigLoginFlow, PrivateCardWithResultsUploadsThemBeforeTheHomeScreen)
 {
     server->setControl(OpenVisitControl());
-    Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
-                             /*inserted=*/false});
+    ASSERT_NO_FATAL_FAILURE(Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()),
+                                                      QByteArray::fromHex("0A1B2C3D4E5F6071"), /*inserted=*/false}));
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->insert();
     ExpectAnnaHomeFor(QStringLiteral("0A1B2C3D4E5F6071"));
@@ -133,8 +135,8 @@ namespace {
 TEST_F(CardRigLoginFlow, ResultsReadAgainAfterAFailedCleanUpAreSentOnce)
 {
     server->setControl(OpenVisitControl());
-    Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()), QByteArray::fromHex("0A1B2C3D4E5F6071"),
-                             /*inserted=*/false});
+    ASSERT_NO_FATAL_FAILURE(Start(kSmartCardReader, {kiosktest::Bytes(kiosktest::CardWithResults()),
+                                                      QByteArray::fromHex("0A1B2C3D4E5F6071"), /*inserted=*/false}));
     ASSERT_TRUE(hometest::RunUntil([this] { return readers->SmartCardState() == 1; }, CardRig::kReaderTimeoutMs));
     rig->fault({{QStringLiteral("sw"), QStringLiteral("6A82")}, {QStringLiteral("prefix"), QStringLiteral("80D2")}});
     rig->insert();

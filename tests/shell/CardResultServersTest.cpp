@@ -423,8 +423,11 @@ TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
         alternative.clearRequests();
         ShowLoginScreenAgain();
         ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 1) && !CommunicationCtrl::GetInstance()->MainGroupOnAlternative(); }, kEventTimeoutMs));
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::MainWorker);
-        EXPECT_EQ(alternative.requests().size(), 1u);
+        // The login screen's own round runs on the main worker, the
+        // alternative's on the version worker: both have answered.
+        for (const CommunicationCtrl::Worker worker : {CommunicationCtrl::MainWorker, CommunicationCtrl::VersionWorker})
+            WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), worker);
+        EXPECT_EQ(RequestsBesidesMarkers(alternative).size(), 1u);
         EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
     }
     alternative.setControl("{}");

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QGlyphRun>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTextLayout>
 #include <functional>
 #include <gmock/gmock.h>
@@ -55,10 +54,14 @@ void SaveScreenshot(QWidget &form, const QString &name)
 class LanguageScreensTest : public LoginFormTest
 {
 protected:
-    // Loads a shipped language as a flag tap does, for screens made from now on.
+    ~LanguageScreensTest() override { kiosk::InstallFontFallbacks(); }
+
+    // Loads a shipped language with its font fallbacks as a flag tap does,
+    // for screens made from now on.
     void UseLanguage(const QString &file)
     {
         TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+        kiosk::InstallFontFallbacks(file);
         form->ApplyTranslations();
     }
 
@@ -164,11 +167,9 @@ TEST_F(LanguageScreensTest, TheLoginCaptionsEndClearOfTheirFields)
     Ui::MainClientLoginForm &ui = *form->ui;
     const std::pair<QLabel *, QLabel *> captions[] = {{ui.lblUsername, ui.imgUsernameBox},
                                                       {ui.lblPassword, ui.imgPasswordBox}};
-    const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
     std::vector<std::string> overflows;
     for (const QString &file : kiosktest::shippedLanguageFiles()) {
         UseLanguage(file);
-        kiosk::InstallFontFallbacks(file);
         for (const int lit : {1, 2}) {
             form->HighlightEdit(lit);
             for (const auto &[caption, field] : captions)
