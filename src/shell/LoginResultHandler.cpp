@@ -148,8 +148,6 @@ void LoginResultHandler::HandleWebResponse(const WindowMessageEvent &message)
     } else if (code == WebResult::VisitStartSent) {
         LogoutAfterVisitStart(StayReportEvent::StayOf(message));
     }
-    // Other chains end with 0 too (a failed rated visit start): without a
-    // login under way it completes nothing, never the member already here again.
 }
 
 // Another chain's end (a failed rated visit start ends with 0 too) or the end
