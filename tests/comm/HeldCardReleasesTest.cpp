@@ -76,15 +76,16 @@ protected:
         return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
     }
     qsizetype TimesTold() const { return TimesLogged("Temporary card releases did not reach server"); }
-    // Card 17's release for her, kept as an earlier run left it, goes now.
-    QString SendHerKeptRelease()
+    // The card's release for the member, kept on the server as an earlier
+    // run left it, goes now; its record.
+    QString SendKeptRelease(int cardId, int member, const kiosktest::FixtureServer &server)
     {
         webPerson released;
-        released.SetId(kMemberId);
-        released.SetCardId(kCardId);
-        kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
-        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
-        ctrl->HeldReleases().SendKept({primary.address(), release, kMemberId});
+        released.SetId(member);
+        released.SetCardId(cardId);
+        kiosk::CardRelease release{cardId, released.BuildCardReleaseJSON(), QString()};
+        release.record = kiosk::CardReleaseRecords::Keep(release, server.address());
+        ctrl->HeldReleases().SendKept({server.address(), release, member});
         return release.record;
     }
 
@@ -178,12 +179,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
             server->setControl(CardFault(R"("status": 503)"));
             server->clearRequests();
         }
-        webPerson released;
-        released.SetId(c.member);
-        released.SetCardId(kCardId);
-        kiosk::CardRelease release{kCardId, released.BuildCardReleaseJSON(), QString()};
-        release.record = kiosk::CardReleaseRecords::Keep(release, c.server->address());
-        ctrl->HeldReleases().SendKept({c.server->address(), release, c.member});
+        SendKeptRelease(kCardId, c.member, *c.server);
         ASSERT_TRUE(ReleasesWait());
         c.server->clearRequests();
 
@@ -326,7 +322,7 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     primary.clearRequests();
     primary.setControl(QByteArray(R"({"routes": [{"method": "GET", "path": "mach-api/cards/17/", )")
                        + GetParam().answer + "}]}");
-    const QString record = SendHerKeptRelease();
+    const QString record = SendKeptRelease(kCardId, kMemberId, primary);
     Settle(CommunicationCtrl::UploadWorker);
     const Outcome outcome = GetParam().outcome;
     EXPECT_EQ(Releases(), outcome == Outcome::Released ? 1u : 0u);
@@ -364,14 +360,8 @@ TEST_F(HeldReleaseTest, ReleasesForADownServerProbeItOneAtATimeAndGoWhenItAnswer
                              [&](const kiosktest::LoggedRequest &r) { return r.method == QLatin1String(method); });
     };
     primary.setControl(CardFault(R"("status": 503)"));
-    for (int card = 100; card < 100 + kHeld; ++card) {
-        webPerson released;
-        released.SetId(kMemberId);
-        released.SetCardId(card);
-        kiosk::CardRelease release{card, released.BuildCardReleaseJSON(), QString()};
-        release.record = kiosk::CardReleaseRecords::Keep(release, primary.address());
-        ctrl->HeldReleases().SendKept({primary.address(), release, kMemberId});
-    }
+    for (int card = 100; card < 100 + kHeld; ++card)
+        SendKeptRelease(card, kMemberId, primary);
     ASSERT_TRUE(WaitForRequests(primary, kHeld));
     Settle(CommunicationCtrl::UploadWorker);
     ASSERT_EQ(Records().size(), kHeld);
