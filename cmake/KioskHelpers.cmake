@@ -84,8 +84,6 @@ function(kiosk_add_test area)
       target_link_libraries(${target} PRIVATE kiosk_test_main_gui)
     endif()
     target_link_libraries(${target} PRIVATE kiosk_ui ${T_LIBS})
-    # GUI tests may reach a form's controls through its generated ui_*.h.
-    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
   else()
     target_link_libraries(${target} PRIVATE kiosk_test_main_core kiosk_core ${T_LIBS})
   endif()
