@@ -34,6 +34,21 @@ bool SendsBody(const QByteArray &method)
     return method == "PUT" || method == "POST" || method == "DELETE";
 }
 
+// Tells the race checker that the worker's thread is over. Qt runs the slots
+// of finished() on that thread after run() returns, then the thread's deferred
+// deletions, this among them, and only then lets QThread::wait() return; a
+// mark at the end of run() would leave those slots unordered before what the
+// waiting thread frees next.
+class ThreadEnd : public QObject
+{
+public:
+    explicit ThreadEnd(const QThread *thread) : m_thread(thread) {}
+    ~ThreadEnd() override { kiosk::MarkHandedOver(m_thread); }
+
+private:
+    const QThread *const m_thread;
+};
+
 }
 
 std::atomic<long long> CommunicationThread::s_timeoutMs{30000};
@@ -138,7 +153,7 @@ bool CommunicationThread::StopRequested()
 
 void CommunicationThread::run()
 {
-    const kiosk::HandOverOnExit handOver(this);
+    (new ThreadEnd(this))->deleteLater();
     for (;;) {
         Request request;
         std::optional<Move> move;

@@ -209,10 +209,15 @@ TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
     EXPECT_EQ(Logged(3), (Lines{chain.begin(), chain.begin() + 3}));
     EXPECT_EQ(uploads->done, 1);
 
-    for (const QByteArray fault : {R"("status": 500)", R"("drop": true)"}) {
-        SCOPED_TRACE(fault.constData());
+    const struct
+    {
+        const char *name;
+        kiosktest::Fault answer;
+    } answers[] = {{"refused", {.status = 500}}, {"no answer", {.drop = true}}};
+    for (const auto &[name, answer] : answers) {
+        SCOPED_TRACE(name);
         primary.clearRequests();
-        primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/*", )" + fault + "}]}");
+        primary.setFaults({kiosktest::Fault{.path = "mach-api/visits_activities/*"}.With(answer)});
         auto failing = std::make_shared<RecordingUploads>();
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, failing);
         EXPECT_EQ(Logged(4), chain);
@@ -240,13 +245,15 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         {"no last visit", R"({"routes": [{"path": "mach-api/visits/", "body": []}]})", kAnnasCard, 2,
          {"no last visit"}},
         {"no matching exercise", "{}", kAnnasCard, 3, {"no matching exercise"}},
-        {"users answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", kAnnasCard, 1, {}},
-        {"visit dropped", R"({"faults": [{"path": "mach-api/visits/", "drop": true}]})", kAnnasCard, 2, {}},
+        {"users answered 500", kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 500}}), kAnnasCard, 1,
+         {}},
+        {"visit dropped", kiosktest::FaultsControl({{.path = "mach-api/visits/", .drop = true}}), kAnnasCard, 2, {}},
         {"users answered no JSON",
-         R"({"faults": [{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}]})",
+         kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 200, .body = "<html>Bad gateway</html>"}}),
          kAnnasCard, 1, {}},
         {"visit answered no JSON",
-         R"({"faults": [{"path": "mach-api/visits/", "status": 200, "body": "{\"id\": 500, \"activities\": ["}]})",
+         kiosktest::FaultsControl(
+             {{.path = "mach-api/visits/", .status = 200, .body = R"({"id": 500, "activities": [)"}}),
          kAnnasCard, 2, {}},
         {"no catalogue of the card user's server", "{}", kAnnasCard, 2, {}, false},
     };
@@ -291,7 +298,7 @@ TEST_F(CardUserChainTest, AReadStaysOnTheServerItsCardUserWasFoundOn)
     primary.setControl(R"({"routes": [{"path": "mach-api/users/", "body": []}]})");
     // The switch waits for the exchange under way, so the visit's answer
     // comes after it.
-    alternative.setControl(R"({"faults": [{"path": "mach-api/visits/", "query": {"userid": "42"}, "delay": 1}]})");
+    alternative.setFaults({{.path = "mach-api/visits/", .query = {{"userid", "42"}}, .delay = 1}});
     auto uploads = std::make_shared<RecordingUploads>();
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
     ASSERT_TRUE(WaitForRequests(alternative, 2));
@@ -327,9 +334,9 @@ TEST_F(CardUserChainTest, ACardUserOnThePrimaryIsFoundWhileTheGroupIsOnTheAltern
 // answer that was no JSON, leaves the read waiting.
 TEST_F(CardUserChainTest, NoCardUserOnlyOnceEveryServerSaidSo)
 {
-    const QByteArray usersFail = R"({"faults": [{"path": "mach-api/users/", "status": 500}]})";
+    const QByteArray usersFail = kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 500}});
     const QByteArray usersNoJson =
-        R"({"faults": [{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}]})";
+        kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 200, .body = "<html>Bad gateway</html>"}});
     const struct
     {
         const char *name;
@@ -373,7 +380,7 @@ TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
 {
     UseBothServers();
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
-    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    alternative.setFaults({{.path = "mach-api/*", .status = 500}});
     auto unknown = std::make_shared<RecordingUploads>();
     ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, unknown);
     ASSERT_TRUE(WaitForRequests(alternative, 1));
@@ -782,7 +789,7 @@ TEST_F(CardUserChainTest, AReadMadeBeforeItsServersDateGoesIntoItsVisitAfterARes
 // again meanwhile is not sent twice.
 TEST_F(CardUserChainTest, ASecondCardWaitsForTheFirst)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits/", "query": {"userid": "42"}, "hold": true}]})");
+    primary.setFaults({{.path = "mach-api/visits/", .query = {{"userid", "42"}}, .hold = true}});
     auto first = std::make_shared<RecordingUploads>();
     auto second = std::make_shared<RecordingUploads>();
     first->id = QStringLiteral("first");
@@ -807,7 +814,7 @@ class CardOwnerChainTest : public WorkersTest
 protected:
     // The server's faults, and a user holding the card 0C0FFEE0 as a card of
     // that type (card id 88) unless the type is 0.
-    static QByteArray Control(int ownerCardType, const char *faults)
+    static QByteArray Control(int ownerCardType, const std::vector<kiosktest::Fault> &faults)
     {
         QByteArray routes = "[]";
         if (ownerCardType != 0)
@@ -817,7 +824,7 @@ protected:
                                          "start_time": "null", "end_time": "null", "visits_left": null},
                           "card": [{"id": 88, "expiry_date": "null", "card_type": )"
                      + QByteArray::number(ownerCardType) + R"(, "rfid_number": "0C0FFEE0"}]}]}])";
-        return QByteArray(R"({"faults": )") + faults + R"(, "routes": )" + routes + "}";
+        return kiosktest::FaultsControl(faults, routes);
     }
 
     // A release of the card kept for the member, sent as a start sends it.
@@ -862,9 +869,9 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
         QByteArray alternativeControl;
         int code;
     } cases[] = {
-        {"nobody's there either", Control(0, "[]"), -REQ_CARD_OWNER},
-        {"another member's private card there", Control(2, "[]"), REQ_CARD_OWNER},
-        {"look-up there dropped", Control(0, R"([{"path": "mach-api/users/", "drop": true}])"),
+        {"nobody's there either", Control(0, {}), -REQ_CARD_OWNER},
+        {"another member's private card there", Control(2, {}), REQ_CARD_OWNER},
+        {"look-up there dropped", Control(0, {{.path = "mach-api/users/", .drop = true}}),
          kiosk::WebResult::CardOwnerUnknown},
     };
     for (const auto &c : cases) {
@@ -872,7 +879,7 @@ TEST_F(CardOwnerChainTest, AnAlternativeGivenUpByLoginsIsStillAskedForTheOwner)
         LogIn();
         ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
         ctrl->RestoreServers();
-        primary.setControl(Control(0, "[]"));
+        primary.setControl(Control(0, {}));
         alternative.setControl(c.alternativeControl);
         LookUpAskingTheAlternative(c.code);
     }
@@ -886,11 +893,11 @@ TEST_F(CardOwnerChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
 {
     LogIn();
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
-    primary.setControl(Control(0, "[]"));
-    alternative.setControl(Control(2, "[]"));
+    primary.setControl(Control(0, {}));
+    alternative.setControl(Control(2, {}));
     LookUpAskingTheAlternative(REQ_CARD_OWNER);
 
-    primary.setControl(Control(2, "[]"));
+    primary.setControl(Control(2, {}));
     alternative.clearRequests();
     mainForm.messages.clear();
     const int lookup = ctrl->RequestCardOwner("0C0FFEE0");
@@ -914,20 +921,19 @@ TEST_F(CardOwnerChainTest, TheOperatorHearsOnceThatTheAlternativeCannotBeAsked)
     };
     LogIn();
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::GivenUp);
-    primary.setControl(Control(0, "[]"));
+    primary.setControl(Control(0, {}));
     const struct
     {
         const char *name;
-        const char *faults;
+        std::vector<kiosktest::Fault> faults;
         int code;
         int linesTold;
     } cases[] = {
-        {"the alternative answers 500", R"([{"path": "mach-api/users/", "status": 500}])",
+        {"the alternative answers 500", {{.path = "mach-api/users/", .status = 500}},
          kiosk::WebResult::CardOwnerUnknown, 1},
-        {"and once more", R"([{"path": "mach-api/users/", "status": 500}])", kiosk::WebResult::CardOwnerUnknown, 1},
-        {"it answers", "[]", -REQ_CARD_OWNER, 1},
-        {"then drops the look-up", R"([{"path": "mach-api/users/", "drop": true}])",
-         kiosk::WebResult::CardOwnerUnknown, 2},
+        {"and once more", {{.path = "mach-api/users/", .status = 500}}, kiosk::WebResult::CardOwnerUnknown, 1},
+        {"it answers", {}, -REQ_CARD_OWNER, 1},
+        {"then drops the look-up", {{.path = "mach-api/users/", .drop = true}}, kiosk::WebResult::CardOwnerUnknown, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -952,29 +958,30 @@ TEST_F(CardOwnerChainTest, OwnerAnswers)
     {
         const char *name;
         int ownerCardType; // 0: nobody holds the card
-        const char *faults;
+        std::vector<kiosktest::Fault> faults;
         bool ownCard;
         Lines requests;
         int code;
     } cases[] = {
-        {"nobody's card", 0, "[]", false, lookUp, -REQ_CARD_OWNER},
-        {"the member's own card", 2, "[]", true, lookUp, -REQ_CARD_OWNER},
-        {"another member's private card", 2, "[]", false, lookUp, REQ_CARD_OWNER},
-        {"another member's temporary card", 3, "[]", false, release, -REQ_CARD_OWNER},
-        {"look-up answered 500", 0, R"([{"path": "mach-api/users/", "status": 500}])", false, lookUp, kUnknown},
-        {"look-up dropped", 0, R"([{"path": "mach-api/users/", "drop": true}])", false, lookUp, kUnknown},
+        {"nobody's card", 0, {}, false, lookUp, -REQ_CARD_OWNER},
+        {"the member's own card", 2, {}, true, lookUp, -REQ_CARD_OWNER},
+        {"another member's private card", 2, {}, false, lookUp, REQ_CARD_OWNER},
+        {"another member's temporary card", 3, {}, false, release, -REQ_CARD_OWNER},
+        {"look-up answered 500", 0, {{.path = "mach-api/users/", .status = 500}}, false, lookUp, kUnknown},
+        {"look-up dropped", 0, {{.path = "mach-api/users/", .drop = true}}, false, lookUp, kUnknown},
         {"look-up answered no JSON", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": "<html>Bad gateway</html>"}])", false, lookUp,
-         kUnknown},
+         {{.path = "mach-api/users/", .status = 200, .body = "<html>Bad gateway</html>"}}, false, lookUp, kUnknown},
         {"look-up answered with no user list", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": {"detail": "busy"}}])", false, lookUp, kUnknown},
+         {{.path = "mach-api/users/", .status = 200, .body = QJsonObject{{"detail", "busy"}}}}, false, lookUp,
+         kUnknown},
         {"look-up answered a user without an id", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": [{"first_name": "Olli"}]}])", false, lookUp,
-         kUnknown},
+         {{.path = "mach-api/users/", .status = 200, .body = QJsonArray{QJsonObject{{"first_name", "Olli"}}}}}, false,
+         lookUp, kUnknown},
         {"look-up answered two users", 0,
-         R"([{"path": "mach-api/users/", "status": 200, "body": [{"id": 50}, {"id": 51}]}])", false, lookUp,
-         kUnknown},
-        {"release refused", 3, R"([{"path": "mach-api/cards/*", "status": 500}])", false, release, kUnknown},
+         {{.path = "mach-api/users/", .status = 200,
+           .body = QJsonArray{QJsonObject{{"id", 50}}, QJsonObject{{"id", 51}}}}},
+         false, lookUp, kUnknown},
+        {"release refused", 3, {{.path = "mach-api/cards/*", .status = 500}}, false, release, kUnknown},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1014,7 +1021,7 @@ TEST_F(CardOwnerChainTest, ALookUpNamingTheCardsHolderSettlesAReleaseHeldForItsE
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // The release waits: the server does not answer for its cards.
-        primary.setControl(Control(2, R"([{"path": "mach-api/cards/*", "status": 503}])"));
+        primary.setControl(Control(2, {{.path = "mach-api/cards/*", .status = 503}}));
         const kiosk::CardRelease release = KeepRelease(88, c.heldFor);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->HeldReleases().RetryTimer().isActive(); },
                                     kiosktest::kEventTimeoutMs));

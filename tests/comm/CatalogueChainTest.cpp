@@ -216,16 +216,16 @@ TEST_F(CatalogueChain, AnAnswerIsFiledUnderTheServerThatGaveItWhereverALoginMove
 {
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     ctrl->SwitchToAlternativeServer(); // where an alternative member's stay leaves it
-    const QByteArray activities = R"("routes": [{"path": "mach-api/available_activities/", "body": [
+    const QByteArray activities = R"([{"path": "mach-api/available_activities/", "body": [
         {"id": 9001, "facility": 4, "picture": "", "all_activity": {"activity_type": 1, "machine": 2,
          "machine_mode": 1, "picture": ""}}]}])";
     alternative.setControl(
-        "{" + activities + R"(, "faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
+        kiosktest::FaultsControl({{.path = "mach-api/available_activities/", .hold = true}}, activities));
     ctrl->RequestAvailableActivities();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
     // No event runs between the release and the login: the answer is handled
     // once the login has moved the group.
-    alternative.setControl("{" + activities + "}");
+    alternative.setControl(R"({"routes": )" + activities + "}");
     ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
     ASSERT_FALSE(ctrl->MainGroupOnAlternative());
     WaitForResults(2); // the login's end and the round's
@@ -383,8 +383,7 @@ TEST_F(CatalogueChain, MissingPictureKeepsTheStoredOneAndTheWalkGoesOn)
     file.write("stored picture");
     file.close();
     RunChain();
-    primary.setControl(R"({"faults": [{"path": "media/activities/leg_press.png", "status": 404,
-                                       "body": "not found"}]})");
+    primary.setFaults({{.path = "media/activities/leg_press.png", .status = 404, .body = "not found"}});
     ctrl->DownloadNextActivityImage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
     Settle(CommunicationCtrl::PictureWorker);

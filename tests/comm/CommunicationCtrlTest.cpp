@@ -525,7 +525,7 @@ TEST_F(ControllerTest, DestroyingCutsARunningExchangeShort)
 {
     // Longer than the wait below, so that waiting the exchange out fails.
     CommunicationThread::SetTimeout(60s);
-    primary.setControl(R"({"faults":[{"path":"mach-api/config/","hold":true}]})");
+    primary.setFaults({{.path = "mach-api/config/", .hold = true}});
     ctrl->RequestConfig();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, kiosktest::kEventTimeoutMs));
     QElapsedTimer timer;

@@ -22,6 +22,8 @@
 
 using namespace std::chrono_literals;
 using kiosktest::CompletionRecorder;
+using kiosktest::Fault;
+using kiosktest::FaultsControl;
 using kiosktest::FixtureServer;
 
 namespace {
@@ -219,10 +221,10 @@ TEST_F(WorkerTest, UnresolvableHostGives12007UntilTheNextStatusIsRead)
 
 TEST_F(WorkerTest, TransportFailuresFailAndKeepThePreviousStatus)
 {
-    server.setControl(R"({"routes":[{"path":"created/","status":201,"body":"{}"}],
-                          "faults":[{"path":"drop/","drop":true},
-                                    {"path":"cut/","truncate":true},
-                                    {"path":"slow/","delay":1.5}]})");
+    server.setControl(FaultsControl({{.path = "drop/", .drop = true},
+                                     {.path = "cut/", .truncate = true},
+                                     {.path = "slow/", .delay = 1.5}},
+                                    R"([{"path":"created/","status":201,"body":"{}"}])"));
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "drop/", QString(), false);    // before any status: the first value, 200
     w.QueueGet(2, "created/", QString(), false); // 201
@@ -244,8 +246,8 @@ TEST_F(WorkerTest, TransportFailuresFailAndKeepThePreviousStatus)
 
 TEST_F(WorkerTest, TruncatedAnswerFailsTheExchange)
 {
-    server.setControl(R"({"routes":[{"path":"cut/","body":"{\"a\":\"0123456789\"}"}],
-                          "faults":[{"path":"cut/","truncate":true}]})");
+    server.setControl(FaultsControl({{.path = "cut/", .truncate = true}},
+                                    R"([{"path":"cut/","body":"{\"a\":\"0123456789\"}"}])"));
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "cut/", QString(), false);
     ASSERT_TRUE(recorder.waitFor(1));
@@ -296,7 +298,7 @@ TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
 TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 {
     CommunicationThread::SetTimeout(60s);
-    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
+    server.setFaults({{.path = "slow/", .hold = true}});
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
@@ -320,22 +322,22 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
     {
         const char *name;
         QByteArray method;
-        const char *fault;
+        Fault fault;
         bool cutAfterStop;
         QStringList sent;
     } cases[] = {
-        {"a write answered after the stop", "PUT", R"({"faults":[{"path":"visits/*","delay":0.3}]})", false,
+        {"a write answered after the stop", "PUT", {.path = "visits/*", .delay = 0.3}, false,
          {QStringLiteral("PUT visits/4000/"), QStringLiteral("DELETE mach-api/cards/17/")}},
-        {"a write held until cut", "PUT", R"({"faults":[{"path":"visits/*","hold":true}]})", true,
+        {"a write held until cut", "PUT", {.path = "visits/*", .hold = true}, true,
          {QStringLiteral("PUT visits/4000/")}},
-        {"a read held", "", R"({"faults":[{"path":"visits/*","hold":true}]})", false,
+        {"a read held", "", {.path = "visits/*", .hold = true}, false,
          {QStringLiteral("GET visits/4000/")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
         recorder.messages.clear();
-        server.setControl(c.fault);
+        server.setFaults({c.fault});
         CommunicationThread &w = Start(server.address());
         kiosk::RequestContext context = kiosk::RequestContext::NoStay();
         context.cardRelease = kiosk::CardRelease{17, "{\"released\":true}", QString()};
@@ -413,7 +415,7 @@ TEST_F(WorkerTest, TlsIsVerifiedAgainstTheConfiguredCaAndHostName)
 // this also shows that the worker never reads the setting itself.
 TEST_F(WorkerTest, APinnedRequestTrustsTheCaFileSetWhenItWasQueued)
 {
-    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
+    server.setFaults({{.path = "slow/", .hold = true}});
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
@@ -435,7 +437,7 @@ TEST_F(WorkerTest, APinnedRequestTrustsTheCaFileSetWhenItWasQueued)
 TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheNewServer)
 {
     FixtureServer second;
-    server.setControl(R"({"faults":[{"path":"slow/","hold":true}]})");
+    server.setFaults({{.path = "slow/", .hold = true}});
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
@@ -480,7 +482,7 @@ TEST_F(WorkerTest, DownloadWritesTheLastSegmentIntoThePictureFolder)
 
 TEST_F(WorkerTest, FailedDownloadLeavesTheExistingPictureUntouched)
 {
-    server.setControl(R"({"faults":[{"path":"media/pics/b.png","truncate":true}]})");
+    server.setFaults({{.path = "media/pics/b.png", .truncate = true}});
     WriteFile(Picture(QStringLiteral("gone.png")), "old picture");
     WriteFile(Picture(QStringLiteral("b.png")), "old b");
     CommunicationThread &w = Start(server.address());

@@ -116,19 +116,15 @@ TEST_F(WorkersTest, EveryWaitingRequestIsReportedWithItsOwnNumber)
     const struct
     {
         const char *name;
-        const char *fault; // none: the server takes the request
+        kiosktest::Fault answer; // empty: the server takes the request
         bool failed;
-    } outcomes[] = {
-        {"taken", nullptr, false}, {"refused", R"("status": 400)", true}, {"no answer", R"("drop": true)", true}};
+    } outcomes[] = {{"taken", {}, false}, {"refused", {.status = 400}, true}, {"no answer", {.drop = true}, true}};
     std::vector<int> numbers;
     for (const auto &request : requests) {
         for (const auto &outcome : outcomes) {
             SCOPED_TRACE(std::string(request.name) + ", " + outcome.name);
             LogIn();
-            primary.setControl(outcome.fault == nullptr
-                                   ? QByteArray("{}")
-                                   : QByteArray(R"({"faults": [{"method": ")") + request.method + R"(", "path": ")"
-                                         + request.path + R"(", )" + outcome.fault + "}]}");
+            primary.setFaults({kiosktest::Fault{.method = request.method, .path = request.path}.With(outcome.answer)});
             mainForm.messages.clear();
             numbers.push_back(request.send(*ctrl));
             const std::vector<int> codes = {outcome.failed ? -request.kind : request.kind};

@@ -20,16 +20,8 @@ using kiosktest::WorkersTest;
 
 namespace {
 
-QByteArray DeleteFault(const char *fault)
-{
-    return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
-}
-
 // The release and the look-up of its card's record alike.
-QByteArray CardFault(const char *fault)
-{
-    return QByteArray(R"({"faults": [{"path": "mach-api/cards/*", )") + fault + "}]}";
-}
+const kiosktest::Fault kCardRecordOrRelease{.path = "mach-api/cards/*"};
 
 // A card release the server has not taken, on a clock the test moves.
 class HeldReleaseTest : public WorkersTest
@@ -94,14 +86,14 @@ protected:
 
 struct FailedRelease : kiosktest::NamedCase
 {
-    const char *fault;
+    kiosktest::Fault answer;
     bool withTheVisitEnd;
 };
 
 const FailedRelease kFailedReleases[] = {
-    {{"answered_503_at_the_visit_end"}, R"("status": 503)", true},
-    {{"dropped_at_the_visit_end"}, R"("drop": true)", true},
-    {{"refusing_the_kiosks_access_alone"}, R"("status": 401)", false},
+    {{"answered_503_at_the_visit_end"}, {.status = 503}, true},
+    {{"dropped_at_the_visit_end"}, {.drop = true}, true},
+    {{"refusing_the_kiosks_access_alone"}, {.status = 401}, false},
 };
 
 // A release its server did not take goes again by itself while the kiosk
@@ -115,7 +107,7 @@ TEST_P(FailedReleaseTest, GoesAgainByItselfUntilTheServerTakesIt)
 {
     LogIn();
     primary.clearRequests();
-    primary.setControl(DeleteFault(GetParam().fault));
+    primary.setFaults({kCardRelease.With(GetParam().answer)});
     if (GetParam().withTheVisitEnd)
         ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
     else
@@ -176,7 +168,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (kiosktest::FixtureServer *server : {&primary, &alternative}) {
-            server->setControl(CardFault(R"("status": 503)"));
+            server->setFaults({kCardRecordOrRelease.With({.status = 503})});
             server->clearRequests();
         }
         SendKeptRelease(kCardId, c.member, *c.server);
@@ -214,7 +206,7 @@ TEST_F(HeldReleaseTest, ACardWhoseReleaseIsHeldLogsItsPreviousMemberNotIn)
 TEST_F(HeldReleaseTest, ACardReleaseDroppedAtTheLogoutKeepsTheCardsNextLoginOut)
 {
     LogIn();
-    primary.setControl(DeleteFault(R"("drop": true)"));
+    primary.setFaults({kCardRelease.With({.drop = true})});
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
     ctrl->EndCurrentStay();
     ASSERT_TRUE(WaitForRequests(primary, 2));
@@ -250,7 +242,7 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     earlier->SetId(kMemberId + 1);
     earlier->SetCardId(kCardId);
     kiosktest::ControllerAccess::SetPerson(*ctrl, std::move(earlier));
-    primary.setControl(DeleteFault(R"("status": 503)"));
+    primary.setFaults({kCardRelease.With({.status = 503})});
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
     ctrl->EndCurrentStay();
     ASSERT_TRUE(ReleasesWait());
@@ -359,7 +351,7 @@ TEST_F(HeldReleaseTest, ReleasesForADownServerProbeItOneAtATimeAndGoWhenItAnswer
         return std::count_if(requests.begin(), requests.end(),
                              [&](const kiosktest::LoggedRequest &r) { return r.method == QLatin1String(method); });
     };
-    primary.setControl(CardFault(R"("status": 503)"));
+    primary.setFaults({kCardRecordOrRelease.With({.status = 503})});
     for (int card = 100; card < 100 + kHeld; ++card)
         SendKeptRelease(card, kMemberId, primary);
     ASSERT_TRUE(WaitForRequests(primary, kHeld));

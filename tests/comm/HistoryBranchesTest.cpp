@@ -5,9 +5,6 @@
 #include "settings/Globals.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScopeGuard>
 #include <numeric>
 
@@ -36,7 +33,7 @@ TEST_F(WorkersTest, HistoryPagesAreFollowedToTheEnd)
 // reported and no further page is asked for.
 TEST_F(WorkersTest, HistoryNoLongerWantedEndsSilently)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/", "delay": 0.3}]})");
+    primary.setFaults({{.path = "mach-api/v1/visits/", .delay = 0.3}});
     LogIn();
     ctrl->RequestVisitHistory(kMemberId);
     ctrl->EndCurrentStay();
@@ -55,11 +52,11 @@ TEST_F(WorkersTest, AHistoryDroppedWithItsStayHoldsUpNoLaterOne)
     const struct
     {
         const char *name;
-        const char *heldPage; // the held request's "page" query item; empty: the first page
+        QMap<QString, QString> heldQuery; // of the held request; empty: the first page
         size_t requestsUntilHeld;
     } cases[] = {
-        {"first page held", "", 1},
-        {"second page held", "2", 2},
+        {"first page held", {}, 1},
+        {"second page held", {{"page", "2"}}, 2},
     };
     const std::vector<std::string> wholeHistory = {
         "GET mach-api/v1/visits/?o=login&page_size=200&user__id=42",
@@ -69,9 +66,7 @@ TEST_F(WorkersTest, AHistoryDroppedWithItsStayHoldsUpNoLaterOne)
         SCOPED_TRACE(c.name);
         primary.clearRequests();
         mainForm.messages.clear();
-        const QByteArray query = *c.heldPage ? QByteArray(R"(, "query": {"page": ")") + c.heldPage + R"("})"
-                                             : QByteArray();
-        primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/")" + query + R"(, "hold": true}]})");
+        primary.setFaults({{.path = "mach-api/v1/visits/", .query = c.heldQuery, .hold = true}});
         LogIn();
         ctrl->RequestVisitHistory(kMemberId);
         ASSERT_TRUE(WaitForRequests(primary, c.requestsUntilHeld));
@@ -179,22 +174,17 @@ TEST_F(WorkersTest, APageOfAnEarlierHistoryIsDroppedUnread)
         {"no JSON", QStringLiteral("<html>Bad gateway</html>")}, // read, it would report -7
         {"a visit of the member", LongPage(1)},                  // read, visit 1000 would be in the history
     };
-    const auto control = [](const QJsonObject &fault) {
-        QJsonObject earlier = fault;
-        earlier.insert(QStringLiteral("path"), QStringLiteral("mach-api/v1/visits/"));
-        earlier.insert(QStringLiteral("query"), QJsonObject{{QStringLiteral("user__id"), QStringLiteral("43")}});
-        return QJsonDocument(QJsonObject{{QStringLiteral("faults"), QJsonArray{earlier}}}).toJson(QJsonDocument::Compact);
-    };
+    const kiosktest::Fault earlier{.path = "mach-api/v1/visits/", .query = {{"user__id", "43"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         primary.clearRequests();
         mainForm.messages.clear();
         notice.shown.clear();
-        primary.setControl(control({{QStringLiteral("hold"), true}}));
+        primary.setFaults({earlier.With({.hold = true})});
         ctrl->RequestVisitHistory(43);
         ASSERT_TRUE(WaitForRequests(primary, 1));
         ctrl->RequestVisitHistory(kMemberId);
-        primary.setControl(control({{QStringLiteral("status"), 200}, {QStringLiteral("body"), c.body}}));
+        primary.setFaults({earlier.With({.status = 200, .body = c.body})});
         WaitForResults(1);
         Settle(CommunicationCtrl::HistoryWorker);
         EXPECT_EQ(Codes(), std::vector<int>{REQ_VISIT_HISTORY});
@@ -236,7 +226,7 @@ TEST_F(WorkersTest, FailedHistoryPageReportsMinus7)
 
 TEST_F(WorkersTest, RefusedFirstPageOnTheServer)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/v1/visits/", "status": 400, "body": "{\"detail\":\"x\"}"}]})");
+    primary.setFaults({{.path = "mach-api/v1/visits/", .status = 400, .body = R"({"detail":"x"})"}});
     ctrl->RequestVisitHistory(kMemberId);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-REQ_VISIT_HISTORY});

@@ -72,8 +72,7 @@ protected:
     // A fault answer on the primary server for requests of the path.
     void Fail(const char *path, int status, const char *body)
     {
-        primary.setControl(QByteArray("{\"faults\": [{\"path\": \"") + path + "\", \"status\": "
-                           + QByteArray::number(status) + ", \"body\": \"" + body + "\"}]}");
+        primary.setFaults({{.path = path, .status = status, .body = body}});
     }
     const webPerson &Member() const { return *ctrl->GetPerson(); }
 };
@@ -172,21 +171,22 @@ TEST_F(LoginChain, RefusedProgramsRefuseTheLogin)
 {
     struct Case
     {
-        const char *control;
+        const char *name;
+        kiosktest::Fault refusal;
         size_t requests;
     };
     const Case cases[] = {
-        {R"({"faults": [{"path": "mach-api/trainings/", "status": 500, "body": "Server error"}]})", 2},
-        {R"({"faults": [{"path": "mach-api/trainings/", "query": {"fortoday": "1"}, "status": 500,
-                         "body": "Server error"}]})",
+        {"every programs' read", {.path = "mach-api/trainings/", .status = 500, .body = "Server error"}, 2},
+        {"today's programs' read",
+         {.path = "mach-api/trainings/", .query = {{"fortoday", "1"}}, .status = 500, .body = "Server error"},
          3},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.control);
+        SCOPED_TRACE(c.name);
         primary.clearRequests();
         mainForm.messages.clear();
         notice.shown.clear();
-        primary.setControl(c.control);
+        primary.setFaults({c.refusal});
         LogIn("anna", "anna-pw");
         ExpectNoMoreResults();
         EXPECT_EQ(Codes(), std::vector<int>{-1});
@@ -263,7 +263,7 @@ TEST_F(LoginChain, TheClassScheduleOfAMemberFoundOnTheAlternativeIsAskedThere)
     EXPECT_EQ(Log(primary), Texts{"mach-api/users/?cardrfid=04A1B2C3"});
     EXPECT_FALSE(ctrl->GetScheduledActivities().empty());
 
-    alternative.setControl(R"({"faults": [{"path": "mach-api/available_scheduled_activities/", "hold": true}]})");
+    alternative.setFaults({{.path = "mach-api/available_scheduled_activities/", .hold = true}});
     ctrl->RequestClassSchedule();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Log(alternative).size() == 8; }, kiosktest::kEventTimeoutMs));
     ctrl->EndCurrentStay();
@@ -294,7 +294,7 @@ TEST_F(LoginChain, ARoundThatFallsDueWaitsForTheMembersStay)
         alternative.clearRequests();
         mainForm.messages.clear();
         // Her programs come late: the round falls due while they are read.
-        alternative.setControl(R"({"faults": [{"path": "mach-api/trainings/", "delay": 1}]})");
+        alternative.setFaults({{.path = "mach-api/trainings/", .delay = 1}});
         ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Log(alternative).size() == 2; }, kiosktest::kEventTimeoutMs));
         if (c.reconnect)
@@ -367,7 +367,7 @@ TEST_P(LoginServers, TheChainGoesWhereLoginsGoWhateverElseMovesTheWorkers)
     const bool onAlternative = meet == Meet::GroupLeftOnTheAlternative;
     ctrl->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable);
     if (meet == Meet::AlternativeRoundHeldUp) {
-        alternative.setControl(R"({"faults": [{"path": "mach-api/equipments/", "hold": true}]})");
+        alternative.setFaults({{.path = "mach-api/equipments/", .hold = true}});
         ASSERT_TRUE(ctrl->ReloadAlternativeCatalogues());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !alternative.requests().empty(); }, kiosktest::kEventTimeoutMs));
     } else if (onAlternative) {
@@ -491,7 +491,7 @@ TEST_F(LoginChain, UnreadableLoginAnswersFailTheirStep)
 // and the member who logged in gets only their own data.
 TEST_F(LoginChain, ASecondLoginWhileOneRunsIsRefused)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 0.3}]})");
+    primary.setFaults({{.path = "mach-api/users/", .delay = 0.3}});
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
     EXPECT_FALSE(ctrl->RequestUserByCard("04A1B2C3"));
     EXPECT_FALSE(ctrl->RequestUserByName(QStringLiteral("cecilia"), QStringLiteral("cecilia-pw")));
@@ -515,7 +515,7 @@ TEST_F(LoginChain, ASecondLoginWhileOneRunsIsRefused)
 // receives none of it.
 TEST_F(LoginChain, AnswersOfAGivenUpLoginAreDropped)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/trainings/", "query": {"userid": "42"}, "delay": 0.4}]})");
+    primary.setFaults({{.path = "mach-api/trainings/", .query = {{"userid", "42"}}, .delay = 0.4}});
     ASSERT_TRUE(ctrl->RequestUserByName(QStringLiteral("anna"), QStringLiteral("anna-pw")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return primary.requests().size() == 2; }, kiosktest::kEventTimeoutMs));
     ctrl->EndCurrentStay();

@@ -9,9 +9,6 @@
 #include "settings/Globals.h"
 #include "common/NamedCase.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <gtest/gtest.h>
 
 // Answers a broken or hostile server could send, through every small reader:
@@ -136,8 +133,7 @@ TEST_P(MalformedOnWorker, EndsInThatWorkersFailure)
         SCOPED_TRACE(body);
         mainForm.messages.clear();
         notice.shown.clear();
-        const QJsonObject fault{{"path", c.path}, {"status", 200}, {"body", QString::fromUtf8(body)}};
-        primary.setControl(QJsonDocument(QJsonObject{{"faults", QJsonArray{fault}}}).toJson(QJsonDocument::Compact));
+        primary.setFaults({{.path = c.path, .status = 200, .body = QString::fromUtf8(body)}});
         c.ask(*ctrl, primary);
         WaitForResults(1);
         EXPECT_EQ(Codes(), c.codes);

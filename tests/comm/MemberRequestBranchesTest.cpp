@@ -81,22 +81,23 @@ TEST_F(WorkersTest, SentMessageIsConfirmedOnlyWhenTheServerTookIt)
 {
     struct Case
     {
-        const char *control;
+        const char *name;
+        std::vector<kiosktest::Fault> faults;
         QString shown;
     };
     const Case cases[] = {
-        {R"({})", ErrorFrmText("_MSG_SENT")},
-        {R"({"faults": [{"path": "mach-api/messages/", "status": 500, "body": "Mail server down"}]})",
+        {"taken", {}, ErrorFrmText("_MSG_SENT")},
+        {"failed", {{.path = "mach-api/messages/", .status = 500, .body = "Mail server down"}},
          QStringLiteral("Mail server down")},
-        {R"({"faults": [{"path": "mach-api/messages/", "status": 400, "body": "No recipient"}]})",
+        {"refused", {{.path = "mach-api/messages/", .status = 400, .body = "No recipient"}},
          QStringLiteral("No recipient")},
     };
     LogIn();
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.control);
+        SCOPED_TRACE(c.name);
         notice.shown.clear();
         notice.outcomeKinds.clear();
-        primary.setControl(c.control);
+        primary.setFaults(c.faults);
         ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kiosktest::kEventTimeoutMs));
         EXPECT_EQ(notice.shown, QStringList{c.shown});

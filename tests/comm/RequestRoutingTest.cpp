@@ -11,14 +11,15 @@ namespace {
 
 // A rated visit with four strength and ergometer activities, as the server
 // that started it answers.
-const char kFourActivityVisit[] = R"({"routes": [{"method": "POST", "path": "mach-api/visits/", "status": 201,
+const QByteArray kFourActivityVisit = kiosktest::FaultsControl(
+    {{.path = "mach-api/visits_activities/9001/", .delay = 0.3}},
+    R"([{"method": "POST", "path": "mach-api/visits/", "status": 201,
     "body": {"id": 6001, "visit_type": 1, "facility": 1, "user": 42, "login": "null", "logout": "null",
              "training_program": 12, "comments": "", "activities": [
     {"id": 9001, "activity": 201, "activity_name": "A1", "status": "N", "settings": {"sets": [{"load": 10000, "reps": 10, "HR": 0}]}},
     {"id": 9002, "activity": 201, "activity_name": "A2", "status": "N", "settings": {"sets": [{"load": 20000, "reps": 8, "HR": 0}]}},
     {"id": 9003, "activity": 250, "activity_name": "A3", "status": "N", "settings": {"steps": [{"speed": 10.0}]}},
-    {"id": 9004, "activity": 257, "activity_name": "A4", "status": "N", "settings": {"steps": [{"res": 100}]}}]}}],
-    "faults": [{"path": "mach-api/visits_activities/9001/", "delay": 0.3}]})";
+    {"id": 9004, "activity": 257, "activity_name": "A4", "status": "N", "settings": {"steps": [{"res": 100}]}}]}}])");
 
 const Lines kFourUploads = {"PUT mach-api/visits_activities/9001/", "PUT mach-api/visits_activities/9002/",
                             "PUT mach-api/visits_activities/9003/", "PUT mach-api/visits_activities/9004/"};
@@ -70,7 +71,7 @@ TEST_F(WorkersTest, LoadChangesReachTheServerOfTheirVisit)
 TEST_F(WorkersTest, ASecondRatedStartQueuesItsUploadsAfterTheFirst)
 {
     LogIn();
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "delay": 0.5}]})");
+    primary.setFaults({{.path = "mach-api/visits_activities/7001/", .delay = 0.5}});
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 100, 4);
     WaitForResults(1);
     ASSERT_TRUE(WaitForRequests(primary, 2)); // the first upload is under way
@@ -110,7 +111,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         primary.clearRequests();
-        primary.setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits/4000/", "delay": 0.3}]})");
+        primary.setFaults({{.method = "PUT", .path = "mach-api/visits/4000/", .delay = 0.3}});
         LogIn();
         ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", c.firstReleases);
         ctrl->EndCurrentStay();
@@ -134,7 +135,7 @@ TEST_F(WorkersTest, VisitEndReleasesTheCardOfTheVisitsMember)
 // to whoever uses the kiosk now.
 TEST_F(WorkersTest, AnswersForAMemberWhoLeftAreDropped)
 {
-    primary.setControl(R"({"faults": [{"path": "mach-api/*", "delay": 0.3}]})");
+    primary.setFaults({{.path = "mach-api/*", .delay = 0.3}});
     LogIn();
     ctrl->SendMessage(QString(), "{\"subject\":\"Hi\"}", "POST");
     ctrl->BookClass(QStringLiteral("5/"), "{}", "POST");

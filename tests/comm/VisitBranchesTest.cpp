@@ -21,6 +21,12 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+const kiosktest::Fault kVisitStart{.method = "POST", .path = "mach-api/visits/"};
+
+}
+
+namespace {
+
 // The started visit's text depends on the kiosk's card reader; either way the
 // member's stay ends.
 TEST_F(WorkersTest, VisitStartShowsTheReadersTextAndEndsTheStay)
@@ -91,17 +97,17 @@ TEST_F(WorkersTest, CardAssignmentIsReportedWithItsOwnNumber)
     const struct
     {
         const char *why;
-        const char *control;
+        std::vector<kiosktest::Fault> faults;
         std::vector<int> codes;
     } cases[] = {
-        {"taken", "{}", {REQ_ASSIGN_CARD}},
-        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", {-REQ_ASSIGN_CARD}},
-        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", {-REQ_ASSIGN_CARD}},
+        {"taken", {}, {REQ_ASSIGN_CARD}},
+        {"refused", {{.path = "mach-api/cards/", .status = 400}}, {-REQ_ASSIGN_CARD}},
+        {"no answer", {{.path = "mach-api/cards/", .drop = true}}, {-REQ_ASSIGN_CARD}},
     };
     std::vector<int> numbers;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        primary.setControl(c.control);
+        primary.setFaults(c.faults);
         mainForm.messages.clear();
         numbers.push_back(ctrl->AssignCard(QStringLiteral("42"), R"({"rfid_number":"04A1"})", "POST"));
         WaitForResults(c.codes.size());
@@ -132,7 +138,7 @@ TEST_F(WorkersTest, AssignedCardStartsTheVisit)
 TEST_F(WorkersTest, AssignedCardStartsTheRatedVisitWithTheRating)
 {
     LogIn();
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits/", "status": 400}]})");
+    primary.setFaults({{.path = "mach-api/visits/", .status = 400}});
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 100, 3); // remembers star 3
     WaitForResults(1);
     primary.setControl("{}");
@@ -150,7 +156,7 @@ TEST_F(WorkersTest, AssignedCardStartsTheRatedVisitWithTheRating)
 TEST_F(WorkersTest, VisitEndReleasesTheCardWhenAskedEvenAfterAFailure)
 {
     LogIn();
-    primary.setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "status": 500}]})");
+    primary.setFaults({{.method = "PUT", .path = "mach-api/visits/*", .status = 500}});
     ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
     ASSERT_TRUE(WaitForRequests(primary, 2));
     EXPECT_EQ(RequestLines(primary), (Lines{"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}));
@@ -174,14 +180,14 @@ TEST_F(WorkersTest, AnExitLetsAVisitEndUnderWayFinishWithinTheWriteGrace)
     const struct
     {
         const char *name;
-        const char *faults;
+        kiosktest::Fault fault;
         std::chrono::milliseconds grace;
         Lines sent;
     } cases[] = {
-        {"answered within the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "delay": 0.3}]})",
+        {"answered within the grace", {.method = "PUT", .path = "mach-api/visits/*", .delay = 0.3},
          std::chrono::milliseconds(kiosktest::kEventTimeoutMs),
          {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
-        {"held", R"({"faults": [{"hold": true}]})", 1s, {"PUT mach-api/visits/4000/"}},
+        {"held", {.hold = true}, 1s, {"PUT mach-api/visits/4000/"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +195,7 @@ TEST_F(WorkersTest, AnExitLetsAVisitEndUnderWayFinishWithinTheWriteGrace)
         ctrl = CommunicationCtrl::GetInstance();
         LogIn();
         primary.clearRequests();
-        primary.setControl(c.faults);
+        primary.setFaults({c.fault});
         ctrl->SendVisitEnd(QStringLiteral("4000/"), "{}", "PUT", true);
         ASSERT_TRUE(WaitForRequests(primary, 1));
         QElapsedTimer sinceExit;
@@ -231,7 +237,7 @@ protected:
     struct ExitCase
     {
         const char *name;
-        const char *faults;
+        kiosktest::Fault fault;
         std::function<void()> untilExit;
         Lines sent;
     };
@@ -254,7 +260,7 @@ protected:
         ctrl = CommunicationCtrl::GetInstance();
         LogIn();
         primary.clearRequests();
-        primary.setControl(c.faults);
+        primary.setFaults({c.fault});
         c.untilExit();
         ASSERT_TRUE(WaitForRequests(primary, 1));
         CommunicationCtrl::DestroyInstance();
@@ -270,7 +276,7 @@ protected:
         return std::find(sent.begin(), sent.end(), line) != sent.end();
     }
 
-    static constexpr const char *kHeldRead = R"({"faults": [{"path": "held/", "hold": true}]})";
+    static inline const kiosktest::Fault kHeldRead{.path = "held/", .hold = true};
 };
 
 // The card goes with its visit end as one piece of work: however far the end
@@ -281,7 +287,7 @@ TEST_F(ExitTest, AnExitLetsTheCardGoWithItsVisitEnd)
     kiosk::WorkerPool::SetWriteGrace(std::chrono::milliseconds(kiosktest::kEventTimeoutMs));
     UnreadVisitEnd unread;
     const ExitCase cases[] = {
-        {"its answer posted but not read", "{}",
+        {"its answer posted but not read", {},
          [&] {
              ctrl->GetWindow()->installEventFilter(&unread);
              EndVisit();
@@ -297,15 +303,15 @@ TEST_F(ExitTest, AnExitLetsTheCardGoWithItsVisitEnd)
              QCoreApplication::processEvents();
          },
          {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/", "GET held/"}},
-        {"failing in the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
+        {"failing in the grace", {.method = "PUT", .path = "mach-api/visits/*", .hold = true},
          [&] {
              EndVisit();
              // Every worker is told to stop before any ends: once one has
              // ended, the exit is under way, and the held end fails.
              QThread &version = kiosktest::ControllerAccess::WorkerThread(*ctrl, CommunicationCtrl::VersionWorker);
              QObject::connect(&version, &QThread::finished, &version, [this] {
-                 primary.setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "status": 200,
-                                                    "body": "{\"id\":4000}", "truncate": true}]})");
+                 primary.setFaults({{.method = "PUT", .path = "mach-api/visits/*", .status = 200,
+                                     .body = R"({"id":4000})", .truncate = true}});
              }, Qt::DirectConnection);
          },
          {"PUT mach-api/visits/4000/", "DELETE mach-api/cards/17/"}},
@@ -323,7 +329,7 @@ TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
 {
     kiosk::WorkerPool::SetWriteGrace(300ms);
     const ExitCase cases[] = {
-        {"a visit end held past the grace", R"({"faults": [{"method": "PUT", "path": "mach-api/visits/*", "hold": true}]})",
+        {"a visit end held past the grace", {.method = "PUT", .path = "mach-api/visits/*", .hold = true},
          [&] { EndVisit(); }, {"PUT mach-api/visits/4000/"}},
         {"a visit end queued behind a read", kHeldRead,
          [&] {
@@ -369,8 +375,8 @@ TEST_F(ExitTest, AReleaseAnExitDidNotGetOutGoesAtTheNextStart)
 TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
 {
     const QByteArray body = R"({"id":17,"user":42,"rfid_number":null,"card_type":1})";
-    const auto deleteFault = [](const char *fault) {
-        return QByteArray(R"({"faults": [{"method": "DELETE", "path": "mach-api/cards/*", )") + fault + "}]}";
+    const auto deleteFault = [](const kiosktest::Fault &answer) {
+        return kiosktest::FaultsControl({kCardRelease.With(answer)});
     };
     const auto cardRecord = [](const char *answer) {
         return QByteArray(R"({"routes": [{"method": "GET", "path": "mach-api/cards/17/", )") + answer + "}]}";
@@ -387,11 +393,11 @@ TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
     } cases[] = {
         {"taken", &primary, "{}", askedAndReleased, false},
         {"taken on the alternative", &alternative, "{}", askedAndReleased, false},
-        {"refused for good", &primary, deleteFault(R"("status": 404)"), askedAndReleased, false},
+        {"refused for good", &primary, deleteFault({.status = 404}), askedAndReleased, false},
         {"for a server no longer named", nullptr, "{}", {}, true},
-        {"refused the kiosk's access", &primary, deleteFault(R"("status": 401)"), askedAndReleased, true},
-        {"failed", &primary, deleteFault(R"("status": 500)"), askedAndReleased, true},
-        {"answered in part", &primary, deleteFault(R"("status": 200, "body": "{\"id\":17}", "truncate": true)"),
+        {"refused the kiosk's access", &primary, deleteFault({.status = 401}), askedAndReleased, true},
+        {"failed", &primary, deleteFault({.status = 500}), askedAndReleased, true},
+        {"answered in part", &primary, deleteFault({.status = 200, .body = R"({"id":17})", .truncate = true}),
          askedAndReleased, true},
         {"its card given to another member", &primary, cardRecord(R"("body": {"id": 17, "user": 43})"), asked, false},
         {"its card given to nobody", &primary, cardRecord(R"("body": {"id": 17, "user": null})"), asked, false},
@@ -431,8 +437,7 @@ TEST_F(WorkersTest, AKeptReleaseGoesToItsServerAndIsForgottenOnceSettled)
 TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
 {
     webPerson &member = LogIn();
-    primary.setControl(
-        R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400, "hold": true}]})");
+    primary.setFaults({{.path = "mach-api/visits_activities/7001/", .status = 400, .hold = true}});
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
     WaitForResults(1);
     EXPECT_EQ(Codes(), std::vector<int>{-5});
@@ -446,7 +451,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
     // before it: a marker queued on the upload worker while the first answer
     // is held comes right after the first upload, ahead of the second.
     ASSERT_TRUE(WaitForRequests(primary, 2));
-    primary.setControl(R"({"faults": [{"path": "mach-api/visits_activities/7001/", "status": 400}]})");
+    primary.setFaults({{.path = "mach-api/visits_activities/7001/", .status = 400}});
     Settle(CommunicationCtrl::UploadWorker);
     const auto sent = primary.requests();
     ASSERT_GE(sent.size(), 3u);
@@ -472,7 +477,7 @@ TEST_F(WorkersTest, RatedVisitStartReplacesTheLastVisitAndUploadsItsLoads)
 TEST_F(WorkersTest, RatedVisitStartAnsweredAfterTheMemberLeftStillUploadsItsLoads)
 {
     LogIn();
-    primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
+    primary.setFaults({kVisitStart.With({.hold = true})});
     ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
     ASSERT_TRUE(WaitForRequests(primary, 1));
     ctrl->EndCurrentStay();
@@ -493,19 +498,23 @@ TEST_F(WorkersTest, RatedVisitStartAnsweredAfterTheMemberLeftStillUploadsItsLoad
 // member's login is neither completed nor ended by it.
 TEST_F(WorkersTest, RatedVisitStartFailingAfterTheMemberLeftReportsNothing)
 {
-    const char *const answers[] = {
-        R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "status": 400, "body": "closed"}]})",
-        R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "drop": true}]})",
+    const struct
+    {
+        const char *name;
+        kiosktest::Fault answer;
+    } answers[] = {
+        {"refused", {.status = 400, .body = "closed"}},
+        {"no answer", {.drop = true}},
     };
-    for (const char *answer : answers) {
-        SCOPED_TRACE(answer);
+    for (const auto &[name, answer] : answers) {
+        SCOPED_TRACE(name);
         LogIn();
-        primary.setControl(R"({"faults": [{"method": "POST", "path": "mach-api/visits/", "hold": true}]})");
+        primary.setFaults({kVisitStart.With({.hold = true})});
         ctrl->SendRatedVisitStart(QString(), "{}", "POST", 80, 4);
         ASSERT_TRUE(WaitForRequests(primary, 1));
         ctrl->EndCurrentStay();
         LogIn();
-        primary.setControl(answer);
+        primary.setFaults({kVisitStart.With(answer)});
         Settle(CommunicationCtrl::MainWorker);
         EXPECT_TRUE(Codes().empty());
         EXPECT_TRUE(notice.shown.isEmpty());

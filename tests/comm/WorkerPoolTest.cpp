@@ -38,7 +38,7 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
     kiosktest::CompletionRecorder window;
     const QString running = QStringLiteral("running/");
     const QString queued = QStringLiteral("queued/");
-    server.setControl(R"({"faults":[{"path":"running/","hold":true}]})");
+    server.setFaults({{.path = "running/", .hold = true}});
     auto pool = std::make_unique<kiosk::WorkerPool>(
         &window, kiosk::ServerAccount{server.address(), server.options().user, server.options().password});
     for (int w = 0; w < kiosk::WorkerCount; ++w) {
@@ -51,7 +51,7 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
     // Released, the running exchanges end a second later: time enough for the
     // shutdown to begin on a loaded machine. A queued request that still went
     // out would keep its worker three seconds more.
-    server.setControl(R"({"faults":[{"path":"running/","delay":1},{"path":"queued/","delay":3}]})");
+    server.setFaults({{.path = "running/", .delay = 1}, {.path = "queued/", .delay = 3}});
     QElapsedTimer shutdown;
     shutdown.start();
     pool.reset();

@@ -14,6 +14,8 @@ class WorkersTest : public DispatchTest
 protected:
     static constexpr int kMemberId = 42;
     static constexpr int kCardId = 17;
+    // A card's release, answered as a fault's `With` says.
+    static inline const Fault kCardRelease{.method = "DELETE", .path = "mach-api/cards/*"};
 
     void SetUp() override;
 

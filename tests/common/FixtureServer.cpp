@@ -101,6 +101,11 @@ void FixtureServer::setControl(const QByteArray &json)
         ADD_FAILURE() << "cannot write the fixture server's control file";
 }
 
+void FixtureServer::setFaults(const std::vector<Fault> &faults)
+{
+    setControl(FaultsControl(faults));
+}
+
 std::vector<LoggedRequest> ParseRequestLog(QByteArray log)
 {
     std::vector<LoggedRequest> result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixtureFault.h"
 #include "TestPaths.h"
 
 #include <QByteArray>
@@ -72,6 +73,8 @@ public:
     // sets the server's clock, which writes each answer's Date, apart from the
     // machine's; "date" replaces the Date header (null: none, a text as it is).
     void setControl(const QByteArray &json);
+    // A control of these faults alone.
+    void setFaults(const std::vector<Fault> &faults);
 
     std::vector<LoggedRequest> requests() const;
     void clearRequests();

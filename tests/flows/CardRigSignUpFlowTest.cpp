@@ -173,8 +173,7 @@ TEST_F(CardRigSignUpFlow, BlankCardIsAssignedToTheNewMemberAndGetsHerProgram)
 // once the server agrees, it is assigned and written.
 TEST_F(CardRigSignUpFlow, RefusedCardStaysBlankAndIsTakenWhenInsertedAgain)
 {
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/cards/", "status": 400}], "routes": )")
-                       + kFirstProgram + "}");
+    server->setControl(kiosktest::FaultsControl({{.path = "mach-api/cards/", .status = 400}}, kFirstProgram));
     ASSERT_NO_FATAL_FAILURE(Start());
     Tregister_Form &screen = SignUpUntilCardWanted();
     ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());
@@ -225,8 +224,7 @@ TEST_F(CardRigSignUpFlow, CardSwappedBeforeTheServerAnswersIsLeftAsItWas)
 {
     const QByteArray otherSerial = QByteArray::fromHex("0F0E0D0C0B0A0908");
     const QByteArray blank = kiosktest::Bytes(kiosktest::BlankCard());
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/cards/", "hold": true}], "routes": )")
-                       + kFirstProgram + "}");
+    server->setControl(kiosktest::FaultsControl({{.path = "mach-api/cards/", .hold = true}}, kFirstProgram));
     ASSERT_NO_FATAL_FAILURE(Start());
     Tregister_Form &screen = SignUpUntilCardWanted();
     ASSERT_TRUE(InsertUntilTheAssignmentIsAsked());

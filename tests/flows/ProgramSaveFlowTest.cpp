@@ -104,20 +104,17 @@ protected:
     }
     // The server's fault on the walk's own save of a program: its put back,
     // which carries the other flag, goes through.
-    static QByteArray FaultOnTheWalksSaveOf(int id, const QString &fault)
+    static kiosktest::Fault FaultOnTheWalksSaveOf(int id, const kiosktest::Fault &answer)
     {
-        return QStringLiteral(R"({"method": "PUT", "path": "%1", "request_body": "*\"current\":%2*", %3})")
-            .arg(PathOf(id), id == 465 ? QStringLiteral("true") : QStringLiteral("false"), fault)
-            .toUtf8();
+        const QString current = id == 465 ? QStringLiteral("true") : QStringLiteral("false");
+        return kiosktest::Fault{.method = "PUT", .path = PathOf(id), .requestBody = R"(*"current":)" + current + "*"}
+            .With(answer);
     }
     // Emil makes his fifth program current while the server refuses every save of one program.
     void ChooseTheFifthRefusingTheSaveOf(int refused)
     {
         ASSERT_NO_FATAL_FAILURE(LogInEmil());
-        server->setControl(
-            QStringLiteral(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/%1/", "status": 500}]})")
-                .arg(refused)
-                .toUtf8());
+        server->setFaults({{.method = "PUT", .path = PathOf(refused), .status = 500}});
         Tap(screen->GetTileImage(4));
         Tap(screen->ui->lblMakeItYourCurrent);
         ASSERT_TRUE(hometest::RunUntil([this] { return !ErrorFormShows().isEmpty(); }, kiosktest::kEventTimeoutMs));
@@ -191,8 +188,8 @@ TEST_F(ProgramSaveFlowTest, APutBackThatFailsTooLeavesTheOldCurrentProgramOnTheS
 // How the server fails the walk's save of one program.
 struct SaveFailure : kiosktest::NamedCase
 {
-    const char *fault; // the fault's members
-    bool timesOut;     // no answer until the exchange's time-out
+    kiosktest::Fault answer;
+    bool timesOut; // no answer until the exchange's time-out
 };
 
 class ProgramSaveFailureTest : public ProgramSaveFlowTest, public testing::WithParamInterface<SaveFailure>
@@ -222,8 +219,7 @@ TEST_P(ProgramSaveFailureTest, EndsAsAFailedSaveWithOneCurrentProgramOnTheServer
     for (const auto &point : points) {
         SCOPED_TRACE(point.name);
         server->clearRequests();
-        server->setControl("{\"faults\": [" + FaultOnTheWalksSaveOf(point.id, QString::fromLatin1(GetParam().fault))
-                           + "]}");
+        server->setFaults({FaultOnTheWalksSaveOf(point.id, GetParam().answer)});
         const qsizetype told = ErrorFormShows().size();
         Tap(screen->ui->lblMakeItYourCurrent);
         ASSERT_TRUE(hometest::RunUntil([&] { return ErrorFormShows().size() > told && SaveOver(); },
@@ -247,11 +243,11 @@ TEST_P(ProgramSaveFailureTest, EndsAsAFailedSaveWithOneCurrentProgramOnTheServer
 }
 
 const SaveFailure kSaveFailures[] = {
-    {{"Refused"}, R"("status": 500)", false},
-    {{"NotJson"}, R"("status": 200, "body": "Saved")", false},
-    {{"CutOff"}, R"("truncate": true)", false},
-    {{"Dropped"}, R"("drop": true)", false},
-    {{"TimedOut"}, R"("hold": true)", true},
+    {{"Refused"}, {.status = 500}, false},
+    {{"NotJson"}, {.status = 200, .body = "Saved"}, false},
+    {{"CutOff"}, {.truncate = true}, false},
+    {{"Dropped"}, {.drop = true}, false},
+    {{"TimedOut"}, {.hold = true}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, ProgramSaveFailureTest, testing::ValuesIn(kSaveFailures), kiosktest::CaseName{});
@@ -261,15 +257,14 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ProgramSaveFailureTest, testing::ValuesIn(kSa
 TEST_F(ProgramSaveFlowTest, AnotherRequestsFailureMeanwhileIsNotTheWalks)
 {
     ASSERT_NO_FATAL_FAILURE(LogInEmil());
-    const QByteArray messageDropped = R"({"method": "POST", "path": "mach-api/messages/", "drop": true})";
-    server->setControl("{\"faults\": [" + FaultOnTheWalksSaveOf(463, QStringLiteral(R"("hold": true)")) + ", "
-                       + messageDropped + "]}");
+    const kiosktest::Fault messageDropped{.method = "POST", .path = "mach-api/messages/", .drop = true};
+    server->setFaults({FaultOnTheWalksSaveOf(463, {.hold = true}), messageDropped});
     Tap(screen->GetTileImage(4));
     Tap(screen->ui->lblMakeItYourCurrent);
     ASSERT_TRUE(hometest::RunUntil([this] { return Saves().size() == 4; }, kiosktest::kEventTimeoutMs));
     // Behind the held save on the worker, before the walk's next one.
     CommunicationCtrl::GetInstance()->SendMessage(QString(), "{}", "POST");
-    server->setControl("{\"faults\": [" + messageDropped + "]}");
+    server->setFaults({messageDropped});
     ASSERT_TRUE(hometest::RunUntil([this] { return SaveOver() && Saves().size() == 5; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(Saves(), EveryProgramWithTheFifthCurrent());
     EXPECT_EQ(CurrentOnTheServer({}), std::vector<int>{465});

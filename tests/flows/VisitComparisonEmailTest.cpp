@@ -97,7 +97,7 @@ TEST_F(VisitComparisonEmailTest, WithoutAFirstVisitNothingIsSent)
 TEST_F(VisitComparisonEmailTest, AFailedAnswerShowsNothing)
 {
     TLastWorkOutForm &screen = OpenLastWorkout(QStringLiteral("anna"));
-    server->setControl(R"({"faults": [{"path": "mach-api/visit_comparison/email/*", "status": 500}]})");
+    server->setFaults({{.path = "mach-api/visit_comparison/email/*", .status = 500}});
     server->clearRequests();
     Tap(*screen.ui->imgSendEmail);
     Settle();

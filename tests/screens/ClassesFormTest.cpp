@@ -216,7 +216,7 @@ TEST_P(ClassesFormTest, StaffSeeTheStaffClass)
 
 TEST_P(ClassesFormTest, AFailedBookingsRequestAsksForNoSchedule)
 {
-    server->setControl(R"({"faults": [{"path": "mach-api/scheduled_activities/", "status": 500}]})");
+    server->setFaults({{.path = "mach-api/scheduled_activities/", .status = 500}});
     Open(true);
     kiosk::setMainForm(form.get());
     // The second settling also covers a schedule request the failure might have queued.
@@ -311,8 +311,9 @@ TEST_P(ClassesFormTest, AfterAnOutcomeTheImagesFollowTheChosenClass)
 
 TEST_P(ClassesFormTest, ARefusedBookingChangesNothing)
 {
-    server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}],
-                           "faults": [{"method": "POST", "path": "mach-api/scheduled_activities/", "status": 400}]})");
+    server->setControl(
+        kiosktest::FaultsControl({{.method = "POST", .path = "mach-api/scheduled_activities/", .status = 400}},
+                                 R"([{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}])"));
     Load(true);
     Touch(Week(), 1, 1);
     QTest::mouseClick(Ui().imgSignUp, Qt::LeftButton);
@@ -349,7 +350,7 @@ TEST_P(ClassesFormTest, CancelDeletesTheMembersBooking)
 
 TEST_P(ClassesFormTest, AFailedCancellationKeepsTheBooking)
 {
-    server->setControl(R"({"faults": [{"method": "DELETE", "path": "mach-api/scheduled_activities/delete/*", "status": 500}]})");
+    server->setFaults({{.method = "DELETE", .path = "mach-api/scheduled_activities/delete/*", .status = 500}});
     Load(true);
     Touch(Week(), 1, 1);
     QTest::mouseClick(Ui().imgCancel, Qt::LeftButton);
@@ -386,9 +387,8 @@ TEST_P(ClassesFormTest, ARequestWithoutAnAnswerIsToldAndTheNextTapAsksAgain)
         const QString bookings =
             QStringLiteral(R"({"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1})")
                 .arg(QLatin1String(c.bookings));
-        server->setControl(QStringLiteral(R"({"routes": [%1], "faults": [{"method": "%2", "path": "%3", "drop": true}]})")
-                               .arg(bookings, QLatin1String(c.method), QLatin1String(c.path))
-                               .toUtf8());
+        server->setControl(kiosktest::FaultsControl({{.method = c.method, .path = c.path, .drop = true}},
+                                                    "[" + bookings.toUtf8() + "]"));
         Load(true);
         Touch(Week(), 1, 1);
         QWidget *image = Ui().*c.image;
@@ -450,28 +450,26 @@ TEST_P(ClassesFormTest, ABookingAnswerThatIsNoJsonWaitsForTheBookings)
     {
         const char *bookingsAfter;
         const char *outcome;
-        const char *bookingsFault = nullptr;
+        const char *bookingsFault = ""; // how the bookings are not read; empty: they are
+        kiosktest::Fault bookingsAnswer = {};
     } const cases[] = {
         {R"([{"id": 901, "user": 42, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSOK"},
         {R"([{"id": 901, "user": 7, "available_scheduled_activity": 31}])", "_ASSIGNTOCLASSFAILED"},
         {"[]", "_ASSIGNTOCLASSFAILED"},
-        {"[]", "_ASSIGNTOCLASSFAILED", R"("status": 500)"},
-        {"[]", "_ASSIGNTOCLASSFAILED", R"("drop": true)"},
+        {"[]", "_ASSIGNTOCLASSFAILED", "refused", {.status = 500}},
+        {"[]", "_ASSIGNTOCLASSFAILED", "no answer", {.drop = true}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.bookingsAfter) + (c.bookingsFault != nullptr ? c.bookingsFault : ""));
+        SCOPED_TRACE(std::string(c.bookingsAfter) + c.bookingsFault);
         server->setControl(R"({"routes": [{"method": "GET", "path": "mach-api/scheduled_activities/", "body": []}]})");
         Load(true);
-        const QString fault =
-            c.bookingsFault == nullptr
-                ? QString()
-                : QStringLiteral(R"(, "faults": [{"method": "GET", "path": "mach-api/scheduled_activities/", %1}])")
-                      .arg(QLatin1String(c.bookingsFault));
-        server->setControl(QStringLiteral(R"({"routes": [
+        const QByteArray routes = QStringLiteral(R"([
             {"method": "GET", "path": "mach-api/scheduled_activities/", "body": %1},
-            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}]%2})")
-                               .arg(QString::fromLatin1(c.bookingsAfter), fault)
-                               .toUtf8());
+            {"method": "POST", "path": "mach-api/scheduled_activities/", "status": 201, "body": "Created"}])")
+                                      .arg(QString::fromLatin1(c.bookingsAfter))
+                                      .toUtf8();
+        const kiosktest::Fault bookingsRead{.method = "GET", .path = "mach-api/scheduled_activities/"};
+        server->setControl(kiosktest::FaultsControl({bookingsRead.With(c.bookingsAnswer)}, routes));
         server->clearRequests();
         ErrorFrm->ui->Label1->clear();
         Touch(Week(), 1, 1);

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -349,20 +351,19 @@ TEST_F(SmartCardSignUpTest, InsertedCardIsAssignedThenWrittenThenTheVisitStarts)
 TEST_F(SmartCardSignUpTest, CardSwappedWhileTheAssignmentWaitsGetsNothing)
 {
     StartKiosk();
-    const QByteArray holdAssignment = R"({"path": "mach-api/cards/", "hold": true})";
     for (const bool otherRequestFails : {false, true}) {
         SCOPED_TRACE(otherRequestFails ? "another request failed meanwhile" : "plain swap");
         Tregister_Form &screen = Join();
         RegisterUntilCardWanted(screen);
         if (otherRequestFails) {
-            server->setControl(R"({"faults": [{"path": "mach-api/config/", "hold": true}]})");
+            server->setFaults({{.path = "mach-api/config/", .hold = true}});
             CommunicationCtrl::GetInstance()->RequestConfig();
             ASSERT_TRUE(RunUntil([&] { return !Requests("GET", "mach-api/config/").empty(); }, kEventTimeoutMs));
         }
         const qsizetype shownBefore = ErrorFormShows().size();
         readers.smartCard = QStringLiteral("1234567");
         Card(kiosk::CardState::kCardIsRead);
-        server->setControl(R"({"faults": [{"path": "mach-api/config/", "drop": true}, )" + holdAssignment + "]}");
+        server->setFaults({{.path = "mach-api/config/", .drop = true}, {.path = "mach-api/cards/", .hold = true}});
         WaitForAssignments(1);
         if (otherRequestFails) {
             const QString failed = TextCtrl::Text(QStringLiteral("CommunicationCtrl"),
@@ -440,16 +441,16 @@ TEST_F(SmartCardSignUpTest, AFailedAssignmentAsksForTheCardAgain)
     const struct
     {
         const char *why;
-        const char *fault;
+        kiosktest::Fault fault;
     } cases[] = {
-        {"no answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})"},
-        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})"},
+        {"no answer", {.path = "mach-api/cards/", .drop = true}},
+        {"refused", {.path = "mach-api/cards/", .status = 500}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         Tregister_Form &screen = Join();
         RegisterUntilCardWanted(screen);
-        server->setControl(c.fault);
+        server->setFaults({c.fault});
         const qsizetype shownBefore = ErrorFormShows().size();
         readers.smartCard = QStringLiteral("1234567");
         Card(kiosk::CardState::kCardIsRead);
@@ -478,10 +479,10 @@ TEST_F(SmartCardSignUpTest, RefusedCardOrMissingProgramWritesNothing)
     StartKiosk();
     const struct
     {
-        const char *control;
+        QByteArray control;
         const char *why;
     } cases[] = {
-        {R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", "the card was refused"},
+        {kiosktest::FaultsControl({{.path = "mach-api/cards/", .status = 400}}), "the card was refused"},
         {R"({"routes": [{"method": "POST", "path": "mach-api/trainings/", "status": 201,
             "body": {"id": 13, "name": "First", "training_category": 1, "active": true, "current": false,
                      "facility": 1, "fast_mode": 1, "activities": []}}]})",
@@ -521,7 +522,7 @@ TEST_F(SmartCardSignUpTest, CardTypeThreeForATemporaryCard)
 TEST_F(SmartCardSignUpTest, RegisterAfterAFailedProgramSendsOnlyTheProgram)
 {
     StartKiosk();
-    server->setControl(R"({"faults": [{"path": "mach-api/trainings/", "status": 400}]})");
+    server->setFaults({{.path = "mach-api/trainings/", .status = 400}});
     Tregister_Form &screen = Join();
     RegisterUntilProgram(screen);
     ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
@@ -556,7 +557,7 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
         ClearRequests();
         const bool duringProgram = QLatin1String(c.name) == QLatin1String("program");
         // The catalogue request lies on the main worker ahead of the sign-up's.
-        server->setControl(R"({"faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
+        server->setFaults({{.path = "mach-api/available_activities/", .hold = true}});
         if (!duringProgram)
             CommunicationCtrl::GetInstance()->RequestAvailableActivities();
         Tap(screen.ui->imgRegisterUp);
@@ -564,9 +565,8 @@ TEST_F(SmartCardSignUpTest, AnotherRequestsFailureLeavesTheSignUpWaitingForItsOw
             CommunicationCtrl::GetInstance()->RequestAvailableActivities();
         ASSERT_TRUE(RunUntil([&] { return !Requests("GET", "mach-api/available_activities/").empty(); },
                              kEventTimeoutMs));
-        server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/available_activities/", "status": 500},
-                                                      {"method": "POST", "path": ")")
-                           + c.waitingFor + R"(", "hold": true}]})");
+        server->setFaults({{.path = "mach-api/available_activities/", .status = 500},
+                           {.method = "POST", .path = c.waitingFor, .hold = true}});
         ASSERT_TRUE(RunUntil([&] { return ToldSince(shown, failure); }, kEventTimeoutMs));
         ASSERT_NE(FrontAt(screen.ui->imgRegisterUp), screen.ui->imgRegisterUp) << "the sign-up's own request ended first";
         Tap(FrontAt(screen.ui->imgRegisterUp));
@@ -605,16 +605,15 @@ TEST_F(SmartCardSignUpTest, AFailureNumberedForAnotherRequestIsNotTheSignUps)
         ShowMessageForm->SetMessageText(QString());
         Tregister_Form &screen = Join();
         const bool card = c.failure == -REQ_ASSIGN_CARD;
-        const QByteArray hold = QByteArray(R"({"faults": [{"method": "POST", "path": ")") + c.held
-                                + R"(", "hold": true}]})";
+        const std::vector<kiosktest::Fault> hold{{.method = "POST", .path = c.held, .hold = true}};
         if (card) {
             RegisterUntilCardWanted(screen);
-            server->setControl(hold);
+            server->setFaults(hold);
             readers.smartCard = QStringLiteral("1234567");
             Card(kiosk::CardState::kCardIsRead);
             WaitForAssignments(1);
         } else {
-            server->setControl(hold);
+            server->setFaults(hold);
             FillIn(screen);
             Tap(screen.ui->imgRegisterUp);
             ASSERT_TRUE(RunUntil([&] { return !Requests("POST", QLatin1String(c.held)).empty(); }, kEventTimeoutMs));
@@ -665,7 +664,7 @@ TEST_F(SignUpTest, EntriesAreCheckedBeforeAnythingIsSent)
         {"30", "Abc12", "_INVALID_PASSWORD"}, {"", "Abc123", ""},
         {"4", "Abc123", nullptr},             {"150", "Abc123", nullptr},
     };
-    server->setControl(R"({"faults": [{"path": "mach-api/v1/users/", "status": 400}]})");
+    server->setFaults({{.path = "mach-api/v1/users/", .status = 400}});
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.age) + " " + c.password);
         Tregister_Form &screen = Join();
@@ -710,12 +709,12 @@ TEST_F(SignUpTest, TheTemplateIsTakenAsTheCatalogueHoldsItAtEachUse)
     Tregister_Form &screen = Join();
     FillIn(screen);
     replaceTemplate(7);
-    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
+    server->setFaults({{.method = "POST", .path = "mach-api/v1/users/", .hold = true}});
     Tap(screen.ui->imgRegisterUp);
     ASSERT_TRUE(RunUntil([this] { return !Requests("POST", "mach-api/v1/users/").empty(); }, kEventTimeoutMs));
     replaceTemplate(8);
     // The program is refused, so that the sign-up stops short of the card.
-    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/trainings/", "status": 400}]})");
+    server->setFaults({{.method = "POST", .path = "mach-api/trainings/", .status = 400}});
     ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
                          kEventTimeoutMs));
     EXPECT_TRUE(Requests("POST", "mach-api/v1/users/")[0].body.contains("\"facility\":7"));
@@ -733,20 +732,21 @@ TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
     const struct
     {
         const char *name;
-        const char *fault;
+        kiosktest::Fault fault;
         const char *failedPath;
         const char *reason;
     } cases[] = {
-        {"member unanswered", R"({"method": "POST", "path": "mach-api/v1/users/", "drop": true})",
-         "mach-api/v1/users/", nullptr},
-        {"member refused", R"({"method": "POST", "path": "mach-api/v1/users/", "status": 400,
-                               "body": {"username": ["A user with that username already exists."]}})",
+        {"member unanswered", {.method = "POST", .path = "mach-api/v1/users/", .drop = true}, "mach-api/v1/users/",
+         nullptr},
+        {"member refused",
+         {.method = "POST", .path = "mach-api/v1/users/", .status = 400,
+          .body = QJsonObject{{"username", QJsonArray{"A user with that username already exists."}}}},
          "mach-api/v1/users/", "A user with that username already exists."},
-        {"member answer without a member", R"({"method": "POST", "path": "mach-api/v1/users/", "status": 201,
-                                               "body": []})",
-         "mach-api/v1/users/", nullptr},
-        {"program unanswered", R"({"method": "POST", "path": "mach-api/trainings/", "drop": true})",
-         "mach-api/trainings/", nullptr},
+        {"member answer without a member",
+         {.method = "POST", .path = "mach-api/v1/users/", .status = 201, .body = QJsonArray()}, "mach-api/v1/users/",
+         nullptr},
+        {"program unanswered", {.method = "POST", .path = "mach-api/trainings/", .drop = true}, "mach-api/trainings/",
+         nullptr},
     };
     StartKiosk();
     for (const auto &c : cases) {
@@ -754,7 +754,7 @@ TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
         ShowMessageForm->SetMessageText(QString());
         Tregister_Form &screen = Join();
         FillIn(screen);
-        server->setControl(QByteArray(R"({"faults": [)") + c.fault + "]}");
+        server->setFaults({c.fault});
         Tap(screen.ui->imgRegisterUp);
         ASSERT_TRUE(RunUntil([&] { return FrontAt(screen.ui->imgRegisterUp) == screen.ui->imgRegisterUp; },
                              kEventTimeoutMs));
@@ -769,8 +769,7 @@ TEST_F(SignUpTest, AFailedSignUpRequestLetsTheVisitorTryAgain)
         }
 
         // The second press is refused in turn, so that the sign-up stops there.
-        server->setControl(QByteArray(R"({"faults": [{"method": "POST", "status": 400, "path": ")") + c.failedPath
-                           + "\"}]}");
+        server->setFaults({{.method = "POST", .path = c.failedPath, .status = 400}});
         ClearRequests();
         Tap(screen.ui->imgRegisterUp);
         // A reconnect after a request without an answer may read the catalogues meanwhile.
@@ -811,7 +810,7 @@ TEST_F(SignUpTest, AClosedSignUpStopsWatchingTheApplication)
 TEST_F(SignUpTest, ChosenTagsGoOutOnlyWhenConfirmed)
 {
     StartKiosk();
-    server->setControl(R"({"faults": [{"path": "mach-api/v1/users/", "status": 400}]})");
+    server->setFaults({{.path = "mach-api/v1/users/", .status = 400}});
     Tregister_Form &screen = JoinWithTags();
     FillIn(screen);
     Tap(screen.ui->btnTags);
@@ -1008,7 +1007,7 @@ TEST_F(SignUpTest, HelpClosesWithTheClosePictureTheMemberSees)
 TEST_F(SignUpTest, ARegistrationAnsweredAfterTheSignUpWasLeftTouchesNoLogin)
 {
     StartKiosk();
-    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
+    server->setFaults({{.method = "POST", .path = "mach-api/v1/users/", .hold = true}});
     Tregister_Form &screen = Join();
     FillIn(screen);
     Tap(screen.ui->imgRegisterUp);

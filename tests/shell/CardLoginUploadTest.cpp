@@ -213,7 +213,7 @@ protected:
     void LogInWhileEveryResultFails()
     {
         GiveVisit();
-        server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 500}]})");
+        server->setFaults({{.method = "PUT", .path = "mach-api/visits_activities/*", .status = 500}});
         PresentCard();
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
@@ -317,11 +317,10 @@ protected:
     QString entry;
 };
 
-QByteArray Fault(const QString &path, const char *fault)
+// The upload of a result to the path, answered as `answer` says.
+Fault UploadFault(const QString &path, const Fault &answer)
 {
-    return QStringLiteral(R"({"faults": [{"method": "PUT", "path": "%1", %2}]})")
-        .arg(path, QLatin1String(fault))
-        .toUtf8();
+    return Fault{.method = "PUT", .path = path}.With(answer);
 }
 
 }
@@ -363,7 +362,7 @@ TEST_F(CardLoginUploadTest, AClosedLastVisitGetsNothingAndTheOutboxKeepsTheResul
 TEST_F(CardLoginUploadTest, ASecondCardDuringTheUploadStartsNoLogin)
 {
     GiveVisit();
-    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true})});
     PresentCard();
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
@@ -440,14 +439,19 @@ TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
 TEST_F(CardLoginUploadTest, AFailedStepIsResentAloneLater)
 {
     int reads = 0;
-    for (const char *fault : {R"("status": 500)", R"("drop": true)"}) {
+    const struct
+    {
+        const char *name;
+        Fault answer;
+    } faults[] = {{"refused", {.status = 500}}, {"no answer", {.drop = true}}};
+    for (const auto &[name, answer] : faults) {
         for (int step = 0; step < 3; ++step) {
-            SCOPED_TRACE(std::string(fault) + " at step " + std::to_string(step));
+            SCOPED_TRACE(std::string(name) + " at step " + std::to_string(step));
             form->loginResults->Completion().DisposeHomeScreen();
             LogInJane();
             GiveVisit();
             server->clearRequests();
-            server->setControl(Fault(kSentPaths[step], fault));
+            server->setFaults({UploadFault(kSentPaths[step], answer)});
             PresentCard(StrengthCard(kCard, ++reads));
             CompleteLogin();
             ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
@@ -522,7 +526,7 @@ TEST_F(CardLoginUploadTest, AWalkWhoseMemberLeftDoesNotGoOnWithTheNextMemberBuil
     // Not after the wait of a read held elsewhere: the walk let it go.
     form->cardResults->SetHeldReadWait(kLongestDelayMs);
     GiveVisit();
-    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true})});
     PresentCard();
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
@@ -552,7 +556,7 @@ TEST_F(CardLoginUploadTest, ASignUpDuringTheWalkNeitherOpensNorFeedsIt)
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     GiveVisit();
-    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true})});
     PresentCard();
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
@@ -586,7 +590,7 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
         LogInJane();
         GiveVisit();
         server->clearRequests();
-        server->setControl(Fault(kSentPaths[step], R"("hold": true)"));
+        server->setFaults({UploadFault(kSentPaths[step], {.hold = true})});
         PresentCard(StrengthCard(kCard, step));
         CompleteLogin();
         ASSERT_TRUE(RunUntil([&] { return Logged(kSentPaths[step]); }, kEventTimeoutMs));
@@ -686,7 +690,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     }
 
     entry = outbox.Keep(cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
-    server->setControl(Fault(legPress, R"("status": 500)"));
+    server->setFaults({UploadFault(legPress, {.status = 500})});
     server->clearRequests();
     {
         CardLoginUpload beforeRestart(*form, form->loginResults->Completion());
@@ -744,7 +748,7 @@ TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
         ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
         reads << *id;
     }
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/visits_activities/*", "status": 503}]})");
+    server->setFaults({{.method = "PUT", .path = "mach-api/visits_activities/*", .status = 503}});
     form->cardResults->ResendUnconfirmed();
     WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
     ASSERT_EQ(Puts().size(), kReads);
@@ -767,18 +771,18 @@ TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
 TEST_F(CardLoginUploadTest, AnAccessRefusalWaitsAndTheResultGoesOnceMended)
 {
     int reads = 50;
-    for (const char *refusal : {R"("status": 401)", R"("status": 403)", R"("status": 407)"}) {
+    for (const int refusal : {401, 403, 407}) {
         SCOPED_TRACE(refusal);
         form->loginResults->Completion().DisposeHomeScreen();
         LogInJane();
         GiveVisit();
         server->clearRequests();
-        server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+        server->setFaults({UploadFault(kSentPaths[1], {.status = 500})});
         PresentCard(StrengthCard(kCard, ++reads));
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
 
-        server->setControl(Fault(kSentPaths[1], refusal));
+        server->setFaults({UploadFault(kSentPaths[1], {.status = refusal})});
         now += kLongestDelayMs;
         form->cardResults->ResendUnconfirmed();
         WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
@@ -830,7 +834,7 @@ TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     const CardImage image = LegPressCard();
     GiveVisit();
-    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
+    server->setFaults({{.method = "GET", .path = "mach-api/users/", .hold = true}});
     server->clearRequests();
     entry = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
     form->cardResults->ResendUnconfirmed();
@@ -911,8 +915,8 @@ TEST_F(CardLoginUploadTest, AReadLeftToTheResendsGoesByTheTimerAlone)
     int reads = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/",
-                                           "query": {"cardrfid": "0A1B2C3D4E5F6071"}, "status": 500}]})");
+        server->setFaults(
+            {{.method = "GET", .path = "mach-api/users/", .query = {{"cardrfid", "0A1B2C3D4E5F6071"}}, .status = 500}});
         c.leave(LegPressCard(++reads));
         // The look-up failed: the timer is set to the end of the read's wait.
         ASSERT_TRUE(RunUntil([&] { return timer.isActive() && timer.interval() == 30'000; }, kEventTimeoutMs));
@@ -938,7 +942,7 @@ TEST_F(CardLoginUploadTest, TheResendTimerWaitsForWhatItCanSend)
     QTimer &timer = form->cardResults->ResendTimer();
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    server->setControl(R"({"faults": [{"method": "GET", "path": "mach-api/users/", "hold": true}]})");
+    server->setFaults({{.method = "GET", .path = "mach-api/users/", .hold = true}});
     ReadCard(LegPressCard(1));
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
@@ -1015,7 +1019,7 @@ TEST_F(CardLoginUploadTest, ACardLoginNotesItsVisitAndItsEndForAReadTakenUpAgain
         bool ended;
     } cases[] = {
         {"its plan not noted", true, "{}", false},
-        {"a result failed", false, Fault(kSentPaths[1], R"("status": 500)"), true},
+        {"a result failed", false, FaultsControl({UploadFault(kSentPaths[1], {.status = 500})}), true},
     };
     int workout = 0;
     for (const auto &c : cases) {
@@ -1044,8 +1048,7 @@ TEST_F(CardLoginUploadTest, ACardLoginNotesItsVisitAndItsEndForAReadTakenUpAgain
 // look-up is under way takes the read up again into that visit.
 TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
 {
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
-                       + kSerial.toLatin1() + R"("}, "hold": true}]})");
+    server->setFaults({{.path = "mach-api/users/", .query = {{"cardrfid", kSerial}}, .hold = true}});
     ReadOnTheHomeScreen(LegPressCard());
     ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2; }, kEventTimeoutMs));
     const std::optional<ReadVisit> visit = VisitAfterARestart();
@@ -1194,7 +1197,7 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     LogInJane();
     GiveVisit();
     server->clearRequests();
-    server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+    server->setFaults({UploadFault(kSentPaths[1], {.status = 500})});
     PresentCard(StrengthCard(kCard, 2));
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
@@ -1261,7 +1264,7 @@ TEST_F(CardLoginUploadTest, ResendAnswersAreKnownByTheirNumbers)
     ASSERT_NO_FATAL_FAILURE(LogInWhileEveryResultFails());
     ASSERT_EQ(outbox.UnconfirmedUploads(entry).size(), 3u);
 
-    server->setControl(Fault(kSentPaths[2], R"("status": 500)"));
+    server->setFaults({UploadFault(kSentPaths[2], {.status = 500})});
     now += kLongestDelayMs;
     {
         HeldResultAnswers probe(*form);
@@ -1300,7 +1303,7 @@ public:
     void ResendTakenAfterACardLogin()
     {
         GiveVisit();
-        server->setControl(Fault(kSentPaths[1], R"("status": 500)"));
+        server->setFaults({UploadFault(kSentPaths[1], {.status = 500})});
         PresentCard();
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
@@ -1310,7 +1313,7 @@ public:
 
     void UploadTakenFromTheCardUserChain()
     {
-        server->setControl(Fault(kLegPress, R"("hold": true)"));
+        server->setFaults({UploadFault(kLegPress, {.hold = true})});
         ReadOnTheHomeScreen(LegPressCard());
         ASSERT_TRUE(RunUntil([this] { return Logged(kLegPress); }, kEventTimeoutMs));
         diskFull = true;
@@ -1441,7 +1444,7 @@ TEST_P(CardLoginUploadLeftTest, OpensNoHomeScreenTakesTheNextLoginAndSendsTheRes
 {
     form->showFullScreen();
     GiveVisit();
-    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true})});
     gTimeOut = GetParam().timeOut;
     PresentCard();
     CompleteLogin();
@@ -1472,7 +1475,7 @@ TEST_F(CardLoginUploadTest, TheResultsWaitTakesReaderMessagesAndCardReadsAsPrese
 {
     form->showFullScreen();
     GiveVisit();
-    server->setControl(Fault(kSentPaths[0], R"("hold": true)"));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true})});
     gTimeOut = 100000; // long enough that only the input under test moves the count
     PresentCard();
     CompleteLogin();
@@ -1510,14 +1513,8 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
     const QStringList laterPaths = {QStringLiteral("mach-api/visits_activities/7011/"),
                                     QStringLiteral("mach-api/visits_activities/7012/"),
                                     QStringLiteral("mach-api/visits_activities/7014/")};
-    const auto holding = [](const QStringList &paths) {
-        QStringList faults;
-        for (const QString &path : paths)
-            faults << QStringLiteral(R"({"method": "PUT", "path": "%1", "hold": true})").arg(path);
-        return (QStringLiteral(R"({"faults": [)") + faults.join(u',') + QStringLiteral("]}")).toUtf8();
-    };
     GiveVisit();
-    server->setControl(holding({kSentPaths[0], laterPaths[2]}));
+    server->setFaults({UploadFault(kSentPaths[0], {.hold = true}), UploadFault(laterPaths[2], {.hold = true})});
     PresentCard(StrengthCard(kCard, 1));
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return Logged(kSentPaths[0]); }, kEventTimeoutMs));
@@ -1528,7 +1525,7 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
     GiveVisit(true, kVisitId + 1);
     PresentCard(StrengthCard(kCard, 2));
     CompleteLogin();
-    server->setControl(holding({laterPaths[2]}));
+    server->setFaults({UploadFault(laterPaths[2], {.hold = true})});
     // Its first two results are in; its last is held.
     ASSERT_TRUE(RunUntil([this] { return outbox.IsConfirmed(entry, 0) && outbox.IsConfirmed(entry, 1); },
                          kEventTimeoutMs));

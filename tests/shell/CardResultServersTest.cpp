@@ -131,8 +131,8 @@ TEST_F(CardResultServersTest, ACardLoginsResultsGoWhereTheMembersVisitCameFrom)
     gEquipmentAlternative = gEquipmentPrimary;
     const QString serial = QStringLiteral("0A1B2C3D4E5F6071");
     server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "0A1B2C3D4E5F6071"}, "body": []}]})");
-    alternative.setControl(R"({"routes": [)" + AnnasOpenVisitRoute()
-                           + R"(], "faults": [{"path": "mach-api/messages/", "hold": true}]})");
+    alternative.setControl(
+        kiosktest::FaultsControl({{.path = "mach-api/messages/", .hold = true}}, "[" + AnnasOpenVisitRoute() + "]"));
     const CardImage image = CardWithResults();
     const QByteArray used = Bytes(image).left(image.UsedLength());
     entry = outbox.Keep(used, serial, QStringLiteral("42")).value_or(QString());
@@ -179,9 +179,8 @@ TEST_F(CardResultServersTest, AReadWhoseUserIsOnTheAlternativeGoesThereThroughAL
     server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
     // The logout waits for the exchange under way, so the visit's answer
     // comes after it.
-    alternative.setControl(R"({"faults": [
-        {"path": "mach-api/visits/", "query": {"userid": "42"}, "delay": 1},
-        {"method": "PUT", "path": "mach-api/visits_activities/5002/", "status": 500}]})");
+    alternative.setFaults({{.path = "mach-api/visits/", .query = {{"userid", "42"}}, .delay = 1},
+                           {.method = "PUT", .path = "mach-api/visits_activities/5002/", .status = 500}});
     server->clearRequests();
     ReadCardAtHome();
     ASSERT_TRUE(RunUntil([this] { return Logged(alternative, 2); }, kEventTimeoutMs));
@@ -310,7 +309,7 @@ TEST_F(CardResultServersTest, ALoginMeetsNoRoundOfTheAlternativeLogInsGaveUp)
 {
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetAlternativeServerStanding(AlternativeServer::Usable);
-    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    alternative.setFaults({{.path = "mach-api/*", .status = 500}});
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     ASSERT_EQ(ctrl->AlternativeServerStanding(), AlternativeServer::GivenUp);
@@ -322,7 +321,7 @@ TEST_F(CardResultServersTest, ALoginMeetsNoRoundOfTheAlternativeLogInsGaveUp)
     ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
 
     // Back but slow: its round is under way while the next member logs in.
-    alternative.setControl(R"({"faults": [{"path": "mach-api/equipments/", "delay": 2}]})");
+    alternative.setFaults({{.path = "mach-api/equipments/", .delay = 2}});
     alternative.clearRequests();
     ShowLoginScreenAgain();
     ASSERT_TRUE(RunUntil([&] { return Logged(alternative, 1); }, kEventTimeoutMs));
@@ -345,7 +344,7 @@ TEST_F(CardResultServersTest, ResultsWaitingForAServerThatDoesNotAnswerAreToldOn
     gLog = true;
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetAlternativeServerStanding(AlternativeServer::Usable);
-    alternative.setControl(R"({"faults": [{"path": "mach-api/*", "status": 500}]})");
+    alternative.setFaults({{.path = "mach-api/*", .status = 500}});
     form->showFullScreen();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     server->setControl(R"({"routes": [{"path": "mach-api/users/", "query": {"cardrfid": "04A1B2C3"}, "body": []}]})");
@@ -396,7 +395,7 @@ class AlternativeMissedRoundTest : public CardResultServersTest, public testing:
 TEST_P(AlternativeMissedRoundTest, ItsCardUsersResultsWaitForItAndReachItOnce)
 {
     const MissedRound &c = GetParam();
-    const QByteArray down = R"({"faults": [{"path": "mach-api/*", "status": 500}]})";
+    const QByteArray down = kiosktest::FaultsControl({{.path = "mach-api/*", .status = 500}});
     CommunicationCtrl::GetInstance()->SetAlternativeServerStanding(kiosk::AlternativeServer::Usable); // as the settings name it
     alternative.setControl(down);
     form->showFullScreen();

@@ -129,7 +129,7 @@ TEST_P(EndingTimeTest, ReturnsAtOnceWhileHerServerHoldsARead)
     }, kEventTimeoutMs));
     ASSERT_TRUE(ctrl->MainGroupOnAlternative());
 
-    alternative.setControl(R"({"faults": [{"method": "GET", "path": "mach-api/messages/", "hold": true}]})");
+    alternative.setFaults({{.method = "GET", .path = "mach-api/messages/", .hold = true}});
     alternative.clearRequests();
     ctrl->RequestMessages();
     ASSERT_TRUE(RunUntil([this] { return !alternative.requests().empty(); }, kEventTimeoutMs));

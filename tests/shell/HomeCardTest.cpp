@@ -234,10 +234,10 @@ TEST_F(HomeCardTest, OwnerAnswersDecideTheButton)
     const OwnerCase cases[] = {
         {"another member's temporary card", owner(3), {lookUp, "DELETE mach-api/cards/88/"}, true, true, nullptr},
         {"another member's private card", owner(2), {lookUp}, false, false, "_CARD_PRIVATE_ERROR"},
-        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", {lookUp}, true, false,
-         "_FAILED_TO_WRITE"},
-        {"look-up cut off", R"({"faults": [{"path": "mach-api/users/", "truncate": true}]})", {lookUp}, true, false,
-         "_FAILED_TO_WRITE"},
+        {"look-up answered 500", kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 500}}), {lookUp}, true,
+         false, "_FAILED_TO_WRITE"},
+        {"look-up cut off", kiosktest::FaultsControl({{.path = "mach-api/users/", .truncate = true}}), {lookUp}, true,
+         false, "_FAILED_TO_WRITE"},
     };
     for (const OwnerCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,11 +273,11 @@ TEST_F(HomeCardTest, AFailedLookUpOrAssignmentIsAskedAgainAtTheNextTap)
         CommunicationCtrl::Worker worker;
         size_t assignmentReports; // a failed exchange is told by the assignment's own report alone
     } cases[] = {
-        {"look-up answered 500", R"({"faults": [{"path": "mach-api/users/", "status": 500}]})", false, lookUp,
+        {"look-up answered 500", kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 500}}), false, lookUp,
          CommunicationCtrl::CardOwnerWorker, 0},
-        {"assignment answered 500", R"({"faults": [{"path": "mach-api/cards/", "status": 500}]})", true, assignment,
-         CommunicationCtrl::MainWorker, 1},
-        {"assignment without an answer", R"({"faults": [{"path": "mach-api/cards/", "drop": true}]})", true,
+        {"assignment answered 500", kiosktest::FaultsControl({{.path = "mach-api/cards/", .status = 500}}), true,
+         assignment, CommunicationCtrl::MainWorker, 1},
+        {"assignment without an answer", kiosktest::FaultsControl({{.path = "mach-api/cards/", .drop = true}}), true,
          assignment, CommunicationCtrl::MainWorker, 1},
     };
     for (const auto &c : cases) {
@@ -412,7 +412,7 @@ TEST_F(HomeCardTest, FreeCardIsAssignedThenWritten)
     } cases[] = {
         {"assigned", R"({"routes": [{"method": "POST", "path": "mach-api/cards/", "status": 201, "body": {"id": 91}}]})",
          {"write 3"}},
-        {"refused", R"({"faults": [{"path": "mach-api/cards/", "status": 400}]})", {}},
+        {"refused", kiosktest::FaultsControl({{.path = "mach-api/cards/", .status = 400}}), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

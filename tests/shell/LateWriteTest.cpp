@@ -83,7 +83,7 @@ public:
     // Her login chain's last request, which her server holds.
     void HoldHerChain()
     {
-        SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
+        SetAlternativeFaults({{.method = "GET", .path = "mach-api/messages/", .hold = true}});
     }
     bool HerChainHeld() const
     {
@@ -94,13 +94,13 @@ public:
 
     // Her held read goes on once her stay has ended; before the next login,
     // which would otherwise wait behind it on the main worker.
-    void LetHerReadGo() { SetAlternativeFaults(""); }
+    void LetHerReadGo() { SetAlternativeFaults({}); }
 
-    // The alternative's faults (a JSON object, or none), beside the routes a
-    // test gave it: a new control replaces the whole of the old.
-    void SetAlternativeFaults(const QByteArray &fault)
+    // The alternative's faults, beside the routes a test gave it: a new
+    // control replaces the whole of the old.
+    void SetAlternativeFaults(const std::vector<kiosktest::Fault> &faults)
     {
-        alternative.setControl("{\"routes\": " + alternativeRoutes + ", \"faults\": [" + fault + "]}");
+        alternative.setControl(kiosktest::FaultsControl(faults, alternativeRoutes));
     }
 
     // Her card login, then `duringHerStay` (on her home screen, or while she
@@ -123,7 +123,7 @@ public:
     {
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         if (!std::get<StayEnding>(GetParam()).inTheChain) {
-            SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "hold": true})");
+            SetAlternativeFaults({{.method = "GET", .path = "mach-api/messages/", .hold = true}});
             alternative.clearRequests();
             ASSERT_NE(ctrl->GetPerson(), nullptr);
             ctrl->RequestMessages();
@@ -206,7 +206,7 @@ const StayEnding kEndings[] = {
      false, true},
     {{"dead_chain_then_the_next_login"},
      [](AlternativeStayTest &t) {
-         t.SetAlternativeFaults(R"({"method": "GET", "path": "mach-api/messages/", "drop": true})");
+         t.SetAlternativeFaults({{.method = "GET", .path = "mach-api/messages/", .drop = true}});
          t.ExpectTheMainGroupHome();
          ASSERT_FALSE(t.HomeShown());
          t.BertLogsIn();
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, LateOwnerLookUpTest, testing::ValuesIn(kEnding
 TEST_P(LateOwnerLookUpTest, ReleasesNoCardOnceHerStayIsOver)
 {
     alternativeRoutes = QByteArray("[") + kOwnersRoute + "]";
-    SetAlternativeFaults("");
+    SetAlternativeFaults({});
     HeldCompletion answer(REQ_CARD_OWNER);
     LiveHerStay(GetParam(), [] { CommunicationCtrl::GetInstance()->RequestCardOwner("0C0FFEE0"); });
     ASSERT_FALSE(HasFatalFailure());

@@ -607,7 +607,7 @@ TEST_F(LoginCompletionTest, ALoginEndingUnderAnotherMembersNoticeGetsItsHomeScre
 // notice takes that refused member along: nobody stays held without a screen.
 TEST_F(LoginCompletionTest, ALoginDyingUnderAnotherMembersRefusalLeavesNoMemberHeld)
 {
-    server->setControl(R"({"faults": [{"path": "mach-api/users/", "drop": true}]})");
+    server->setFaults({{.path = "mach-api/users/", .drop = true}});
     LogInJaneHeldBy([this] { Member().SetOnHold(true); });
     bool died = false;
     modals.whileUp = [&] {

@@ -254,7 +254,7 @@ TEST_F(LoginResultTest, ANumberedRequestsFailureReachesOnlyItsCaller)
         {{"card_login_upload"}, [](C &c) { return c.SendVisitActivity("55/", "{}", "PUT", std::nullopt); },
          REQ_SEND_VISIT_ACTIVITY},
     };
-    server->setControl(R"({"faults": [{"drop": true}]})");
+    server->setFaults({{.drop = true}});
     form->TimerReconnectToServer.setEnabled(false);
     const qsizetype shownBefore = ErrorFormShows().size();
     for (const NumberedRequest &request : requests) {
@@ -315,7 +315,7 @@ class AlternativeRoundTest : public LoginResultTest
 protected:
     AlternativeRoundTest()
     {
-        alternative.setControl(R"({"faults": [{"path": "mach-api/available_activities/", "status": 500}]})");
+        alternative.setFaults({{.path = "mach-api/available_activities/", .status = 500}});
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         ctrl->SetAlternativeServerAccount(alternative.address(), kiosktest::FixtureServer::kUser,
                                           kiosktest::FixtureServer::kPassword);
@@ -430,7 +430,7 @@ namespace {
 // How the alternative's round ends once its activities are let go.
 struct AlternativeOutcome : kiosktest::NamedCase
 {
-    const char *release;
+    std::vector<kiosktest::Fault> release;
     bool fails;
 };
 
@@ -452,7 +452,7 @@ TEST_P(AlternativeOutcomeTest, TheAlternativesRoundEndsInItsOwnWords)
 {
     const AlternativeOutcome &outcome = GetParam();
     gLog = true;
-    alternative.setControl(R"({"faults": [{"path": "mach-api/available_activities/", "hold": true}]})");
+    alternative.setFaults({{.path = "mach-api/available_activities/", .hold = true}});
     Result(REQ_CONFIG);
     ASSERT_TRUE(hometest::RunUntil(
         [&] {
@@ -467,7 +467,7 @@ TEST_P(AlternativeOutcomeTest, TheAlternativesRoundEndsInItsOwnWords)
     Result(kiosk::WebResult::TransportFailure, 502);
     ASSERT_TRUE(form->TimerReconnectToServer.enabled());
 
-    alternative.setControl(outcome.release);
+    alternative.setFaults(outcome.release);
     ASSERT_TRUE(hometest::RunUntil([&] { return readers.commands.size() == 3; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(readers.commands.last(), QStringLiteral("resume"));
     EXPECT_TRUE(form->TimerReconnectToServer.enabled());
@@ -485,11 +485,9 @@ TEST_P(AlternativeOutcomeTest, TheAlternativesRoundEndsInItsOwnWords)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AlternativeOutcomeTest,
     testing::Values(
-        AlternativeOutcome{"Loaded", "{}", false},
-        AlternativeOutcome{"ServerError",
-                           R"({"faults": [{"path": "mach-api/available_activities/", "status": 500}]})", true},
-        AlternativeOutcome{"Dropped", R"({"faults": [{"path": "mach-api/available_activities/", "drop": true}]})",
-                           true}),
+        AlternativeOutcome{"Loaded", {}, false},
+        AlternativeOutcome{"ServerError", {{.path = "mach-api/available_activities/", .status = 500}}, true},
+        AlternativeOutcome{"Dropped", {{.path = "mach-api/available_activities/", .drop = true}}, true}),
     kiosktest::CaseName{});
 
 TEST_F(LoginResultTest, AnRfidReaderIsStartedAtEveryChainEnd)
@@ -684,8 +682,8 @@ TEST_F(ProgramSaveTest, NothingIsSavedWithoutAVisibleHomeScreen)
 
 TEST_F(ProgramSaveTest, ALogoutMidChainTakesTheNoticeAlongAndTheNextChainShowsItsOwn)
 {
-    server->setControl(R"({"routes": [{"method": "PUT", "path": "mach-api/trainings/*", "body": {}}],
-                           "faults": [{"method": "PUT", "path": "mach-api/trainings/*", "delay": 0.3}]})");
+    server->setControl(kiosktest::FaultsControl({{.method = "PUT", .path = "mach-api/trainings/*", .delay = 0.3}},
+                                                R"([{"method": "PUT", "path": "mach-api/trainings/*", "body": {}}])"));
     OpenHomeScreen();
     Result(109);
     ASSERT_EQ(OwnMessageForms(), 1);
@@ -704,7 +702,7 @@ TEST_F(ProgramSaveTest, ALogoutMidChainTakesTheNoticeAlongAndTheNextChainShowsIt
 
 TEST_F(ProgramSaveTest, AFailedSaveEndsTheChainAndKeepsTheHomeScreen)
 {
-    server->setControl(R"({"faults": [{"method": "PUT", "path": "mach-api/trainings/*", "status": 500}]})");
+    server->setFaults({{.method = "PUT", .path = "mach-api/trainings/*", .status = 500}});
     OpenHomeScreen();
     TFormShow_Controller *opened = Home();
     Result(109);
@@ -745,8 +743,8 @@ TEST_F(ProgramSaveTest, AMemberWhoLeavesMidWalkLeavesTheServerOneCurrentProgram)
     ASSERT_TRUE(hometest::RunUntil([this] { return OwnMessageForms() == 0; }, kiosktest::kEventTimeoutMs));
     ASSERT_EQ(CurrentOnTheServer(*server), std::vector<QString>{"mach-api/trainings/11/"});
 
-    server->setControl(R"({"routes": [)" + route
-                       + R"(], "faults": [{"method": "PUT", "path": "mach-api/trainings/12/", "hold": true}]})");
+    server->setControl(kiosktest::FaultsControl({{.method = "PUT", .path = "mach-api/trainings/12/", .hold = true}},
+                                                "[" + route + "]"));
     Member().SetCurrentProgram(12);
     Result(109);
     ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 4; }, kiosktest::kEventTimeoutMs));
@@ -764,8 +762,8 @@ TEST_F(ProgramSaveTest, AMemberWhoLeavesMidWalkLeavesTheServerOneCurrentProgram)
 TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotTheWalks)
 {
     const QByteArray route = R"({"method": "PUT", "path": "mach-api/trainings/*", "body": {}})";
-    server->setControl(R"({"routes": [)" + route
-                       + R"(], "faults": [{"method": "PUT", "path": "mach-api/trainings/12/", "hold": true}]})");
+    server->setControl(kiosktest::FaultsControl({{.method = "PUT", .path = "mach-api/trainings/12/", .hold = true}},
+                                                "[" + route + "]"));
     OpenHomeScreen();
     Result(109);
     ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 1; }, kiosktest::kEventTimeoutMs));
@@ -786,9 +784,10 @@ TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotTheWalks)
 TEST_F(ProgramSaveTest, AnotherSavesAnswerIsNotAPutBacks)
 {
     const QByteArray route = R"({"method": "PUT", "path": "mach-api/trainings/*", "body": {}})";
-    server->setControl(R"({"routes": [)" + route + R"(], "faults": [
-        {"method": "PUT", "path": "mach-api/trainings/12/", "request_body": "*\"current\":true*", "status": 500},
-        {"method": "PUT", "path": "mach-api/trainings/12/", "request_body": "*\"current\":false*", "hold": true}]})");
+    server->setControl(kiosktest::FaultsControl(
+        {{.method = "PUT", .path = "mach-api/trainings/12/", .requestBody = R"(*"current":true*)", .status = 500},
+         {.method = "PUT", .path = "mach-api/trainings/12/", .requestBody = R"(*"current":false*)", .hold = true}},
+        "[" + route + "]"));
     OpenHomeScreen();
     Result(109);
     ASSERT_TRUE(hometest::RunUntil([this] { return Saved().size() == 2; }, kiosktest::kEventTimeoutMs));

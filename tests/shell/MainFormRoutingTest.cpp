@@ -208,7 +208,7 @@ TEST_F(MainFormRoutingTest, SecondCardDuringACardLoginSendsNothing)
 TEST_F(MainFormRoutingTest, NeitherAnotherResultNorThePleaseWaitsCountdownEndsTheCardLogin)
 {
     // The answer comes too late to be what ends it.
-    server.setControl(R"({"faults": [{"path": "mach-api/users/", "delay": 1}]})");
+    server.setFaults({{.path = "mach-api/users/", .delay = 1}});
     readers.smartCard = QStringLiteral("04A1B2C3");
     send(WM_KIOSK_CARD, kCardIsRead);
     ASSERT_TRUE(loginUnderWay());

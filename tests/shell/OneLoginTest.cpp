@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SecondLoginTest, testing::ValuesIn(kInputs), ki
 // member gets their home screen.
 TEST_P(SecondLoginTest, StartsNothingWhileTheChainRuns)
 {
-    server->setControl(R"({"faults": [{"path": "mach-api/visits/", "delay": 0.5}]})");
+    server->setFaults({{.path = "mach-api/visits/", .delay = 0.5}});
     TypeAndEnter(QStringLiteral("anna"), QStringLiteral("anna-pw"));
     ASSERT_TRUE(form->dataAnimFrm->isVisible());
     form->dataAnimFrm->Close();
@@ -212,12 +212,19 @@ TEST_F(OneLoginTest, NoLoginStartsUnderAMembersHomeScreen)
 TEST_F(OneLoginTest, AnotherRequestsFailureLeavesTheLoginRunning)
 {
     // The round's first step, the kiosk's own equipment, passes.
-    const char *const failures[] = {
-        R"({"path": "mach-api/available_activities/", "drop": true})",
-        R"({"path": "mach-api/equipments/", "query": {"aslogged": "1/"}},
-           {"path": "mach-api/equipments/", "status": 500, "body": "Server error"})",
-        R"({"path": "mach-api/equipments/", "query": {"aslogged": "1/"}},
-           {"path": "mach-api/equipments/", "status": 200, "body": "<html>maintenance</html>"})",
+    const kiosktest::Fault slowLookUp{.path = "mach-api/users/", .delay = 0.3};
+    const kiosktest::Fault ownEquipment{.path = "mach-api/equipments/", .query = {{"aslogged", "1/"}}};
+    const struct
+    {
+        const char *name;
+        std::vector<kiosktest::Fault> faults;
+    } failures[] = {
+        {"no answer", {slowLookUp, {.path = "mach-api/available_activities/", .drop = true}}},
+        {"refused",
+         {slowLookUp, ownEquipment, {.path = "mach-api/equipments/", .status = 500, .body = "Server error"}}},
+        {"unreadable",
+         {slowLookUp, ownEquipment,
+          {.path = "mach-api/equipments/", .status = 200, .body = "<html>maintenance</html>"}}},
     };
     const struct
     {
@@ -234,12 +241,11 @@ TEST_F(OneLoginTest, AnotherRequestsFailureLeavesTheLoginRunning)
          },
          "04A1B2C3", 1},
     };
-    for (const char *failure : failures) {
+    for (const auto &failure : failures) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.name);
-            SCOPED_TRACE(failure);
-            server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "delay": 0.3}, )") + failure
-                               + "]}");
+            SCOPED_TRACE(failure.name);
+            server->setFaults(failure.faults);
             server->clearRequests();
             upload.takes = 0;
             const qsizetype told = ErrorFormShows().size();
@@ -287,13 +293,13 @@ public:
         CommunicationThread::SetTimeout(std::chrono::seconds(5));
     }
 
-    void Faults(const char *faults) { server->setControl(QByteArray(R"({"faults": )") + faults + "}"); }
+    void Faults(const std::vector<kiosktest::Fault> &faults) { server->setFaults(faults); }
     void TypeAnna(const char *password = "anna-pw") { TypeAndEnter(QStringLiteral("anna"), QLatin1String(password)); }
     // Anna's look-up answers late: the chain is still running when the
     // member does what the row says.
     void TypeAnnaSlowly(const char *password = "anna-pw")
     {
-        Faults(R"([{"path": "mach-api/users/", "delay": 0.3}])");
+        Faults({{.path = "mach-api/users/", .delay = 0.3}});
         TypeAnna(password);
     }
     void WaitForTheLoginsEnd()
@@ -305,12 +311,12 @@ public:
     // tapped: the sign-up opens neither then nor once her login has ended.
     void TapJoinWhileTheLoginRuns(const char *password)
     {
-        Faults(R"([{"path": "mach-api/users/", "hold": true}])");
+        Faults({{.path = "mach-api/users/", .hold = true}});
         TypeAnna(password);
         form->dataAnimFrm->Close();
         QTest::mouseClick(form->ui->lblJoin, Qt::LeftButton);
         EXPECT_FALSE(SignUpShown()) << "the sign-up waits for the login under way";
-        Faults("[]");
+        Faults({});
         WaitForTheLoginsEnd();
         QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(SignUpShown()) << "the tap was not kept for later";
@@ -345,26 +351,26 @@ class OddEndingTest : public LoginEndingTest, public testing::WithParamInterface
 const OddEnding kOddEndings[] = {
     {{"chain_request_dropped"},
      [](LoginEndingTest &t) {
-         t.Faults(R"([{"path": "mach-api/trainings/", "drop": true}])");
+         t.Faults({{.path = "mach-api/trainings/", .drop = true}});
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_request_timed_out"},
      [](LoginEndingTest &t) {
          CommunicationThread::SetTimeout(std::chrono::milliseconds(300));
-         t.Faults(R"([{"path": "mach-api/trainings/", "delay": 1.5}])");
+         t.Faults({{.path = "mach-api/trainings/", .delay = 1.5}});
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_request_500"},
      [](LoginEndingTest &t) {
-         t.Faults(R"([{"path": "mach-api/trainings/", "status": 500, "body": "Server error"}])");
+         t.Faults({{.path = "mach-api/trainings/", .status = 500, .body = "Server error"}});
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
     {{"chain_answer_not_json"},
      [](LoginEndingTest &t) {
-         t.Faults(R"([{"path": "mach-api/trainings/", "status": 200, "body": "<html>maintenance</html>"}])");
+         t.Faults({{.path = "mach-api/trainings/", .status = 200, .body = "<html>maintenance</html>"}});
          t.TypeAnna();
          t.WaitForTheLoginsEnd();
      }},
@@ -422,12 +428,12 @@ const OddEnding kOddEndings[] = {
      }},
     {{"card_pulled_during_the_chain"},
      [](LoginEndingTest &t) {
-         t.Faults(R"([{"path": "mach-api/trainings/", "hold": true}])");
+         t.Faults({{.path = "mach-api/trainings/", .hold = true}});
          t.PresentSmartCard();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/trainings/"); }, kiosktest::kEventTimeoutMs));
          t.PresentCard(WM_KIOSK_CARD, t.readers.smartCard, "", kiosk::CardState::kNoCard);
          EXPECT_FALSE(t.form->loginResults->LoginUnderWay()) << "the pull ended the login";
-         t.Faults("[]");
+         t.Faults({});
          kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
          EXPECT_FALSE(t.HomeShown());
      }},
@@ -590,11 +596,11 @@ const StayEnding kStayEndings[] = {
      "Liisa"},
     {{"sign_up_left"},
      [](StayEndTest &t) {
-         t.Faults(R"([{"method": "POST", "path": "mach-api/v1/users/", "hold": true}])");
+         t.Faults({{.method = "POST", .path = "mach-api/v1/users/", .hold = true}});
          t.Register();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked(QStringLiteral("mach-api/v1/users/")); }, kiosktest::kEventTimeoutMs));
          ASSERT_TRUE(CommunicationCtrl::GetInstance()->EndStay(t.signUpStay));
-         t.Faults("[]");
+         t.Faults({});
      },
      ""},
     {{"sign_up_started_over_a_members_stay"},
@@ -605,11 +611,11 @@ const StayEnding kStayEndings[] = {
      "Liisa", true},
     {{"sign_up_started_again_after_a_refusal"},
      [](StayEndTest &t) {
-         t.Faults(R"([{"method": "POST", "path": "mach-api/v1/users/", "status": 400, "body": "taken"}])");
+         t.Faults({{.method = "POST", .path = "mach-api/v1/users/", .status = 400, .body = "taken"}});
          t.Register();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked(QStringLiteral("mach-api/v1/users/")); }, kiosktest::kEventTimeoutMs));
          kiosktest::WorkerMarker::Settle(*CommunicationCtrl::GetInstance());
-         t.Faults("[]");
+         t.Faults({});
          t.Register();
      },
      "", true},
@@ -689,8 +695,7 @@ INSTANTIATE_TEST_SUITE_P(HeldRequests, CardPulledDuringTheChainTest, testing::Va
 TEST_P(CardPulledDuringTheChainTest, EndsTheLoginBeforeItsHomeScreen)
 {
     const ChainRequest &held = GetParam();
-    server->setControl(QByteArray(R"({"faults": [{"path": ")") + held.path + R"(", "query": {")" + held.key
-                       + R"(": ")" + held.value + R"("}, "hold": true}]})");
+    server->setFaults({{.path = held.path, .query = {{held.key, held.value}}, .hold = true}});
     readers.smartCard = QStringLiteral("04A1B2C3");
     hometest::Send(form.get(), WM_KIOSK_CARD, 0, kiosk::CardState::kCardIsRead);
     ASSERT_TRUE(RunUntil([this] { return HeldRequestArrived(); }, kiosktest::kEventTimeoutMs));
@@ -789,15 +794,15 @@ TEST_P(LeftHistoryTest, LeavesTheNextHistoriesWhole)
     const struct
     {
         const char *name;
-        QByteArray fault; // holds one page of her history
+        kiosktest::Fault fault; // holds one page of her history
         QStringList askedUntilHeld;
     } held[] = {
-        {"first_page", R"({"path": "mach-api/v1/visits/", "query": {"user__id": "42"}, "hold": true})", {"1"}},
-        {"second_page", R"({"path": "mach-api/v1/visits/", "query": {"page": "2"}, "hold": true})", {"1", "2"}},
+        {"first_page", {.path = "mach-api/v1/visits/", .query = {{"user__id", "42"}}, .hold = true}, {"1"}},
+        {"second_page", {.path = "mach-api/v1/visits/", .query = {{"page", "2"}}, .hold = true}, {"1", "2"}},
     };
     for (const auto &h : held) {
         SCOPED_TRACE(h.name);
-        server->setControl(R"({"faults": [)" + h.fault + "]}");
+        server->setFaults({h.fault});
         server->clearRequests();
         CardLogin();
         ASSERT_TRUE(RunUntil([&] { return HistoryPagesAsked() == h.askedUntilHeld; }, kiosktest::kEventTimeoutMs));

@@ -63,7 +63,7 @@ TEST_F(SignUpStayTest, ARefusedAlternativeMemberLeavesTheRegistrationToThePrimar
 // member: its answer brings nobody into a stay that is over.
 TEST_F(SignUpStayTest, ARegistrationAnsweredAfterTheSignUpEndedBringsNoMember)
 {
-    server->setControl(R"({"faults": [{"method": "POST", "path": "mach-api/v1/users/", "hold": true}]})");
+    server->setFaults({{.method = "POST", .path = "mach-api/v1/users/", .hold = true}});
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
     ctrl->RegisterUser(QString(), kRegistration, "POST");
     const kiosk::StayMark signUpStay = ctrl->CurrentStay();

@@ -169,7 +169,7 @@ TEST_F(StartupTest, ShutdownDoesNotWaitForAServerThatHoldsItsRequests)
 {
     using namespace std::chrono_literals;
     kiosktest::FixtureServer server;
-    server.setControl(R"({"faults": [{"hold": true}]})");
+    server.setFaults({{.hold = true}});
     folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=" + server.address().toUtf8() + "\nCAFile="
                                          + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nAuthUsername="
                                          + server.options().user.toUtf8() + "\nAuthPassword="
