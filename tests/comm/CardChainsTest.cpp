@@ -1049,14 +1049,14 @@ TEST_F(CardOwnerChainTest, AReleaseSettledWhileItProbesItsServerLetsTheOthersGo)
 {
     qint64 now = 1'000'000;
     ctrl->HeldReleases().SetClock([&] { return now; });
-    primary.setControl(Control(2, R"([{"path": "mach-api/cards/*", "status": 503}])"));
+    primary.setControl(Control(2, {{.path = "mach-api/cards/*", .status = 503}}));
     const kiosk::CardRelease other = KeepRelease(89, 51);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl->HeldReleases().RetryTimer().isActive(); },
                                 kiosktest::kEventTimeoutMs));
     // Kept while the server is down, it has never been tried: it probes first.
     const kiosk::CardRelease probe = KeepRelease(88, 51);
 
-    primary.setControl(Control(2, R"([{"method": "GET", "path": "mach-api/cards/88/", "hold": true}])"));
+    primary.setControl(Control(2, {{.method = "GET", .path = "mach-api/cards/88/", .hold = true}}));
     primary.clearRequests();
     now += ctrl->HeldReleases().RetryTimer().interval();
     ctrl->HeldReleases().SendDue();
@@ -1066,7 +1066,7 @@ TEST_F(CardOwnerChainTest, AReleaseSettledWhileItProbesItsServerLetsTheOthersGo)
     LogIn();
     ctrl->RequestCardOwner("0C0FFEE0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(probe.record); }, kiosktest::kEventTimeoutMs));
-    primary.setControl(Control(2, "[]"));
+    primary.setControl(Control(2, {}));
     Settle(CommunicationCtrl::CardOwnerWorker);
     Settle(CommunicationCtrl::UploadWorker);
     const auto sent = RequestLines(primary);
