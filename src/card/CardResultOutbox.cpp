@@ -216,9 +216,9 @@ enum Unwritten : unsigned
 struct Waiting
 {
     Json entry;
-    // A wait of the read's own, for what is not its server's doing (a write
-    // that failed, an answer it cannot use); what its server fails, the
-    // server's outage waits for.
+    // A wait of the read's own: a request of it failed while its server was
+    // up, a write failed, an answer could not be used. What an outage of its
+    // server adds, the outage waits for.
     RetryBackOff ownWait;
     ExerciseResultDigests results;
     // A plan whose write failed: its requests name the visit the results were
@@ -822,10 +822,14 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     std::unique_lock lock(m_lock);
     // The read waits, and so does every read of its server: once the
     // server's wait is over one read probes it, and the others go when it
-    // answers.
+    // answers. A failure while the server was up may be the read's own (the
+    // server answers others): the read waits its own delay besides, which
+    // failures during the outage do not grow.
     const auto waiting = m_waiting->find(outboxEntry);
     const bool outageBegins =
         waiting != m_waiting->end() && m_outages->Failed(ServerWaitedFor(waiting->second), m_now());
+    if (outageBegins)
+        waiting->second.ownWait.PutOff(m_now());
     const bool accessRefused = IsAccessRefusal(httpStatus);
     const bool tellRefusal = accessRefused && !std::exchange(m_accessRefusalTold, true);
     lock.unlock();
