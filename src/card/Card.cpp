@@ -15,6 +15,7 @@ void Card::Reset()
     readImage.clear();
     outboxEntry.clear();
     resultsUnstored = false;
+    readBefore = false;
 }
 
 }

@@ -29,6 +29,10 @@ public:
     // The read carries results the outbox could not store: they stay on the
     // card, and nothing may replace them there.
     bool resultsUnstored = false;
+    // The outbox held these results already, waiting: the card was read
+    // before and not cleaned. The read is that earlier one, with its moment
+    // and its visit.
+    bool readBefore = false;
 };
 
 // Serialises every access to what the card threads share with the GUI thread.

@@ -142,6 +142,7 @@ void CardControl::TakeSnapshot()
     m_lastRead.usedLength = int(gCard.readImage.size());
     m_lastRead.outboxEntry = gCard.outboxEntry;
     m_lastRead.resultsUnstored = gCard.resultsUnstored;
+    m_lastRead.readBefore = gCard.readBefore;
 }
 
 std::optional<std::uint8_t> CardControl::FollowUpCommand(int state, int subState)

@@ -22,6 +22,7 @@ struct ReadCardSnapshot
     QByteArray image;      // bytes 0 .. usedLength - 1
     QString outboxEntry;   // the durable outbox entry holding this read; empty when none
     bool resultsUnstored = false; // results the outbox could not store, left on the card
+    bool readBefore = false;       // the outbox held these results already, from an earlier read
 };
 
 // What the screens read of the card readers on the GUI thread. The card

@@ -49,16 +49,18 @@ public:
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
-    // delays the read's next try, and that of every read of its server.
+    // is a failure of the read's server, which every read of that server
+    // waits for.
     virtual void UploadFailed(const QString &, int, int) {}
-    // Whether the read may be tried now, its delay after a failure over. A
-    // read whose server failed waits for that server: once its wait is over
-    // one read probes it, the others wait for the probe's answer.
+    // Whether the read may be tried now. A read whose server failed waits for
+    // that server alone: once the server's wait is over one read probes it,
+    // the others wait for the probe's answer, and all go once the server
+    // answers any of them.
     virtual bool IsDue(const QString &) { return true; }
-    // How many of a due read's uploads may go now: all while its server is
-    // up; while it is down, one, the probe, once each time the server's wait
-    // is over (asking claims it), else none.
-    virtual size_t UploadsThatMayGo(const QString &) { return std::numeric_limits<size_t>::max(); }
+    // Claims what of a due read's uploads may go now: all while its server
+    // is up; while it is down, one, the server's probe, once each time the
+    // server's wait is over, else none.
+    virtual size_t ClaimUploads(const QString &) { return std::numeric_limits<size_t>::max(); }
     // The card is back (read again, or logging in): its reads may be tried
     // at once.
     virtual void TryNow(const QString &) {}
@@ -81,8 +83,13 @@ public:
     virtual QString ServerOf(const QString &) { return {}; }
     // The read an entry holds, as the reader's snapshot gave it.
     virtual std::optional<ReadCardSnapshot> Read(const QString &) const { return std::nullopt; }
+    // When the entry's card was read on the clock of `server` (ms since the
+    // epoch, UTC): as its entry keeps it, or as that server's Dates and the
+    // kiosk's steady clock measure it; nothing while neither tells it.
+    virtual std::optional<qint64> ReadOnServerMs(const QString &, const QString &) const { return std::nullopt; }
+    // The same, and a moment measured is written into the entry.
+    virtual std::optional<qint64> KeepReadOnServerMs(const QString &, const QString &) { return std::nullopt; }
     // As CardUploadRecord names them, for the read of an entry.
-    virtual std::optional<qint64> ReadOnServerMs(const QString &, const QString &) { return std::nullopt; }
     virtual std::optional<ReadVisit> Visit(const QString &) const { return std::nullopt; }
     virtual bool NoteVisit(const QString &, const ReadVisit &) { return true; }
     // The kiosk sent the end of the read's visit (a card login's, after its

@@ -216,7 +216,10 @@ enum Unwritten : unsigned
 struct Waiting
 {
     Json entry;
-    RetryBackOff retry;
+    // A wait of the read's own: a request of it failed while its server was
+    // up, a write failed, an answer could not be used. What an outage of its
+    // server adds, the outage waits for.
+    RetryBackOff ownWait;
     ExerciseResultDigests results;
     // A plan whose write failed: its requests name the visit the results were
     // merged into, so it is kept to be written later, never made again.
@@ -242,18 +245,22 @@ bool FirstTold(Waiting &waiting, Unwritten what)
     return first;
 }
 
-// The server a planned read's uploads go to; empty before its plan.
-QString ServerOfEntry(const Waiting &waiting)
+// The server a read waits for: the one its uploads go to, else the one its
+// visit is on; empty while neither is known, for the server its look-up goes
+// to.
+QString ServerWaitedFor(const Waiting &waiting)
 {
-    return Text(waiting.entry.value("server", Json()));
+    if (const QString planned = Text(waiting.entry.value("server", Json())); !planned.isEmpty())
+        return planned;
+    const Json visit = waiting.entry.value("visit", Json());
+    return visit.is_object() ? Text(visit.value("server", Json())) : QString();
 }
 
-// When the waiting read may be tried: its own wait over, and its server's.
+// When the waiting read may be tried: once its server's outage lets it, and
+// a wait of its own, if any, is over.
 qint64 DueIn(const Waiting &waiting, const ServerOutages &outages, qint64 now)
 {
-    const QString server = ServerOfEntry(waiting);
-    const qint64 own = waiting.retry.DueIn(now);
-    return server.isEmpty() ? own : std::max(own, outages.DueIn(server, now));
+    return std::max(waiting.ownWait.DueIn(now), outages.DueIn(ServerWaitedFor(waiting), now));
 }
 
 Json PlanOf(const std::vector<PlannedUpload> &uploads, const QString &server)
@@ -511,7 +518,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     if (results.empty())
         return QString();
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
-        held->second.retry.nextTry = 0;
+        held->second.ownWait.nextTry = 0;
         return id;
     }
     if (m_uncleaned.count(id) != 0 || QFileInfo::exists(SettledPathOf(id)) || QFileInfo::exists(PathOf(id)))
@@ -546,6 +553,13 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     return id;
 }
 
+bool CardResultOutbox::HoldsWaiting(const QByteArray &image, const QString &serial) const
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    return m_waiting->count(EntryIdOf(image, serial)) != 0;
+}
+
 // Every note of results that went nowhere, whoever made it, is told here,
 // once, as it is made (one that could not be stored is not told again when
 // it is tried again). A write that fails puts the read off as a failed
@@ -572,7 +586,7 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         stored = true;
     }
     if (!stored) {
-        waiting->second.retry.PutOff(m_now());
+        waiting->second.ownWait.PutOff(m_now());
         waiting->second.toldUnstored << dropped;
     }
     lock.unlock();
@@ -673,10 +687,9 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
     {
         std::lock_guard lock(m_lock);
         m_accessRefusalTold = false;
-        m_noAnswerTold = false;
         const auto waiting = m_waiting->find(outboxEntry);
         if (waiting != m_waiting->end())
-            m_outages->Answered(ServerOfEntry(waiting->second));
+            m_outages->Answered(ServerWaitedFor(waiting->second));
         const QString card = CardPartOf(outboxEntry);
         if (waiting != m_waiting->end() && card != kNoCardNumber
             && waiting->second.entry.value("cleaned", Json()) != Json(true)) {
@@ -738,9 +751,12 @@ bool CardResultOutbox::MarkDone(const QString &outboxEntry)
     });
 }
 
+// The look-ups that made the plan were answered: what waited for the server
+// they went to may go.
 bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                                    const QString &server)
 {
+    NoteAnswered(outboxEntry);
     return WritePlan(outboxEntry, PlanOf(uploads, server));
 }
 
@@ -794,11 +810,7 @@ bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
 void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
 {
     if (exerciseIndex >= 0 && IsFinalRefusal(httpStatus)) {
-        {
-            std::lock_guard lock(m_lock);
-            if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-                m_outages->Answered(ServerOfEntry(waiting->second));
-        }
+        NoteAnswered(outboxEntry);
         const bool noted = Update(outboxEntry, [&](Json &entry) {
             entry["refused"].push_back({{"exercise", exerciseIndex}, {"status", httpStatus}});
             entry["dropped"].push_back(Std(Note(exerciseIndex, QStringLiteral("refused with %1").arg(httpStatus))));
@@ -808,28 +820,37 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     }
     WaitLoaded();
     std::unique_lock lock(m_lock);
-    if (IsAccessRefusal(httpStatus) && !std::exchange(m_accessRefusalTold, true)) {
-        lock.unlock();
+    // The read waits, and so does every read of its server: once the
+    // server's wait is over one read probes it, and the others go when it
+    // answers. A failure while the server was up may be the read's own (the
+    // server answers others): the read waits its own delay besides, which
+    // failures during the outage do not grow.
+    const auto waiting = m_waiting->find(outboxEntry);
+    const bool outageBegins =
+        waiting != m_waiting->end() && m_outages->Failed(ServerWaitedFor(waiting->second), m_now());
+    if (outageBegins)
+        waiting->second.ownWait.PutOff(m_now());
+    const bool accessRefused = IsAccessRefusal(httpStatus);
+    const bool tellRefusal = accessRefused && !std::exchange(m_accessRefusalTold, true);
+    lock.unlock();
+    if (tellRefusal)
         TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
                                     "tried again")
                          .arg(httpStatus));
-        lock.lock();
-    } else if (!IsAccessRefusal(httpStatus) && !std::exchange(m_noAnswerTold, true)) {
-        lock.unlock();
+    else if (outageBegins && !accessRefused)
         TellOperator(QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (%2); the "
                                     "results wait and are tried again")
                          .arg(DigestPartOf(outboxEntry),
                               httpStatus == 0 ? QStringLiteral("no answer") : QStringLiteral("HTTP %1").arg(httpStatus)));
-        lock.lock();
-    }
-    // The read waits, and so does every read of its server: once the
-    // server's wait is over one read probes it, and the others go when it
-    // answers.
-    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
-        waiting->second.retry.PutOff(m_now());
-        if (const QString server = ServerOfEntry(waiting->second); !server.isEmpty())
-            m_outages->Failed(server, m_now());
-    }
+}
+
+// The read's server answered: whatever waited only for it may go.
+void CardResultOutbox::NoteAnswered(const QString &outboxEntry)
+{
+    WaitLoaded();
+    std::lock_guard lock(m_lock);
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        m_outages->Answered(ServerWaitedFor(waiting->second));
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -840,15 +861,15 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
     return waiting != m_waiting->end() && DueIn(waiting->second, *m_outages, m_now()) == 0;
 }
 
-size_t CardResultOutbox::UploadsThatMayGo(const QString &outboxEntry)
+size_t CardResultOutbox::ClaimUploads(const QString &outboxEntry)
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return 0;
-    const QString server = ServerOfEntry(waiting->second);
-    if (server.isEmpty() || !m_outages->IsDown(server))
+    const QString server = ServerWaitedFor(waiting->second);
+    if (!m_outages->IsDown(server))
         return std::numeric_limits<size_t>::max();
     return m_outages->ClaimTurn(server, m_now()) ? 1 : 0;
 }
@@ -861,8 +882,8 @@ void CardResultOutbox::TryNow(const QString &serial)
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
         if (Text(waiting.entry.value("serial", Json())) == serial) {
-            waiting.retry.nextTry = 0;
-            m_outages->TryNow(ServerOfEntry(waiting));
+            waiting.ownWait.nextTry = 0;
+            m_outages->TryNow(ServerWaitedFor(waiting));
         }
     }
 }
@@ -952,8 +973,8 @@ std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntr
     });
 }
 
-// A read planned before an earlier read of its card had the same results
-// confirmed leaves them out now.
+// Results that an earlier read of the same card had confirmed are left out,
+// also when this read planned them before that confirmation came.
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
     std::vector<PlannedUpload> unconfirmed = Inspect(outboxEntry, [](const Json &entry) {
@@ -979,29 +1000,44 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
     return unconfirmed;
 }
 
+std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntry, const QString &server) const
+{
+    const std::optional<qint64> kept = KeptReadOnServerMs(outboxEntry, server);
+    return kept ? kept : MeasuredReadOnServerMs(outboxEntry, server);
+}
+
+std::optional<qint64> CardResultOutbox::KeepReadOnServerMs(const QString &outboxEntry, const QString &server)
+{
+    if (const std::optional<qint64> kept = KeptReadOnServerMs(outboxEntry, server))
+        return kept;
+    const std::optional<qint64> measured = MeasuredReadOnServerMs(outboxEntry, server);
+    if (measured)
+        WriteReadOnServer(outboxEntry, server, *measured);
+    return measured;
+}
+
 // Entries written before the moment itself was kept hold an offset to the
 // kiosk's clock of the time, the best they have.
-std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntry, const QString &server)
+std::optional<qint64> CardResultOutbox::KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const
 {
-    const std::optional<qint64> kept = Inspect(outboxEntry, [&](const Json &entry) -> std::optional<qint64> {
+    return Inspect(outboxEntry, [&](const Json &entry) -> std::optional<qint64> {
         if (const std::optional<qint64> moment = ServerClock::Among(NumbersByServer(entry, kReadOnServers), server))
             return moment;
         const std::optional<qint64> offset = ServerClock::Among(NumbersByServer(entry, "clockOffsets"), server);
         const QDateTime read = QDateTime::fromString(Text(entry.value("read", Json())), Qt::ISODateWithMs);
         return offset && read.isValid() ? std::optional(read.toMSecsSinceEpoch() + *offset) : std::nullopt;
     });
-    if (kept)
-        return kept;
+}
+
+std::optional<qint64> CardResultOutbox::MeasuredReadOnServerMs(const QString &outboxEntry, const QString &server) const
+{
     std::optional<qint64> readSteadyMs;
     {
         std::lock_guard lock(m_lock);
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             readSteadyMs = waiting->second.readSteadyMs;
     }
-    const std::optional<qint64> measured = readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
-    if (measured)
-        KeepReadOnServer(outboxEntry, server, *measured);
-    return measured;
+    return readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
 }
 
 // The steady moment of the read is gone with this run: a moment measured by
@@ -1009,7 +1045,7 @@ std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntr
 // would have been now, where it would otherwise wait for good. One that
 // cannot be written leaves the read placed by memory while the kiosk runs,
 // and is written when it is measured again.
-void CardResultOutbox::KeepReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs)
+void CardResultOutbox::WriteReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs)
 {
     const bool stored = Update(outboxEntry, [&](Json &entry) {
         if (!entry[kReadOnServers].is_object())
@@ -1068,7 +1104,8 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return;
-    waiting->second.retry.PutOff(m_now());
+    waiting->second.ownWait.PutOff(m_now());
+    m_outages->Answered(ServerWaitedFor(waiting->second));
     if (waiting->second.toldWaits.contains(reason))
         return;
     waiting->second.toldWaits << reason;

@@ -78,6 +78,9 @@ public:
     // were kept before; an empty id when the card carries no results (nothing
     // to keep); nothing when it could not be stored.
     std::optional<QString> Keep(const QByteArray &image, const QString &serial, const QString &memberId);
+    // Whether these results of the card wait in the outbox already: read
+    // again, they are that earlier read.
+    bool HoldsWaiting(const QByteArray &image, const QString &serial) const;
     // Whether the card gave its results up after the read was kept.
     bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
     // Until the folder has been gone through at start; a caller that may
@@ -99,7 +102,7 @@ public:
     bool StorePlan(const QString &outboxEntry) override;
     void UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus) override;
     bool IsDue(const QString &outboxEntry) override;
-    size_t UploadsThatMayGo(const QString &outboxEntry) override;
+    size_t ClaimUploads(const QString &outboxEntry) override;
     void TryNow(const QString &serial) override;
 
     // Entries neither done nor dropped, oldest first; none while the folder
@@ -111,9 +114,10 @@ public:
     bool IsPlanned(const QString &outboxEntry) override;
     QString ServerOf(const QString &outboxEntry) override;
     std::optional<ReadCardSnapshot> Read(const QString &outboxEntry) const override;
+    std::optional<qint64> ReadOnServerMs(const QString &outboxEntry, const QString &server) const override;
     // A moment measured from the read's steady moment (its server's clock
     // learnt after the read) is written into the entry.
-    std::optional<qint64> ReadOnServerMs(const QString &outboxEntry, const QString &server) override;
+    std::optional<qint64> KeepReadOnServerMs(const QString &outboxEntry, const QString &server) override;
     std::optional<ReadVisit> Visit(const QString &outboxEntry) const override;
     bool NoteVisit(const QString &outboxEntry, const ReadVisit &visit) override;
     bool NoteVisitEnded(const QString &outboxEntry) override;
@@ -159,9 +163,12 @@ private:
     bool Update(const QString &outboxEntry, Change &&change);
     // Writes the entry's last state and moves it to the settled ones.
     bool Settle(const QString &outboxEntry, const Json &entry);
+    void NoteAnswered(const QString &outboxEntry);
     // Notes the plan in the entry, or holds it when it cannot.
     bool WritePlan(const QString &outboxEntry, Json plan);
-    void KeepReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs);
+    std::optional<qint64> KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const;
+    std::optional<qint64> MeasuredReadOnServerMs(const QString &outboxEntry, const QString &server) const;
+    void WriteReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs);
     QString PathOf(const QString &outboxEntry) const;
     QString SettledPathOf(const QString &outboxEntry) const;
     QString UncleanedPathOf(const QString &outboxEntry) const;
@@ -171,7 +178,8 @@ private:
     Clock m_now;
     mutable std::mutex m_lock;
     std::unique_ptr<WaitingEntries> m_waiting;
-    // The servers that failed the last upload of a read.
+    // The servers that failed the last request of a read: every read of a
+    // server down waits for it, and its one outage is told once.
     std::unique_ptr<ServerOutages> m_outages;
     // Reads settled and swept whose cards were never seen cleaned.
     std::set<QString> m_uncleaned;
@@ -180,8 +188,6 @@ private:
     std::optional<std::set<QString>> m_settledSinceStart = std::set<QString>();
     // A refusal of the kiosk's own access is told once until a result gets through.
     bool m_accessRefusalTold = false;
-    // So is a server that does not answer (an error, no answer at all).
-    bool m_noAnswerTold = false;
     // Reads found waiting when the folder was gone through at start.
     int m_waitingAtStart = 0;
     ConfirmedCardResults m_confirmed;

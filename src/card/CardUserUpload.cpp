@@ -22,13 +22,18 @@ namespace kiosk {
 // a settled one has nothing to send, a planned one is resent as planned, one
 // the card-user chain works is left to it, or a card login's walk would merge
 // the same results a second time.
-bool IsNewRead(const ReadCardSnapshot &card)
+bool IsUnmerged(const ReadCardSnapshot &card)
 {
     if (card.resultsUnstored || CommunicationCtrl::GetInstance()->HoldsCardRead(card.outboxEntry))
         return false;
     CardResultLedger *ledger = CardResultLedger::Get();
     return ledger == nullptr || card.outboxEntry.isEmpty()
         || (ledger->IsPending(card.outboxEntry) && !ledger->IsPlanned(card.outboxEntry));
+}
+
+bool IsNewRead(const ReadCardSnapshot &card)
+{
+    return !card.readBefore && IsUnmerged(card);
 }
 
 void TellResultsStayOnCard()
@@ -52,7 +57,7 @@ void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
 {
     if (card.resultsUnstored)
         TellResultsStayOnCard();
-    if (!IsNewRead(card))
+    if (!IsUnmerged(card))
         return;
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
                                  std::size_t(card.image.size()));
@@ -73,8 +78,12 @@ void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
         record->MarkDropped(QStringLiteral("no performed exercise"));
         return;
     }
-    if (road == CardReadRoad::JustRead)
+    // Results read before belong to the visit and the moment of that read,
+    // not to the stay they were read again in.
+    if (road == CardReadRoad::JustRead && !card.readBefore)
         NoteTheStaysVisit(*record);
+    if (card.readBefore)
+        road = CardReadRoad::TakenUpAgain;
     CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),
                                                       std::move(exerciseNumbers), std::move(record), road);
 }

@@ -12,7 +12,9 @@ namespace kiosk {
 // whichever road it took. A read with nothing the server could take is
 // marked dropped; a read the chain holds already is not queued again. A read
 // the outbox could not store is not sent; its member is told so. A read just
-// made on the home screen notes the visit of the stay there as its own.
+// made on the home screen notes the visit of the stay there as its own; the
+// same results read again are the earlier read, taken up again with the
+// moment and the visit of that read.
 void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road = CardReadRoad::JustRead);
 
 // Tells the member that the card's results could not be kept here: they stay
@@ -22,6 +24,9 @@ void TellResultsStayOnCard();
 // Whether a read's results are still to be merged: stored by the outbox (or
 // no outbox runs), neither settled nor planned there, and not held by the
 // card-user chain.
+bool IsUnmerged(const ReadCardSnapshot &card);
+// Whether the read is to be merged as one just made: unmerged, and not the
+// earlier read of the same results, which goes on as a read taken up again.
 bool IsNewRead(const ReadCardSnapshot &card);
 
 }

@@ -41,9 +41,9 @@ bool LedgerUploadRecord::PlanUploads(const std::vector<PlannedUpload> &uploads, 
     return Ask([&](CardResultLedger &l) { return l.PlanUploads(m_entry, uploads, server); }, true);
 }
 
-std::optional<qint64> LedgerUploadRecord::ReadOnServerMs(const QString &server) const
+std::optional<qint64> LedgerUploadRecord::KeepReadOnServerMs(const QString &server)
 {
-    return Ask([&](CardResultLedger &l) { return l.ReadOnServerMs(m_entry, server); }, std::optional<qint64>());
+    return Ask([&](CardResultLedger &l) { return l.KeepReadOnServerMs(m_entry, server); }, std::optional<qint64>());
 }
 
 std::optional<ReadVisit> LedgerUploadRecord::Visit() const

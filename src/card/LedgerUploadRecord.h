@@ -20,7 +20,7 @@ public:
     bool PlanUploads(const std::vector<PlannedUpload> &uploads, const QString &server) override;
     void UploadFailed(int exercise, int httpStatus) override;
     QString ReadId() const override { return m_entry; }
-    std::optional<qint64> ReadOnServerMs(const QString &server) const override;
+    std::optional<qint64> KeepReadOnServerMs(const QString &server) override;
     std::optional<ReadVisit> Visit() const override;
     bool NoteVisit(const ReadVisit &visit) override;
     void PutOff(const QString &reason) override;

@@ -67,8 +67,10 @@ public:
     virtual QString ReadId() const { return {}; }
     // When the card was read on the clock of `server` (ms since the epoch,
     // UTC), as that server's Dates and the kiosk's steady clock measured it;
-    // nothing while no Date of that server tells it.
-    virtual std::optional<qint64> ReadOnServerMs(const QString & /*server*/) const { return std::nullopt; }
+    // nothing while no Date of that server tells it. A moment measured is
+    // written by the keeper at once: the steady clock's moment of the read
+    // is gone with this run.
+    virtual std::optional<qint64> KeepReadOnServerMs(const QString & /*server*/) { return std::nullopt; }
     // The visit the read belongs to, once known.
     virtual std::optional<ReadVisit> Visit() const { return std::nullopt; }
     // Names the read's visit, with whether the kiosk sends its end now; the

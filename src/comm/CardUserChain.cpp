@@ -220,7 +220,7 @@ QString ServerHost(const CardUserJob &job)
 // since the kiosk's own clock may be minutes or hours off the server's.
 std::optional<kiosk::DateTime> ReadMomentOnServer(const CardUserJob &job)
 {
-    const std::optional<qint64> ms = job.record ? job.record->ReadOnServerMs(ServerHost(job)) : std::nullopt;
+    const std::optional<qint64> ms = job.record ? job.record->KeepReadOnServerMs(ServerHost(job)) : std::nullopt;
     return ms ? std::optional(kiosk::UtcMomentOfMs(*ms)) : std::nullopt;
 }
 

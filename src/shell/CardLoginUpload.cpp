@@ -215,7 +215,7 @@ void CardLoginUpload::ResendUnconfirmed()
         std::vector<PlannedUpload> unsent = ledger->UnconfirmedUploads(entry);
         std::erase_if(unsent, [&](const PlannedUpload &upload) { return AnswerAwaited(entry, upload.exerciseIndex); });
         // While the server is down one upload probes it; the rest wait for its answer.
-        const size_t mayGo = unsent.empty() ? 0 : ledger->UploadsThatMayGo(entry);
+        const size_t mayGo = unsent.empty() ? 0 : ledger->ClaimUploads(entry);
         for (size_t i = 0; i < std::min(unsent.size(), mayGo); ++i)
             Send(unsent[i].path, unsent[i].body, {entry, unsent[i].exerciseIndex, StayMark(), *server});
         if (!AnswerAwaited(entry))

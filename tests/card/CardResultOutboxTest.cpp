@@ -181,7 +181,7 @@ TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClock
     ServerClock::Note(QStringLiteral("gym.example"), serverNow, answered - 40, answered);
     const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
     const qint64 kept = SteadyClockMs();
-    const std::optional<qint64> olderOnServer = outbox.ReadOnServerMs(older, QStringLiteral("gym.example"));
+    const std::optional<qint64> olderOnServer = outbox.KeepReadOnServerMs(older, QStringLiteral("gym.example"));
     ASSERT_TRUE(olderOnServer.has_value());
     EXPECT_LT(*olderOnServer, serverNow + 1040); // the Date's second and the answer's trip
     ServerClock::Forget();
@@ -537,14 +537,14 @@ TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasure
     const qint64 answered = SteadyClockMs();
     ServerClock::Note(server, 1'715'674'530'000, answered - 40, answered);
     disk.full = true;
-    const std::optional<qint64> measured = full.ReadOnServerMs(entry, server);
+    const std::optional<qint64> measured = full.KeepReadOnServerMs(entry, server);
     ASSERT_TRUE(measured.has_value());
     EXPECT_FALSE(full.IsDue(entry));
     EXPECT_FALSE(CardResultOutbox(other.path()).ReadOnServerMs(entry, server).has_value());
-    EXPECT_EQ(full.ReadOnServerMs(entry, server), measured);
+    EXPECT_EQ(full.KeepReadOnServerMs(entry, server), measured);
 
     disk.full = false;
-    EXPECT_EQ(full.ReadOnServerMs(entry, server), measured);
+    EXPECT_EQ(full.KeepReadOnServerMs(entry, server), measured);
     ServerClock::Forget();
     EXPECT_EQ(CardResultOutbox(other.path()).ReadOnServerMs(entry, server), measured);
 }
@@ -632,7 +632,7 @@ TEST_F(CardResultOutboxTest, ReadsOfADownServerWaitForOneProbeOfIt)
         for (const QString &read : reads) {
             if (!timed.IsDue(read))
                 continue;
-            const size_t uploads = timed.UploadsThatMayGo(read);
+            const size_t uploads = timed.ClaimUploads(read);
             EXPECT_LE(uploads, 1u);
             if (uploads != 0)
                 probing << read;
@@ -640,7 +640,7 @@ TEST_F(CardResultOutboxTest, ReadsOfADownServerWaitForOneProbeOfIt)
         return probing;
     };
     EXPECT_TRUE(timed.IsDue(elsewhere));
-    EXPECT_EQ(timed.UploadsThatMayGo(elsewhere), std::numeric_limits<size_t>::max());
+    EXPECT_EQ(timed.ClaimUploads(elsewhere), std::numeric_limits<size_t>::max());
 
     QString probe;
     for (const qint64 wait : {30'000, 60'000, 120'000}) {
@@ -670,7 +670,41 @@ TEST_F(CardResultOutboxTest, ReadsOfADownServerWaitForOneProbeOfIt)
     for (const QString &read : reads) {
         EXPECT_EQ(timed.NextTryIn({}), std::optional<qint64>(0));
         EXPECT_TRUE(timed.IsDue(read));
-        EXPECT_EQ(timed.UploadsThatMayGo(read), std::numeric_limits<size_t>::max()) << "the server answered";
+        EXPECT_EQ(timed.ClaimUploads(read), std::numeric_limits<size_t>::max()) << "the server answered";
+    }
+}
+
+// A read probes its server, which fails it four times over, its wait
+// growing each time; then another read of that server gets through (a card
+// login's walk, which waits for no probe). The server answers again: the
+// read that probed goes at once, as every read that waited only for it.
+TEST_F(CardResultOutboxTest, WhenTheServerAnswersEveryReadThatWaitedForItGoesAtOnce)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString down = QStringLiteral("results.example");
+    const QString probe = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString waiting = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    for (const QString &read : {probe, waiting})
+        ASSERT_TRUE(timed.PlanUploads(read, {{1, QStringLiteral("12/"), "{}"}}, down));
+    timed.UploadFailed(probe, 1, 503);
+    for (int failure = 0; failure < 4; ++failure) {
+        now += *timed.NextTryIn();
+        ASSERT_TRUE(timed.IsDue(probe)) << failure;
+        ASSERT_EQ(timed.ClaimUploads(probe), 1u) << failure;
+        timed.UploadFailed(probe, 1, failure % 2 == 0 ? 0 : 503);
+    }
+    ASSERT_FALSE(timed.IsDue(probe));
+    ASSERT_FALSE(timed.IsDue(waiting));
+
+    const QString walked = *timed.Keep(UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
+    ASSERT_TRUE(timed.PlanUploads(walked, {{1, QStringLiteral("13/"), "{}"}}, QStringLiteral("RESULTS.example:443")));
+    ASSERT_TRUE(timed.Confirm(walked, 1));
+    EXPECT_EQ(timed.NextTryIn({walked}), std::optional<qint64>(0));
+    for (const QString &read : {probe, waiting}) {
+        EXPECT_TRUE(timed.IsDue(read));
+        EXPECT_EQ(timed.ClaimUploads(read), std::numeric_limits<size_t>::max());
     }
 }
 
@@ -1056,7 +1090,7 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
     ServerClock::Note(QStringLiteral("gym.example"), 1'715'674'530'000, answered - 40, answered);
     disk.full = true;
     for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_TRUE(outbox.ReadOnServerMs(unmeasured, QStringLiteral("gym.example")).has_value());
+        EXPECT_TRUE(outbox.KeepReadOnServerMs(unmeasured, QStringLiteral("gym.example")).has_value());
     ServerClock::Forget();
     told << QStringLiteral("Card results: read ...-%1: its moment on the clock of gym.example could not be stored; "
                            "should the kiosk restart before it is sent, the read waits for good")

@@ -63,7 +63,7 @@ public:
     QString ReadId() const override { return id; }
     // As the outbox tells it: the moment kept at the read, else, while the
     // kiosk runs, the server's clock at the steady moment of the read.
-    std::optional<qint64> ReadOnServerMs(const QString &server) const override
+    std::optional<qint64> KeepReadOnServerMs(const QString &server) override
     {
         if (readOnServer || !readSteadyMs)
             return readOnServer;

@@ -187,6 +187,7 @@ protected:
         card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
         card.image = used;
         card.usedLength = int(used.size());
+        card.readBefore = outbox.HoldsWaiting(used, kSerial);
         const std::optional<QString> kept = outbox.Keep(used, kSerial, QStringLiteral("42"));
         card.outboxEntry = kept.value_or(QString());
         card.resultsUnstored = !kept;
@@ -1060,6 +1061,40 @@ TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
 
     server->setControl("{}");
     ASSERT_TRUE(RunUntil([this] { return ChainEnded() && Logged(kLegPress); }, kEventTimeoutMs));
+}
+
+// Anna's card is read on her home screen, but the look-up of its user is
+// answered 503, and the card keeps its results. She comes back for her next
+// visit before the read is tried again, and the same card is read there:
+// its results go into the visit they were first read in, and the visit under
+// way is neither noted for them nor ended.
+TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFirstRead)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
+                         kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    const QString firstRead = entry;
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
+    server->clearRequests();
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_EQ(entry, firstRead);
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
+    EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/700/"))) << Puts().join(u' ').toStdString();
+    const std::optional<ReadVisit> visit = outbox.Visit(entry);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->id, 500);
+    EXPECT_FALSE(visit->ended);
 }
 
 // The same, but the kiosk stops before the disk has room, and the held plan

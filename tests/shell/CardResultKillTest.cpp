@@ -45,32 +45,43 @@ const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 // clean-up's outcome, for a read taken up again its moment on the server's
 // clock, the visit the results go into, the plan (all uploads in one write),
 // the chest press's confirmation, the leg press's, for a card login the end
-// of its visit, the read settling.
+// of its visit, the read settling. The write differs with the walk; the kill
+// comes before it or after it.
+struct KillPoint
+{
+    int homeScreenWrite = 0;
+    int cardLoginWrite = 0;
+    int takenUpAgainWrite = 0;
+    bool afterIt = false;
+    bool cardStillHoldsResults = false;
+    int chestPressPuts = 1; // the server's 2xx that was never noted brings a second, same PUT
+};
+
 struct Stop : NamedCase
 {
-    int homeScreenWrite;
-    int cardLoginWrite;
-    int takenUpAgainWrite;
-    bool afterIt;
-    bool cardStillHoldsResults;
-    int chestPressPuts; // the server's 2xx that was never noted brings a second, same PUT
+    KillPoint at;
 };
 
 const Stop kStops[] = {
-    {{"AfterTheStoreBeforeTheCleanUp"}, 2, 2, 2, false, true, 1},
-    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, 3, 3, 4, false, false, 1},
-    {{"AfterTheVisitIsNotedBeforeThePlan"}, 3, 3, 4, true, false, 1},
-    {{"AfterThePlanBeforeTheFirstUpload"}, 4, 4, 5, true, false, 1},
-    {{"AfterA2xxBeforeItsConfirmationIsWritten"}, 5, 5, 6, false, false, 2},
-    {{"BetweenTheUploads"}, 5, 5, 6, true, false, 1},
-    {{"AfterTheLastConfirmationBeforeTheReadSettles"}, 7, 8, 8, false, false, 1},
+    {{"AfterTheStoreBeforeTheCleanUp"},
+     {.homeScreenWrite = 2, .cardLoginWrite = 2, .takenUpAgainWrite = 2, .cardStillHoldsResults = true}},
+    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, {.homeScreenWrite = 3, .cardLoginWrite = 3, .takenUpAgainWrite = 4}},
+    {{"AfterTheVisitIsNotedBeforeThePlan"},
+     {.homeScreenWrite = 3, .cardLoginWrite = 3, .takenUpAgainWrite = 4, .afterIt = true}},
+    {{"AfterThePlanBeforeTheFirstUpload"},
+     {.homeScreenWrite = 4, .cardLoginWrite = 4, .takenUpAgainWrite = 5, .afterIt = true}},
+    {{"AfterA2xxBeforeItsConfirmationIsWritten"},
+     {.homeScreenWrite = 5, .cardLoginWrite = 5, .takenUpAgainWrite = 6, .chestPressPuts = 2}},
+    {{"BetweenTheUploads"}, {.homeScreenWrite = 5, .cardLoginWrite = 5, .takenUpAgainWrite = 6, .afterIt = true}},
+    {{"AfterTheLastConfirmationBeforeTheReadSettles"},
+     {.homeScreenWrite = 7, .cardLoginWrite = 8, .takenUpAgainWrite = 8}},
 };
 
 // Only a read taken up again writes its moment on the server's clock, the
 // third write.
 const Stop kMomentStops[] = {
-    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, 0, 0, 3, false, false, 1},
-    {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, 0, 0, 3, true, false, 1},
+    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, {.takenUpAgainWrite = 3}},
+    {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, {.takenUpAgainWrite = 3, .afterIt = true}},
 };
 
 const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
@@ -92,8 +103,8 @@ const NamedCase kTakenUpAgain{"TakenUpAgain"};
 int WriteOf(const NamedCase &walk, const Stop &stop)
 {
     if (walk.name == kCardLogin.name)
-        return stop.cardLoginWrite;
-    return walk.name == kTakenUpAgain.name ? stop.takenUpAgainWrite : stop.homeScreenWrite;
+        return stop.at.cardLoginWrite;
+    return walk.name == kTakenUpAgain.name ? stop.at.takenUpAgainWrite : stop.at.homeScreenWrite;
 }
 
 // A kiosk whose card reader reads anna's card, its results going to her
@@ -201,7 +212,7 @@ protected:
         environment.insert(QLatin1String(kFolderVariable), folder);
         environment.insert(QLatin1String(kServerVariable), server->address());
         environment.insert(QLatin1String(kWriteVariable), QString::number(WriteOf(walk, stop)));
-        environment.insert(QLatin1String(kAfterVariable), stop.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
+        environment.insert(QLatin1String(kAfterVariable), stop.at.afterIt ? QStringLiteral("1") : QStringLiteral("0"));
         environment.insert(QLatin1String(kWalkVariable), QString::fromStdString(walk.name));
         // What the killed kiosk cannot remove itself goes with the folder.
         environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
@@ -224,7 +235,7 @@ protected:
     {
         ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
         const QString entry = restarted.PendingEntries().front();
-        if (stop.cardStillHoldsResults) {
+        if (stop.at.cardStillHoldsResults) {
             // Its card was never cleaned: read again on a home screen, it is
             // the read held.
             const ReadCardSnapshot read = ReadCard(restarted);
@@ -237,7 +248,7 @@ protected:
             << restarted.DropNotes(entry).join(QLatin1Char('|')).toStdString();
         bool sameBodies = false;
         const QMap<QString, int> puts = ResultPuts(sameBodies);
-        EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.chestPressPuts}, {kLegPress, 1}}));
+        EXPECT_EQ(puts, (QMap<QString, int>{{kChestPress, stop.at.chestPressPuts}, {kLegPress, 1}}));
         EXPECT_TRUE(sameBodies);
     }
 };
@@ -295,8 +306,8 @@ TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
     // The kill came at that write: the entry names no visit, and holds the
     // moment only when killed after it.
     EXPECT_FALSE(restarted.Visit(entry).has_value());
-    EXPECT_EQ(restarted.ReadOnServerMs(entry, server->address()).has_value(), stop.afterIt);
-    if (stop.afterIt) {
+    EXPECT_EQ(restarted.ReadOnServerMs(entry, server->address()).has_value(), stop.at.afterIt);
+    if (stop.at.afterIt) {
         ExpectEveryResultSentOnce(restarted, stop, output);
         return;
     }
