@@ -287,8 +287,8 @@ CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, s
                       return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
                   })
 {
-    // A std::thread, not std::async: the race checker sees only the threads
-    // it watched start, and the load hands everything it read to the others.
+    // A thread of its own, joined by the destructor; the load hands what it
+    // read to the others through m_loadLock.
     m_loader = std::thread([this] {
         try {
             Load();
