@@ -1,7 +1,6 @@
 #include "CardResultOutbox.h"
 
-#include "CardImage.h"
-#include "CardResults.h"
+#include "CardResultEntry.h"
 #include "ConfirmedCardResults.h"
 #include "comm/AnswerBranch.h"
 #include "comm/RetryBackOff.h"
@@ -13,106 +12,27 @@
 #include "platform/IniFile.h"
 #include "platform/SteadyClock.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <span>
 #include <utility>
 
 namespace kiosk {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-const char *const kPending = "pending";
-const char *const kDone = "done";
-const char *const kDropped = "dropped";
 const QLatin1String kSuffix(".json");
 const QLatin1String kSettled("Settled");
 const QLatin1String kDamaged("Damaged");
 const QLatin1String kUncleaned("Uncleaned");
 const QLatin1String kConfirmed("Confirmed");
 constexpr qint64 kKeptSettledDays = 30;
-// The read's moment on each server's clock known at the read (ms since the
-// epoch), by server address.
-const char *const kReadOnServers = "readOnServers";
-// The "card" of an entry id, when its card gave no number, is shared by
-// every such card.
-const QLatin1String kNoCardNumber("card");
-
-std::string Std(const QString &text)
-{
-    return text.toStdString();
-}
-
-QString Text(const Json &value)
-{
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
-
-// The whole numbers of an entry's object `key`, by server address.
-std::map<QString, qint64> NumbersByServer(const Json &entry, const char *key)
-{
-    std::map<QString, qint64> numbers;
-    const Json byServer = entry.value(key, Json::object());
-    if (byServer.is_object()) {
-        for (const auto &[server, number] : byServer.items()) {
-            if (number.is_number_integer())
-                numbers.emplace(QString::fromStdString(server), number.get<qint64>());
-        }
-    }
-    return numbers;
-}
-
-// Entry ids become file names, so only letters, digits and "-" pass.
-bool IsEntryId(const QString &id)
-{
-    if (id.isEmpty())
-        return false;
-    for (const QChar c : id) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
-            return false;
-    }
-    return true;
-}
-
-std::span<const std::uint8_t> Bytes(const QByteArray &image)
-{
-    return {reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size())};
-}
-
-// The same results read again give the same id: the card's number and a
-// digest of everything after the header, which the clean-up alone changes.
-QString EntryIdOf(const QByteArray &image, const QString &serial)
-{
-    QString hex;
-    for (const QChar c : serial) {
-        if (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
-            hex.append(c);
-    }
-    const QByteArray digest =
-        QCryptographicHash::hash(image.mid(CardLayout::kHeaderSize), QCryptographicHash::Sha256).toHex().left(32);
-    return (hex.isEmpty() ? QString(kNoCardNumber) : hex) + QLatin1Char('-') + QString::fromLatin1(digest);
-}
-
-QString CardPartOf(const QString &entryId)
-{
-    return entryId.section(QLatin1Char('-'), 0, 0);
-}
-
-bool Contains(const Json &list, const Json &value)
-{
-    return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
-}
 
 bool WriteDurably(const QString &path, const QByteArray &bytes)
 {
@@ -124,23 +44,12 @@ bool WriteDurably(const QString &path, const QByteArray &bytes)
     }
 }
 
-std::optional<Json> LoadEntry(const QString &path)
+std::optional<CardResultEntry> LoadEntry(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Json entry = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!entry.is_object())
-        return std::nullopt;
-    return entry;
-}
-
-// An entry the outbox can work with: a known state and a read to give back.
-bool IsSound(const Json &entry)
-{
-    const QString state = Text(entry.value("state", Json()));
-    return (state == QLatin1String(kPending) || state == QLatin1String(kDone) || state == QLatin1String(kDropped))
-        && entry.value("image", Json()).is_string() && entry.value("serial", Json()).is_string();
+    return CardResultEntry::FromStored(file.readAll());
 }
 
 // Temporary files a stopped write left behind.
@@ -159,49 +68,6 @@ void ReportDamaged(const QString &path, bool movedAside)
                     : QStringLiteral("Card results: %1 could not be moved aside").arg(entry));
 }
 
-// A done read whose card may still hold its results: the clean-up failed, or
-// never came (the kiosk stopped first), or the card's type keeps them.
-bool MayBeOnItsCard(const Json &entry)
-{
-    return Text(entry.value("state", Json())) == QLatin1String(kDone) && entry.value("cleaned", Json()) != Json(true);
-}
-
-// Whether a note of what went nowhere gives results up: the whole read, or
-// an exercise the card holds results of (not one merely not performed).
-bool GivesResultsUp(const Json &entry, const QString &note)
-{
-    const QLatin1String exercise("exercise ");
-    if (!note.startsWith(exercise))
-        return true;
-    bool isIndex = false;
-    const int index = note.mid(exercise.size()).section(QLatin1Char(':'), 0, 0).toInt(&isIndex);
-    const QByteArray image = QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1());
-    return !isIndex || ReadExerciseResult(Bytes(image), CardLayout::kHeaderSize + CardLayout::kEntrySize * index);
-}
-
-// The notes an update added of results given up.
-QStringList NewDropNotes(const Json &before, const Json &after)
-{
-    const Json was = before.value("dropped", Json::array());
-    const Json is = after.value("dropped", Json::array());
-    QStringList added;
-    for (std::size_t i = was.size(); i < is.size(); ++i) {
-        if (GivesResultsUp(after, Text(is[i])))
-            added << Text(is[i]);
-    }
-    return added;
-}
-
-QString Note(int exerciseIndex, const QString &reason)
-{
-    return QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason);
-}
-
-ExerciseResultDigests DigestsOf(const Json &entry)
-{
-    return DigestExerciseResults(Bytes(QByteArray::fromBase64(Text(entry.value("image", Json())).toLatin1())));
-}
-
 // What of a read could not be written, each told once a start.
 enum Unwritten : unsigned
 {
@@ -215,26 +81,26 @@ enum Unwritten : unsigned
 // each of its exercises holds.
 struct Waiting
 {
-    Json entry;
+    CardResultEntry entry{};
     // A wait of the read's own: a request of it failed while its server was
     // up, a write failed, an answer could not be used. What an outage of its
     // server adds, the outage waits for.
-    RetryBackOff ownWait;
-    ExerciseResultDigests results;
+    RetryBackOff ownWait{};
+    ExerciseResultDigests results{};
     // A plan whose write failed: its requests name the visit the results were
     // merged into, so it is kept to be written later, never made again.
-    std::optional<Json> heldPlan;
+    std::optional<CardResultPlan> heldPlan{};
     // So is a drop whose write failed: merged again, the read would end and
     // fill whatever visit is its card user's last by then.
-    std::optional<QString> heldDrop;
+    std::optional<QString> heldDrop{};
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.
-    QStringList toldUnstored;
+    QStringList toldUnstored{};
     // Why the read waits, as told once each.
-    QStringList toldWaits;
+    QStringList toldWaits{};
     // The kiosk's steady clock at the read, while this run lasts: a server
     // whose Date came only after the read places it by this.
-    std::optional<qint64> readSteadyMs;
+    std::optional<qint64> readSteadyMs{};
 };
 
 // True the first time this trouble of the read is told.
@@ -245,31 +111,11 @@ bool FirstTold(Waiting &waiting, Unwritten what)
     return first;
 }
 
-// The server a read waits for: the one its uploads go to, else the one its
-// visit is on; empty while neither is known, for the server its look-up goes
-// to.
-QString ServerWaitedFor(const Waiting &waiting)
-{
-    if (const QString planned = Text(waiting.entry.value("server", Json())); !planned.isEmpty())
-        return planned;
-    const Json visit = waiting.entry.value("visit", Json());
-    return visit.is_object() ? Text(visit.value("server", Json())) : QString();
-}
-
 // When the waiting read may be tried: once its server's outage lets it, and
 // a wait of its own, if any, is over.
 qint64 DueIn(const Waiting &waiting, const ServerOutages &outages, qint64 now)
 {
-    return std::max(waiting.ownWait.DueIn(now), outages.DueIn(ServerWaitedFor(waiting), now));
-}
-
-Json PlanOf(const std::vector<PlannedUpload> &uploads, const QString &server)
-{
-    Json planned = Json::array();
-    for (const PlannedUpload &upload : uploads)
-        planned.push_back({{"exercise", upload.exerciseIndex}, {"path", Std(upload.path)},
-                           {"body", upload.body.toStdString()}});
-    return {{"uploads", std::move(planned)}, {"server", Std(server)}};
+    return std::max(waiting.ownWait.DueIn(now), outages.DueIn(waiting.entry.ServerWaitedFor(), now));
 }
 
 }
@@ -348,13 +194,13 @@ void CardResultOutbox::Load()
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
-        if (!IsEntryId(id))
+        if (!CardResultEntry::IsId(id))
             continue;
-        const std::optional<Json> entry = LoadEntry(path);
-        if (!entry || !IsSound(*entry)) {
+        const std::optional<CardResultEntry> entry = LoadEntry(path);
+        if (!entry || !entry->IsSound()) {
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
-        } else if (Text((*entry)["state"]) == QLatin1String(kPending)) {
-            waiting[id] = {*entry, {}, DigestsOf(*entry), std::nullopt, std::nullopt, 0, {}, {}, std::nullopt};
+        } else if (entry->IsPending()) {
+            waiting[id] = {.entry = *entry, .results = entry->ResultDigests()};
         } else {
             moveFileInto(path, folder.filePath(kSettled));
         }
@@ -408,11 +254,10 @@ void CardResultOutbox::SweepSettled()
         if (!isOld(file))
             continue;
         std::lock_guard lock(m_lock);
-        const std::optional<Json> entry = LoadEntry(file.filePath());
-        if (!isOld(QFileInfo(file.filePath())) || !entry
-            || Text(entry->value("state", Json())) != QLatin1String(kDone))
+        const std::optional<CardResultEntry> entry = LoadEntry(file.filePath());
+        if (!isOld(QFileInfo(file.filePath())) || !entry || !entry->IsDone())
             continue;
-        if (MayBeOnItsCard(*entry))
+        if (entry->MayBeOnItsCard())
             KeepUncleanedRecord(file.completeBaseName(), *entry);
         else
             QFile::remove(file.filePath());
@@ -437,10 +282,10 @@ void CardResultOutbox::TellUnsentReads()
             if (m_settledSinceStart && m_settledSinceStart->count(file.completeBaseName()) != 0)
                 continue;
         }
-        const std::optional<Json> entry = LoadEntry(file.filePath());
-        if (!entry || Text(entry->value("state", Json())) != QLatin1String(kDropped))
+        const std::optional<CardResultEntry> entry = LoadEntry(file.filePath());
+        if (!entry || !entry->IsDropped())
             continue;
-        ++(entry->value("refused", Json::array()).empty() ? dropped : refused);
+        ++(entry->WasRefused() ? refused : dropped);
     }
     int waiting = 0;
     {
@@ -459,15 +304,10 @@ void CardResultOutbox::TellUnsentReads()
 }
 
 // The settled file goes only once the record is on the disk.
-void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const Json &entry)
+void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const CardResultEntry &entry)
 {
-    Json record;
-    record["serial"] = entry.value("serial", Json());
-    record["read"] = entry.value("read", Json());
-    record["state"] = kDone;
-    record["cleaned"] = false;
     if (!makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kUncleaned)
-        || !m_write(UncleanedPathOf(outboxEntry), QByteArray::fromStdString(record.dump())))
+        || !m_write(UncleanedPathOf(outboxEntry), entry.UncleanedRecord().Stored()))
         return;
     QFile::remove(SettledPathOf(outboxEntry));
     m_uncleaned.insert(outboxEntry);
@@ -475,11 +315,11 @@ void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const Jso
 
 void CardResultOutbox::ForgetUncleanedReadsBesides(const QString &outboxEntry)
 {
-    const QString card = CardPartOf(outboxEntry);
-    if (card == kNoCardNumber)
+    const QString card = CardResultEntry::CardOf(outboxEntry);
+    if (card.isEmpty())
         return;
     for (auto read = m_uncleaned.lower_bound(card + QLatin1Char('-'));
-         read != m_uncleaned.end() && CardPartOf(*read) == card;) {
+         read != m_uncleaned.end() && CardResultEntry::CardOf(*read) == card;) {
         if (*read != outboxEntry && QFile::remove(UncleanedPathOf(*read)))
             read = m_uncleaned.erase(read);
         else
@@ -489,18 +329,18 @@ void CardResultOutbox::ForgetUncleanedReadsBesides(const QString &outboxEntry)
 
 QString CardResultOutbox::PathOf(const QString &outboxEntry) const
 {
-    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + outboxEntry + kSuffix : QString();
+    return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + outboxEntry + kSuffix : QString();
 }
 
 QString CardResultOutbox::SettledPathOf(const QString &outboxEntry) const
 {
-    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + kSettled + QLatin1Char('/') + outboxEntry + kSuffix
+    return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + kSettled + QLatin1Char('/') + outboxEntry + kSuffix
                                   : QString();
 }
 
 QString CardResultOutbox::UncleanedPathOf(const QString &outboxEntry) const
 {
-    return IsEntryId(outboxEntry) ? m_folder + QLatin1Char('/') + kUncleaned + QLatin1Char('/') + outboxEntry + kSuffix
+    return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + kUncleaned + QLatin1Char('/') + outboxEntry + kSuffix
                                   : QString();
 }
 
@@ -510,11 +350,12 @@ QString CardResultOutbox::UncleanedPathOf(const QString &outboxEntry) const
 std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QString &serial, const QString &memberId)
 {
     WaitLoaded();
-    const QString id = EntryIdOf(image, serial);
-    ExerciseResultDigests results = DigestExerciseResults(Bytes(image));
+    const QString id = CardResultEntry::IdOf(image, serial);
+    ExerciseResultDigests results = DigestExerciseResults(
+        {reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size())});
     std::unique_lock lock(m_lock);
     ForgetUncleanedReadsBesides(id);
-    ForgetConfirmedResultsBesides(CardPartOf(id), results);
+    ForgetConfirmedResultsBesides(CardResultEntry::CardOf(id), results);
     if (results.empty())
         return QString();
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
@@ -523,33 +364,21 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     }
     if (m_uncleaned.count(id) != 0 || QFileInfo::exists(SettledPathOf(id)) || QFileInfo::exists(PathOf(id)))
         return id;
-    Json entry;
-    entry["serial"] = Std(serial);
-    entry["member"] = Std(memberId);
-    entry["read"] = Std(UtcMomentText(DateTime::Now().LocalToUtc()));
     // The read's time compares with a visit's only on the server's clock,
     // and the kiosk's may be set anew at any time: what is kept is the
     // moment itself on each server's clock, as the server's Dates and the
     // steady clock measure it, never an offset to the kiosk's wall clock.
     const qint64 readSteadyMs = SteadyClockMs();
-    if (const std::map<QString, qint64> clocks = ServerClock::NowOnEveryServer(); !clocks.empty()) {
-        Json onServers = Json::object();
-        for (const auto &[server, moment] : clocks)
-            onServers[Std(server)] = moment;
-        entry[kReadOnServers] = std::move(onServers);
-    }
-    entry["image"] = image.toBase64().toStdString();
-    entry["state"] = kPending;
-    entry["confirmed"] = Json::array();
-    entry["dropped"] = Json::array();
-    entry["uploads"] = Json::array();
-    if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), QByteArray::fromStdString(entry.dump()))) {
+    CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId,
+                                                    UtcMomentText(DateTime::Now().LocalToUtc()),
+                                                    ServerClock::NowOnEveryServer());
+    if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), entry.Stored())) {
         lock.unlock();
         TellOperator(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
-    (*m_waiting)[id] = {std::move(entry), {}, std::move(results), std::nullopt, std::nullopt, 0, {}, {}, readSteadyMs};
+    (*m_waiting)[id] = {.entry = std::move(entry), .results = std::move(results), .readSteadyMs = readSteadyMs};
     return id;
 }
 
@@ -557,7 +386,7 @@ bool CardResultOutbox::HoldsWaiting(const QByteArray &image, const QString &seri
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    return m_waiting->count(EntryIdOf(image, serial)) != 0;
+    return m_waiting->count(CardResultEntry::IdOf(image, serial)) != 0;
 }
 
 // Every note of results that went nowhere, whoever made it, is told here,
@@ -573,15 +402,15 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return false;
-    Json changed = waiting->second.entry;
+    CardResultEntry changed = waiting->second.entry;
     change(changed);
-    QStringList dropped = NewDropNotes(waiting->second.entry, changed);
+    QStringList dropped = changed.ResultsGivenUpSince(waiting->second.entry);
     const QStringList toldBefore = waiting->second.toldUnstored;
     dropped.removeIf([&](const QString &note) { return toldBefore.contains(note); });
     bool stored = false;
-    if (Text(changed["state"]) != QLatin1String(kPending)) {
+    if (!changed.IsPending()) {
         stored = Settle(outboxEntry, changed);
-    } else if (m_write(PathOf(outboxEntry), QByteArray::fromStdString(changed.dump()))) {
+    } else if (m_write(PathOf(outboxEntry), changed.Stored())) {
         waiting->second.entry = std::move(changed);
         stored = true;
     }
@@ -596,24 +425,44 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     return stored;
 }
 
+// What is noted already costs no write: each one is a step a kill may cut.
+template<class Change>
+bool CardResultOutbox::UpdateIfItChanges(const QString &outboxEntry, Change &&change)
+{
+    return !Inspect(outboxEntry, [&](CardResultEntry entry) { return change(entry); })
+        || Update(outboxEntry, std::forward<Change>(change));
+}
+
 // The entry leaves memory once its last state is on the disk; a move into
 // the settled folder that fails leaves it in the folder, where Keep still
 // finds it and the next start moves it.
-bool CardResultOutbox::Settle(const QString &outboxEntry, const Json &entry)
+bool CardResultOutbox::Settle(const QString &outboxEntry, const CardResultEntry &entry)
 {
     const QString path = PathOf(outboxEntry);
-    if (!m_write(path, QByteArray::fromStdString(entry.dump())))
+    if (!m_write(path, entry.Stored()))
         return false;
     moveFileInto(path, m_folder + QLatin1Char('/') + kSettled);
     if (m_settledSinceStart)
         m_settledSinceStart->insert(outboxEntry);
     const auto settled = m_waiting->find(outboxEntry);
     ExerciseResultDigests onTheCard;
-    if (settled != m_waiting->end() && entry.value("cleaned", Json()) != Json(true))
+    if (settled != m_waiting->end() && !entry.IsCleaned())
         onTheCard = std::move(settled->second.results);
     m_waiting->erase(outboxEntry);
-    ForgetConfirmedResultsBesides(CardPartOf(outboxEntry), onTheCard);
+    ForgetConfirmedResultsBesides(CardResultEntry::CardOf(outboxEntry), onTheCard);
     return true;
+}
+
+// A trouble of a waiting read that is told once a start.
+void CardResultOutbox::TellOnce(const QString &outboxEntry, unsigned trouble, const QString &message)
+{
+    {
+        std::lock_guard lock(m_lock);
+        const auto waiting = m_waiting->find(outboxEntry);
+        if (waiting == m_waiting->end() || !FirstTold(waiting->second, Unwritten(trouble)))
+            return;
+    }
+    TellOperator(QStringLiteral("Card results: read ...-%1: %2").arg(DigestPartOf(outboxEntry), message));
 }
 
 // A card cleaned now no longer holds a read whose record outlived its file.
@@ -625,9 +474,9 @@ bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
         if (cleaned && m_uncleaned.count(outboxEntry) != 0 && QFile::remove(UncleanedPathOf(outboxEntry)))
             m_uncleaned.erase(outboxEntry);
         if (cleaned)
-            ForgetConfirmedResultsBesides(CardPartOf(outboxEntry), {});
+            ForgetConfirmedResultsBesides(CardResultEntry::CardOf(outboxEntry), {});
     }
-    return Update(outboxEntry, [&](Json &entry) { entry["cleaned"] = cleaned; });
+    return Update(outboxEntry, [&](CardResultEntry &entry) { entry.NoteCleanUp(cleaned); });
 }
 
 template<class Look>
@@ -640,17 +489,16 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
             return look(waiting->second.entry);
     }
     for (const QString &path : {SettledPathOf(outboxEntry), PathOf(outboxEntry), UncleanedPathOf(outboxEntry)}) {
-        if (const std::optional<Json> settled = LoadEntry(path))
+        if (const std::optional<CardResultEntry> settled = LoadEntry(path))
             return look(*settled);
     }
-    return look(Json::object());
+    return look(CardResultEntry());
 }
 
 bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
 {
     return IsConfirmedForItsCard(outboxEntry, exerciseIndex)
-        || Inspect(outboxEntry,
-                   [&](const Json &entry) { return Contains(entry.value("confirmed", Json::array()), exerciseIndex); });
+        || Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.IsConfirmed(exerciseIndex); });
 }
 
 bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const
@@ -660,17 +508,18 @@ bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exe
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return false;
+    const QString card = CardResultEntry::CardOf(outboxEntry);
     const auto result = waiting->second.results.find(exerciseIndex);
-    return result != waiting->second.results.end() && m_confirmed.Holds(CardPartOf(outboxEntry), *result);
+    return !card.isEmpty() && result != waiting->second.results.end() && m_confirmed.Holds(card, *result);
 }
 
 void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard)
 {
-    if (card == kNoCardNumber)
+    if (card.isEmpty())
         return;
     ConfirmedCardResults::Results kept(onTheCard.begin(), onTheCard.end());
     for (auto read = m_waiting->lower_bound(card + QLatin1Char('-'));
-         read != m_waiting->end() && CardPartOf(read->first) == card; ++read)
+         read != m_waiting->end() && CardResultEntry::CardOf(read->first) == card; ++read)
         kept.insert(read->second.results.begin(), read->second.results.end());
     m_confirmed.KeepOnly(card, kept);
 }
@@ -688,38 +537,21 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         std::lock_guard lock(m_lock);
         m_accessRefusalTold = false;
         const auto waiting = m_waiting->find(outboxEntry);
+        const QString card = CardResultEntry::CardOf(outboxEntry);
         if (waiting != m_waiting->end())
-            m_outages->Answered(ServerWaitedFor(waiting->second));
-        const QString card = CardPartOf(outboxEntry);
-        if (waiting != m_waiting->end() && card != kNoCardNumber
-            && waiting->second.entry.value("cleaned", Json()) != Json(true)) {
+            m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+        if (waiting != m_waiting->end() && !card.isEmpty() && !waiting->second.entry.IsCleaned()) {
             const auto result = waiting->second.results.find(exerciseIndex);
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
         }
     }
-    const bool stored = Update(outboxEntry, [&](Json &entry) {
-        if (!Contains(entry["confirmed"], exerciseIndex))
-            entry["confirmed"].push_back(exerciseIndex);
-    });
-    bool tellRecord = false;
-    bool tellEntry = false;
-    {
-        std::lock_guard lock(m_lock);
-        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
-            tellRecord = !recorded && FirstTold(waiting->second, kCardRecordUnwritten);
-            tellEntry = !stored && FirstTold(waiting->second, kConfirmationUnwritten);
-        }
-    }
-    if (tellRecord)
-        TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
-                                    "stored for its card; a later read of the card may send it again")
-                         .arg(DigestPartOf(outboxEntry))
-                         .arg(exerciseIndex));
-    if (tellEntry)
-        TellOperator(QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise %2 could not be "
-                                    "stored; the result is sent again after a wait")
-                         .arg(DigestPartOf(outboxEntry))
-                         .arg(exerciseIndex));
+    const bool stored = Update(outboxEntry, [&](CardResultEntry &entry) { entry.Confirm(exerciseIndex); });
+    const QString confirmation = QStringLiteral("the server's confirmation of exercise %1 could not be stored").arg(exerciseIndex);
+    if (!recorded)
+        TellOnce(outboxEntry, kCardRecordUnwritten,
+                 confirmation + QStringLiteral(" for its card; a later read of the card may send it again"));
+    if (!stored)
+        TellOnce(outboxEntry, kConfirmationUnwritten, confirmation + QStringLiteral("; the result is sent again after a wait"));
     return stored;
 }
 
@@ -727,10 +559,7 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
 // again while it waits for room.
 bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &reason)
 {
-    const bool stored = Update(outboxEntry, [&](Json &entry) {
-        entry["dropped"].push_back(Std(reason));
-        entry["state"] = kDropped;
-    });
+    const bool stored = Update(outboxEntry, [&](CardResultEntry &entry) { entry.Drop(reason); });
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
         waiting->second.heldDrop = stored ? std::nullopt : std::optional(reason);
@@ -739,16 +568,12 @@ bool CardResultOutbox::MarkDropped(const QString &outboxEntry, const QString &re
 
 bool CardResultOutbox::MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason)
 {
-    return Update(outboxEntry, [&](Json &entry) { entry["dropped"].push_back(Std(Note(exerciseIndex, reason))); });
+    return Update(outboxEntry, [&](CardResultEntry &entry) { entry.DropExercise(exerciseIndex, reason); });
 }
 
-// A read with an upload the server refused did not reach it whole.
 bool CardResultOutbox::MarkDone(const QString &outboxEntry)
 {
-    return Update(outboxEntry, [](Json &entry) {
-        const Json refused = entry.value("refused", Json::array());
-        entry["state"] = refused.empty() ? kDone : kDropped;
-    });
+    return Update(outboxEntry, [](CardResultEntry &entry) { entry.MarkDone(); });
 }
 
 // The look-ups that made the plan were answered: what waited for the server
@@ -757,12 +582,12 @@ bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector
                                    const QString &server)
 {
     NoteAnswered(outboxEntry);
-    return WritePlan(outboxEntry, PlanOf(uploads, server));
+    return WritePlan(outboxEntry, {uploads, server});
 }
 
 bool CardResultOutbox::StorePlan(const QString &outboxEntry)
 {
-    std::optional<Json> held;
+    std::optional<CardResultPlan> held;
     std::optional<QString> heldDrop;
     {
         WaitLoaded();
@@ -779,43 +604,30 @@ bool CardResultOutbox::StorePlan(const QString &outboxEntry)
 
 // A plan that cannot be written is held: the read's results go nowhere but
 // into the visit they were merged into, never merged again into a later one.
-bool CardResultOutbox::WritePlan(const QString &outboxEntry, Json plan)
+bool CardResultOutbox::WritePlan(const QString &outboxEntry, CardResultPlan plan)
 {
-    const bool stored = Update(outboxEntry, [&](Json &entry) {
-        entry["uploads"] = plan["uploads"];
-        entry["planned"] = true;
-        entry["server"] = plan["server"];
-    });
-    bool tell = false;
+    const bool stored = Update(outboxEntry, [&](CardResultEntry &entry) { entry.Plan(plan); });
     {
         std::lock_guard lock(m_lock);
         const auto waiting = m_waiting->find(outboxEntry);
         if (waiting == m_waiting->end())
             return stored;
-        Waiting &w = waiting->second;
-        if (stored) {
-            w.heldPlan.reset();
-            return true;
-        }
-        w.heldPlan = std::move(plan);
-        tell = FirstTold(w, kPlanUnwritten);
+        if (stored)
+            waiting->second.heldPlan.reset();
+        else
+            waiting->second.heldPlan = std::move(plan);
     }
-    if (tell)
-        TellOperator(QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the "
-                                    "visit they were made for, until they can be")
-                         .arg(DigestPartOf(outboxEntry)));
-    return false;
+    if (!stored)
+        TellOnce(outboxEntry, kPlanUnwritten,
+                 QStringLiteral("its uploads could not be stored; they wait, for the visit they were made for, until they can be"));
+    return stored;
 }
 
 void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseIndex, int httpStatus)
 {
     if (exerciseIndex >= 0 && IsFinalRefusal(httpStatus)) {
         NoteAnswered(outboxEntry);
-        const bool noted = Update(outboxEntry, [&](Json &entry) {
-            entry["refused"].push_back({{"exercise", exerciseIndex}, {"status", httpStatus}});
-            entry["dropped"].push_back(Std(Note(exerciseIndex, QStringLiteral("refused with %1").arg(httpStatus))));
-        });
-        if (noted)
+        if (Update(outboxEntry, [&](CardResultEntry &entry) { entry.Refuse(exerciseIndex, httpStatus); }))
             return;
     }
     WaitLoaded();
@@ -827,7 +639,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     // failures during the outage do not grow.
     const auto waiting = m_waiting->find(outboxEntry);
     const bool outageBegins =
-        waiting != m_waiting->end() && m_outages->Failed(ServerWaitedFor(waiting->second), m_now());
+        waiting != m_waiting->end() && m_outages->Failed(waiting->second.entry.ServerWaitedFor(), m_now());
     if (outageBegins)
         waiting->second.ownWait.PutOff(m_now());
     const bool accessRefused = IsAccessRefusal(httpStatus);
@@ -850,7 +662,7 @@ void CardResultOutbox::NoteAnswered(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-        m_outages->Answered(ServerWaitedFor(waiting->second));
+        m_outages->Answered(waiting->second.entry.ServerWaitedFor());
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -868,7 +680,7 @@ size_t CardResultOutbox::ClaimUploads(const QString &outboxEntry)
     const auto waiting = m_waiting->find(outboxEntry);
     if (waiting == m_waiting->end())
         return 0;
-    const QString server = ServerWaitedFor(waiting->second);
+    const QString server = waiting->second.entry.ServerWaitedFor();
     if (!m_outages->IsDown(server))
         return std::numeric_limits<size_t>::max();
     return m_outages->ClaimTurn(server, m_now()) ? 1 : 0;
@@ -881,9 +693,9 @@ void CardResultOutbox::TryNow(const QString &serial)
         return;
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
-        if (Text(waiting.entry.value("serial", Json())) == serial) {
+        if (waiting.entry.Serial() == serial) {
             waiting.ownWait.nextTry = 0;
-            m_outages->TryNow(ServerWaitedFor(waiting));
+            m_outages->TryNow(waiting.entry.ServerWaitedFor());
         }
     }
 }
@@ -892,12 +704,12 @@ QStringList CardResultOutbox::PendingEntries()
 {
     if (!IsLoaded())
         return {};
-    std::vector<std::pair<std::string, QString>> byRead;
+    std::vector<std::pair<QString, QString>> byRead;
     {
         std::lock_guard lock(m_lock);
         byRead.reserve(m_waiting->size());
         for (const auto &[id, waiting] : *m_waiting)
-            byRead.emplace_back(waiting.entry.value("read", std::string()), id);
+            byRead.emplace_back(waiting.entry.ReadMoment(), id);
     }
     std::sort(byRead.begin(), byRead.end());
     QStringList pending;
@@ -930,8 +742,6 @@ bool CardResultOutbox::IsPending(const QString &outboxEntry)
     return m_waiting->count(outboxEntry) != 0;
 }
 
-// An outbox written before plans were marked took a read's uploads as planned
-// once there were any.
 bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
 {
     {
@@ -941,60 +751,25 @@ bool CardResultOutbox::IsPlanned(const QString &outboxEntry)
             waiting != m_waiting->end() && (waiting->second.heldPlan || waiting->second.heldDrop))
             return true;
     }
-    return Inspect(outboxEntry, [](const Json &entry) {
-        if (entry.contains("planned"))
-            return entry.value("planned", false);
-        const auto uploads = entry.find("uploads");
-        return uploads != entry.end() && uploads->is_array() && !uploads->empty();
-    });
+    return Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.IsPlanned(); });
 }
 
 QString CardResultOutbox::ServerOf(const QString &outboxEntry)
 {
-    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("server", Json())); });
+    return Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.Server(); });
 }
 
 std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntry) const
 {
-    return Inspect(outboxEntry, [&](const Json &entry) -> std::optional<ReadCardSnapshot> {
-        if (!IsSound(entry))
-            return std::nullopt;
-        ReadCardSnapshot read;
-        read.serial = Text(entry["serial"]);
-        read.memberIdText = Text(entry.value("member", Json()));
-        read.image = QByteArray::fromBase64(Text(entry["image"]).toLatin1());
-        read.usedLength = int(read.image.size());
-        const auto bytes = Bytes(read.image);
-        read.kind = int(LoadLe(bytes, CardHeader::kCardType, 1));
-        read.exerciseCount = int(LoadLe(bytes, CardHeader::kExerciseCount, 1));
-        read.performedCount = int(ReadCardResults(bytes).size());
-        read.outboxEntry = outboxEntry;
-        return read;
-    });
+    return Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.Snapshot(outboxEntry); });
 }
 
 // Results that an earlier read of the same card had confirmed are left out,
 // also when this read planned them before that confirmation came.
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
-    std::vector<PlannedUpload> unconfirmed = Inspect(outboxEntry, [](const Json &entry) {
-        std::vector<PlannedUpload> uploads;
-        const auto planned = entry.find("uploads");
-        if (planned == entry.end() || !planned->is_array())
-            return uploads;
-        const Json confirmed = entry.value("confirmed", Json::array());
-        Json refused = Json::array();
-        for (const Json &refusal : entry.value("refused", Json::array()))
-            refused.push_back(refusal.value("exercise", Json()));
-        for (const Json &upload : *planned) {
-            const Json index = upload.value("exercise", Json());
-            if (!index.is_number_integer() || Contains(confirmed, index) || Contains(refused, index))
-                continue;
-            uploads.push_back({index.get<int>(), Text(upload.value("path", Json())),
-                               QByteArray::fromStdString(upload.value("body", std::string()))});
-        }
-        return uploads;
-    });
+    std::vector<PlannedUpload> unconfirmed =
+        Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.UnconfirmedUploads(); });
     std::erase_if(unconfirmed,
                   [&](const PlannedUpload &upload) { return IsConfirmedForItsCard(outboxEntry, upload.exerciseIndex); });
     return unconfirmed;
@@ -1006,27 +781,28 @@ std::optional<qint64> CardResultOutbox::ReadOnServerMs(const QString &outboxEntr
     return kept ? kept : MeasuredReadOnServerMs(outboxEntry, server);
 }
 
+// The steady moment of the read is gone with this run: a moment measured by
+// it is written at once, so that after a restart the read is placed as it
+// would have been now, where it would otherwise wait for good. One that
+// cannot be written leaves the read placed by memory while the kiosk runs,
+// and is written when it is measured again.
 std::optional<qint64> CardResultOutbox::KeepReadOnServerMs(const QString &outboxEntry, const QString &server)
 {
     if (const std::optional<qint64> kept = KeptReadOnServerMs(outboxEntry, server))
         return kept;
     const std::optional<qint64> measured = MeasuredReadOnServerMs(outboxEntry, server);
-    if (measured)
-        WriteReadOnServer(outboxEntry, server, *measured);
+    if (measured
+        && !Update(outboxEntry, [&](CardResultEntry &entry) { entry.KeepReadOnServerMs(server, *measured); }))
+        TellOnce(outboxEntry, kMomentUnwritten,
+                 QStringLiteral("its moment on the clock of %1 could not be stored; should the kiosk restart before it "
+                                "is sent, the read waits for good")
+                     .arg(server));
     return measured;
 }
 
-// Entries written before the moment itself was kept hold an offset to the
-// kiosk's clock of the time, the best they have.
 std::optional<qint64> CardResultOutbox::KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const
 {
-    return Inspect(outboxEntry, [&](const Json &entry) -> std::optional<qint64> {
-        if (const std::optional<qint64> moment = ServerClock::Among(NumbersByServer(entry, kReadOnServers), server))
-            return moment;
-        const std::optional<qint64> offset = ServerClock::Among(NumbersByServer(entry, "clockOffsets"), server);
-        const QDateTime read = QDateTime::fromString(Text(entry.value("read", Json())), Qt::ISODateWithMs);
-        return offset && read.isValid() ? std::optional(read.toMSecsSinceEpoch() + *offset) : std::nullopt;
-    });
+    return Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.ReadOnServerMs(server); });
 }
 
 std::optional<qint64> CardResultOutbox::MeasuredReadOnServerMs(const QString &outboxEntry, const QString &server) const
@@ -1040,61 +816,19 @@ std::optional<qint64> CardResultOutbox::MeasuredReadOnServerMs(const QString &ou
     return readSteadyMs ? ServerClock::OnServerMs(server, *readSteadyMs) : std::nullopt;
 }
 
-// The steady moment of the read is gone with this run: a moment measured by
-// it is written at once, so that after a restart the read is placed as it
-// would have been now, where it would otherwise wait for good. One that
-// cannot be written leaves the read placed by memory while the kiosk runs,
-// and is written when it is measured again.
-void CardResultOutbox::WriteReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs)
-{
-    const bool stored = Update(outboxEntry, [&](Json &entry) {
-        if (!entry[kReadOnServers].is_object())
-            entry[kReadOnServers] = Json::object();
-        entry[kReadOnServers][Std(server)] = readOnServerMs;
-    });
-    bool tell = false;
-    {
-        std::lock_guard lock(m_lock);
-        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-            tell = !stored && FirstTold(waiting->second, kMomentUnwritten);
-    }
-    if (tell)
-        TellOperator(QStringLiteral("Card results: read ...-%1: its moment on the clock of %2 could not be stored; "
-                                    "should the kiosk restart before it is sent, the read waits for good")
-                         .arg(DigestPartOf(outboxEntry), server));
-}
-
 std::optional<ReadVisit> CardResultOutbox::Visit(const QString &outboxEntry) const
 {
-    return Inspect(outboxEntry, [](const Json &entry) -> std::optional<ReadVisit> {
-        const Json visit = entry.value("visit", Json());
-        if (!visit.is_object() || !visit.value("id", Json()).is_number_integer()
-            || !visit.value("member", Json()).is_number_integer())
-            return std::nullopt;
-        return ReadVisit{visit["id"].get<int>(), visit["member"].get<int>(), Text(visit.value("server", Json())),
-                         visit.value("ended", Json()) == Json(true)};
-    });
+    return Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.Visit(); });
 }
 
-// What is noted already costs no write: each one is a step a kill may cut.
 bool CardResultOutbox::NoteVisit(const QString &outboxEntry, const ReadVisit &visit)
 {
-    const std::optional<ReadVisit> was = Visit(outboxEntry);
-    const bool same = was && was->id == visit.id && was->member == visit.member;
-    const bool ended = visit.ended || (same && was->ended);
-    if (same && was->server == visit.server && was->ended == ended)
-        return true;
-    return Update(outboxEntry, [&](Json &entry) {
-        entry["visit"] = {{"id", visit.id}, {"member", visit.member}, {"server", Std(visit.server)}, {"ended", ended}};
-    });
+    return UpdateIfItChanges(outboxEntry, [&](CardResultEntry &entry) { return entry.NoteVisit(visit); });
 }
 
 bool CardResultOutbox::NoteVisitEnded(const QString &outboxEntry)
 {
-    const std::optional<ReadVisit> was = Visit(outboxEntry);
-    if (!was || was->ended)
-        return true;
-    return Update(outboxEntry, [](Json &entry) { entry["visit"]["ended"] = true; });
+    return UpdateIfItChanges(outboxEntry, [](CardResultEntry &entry) { return entry.NoteVisitEnded(); });
 }
 
 void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
@@ -1105,7 +839,7 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
     if (waiting == m_waiting->end())
         return;
     waiting->second.ownWait.PutOff(m_now());
-    m_outages->Answered(ServerWaitedFor(waiting->second));
+    m_outages->Answered(waiting->second.entry.ServerWaitedFor());
     if (waiting->second.toldWaits.contains(reason))
         return;
     waiting->second.toldWaits << reason;
@@ -1116,17 +850,12 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
 
 QString CardResultOutbox::State(const QString &outboxEntry) const
 {
-    return Inspect(outboxEntry, [](const Json &entry) { return Text(entry.value("state", Json())); });
+    return Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.State(); });
 }
 
 QStringList CardResultOutbox::DropNotes(const QString &outboxEntry) const
 {
-    return Inspect(outboxEntry, [](const Json &entry) {
-        QStringList notes;
-        for (const Json &note : entry.value("dropped", Json::array()))
-            notes << Text(note);
-        return notes;
-    });
+    return Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.DropNotes(); });
 }
 
 }

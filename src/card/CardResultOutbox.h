@@ -13,7 +13,6 @@
 #include <functional>
 #include <mutex>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <thread>
@@ -21,7 +20,9 @@
 
 namespace kiosk {
 
+class CardResultEntry;
 class ServerOutages;
+struct CardResultPlan;
 
 // The durable outbox of card reads: each read that carries results is kept as
 // a file of its own in a private folder (0700, files 0600, each change
@@ -129,8 +130,6 @@ public:
     QStringList DropNotes(const QString &outboxEntry) const;
 
 private:
-    using Json = nlohmann::ordered_json;
-
     // The waiting entries by id (kept out of this header, which would pull
     // the JSON library into every file that includes it).
     struct WaitingEntries;
@@ -142,7 +141,7 @@ private:
     // How many settled reads did not reach the server, for the staff.
     void TellUnsentReads();
     // Of a read the card may still hold, only what names it stays.
-    void KeepUncleanedRecord(const QString &outboxEntry, const Json &entry);
+    void KeepUncleanedRecord(const QString &outboxEntry, const CardResultEntry &entry);
     // A read of the card of outboxEntry found other results, or none: the
     // card no longer holds its earlier uncleaned reads.
     void ForgetUncleanedReadsBesides(const QString &outboxEntry);
@@ -161,14 +160,17 @@ private:
     // that reached the disk.
     template<class Change>
     bool Update(const QString &outboxEntry, Change &&change);
+    // Update when change, tried on a copy, says it changes the entry.
+    template<class Change>
+    bool UpdateIfItChanges(const QString &outboxEntry, Change &&change);
     // Writes the entry's last state and moves it to the settled ones.
-    bool Settle(const QString &outboxEntry, const Json &entry);
+    bool Settle(const QString &outboxEntry, const CardResultEntry &entry);
+    void TellOnce(const QString &outboxEntry, unsigned trouble, const QString &message);
     void NoteAnswered(const QString &outboxEntry);
     // Notes the plan in the entry, or holds it when it cannot.
-    bool WritePlan(const QString &outboxEntry, Json plan);
+    bool WritePlan(const QString &outboxEntry, CardResultPlan plan);
     std::optional<qint64> KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const;
     std::optional<qint64> MeasuredReadOnServerMs(const QString &outboxEntry, const QString &server) const;
-    void WriteReadOnServer(const QString &outboxEntry, const QString &server, qint64 readOnServerMs);
     QString PathOf(const QString &outboxEntry) const;
     QString SettledPathOf(const QString &outboxEntry) const;
     QString UncleanedPathOf(const QString &outboxEntry) const;

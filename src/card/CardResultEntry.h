@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CardReaders.h"
+#include "ConfirmedCardResults.h"
+#include "comm/CardUploadRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+namespace kiosk {
+
+// Every request that will carry a read's results, and the server they go to.
+struct CardResultPlan
+{
+    std::vector<PlannedUpload> uploads;
+    QString server;
+};
+
+// One card read as the outbox keeps it in its file: the card's image, its
+// serial and member, what became of it ("pending", "done", "dropped"), what
+// the server confirmed or refused, what went nowhere, the plan of its
+// uploads, the visit it belongs to and its moment on each server's clock.
+// A value: it reads and changes the stored shape and nothing else; the
+// outbox decides when it is written. The shape is the file format, so
+// entries written by any earlier kiosk still read: one it cannot use answers
+// every question as an entry that holds nothing.
+class CardResultEntry
+{
+public:
+    // An entry that holds nothing (an entry id with no file).
+    CardResultEntry() = default;
+    // A new read, waiting; readOnServers: its moment on each server's clock
+    // known at the read (ms since the epoch), by server address.
+    static CardResultEntry OfRead(const QByteArray &image, const QString &serial, const QString &memberId,
+                                  const QString &readUtc, const std::map<QString, qint64> &readOnServers);
+    // The entry stored bytes hold; nothing when they hold no JSON object.
+    static std::optional<CardResultEntry> FromStored(const QByteArray &stored);
+    QByteArray Stored() const;
+
+    // The same results read again give the same id: the card's number and a
+    // digest of everything after the header, which the clean-up alone changes.
+    static QString IdOf(const QByteArray &image, const QString &serial);
+    // Entry ids become file names, so only letters, digits and "-" pass.
+    static bool IsId(const QString &id);
+    // The card's number in an entry id; empty when its card gave none (such
+    // ids share one card part).
+    static QString CardOf(const QString &id);
+
+    // A known state and a read to give back: an entry the outbox can work with.
+    bool IsSound() const;
+    QString State() const;
+    bool IsPending() const;
+    bool IsDone() const;
+    bool IsDropped() const;
+    QString Serial() const;
+    // The kiosk's wall-clock moment of the read (UTC text), oldest first when sorted.
+    QString ReadMoment() const;
+    ExerciseResultDigests ResultDigests() const;
+    std::optional<ReadCardSnapshot> Snapshot(const QString &id) const;
+
+    bool IsConfirmed(int exerciseIndex) const;
+    void Confirm(int exerciseIndex);
+    void Refuse(int exerciseIndex, int httpStatus);
+    bool WasRefused() const;
+    void DropExercise(int exerciseIndex, const QString &reason);
+    void Drop(const QString &reason);
+    // Done, or dropped when the server refused part of it: it did not reach
+    // the server whole.
+    void MarkDone();
+    QStringList DropNotes() const;
+    // The notes added since `before` that give results up: of the whole read,
+    // or of an exercise the card holds results of (not one merely not performed).
+    QStringList ResultsGivenUpSince(const CardResultEntry &before) const;
+
+    void Plan(const CardResultPlan &plan);
+    bool IsPlanned() const;
+    QString Server() const;
+    // The server the read waits for: the one its uploads go to, else the one
+    // its visit is on; empty while neither is known.
+    QString ServerWaitedFor() const;
+    // Planned uploads the server has neither confirmed nor refused.
+    std::vector<PlannedUpload> UnconfirmedUploads() const;
+
+    std::optional<ReadVisit> Visit() const;
+    // False when it would change nothing: a visit already noted costs no write.
+    bool NoteVisit(const ReadVisit &visit);
+    bool NoteVisitEnded();
+
+    // The read's moment on the clock of `server`, as kept.
+    std::optional<qint64> ReadOnServerMs(const QString &server) const;
+    void KeepReadOnServerMs(const QString &server, qint64 readOnServerMs);
+
+    void NoteCleanUp(bool cleaned);
+    bool IsCleaned() const;
+    // A done read whose card may still hold its results: the clean-up failed,
+    // or never came (the kiosk stopped first), or the card's type keeps them.
+    bool MayBeOnItsCard() const;
+    // What names the read on its card and nothing more (no results).
+    CardResultEntry UncleanedRecord() const;
+
+private:
+    using Json = nlohmann::ordered_json;
+    explicit CardResultEntry(Json stored) : m_stored(std::move(stored)) {}
+    QString Text(const char *key) const;
+    QByteArray Image() const;
+
+    Json m_stored = Json::object();
+};
+
+}
