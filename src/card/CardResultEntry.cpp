@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 #include <span>
 
@@ -105,6 +106,14 @@ std::optional<CardResultEntry> CardResultEntry::FromStored(const QByteArray &sto
     return CardResultEntry(std::move(entry));
 }
 
+std::optional<CardResultEntry> CardResultEntry::FromFile(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return FromStored(file.readAll());
+}
+
 QByteArray CardResultEntry::Stored() const
 {
     return QByteArray::fromStdString(m_stored.dump());
@@ -114,7 +123,8 @@ QString CardResultEntry::IdOf(const QByteArray &image, const QString &serial)
 {
     QString hex;
     for (const QChar c : serial) {
-        if (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+        const QChar lower = c.toLower();
+        if (c.isDigit() || (lower >= QLatin1Char('a') && lower <= QLatin1Char('f')))
             hex.append(c);
     }
     const QByteArray digest =

@@ -40,6 +40,9 @@ public:
                                   const QString &readUtc, const std::map<QString, qint64> &readOnServers);
     // The entry stored bytes hold; nothing when they hold no JSON object.
     static std::optional<CardResultEntry> FromStored(const QByteArray &stored);
+    // The entry a file holds; nothing when there is no such file or it holds
+    // no JSON object.
+    static std::optional<CardResultEntry> FromFile(const QString &path);
     QByteArray Stored() const;
 
     // The same results read again give the same id: the card's number and a

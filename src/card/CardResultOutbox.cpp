@@ -2,10 +2,11 @@
 
 #include "CardResultEntry.h"
 #include "ConfirmedCardResults.h"
+#include "SettledCardReads.h"
+#include "WaitingCardRead.h"
 #include "comm/AnswerBranch.h"
 #include "comm/RetryBackOff.h"
 #include "comm/ServerClock.h"
-#include "comm/ServerOutages.h"
 #include "model/ServerTime.h"
 #include "platform/DateTime.h"
 #include "platform/Folders.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
@@ -28,11 +28,8 @@ namespace kiosk {
 namespace {
 
 const QLatin1String kSuffix(".json");
-const QLatin1String kSettled("Settled");
 const QLatin1String kDamaged("Damaged");
-const QLatin1String kUncleaned("Uncleaned");
 const QLatin1String kConfirmed("Confirmed");
-constexpr qint64 kKeptSettledDays = 30;
 
 bool WriteDurably(const QString &path, const QByteArray &bytes)
 {
@@ -44,21 +41,6 @@ bool WriteDurably(const QString &path, const QByteArray &bytes)
     }
 }
 
-std::optional<CardResultEntry> LoadEntry(const QString &path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return CardResultEntry::FromStored(file.readAll());
-}
-
-// Temporary files a stopped write left behind.
-void RemoveLeftovers(const QDir &folder)
-{
-    for (const QString &name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
-        QFile::remove(folder.filePath(name));
-}
-
 void ReportDamaged(const QString &path, bool movedAside)
 {
     const QString digest = DigestPartOf(QFileInfo(path).completeBaseName());
@@ -68,66 +50,16 @@ void ReportDamaged(const QString &path, bool movedAside)
                     : QStringLiteral("Card results: %1 could not be moved aside").arg(entry));
 }
 
-// What of a read could not be written, each told once a start.
-enum Unwritten : unsigned
-{
-    kPlanUnwritten = 1,
-    kConfirmationUnwritten = 2,
-    kCardRecordUnwritten = 4,
-    kMomentUnwritten = 8
-};
-
-// A waiting entry as its file holds it, when it may be tried again and what
-// each of its exercises holds.
-struct Waiting
-{
-    CardResultEntry entry{};
-    // A wait of the read's own: a request of it failed while its server was
-    // up, a write failed, an answer could not be used. What an outage of its
-    // server adds, the outage waits for.
-    RetryBackOff ownWait{};
-    ExerciseResultDigests results{};
-    // A plan whose write failed: its requests name the visit the results were
-    // merged into, so it is kept to be written later, never made again.
-    std::optional<CardResultPlan> heldPlan{};
-    // So is a drop whose write failed: merged again, the read would end and
-    // fill whatever visit is its card user's last by then.
-    std::optional<QString> heldDrop{};
-    unsigned toldUnwritten = 0;
-    // Notes of results given up that were told while they could not be stored.
-    QStringList toldUnstored{};
-    // Why the read waits, as told once each.
-    QStringList toldWaits{};
-    // The kiosk's steady clock at the read, while this run lasts: a server
-    // whose Date came only after the read places it by this.
-    std::optional<qint64> readSteadyMs{};
-};
-
-// True the first time this trouble of the read is told.
-bool FirstTold(Waiting &waiting, Unwritten what)
-{
-    const bool first = (waiting.toldUnwritten & what) == 0;
-    waiting.toldUnwritten |= what;
-    return first;
 }
 
-// When the waiting read may be tried: once its server's outage lets it, and
-// a wait of its own, if any, is over.
-qint64 DueIn(const Waiting &waiting, const ServerOutages &outages, qint64 now)
-{
-    return std::max(waiting.ownWait.DueIn(now), outages.DueIn(waiting.entry.ServerWaitedFor(), now));
-}
-
-}
-
-struct CardResultOutbox::WaitingEntries : std::map<QString, Waiting>
+struct CardResultOutbox::WaitingEntries : std::map<QString, WaitingCardRead>
 {
 };
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
       m_now(clock ? std::move(clock) : Clock(&SteadyClockMs)), m_waiting(std::make_unique<WaitingEntries>()),
-      m_outages(std::make_unique<ServerOutages>()),
+      m_outages(std::make_unique<ServerOutages>()), m_settled(std::make_unique<SettledCardReads>(m_folder, m_write)),
       m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
                   [this](const QString &path, const QByteArray &bytes) {
                       return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
@@ -152,8 +84,8 @@ CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, s
     // may be a month of them, and the waiting ones must not wait for that.
     m_sweeper = std::thread([this, sweepEvery] {
         WaitLoaded();
-        SweepSettled();
-        TellUnsentReads();
+        m_settled->Sweep(m_stopping);
+        m_settled->TellUnsentReads(m_waitingAtStart, m_stopping);
         SweepEvery(sweepEvery);
     });
 }
@@ -189,38 +121,31 @@ void CardResultOutbox::Load()
     if (!makeOwnerOnlyFolder(m_folder))
         return;
     const QDir folder(m_folder);
-    RemoveLeftovers(folder);
+    removeWriteLeftovers(m_folder);
     WaitingEntries waiting;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
         if (!CardResultEntry::IsId(id))
             continue;
-        const std::optional<CardResultEntry> entry = LoadEntry(path);
-        if (!entry || !entry->IsSound()) {
+        const std::optional<CardResultEntry> entry = CardResultEntry::FromFile(path);
+        if (!entry || !entry->IsSound())
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
-        } else if (entry->IsPending()) {
+        else if (entry->IsPending())
             waiting[id] = {.entry = *entry, .results = entry->ResultDigests()};
-        } else {
-            moveFileInto(path, folder.filePath(kSettled));
-        }
+        else
+            m_settled->TakeLeftBehind(path);
     }
-    for (const QLatin1String kept : {kSettled, kConfirmed, kUncleaned}) {
-        const QDir sub(folder.filePath(kept));
-        if (sub.exists()) {
-            makeOwnerOnlyFolder(sub.path());
-            RemoveLeftovers(sub);
-        }
+    m_settled->Load();
+    if (QFileInfo::exists(folder.filePath(kConfirmed))) {
+        makeOwnerOnlyFolder(folder.filePath(kConfirmed));
+        removeWriteLeftovers(folder.filePath(kConfirmed));
     }
-    std::set<QString> uncleaned;
-    for (const QString &name : QDir(folder.filePath(kUncleaned)).entryList({QStringLiteral("*.json")}, QDir::Files))
-        uncleaned.insert(name.chopped(kSuffix.size()));
     QStringList unreadable;
     {
         std::lock_guard lock(m_lock);
         m_waitingAtStart = int(waiting.size());
         m_waiting->merge(waiting);
-        m_uncleaned.merge(uncleaned);
         unreadable = m_confirmed.Load();
     }
     for (const QString &path : unreadable)
@@ -232,116 +157,14 @@ void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
     std::unique_lock lock(m_sweepLock);
     while (!m_sweepWake.wait_for(lock, interval, [this] { return m_stopping.load(); })) {
         lock.unlock();
-        SweepSettled();
+        m_settled->Sweep(m_stopping);
         lock.lock();
-    }
-}
-
-// The folder is listed without the lock, which the GUI thread would wait for;
-// each file is looked at again under it before it goes, as the outbox moves
-// entries into the folder under the same lock. What did not reach the server
-// (dropped, refused) stays until staff have seen it.
-void CardResultOutbox::SweepSettled()
-{
-    const QDir settled(m_folder + QLatin1Char('/') + kSettled);
-    const QDateTime oldest = QDateTime::currentDateTimeUtc().addDays(-kKeptSettledDays);
-    const auto isOld = [&oldest](const QFileInfo &file) {
-        return file.exists() && file.lastModified().toUTC() < oldest;
-    };
-    for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
-        if (m_stopping)
-            return;
-        if (!isOld(file))
-            continue;
-        std::lock_guard lock(m_lock);
-        const std::optional<CardResultEntry> entry = LoadEntry(file.filePath());
-        if (!isOld(QFileInfo(file.filePath())) || !entry || !entry->IsDone())
-            continue;
-        if (entry->MayBeOnItsCard())
-            KeepUncleanedRecord(file.completeBaseName(), *entry);
-        else
-            QFile::remove(file.filePath());
-    }
-}
-
-// Reads given up for good are kept until staff remove them by hand: each
-// start tells how many there are, as the moment each was given up may have
-// passed unseen. Those given up since the start were told as it happened.
-// Reads still waiting from an earlier start are counted beside them: a server
-// that never answers leaves them waiting for good.
-void CardResultOutbox::TellUnsentReads()
-{
-    int dropped = 0;
-    int refused = 0;
-    const QDir settled(m_folder + QLatin1Char('/') + kSettled);
-    for (const QFileInfo &file : settled.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
-        if (m_stopping)
-            return;
-        {
-            std::lock_guard lock(m_lock);
-            if (m_settledSinceStart && m_settledSinceStart->count(file.completeBaseName()) != 0)
-                continue;
-        }
-        const std::optional<CardResultEntry> entry = LoadEntry(file.filePath());
-        if (!entry || !entry->IsDropped())
-            continue;
-        ++(entry->WasRefused() ? refused : dropped);
-    }
-    int waiting = 0;
-    {
-        std::lock_guard lock(m_lock);
-        waiting = m_waitingAtStart;
-    }
-    if (dropped + refused + waiting > 0)
-        TellOperator(QStringLiteral("Card results: reads that did not reach the server: %1 waiting to be sent again; "
-                                    "in %2/%3 for the staff %4 dropped, %5 refused by the server")
-                         .arg(waiting)
-                         .arg(QFileInfo(m_folder).fileName(), kSettled)
-                         .arg(dropped)
-                         .arg(refused));
-    std::lock_guard lock(m_lock);
-    m_settledSinceStart.reset();
-}
-
-// The settled file goes only once the record is on the disk.
-void CardResultOutbox::KeepUncleanedRecord(const QString &outboxEntry, const CardResultEntry &entry)
-{
-    if (!makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kUncleaned)
-        || !m_write(UncleanedPathOf(outboxEntry), entry.UncleanedRecord().Stored()))
-        return;
-    QFile::remove(SettledPathOf(outboxEntry));
-    m_uncleaned.insert(outboxEntry);
-}
-
-void CardResultOutbox::ForgetUncleanedReadsBesides(const QString &outboxEntry)
-{
-    const QString card = CardResultEntry::CardOf(outboxEntry);
-    if (card.isEmpty())
-        return;
-    for (auto read = m_uncleaned.lower_bound(card + QLatin1Char('-'));
-         read != m_uncleaned.end() && CardResultEntry::CardOf(*read) == card;) {
-        if (*read != outboxEntry && QFile::remove(UncleanedPathOf(*read)))
-            read = m_uncleaned.erase(read);
-        else
-            ++read;
     }
 }
 
 QString CardResultOutbox::PathOf(const QString &outboxEntry) const
 {
     return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + outboxEntry + kSuffix : QString();
-}
-
-QString CardResultOutbox::SettledPathOf(const QString &outboxEntry) const
-{
-    return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + kSettled + QLatin1Char('/') + outboxEntry + kSuffix
-                                  : QString();
-}
-
-QString CardResultOutbox::UncleanedPathOf(const QString &outboxEntry) const
-{
-    return CardResultEntry::IsId(outboxEntry) ? m_folder + QLatin1Char('/') + kUncleaned + QLatin1Char('/') + outboxEntry + kSuffix
-                                  : QString();
 }
 
 // A read held already is known by its file: waiting, settled, left in the
@@ -354,7 +177,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     ExerciseResultDigests results = DigestExerciseResults(
         {reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size())});
     std::unique_lock lock(m_lock);
-    ForgetUncleanedReadsBesides(id);
+    m_settled->ForgetUncleanedReadsBesides(id);
     ForgetConfirmedResultsBesides(CardResultEntry::CardOf(id), results);
     if (results.empty())
         return QString();
@@ -362,7 +185,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
         held->second.ownWait.nextTry = 0;
         return id;
     }
-    if (m_uncleaned.count(id) != 0 || QFileInfo::exists(SettledPathOf(id)) || QFileInfo::exists(PathOf(id)))
+    if (m_settled->Holds(id) || QFileInfo::exists(PathOf(id)))
         return id;
     // The read's time compares with a visit's only on the server's clock,
     // and the kiosk's may be set anew at any time: what is kept is the
@@ -441,9 +264,7 @@ bool CardResultOutbox::Settle(const QString &outboxEntry, const CardResultEntry 
     const QString path = PathOf(outboxEntry);
     if (!m_write(path, entry.Stored()))
         return false;
-    moveFileInto(path, m_folder + QLatin1Char('/') + kSettled);
-    if (m_settledSinceStart)
-        m_settledSinceStart->insert(outboxEntry);
+    m_settled->Take(path, outboxEntry);
     const auto settled = m_waiting->find(outboxEntry);
     ExerciseResultDigests onTheCard;
     if (settled != m_waiting->end() && !entry.IsCleaned())
@@ -459,7 +280,7 @@ void CardResultOutbox::TellOnce(const QString &outboxEntry, unsigned trouble, co
     {
         std::lock_guard lock(m_lock);
         const auto waiting = m_waiting->find(outboxEntry);
-        if (waiting == m_waiting->end() || !FirstTold(waiting->second, Unwritten(trouble)))
+        if (waiting == m_waiting->end() || !waiting->second.FirstTold(WaitingCardRead::Unwritten(trouble)))
             return;
     }
     TellOperator(QStringLiteral("Card results: read ...-%1: %2").arg(DigestPartOf(outboxEntry), message));
@@ -471,10 +292,10 @@ bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
     {
         WaitLoaded();
         std::lock_guard lock(m_lock);
-        if (cleaned && m_uncleaned.count(outboxEntry) != 0 && QFile::remove(UncleanedPathOf(outboxEntry)))
-            m_uncleaned.erase(outboxEntry);
-        if (cleaned)
+        if (cleaned) {
+            m_settled->NoteCleaned(outboxEntry);
             ForgetConfirmedResultsBesides(CardResultEntry::CardOf(outboxEntry), {});
+        }
     }
     return Update(outboxEntry, [&](CardResultEntry &entry) { entry.NoteCleanUp(cleaned); });
 }
@@ -488,11 +309,9 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             return look(waiting->second.entry);
     }
-    for (const QString &path : {SettledPathOf(outboxEntry), PathOf(outboxEntry), UncleanedPathOf(outboxEntry)}) {
-        if (const std::optional<CardResultEntry> settled = LoadEntry(path))
-            return look(*settled);
-    }
-    return look(CardResultEntry());
+    if (const std::optional<CardResultEntry> settled = m_settled->Find(outboxEntry))
+        return look(*settled);
+    return look(CardResultEntry::FromFile(PathOf(outboxEntry)).value_or(CardResultEntry()));
 }
 
 bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
@@ -546,12 +365,14 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         }
     }
     const bool stored = Update(outboxEntry, [&](CardResultEntry &entry) { entry.Confirm(exerciseIndex); });
-    const QString confirmation = QStringLiteral("the server's confirmation of exercise %1 could not be stored").arg(exerciseIndex);
+    const QString confirmation =
+        QStringLiteral("the server's confirmation of exercise %1 could not be stored").arg(exerciseIndex);
     if (!recorded)
-        TellOnce(outboxEntry, kCardRecordUnwritten,
+        TellOnce(outboxEntry, WaitingCardRead::kCardRecordUnwritten,
                  confirmation + QStringLiteral(" for its card; a later read of the card may send it again"));
     if (!stored)
-        TellOnce(outboxEntry, kConfirmationUnwritten, confirmation + QStringLiteral("; the result is sent again after a wait"));
+        TellOnce(outboxEntry, WaitingCardRead::kConfirmationUnwritten,
+                 confirmation + QStringLiteral("; the result is sent again after a wait"));
     return stored;
 }
 
@@ -618,8 +439,9 @@ bool CardResultOutbox::WritePlan(const QString &outboxEntry, CardResultPlan plan
             waiting->second.heldPlan = std::move(plan);
     }
     if (!stored)
-        TellOnce(outboxEntry, kPlanUnwritten,
-                 QStringLiteral("its uploads could not be stored; they wait, for the visit they were made for, until they can be"));
+        TellOnce(outboxEntry, WaitingCardRead::kPlanUnwritten,
+                 QStringLiteral("its uploads could not be stored; they wait, for the visit they were made for, "
+                                "until they can be"));
     return stored;
 }
 
@@ -670,7 +492,7 @@ bool CardResultOutbox::IsDue(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     const auto waiting = m_waiting->find(outboxEntry);
-    return waiting != m_waiting->end() && DueIn(waiting->second, *m_outages, m_now()) == 0;
+    return waiting != m_waiting->end() && waiting->second.DueIn(*m_outages, m_now()) == 0;
 }
 
 size_t CardResultOutbox::ClaimUploads(const QString &outboxEntry)
@@ -730,7 +552,7 @@ std::optional<qint64> CardResultOutbox::NextTryIn(const QSet<QString> &besides)
     std::optional<qint64> first;
     for (const auto &[id, waiting] : *m_waiting) {
         if (!besides.contains(id))
-            first = std::min(first.value_or(RetryBackOff::kLongestWaitMs), DueIn(waiting, *m_outages, now));
+            first = std::min(first.value_or(RetryBackOff::kLongestWaitMs), waiting.DueIn(*m_outages, now));
     }
     return first;
 }
@@ -793,7 +615,7 @@ std::optional<qint64> CardResultOutbox::KeepReadOnServerMs(const QString &outbox
     const std::optional<qint64> measured = MeasuredReadOnServerMs(outboxEntry, server);
     if (measured
         && !Update(outboxEntry, [&](CardResultEntry &entry) { entry.KeepReadOnServerMs(server, *measured); }))
-        TellOnce(outboxEntry, kMomentUnwritten,
+        TellOnce(outboxEntry, WaitingCardRead::kMomentUnwritten,
                  QStringLiteral("its moment on the clock of %1 could not be stored; should the kiosk restart before it "
                                 "is sent, the read waits for good")
                      .arg(server));

@@ -22,6 +22,7 @@ namespace kiosk {
 
 class CardResultEntry;
 class ServerOutages;
+class SettledCardReads;
 struct CardResultPlan;
 
 // The durable outbox of card reads: each read that carries results is kept as
@@ -136,15 +137,6 @@ private:
 
     void Load();
     bool IsLoaded() const;
-    // Lets done entries past their time go.
-    void SweepSettled();
-    // How many settled reads did not reach the server, for the staff.
-    void TellUnsentReads();
-    // Of a read the card may still hold, only what names it stays.
-    void KeepUncleanedRecord(const QString &outboxEntry, const CardResultEntry &entry);
-    // A read of the card of outboxEntry found other results, or none: the
-    // card no longer holds its earlier uncleaned reads.
-    void ForgetUncleanedReadsBesides(const QString &outboxEntry);
     // Whether an earlier read of the waiting entry's card had the same
     // results of the exercise confirmed.
     bool IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const;
@@ -172,8 +164,6 @@ private:
     std::optional<qint64> KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const;
     std::optional<qint64> MeasuredReadOnServerMs(const QString &outboxEntry, const QString &server) const;
     QString PathOf(const QString &outboxEntry) const;
-    QString SettledPathOf(const QString &outboxEntry) const;
-    QString UncleanedPathOf(const QString &outboxEntry) const;
 
     QString m_folder;
     Writer m_write;
@@ -183,11 +173,7 @@ private:
     // The servers that failed the last request of a read: every read of a
     // server down waits for it, and its one outage is told once.
     std::unique_ptr<ServerOutages> m_outages;
-    // Reads settled and swept whose cards were never seen cleaned.
-    std::set<QString> m_uncleaned;
-    // Reads settled since the start, until the start has told how many
-    // settled ones did not reach the server.
-    std::optional<std::set<QString>> m_settledSinceStart = std::set<QString>();
+    std::unique_ptr<SettledCardReads> m_settled;
     // A refusal of the kiosk's own access is told once until a result gets through.
     bool m_accessRefusalTold = false;
     // Reads found waiting when the folder was gone through at start.

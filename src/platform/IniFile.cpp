@@ -2,6 +2,7 @@
 
 #include "Folders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -142,6 +143,14 @@ bool moveFileInto(const QString &path, const QString &folder)
         && ::rename(QFile::encodeName(path).constData(),
                     QFile::encodeName(folder + QLatin1Char('/') + info.fileName()).constData()) == 0
         && flushFolder(folder) && flushFolder(info.absolutePath());
+}
+
+// The temporary files of replaceFile are hidden: a name that starts with ".".
+void removeWriteLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
 }
 
 namespace {

@@ -70,5 +70,7 @@ bool makeOwnerOnlyFolder(const QString &folder);
 // Renames a file into such a folder, both folders flushed, so that a power
 // cut neither brings the file back nor loses it; false when it could not.
 bool moveFileInto(const QString &path, const QString &folder);
+// Removes the temporary files that writes stopped half way left in the folder.
+void removeWriteLeftovers(const QString &folder);
 
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CardResultEntry.h"
+#include "comm/RetryBackOff.h"
+#include "comm/ServerOutages.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+namespace kiosk {
+
+// A read the outbox holds in memory while it waits for the server: its entry
+// as its file holds it, when it may be tried again, what each of its
+// exercises holds, and what of its troubles was told.
+struct WaitingCardRead
+{
+    // What of a read could not be written, each told once a start.
+    enum Unwritten : unsigned
+    {
+        kPlanUnwritten = 1,
+        kConfirmationUnwritten = 2,
+        kCardRecordUnwritten = 4,
+        kMomentUnwritten = 8
+    };
+
+    CardResultEntry entry{};
+    // A wait of the read's own: a request of it failed while its server was
+    // up, a write failed, an answer could not be used. What an outage of its
+    // server adds, the outage waits for.
+    RetryBackOff ownWait{};
+    ExerciseResultDigests results{};
+    // A plan whose write failed: its requests name the visit the results were
+    // merged into, so it is kept to be written later, never made again.
+    std::optional<CardResultPlan> heldPlan{};
+    // So is a drop whose write failed: merged again, the read would end and
+    // fill whatever visit is its card user's last by then.
+    std::optional<QString> heldDrop{};
+    unsigned toldUnwritten = 0;
+    // Notes of results given up that were told while they could not be stored.
+    QStringList toldUnstored{};
+    // Why the read waits, as told once each.
+    QStringList toldWaits{};
+    // The kiosk's steady clock at the read, while this run lasts: a server
+    // whose Date came only after the read places it by this.
+    std::optional<qint64> readSteadyMs{};
+
+    // True the first time this trouble of the read is told.
+    bool FirstTold(Unwritten what)
+    {
+        const bool first = (toldUnwritten & what) == 0;
+        toldUnwritten |= what;
+        return first;
+    }
+
+    // When the read may be tried: once its server's outage lets it, and a
+    // wait of its own, if any, is over.
+    qint64 DueIn(const ServerOutages &outages, qint64 now) const
+    {
+        return std::max(ownWait.DueIn(now), outages.DueIn(entry.ServerWaitedFor(), now));
+    }
+};
+
+}
