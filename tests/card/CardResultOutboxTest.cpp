@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -1002,118 +1003,161 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
 // refusal. A refusal of the kiosk's own access, and a server that does not
 // answer, are told once while they last; what cannot be written of a read,
 // once however often it is tried. None names the card.
-TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
+namespace {
+
+// An outbox on a disk that may be full, and each line it is to tell.
+struct ToldTrouble
 {
     KioskFolders folders;
-    gSettingsFolder = folders.settingsFolder();
-    gLog = true;
     FullDisk disk;
-    CardResultOutbox outbox(gSettingsFolder + QStringLiteral("/CardResults"), disk.Writer());
-    const auto digestOf = [](const QString &entry) { return entry.section(QLatin1Char('-'), -1); };
+    std::unique_ptr<CardResultOutbox> outbox;
     QStringList told;
-    CapturedStandardError standardError;
 
-    disk.full = true;
-    const QByteArray unstored = UsedBytes(ProgramCard(0, 5));
-    EXPECT_FALSE(outbox.Keep(unstored, kCardSerial, {}).has_value());
-    disk.full = false;
-    const QString unstoredId = *outbox.Keep(unstored, kCardSerial, {});
-    told << QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
-                .arg(digestOf(unstoredId));
-
-    int read = 10;
-    for (const QString &reason : {QStringLiteral("no card user"), QStringLiteral("no last visit"),
-                                 QStringLiteral("no matching exercise"), QStringLiteral("closed last visit"),
-                                 QStringLiteral("no performed exercise")}) {
-        const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {});
-        ASSERT_TRUE(outbox.MarkDropped(entry, reason));
-        told << QStringLiteral("Card results: read ...-%1 not sent: %2").arg(digestOf(entry), reason);
+    ToldTrouble()
+    {
+        gSettingsFolder = folders.settingsFolder();
+        gLog = true;
+        outbox = std::make_unique<CardResultOutbox>(gSettingsFolder + QStringLiteral("/CardResults"), disk.Writer());
     }
-    // Of the card's exercises only the second carries results: another one
-    // not performed gives nothing up.
-    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
-    ASSERT_TRUE(outbox.MarkExerciseDropped(entry, 1, QStringLiteral("no matching exercise")));
-    ASSERT_TRUE(outbox.MarkExerciseDropped(entry, 2, QStringLiteral("not performed")));
-    told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: no matching exercise").arg(digestOf(entry));
-    const QString refused = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
-    ASSERT_TRUE(outbox.PlanUploads(refused, {{1, QStringLiteral("12/"), "{}"}}, {}));
-    outbox.UploadFailed(refused, 1, 401);
-    outbox.UploadFailed(refused, 1, 401);
-    told << QStringLiteral("Card results: the server refused the kiosk's access (401); the results wait and are tried "
-                           "again");
-    outbox.UploadFailed(refused, 1, 404);
-    told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: refused with 404").arg(digestOf(refused));
-    // A server that does not answer (an error, a dropped connection) keeps
-    // the read waiting: told once, when the wait begins.
-    const QString unanswered = *outbox.Keep(UsedBytes(ProgramCard(0, 7)), kCardSerial, {});
-    for (const int status : {500, 0, 404, 500})
-        outbox.UploadFailed(unanswered, -1, status);
-    told << QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (HTTP 500); the results "
-                           "wait and are tried again")
-                .arg(digestOf(unanswered));
-    // The server took the result, but its card's record of it cannot be kept.
-    const QString confirmed = *outbox.Keep(UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
-    disk.fullFolder = QStringLiteral("/Confirmed/");
-    EXPECT_TRUE(outbox.Confirm(confirmed, 1));
-    told << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored for "
-                           "its card; a later read of the card may send it again")
-                .arg(digestOf(confirmed));
-    disk.fullFolder.clear();
-    // Neither the plan nor, later, the confirmation can be written, each
-    // tried three times over.
-    const QString unwritten = *outbox.Keep(UsedBytes(ProgramCard(0, 7)), kCardSerial, {});
-    disk.full = true;
-    EXPECT_FALSE(outbox.PlanUploads(unwritten, {{1, QStringLiteral("12/"), "{}"}}, {}));
-    EXPECT_FALSE(outbox.StorePlan(unwritten));
-    EXPECT_FALSE(outbox.StorePlan(unwritten));
-    told << QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the visit they "
-                           "were made for, until they can be")
-                .arg(digestOf(unwritten));
-    disk.full = false;
-    ASSERT_TRUE(outbox.StorePlan(unwritten));
-    disk.full = true;
-    for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_FALSE(outbox.Confirm(unwritten, 1));
-    told << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored for "
-                           "its card; a later read of the card may send it again")
-                .arg(digestOf(unwritten))
-         << QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored; "
-                           "the result is sent again after a wait")
-                .arg(digestOf(unwritten));
+
+    static QString DigestOf(const QString &entry) { return entry.section(QLatin1Char('-'), -1); }
+
+    QString Keep(int exerciseCount) { return *outbox->Keep(UsedBytes(ProgramCard(0, exerciseCount)), kCardSerial, {}); }
+
+    void AReadThatCannotBeStored()
+    {
+        disk.full = true;
+        const QByteArray unstored = UsedBytes(ProgramCard(0, 5));
+        EXPECT_FALSE(outbox->Keep(unstored, kCardSerial, {}).has_value());
+        disk.full = false;
+        told << QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
+                    .arg(DigestOf(Keep(5)));
+    }
+
+    void ResultsThatGoNowhere()
+    {
+        int read = 10;
+        for (const QString &reason : {QStringLiteral("no card user"), QStringLiteral("no last visit"),
+                                     QStringLiteral("no matching exercise"), QStringLiteral("closed last visit"),
+                                     QStringLiteral("no performed exercise")}) {
+            const QString entry = Keep(++read);
+            ASSERT_TRUE(outbox->MarkDropped(entry, reason));
+            told << QStringLiteral("Card results: read ...-%1 not sent: %2").arg(DigestOf(entry), reason);
+        }
+        // Of the card's exercises only the second carries results: another one
+        // not performed gives nothing up.
+        const QString entry = Keep(3);
+        ASSERT_TRUE(outbox->MarkExerciseDropped(entry, 1, QStringLiteral("no matching exercise")));
+        ASSERT_TRUE(outbox->MarkExerciseDropped(entry, 2, QStringLiteral("not performed")));
+        told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: no matching exercise").arg(DigestOf(entry));
+    }
+
+    void RefusalsAndAServerThatDoesNotAnswer()
+    {
+        const QString refused = Keep(4);
+        ASSERT_TRUE(outbox->PlanUploads(refused, {{1, QStringLiteral("12/"), "{}"}}, {}));
+        outbox->UploadFailed(refused, 1, 401);
+        outbox->UploadFailed(refused, 1, 401);
+        told << QStringLiteral("Card results: the server refused the kiosk's access (401); the results wait and are "
+                               "tried again");
+        outbox->UploadFailed(refused, 1, 404);
+        told << QStringLiteral("Card results: read ...-%1 not sent: exercise 1: refused with 404").arg(DigestOf(refused));
+        // A server that does not answer (an error, a dropped connection) keeps
+        // the read waiting: told once, when the wait begins.
+        const QString unanswered = Keep(7);
+        for (const int status : {500, 0, 404, 500})
+            outbox->UploadFailed(unanswered, -1, status);
+        told << QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (HTTP 500); the "
+                               "results wait and are tried again")
+                    .arg(DigestOf(unanswered));
+    }
+
+    QString ConfirmationUnstored(const QString &entry, const char *rest)
+    {
+        return QStringLiteral("Card results: read ...-%1: the server's confirmation of exercise 1 could not be stored%2")
+            .arg(DigestOf(entry), QLatin1String(rest));
+    }
+
+    void ConfirmationsAndAPlanThatCannotBeWritten()
+    {
+        // The server took the result, but its card's record of it cannot be kept.
+        const QString confirmed = Keep(6);
+        disk.fullFolder = QStringLiteral("/Confirmed/");
+        EXPECT_TRUE(outbox->Confirm(confirmed, 1));
+        told << ConfirmationUnstored(confirmed, " for its card; a later read of the card may send it again");
+        disk.fullFolder.clear();
+        // Neither the plan nor, later, the confirmation can be written, each
+        // tried three times over.
+        const QString unwritten = Keep(7);
+        disk.full = true;
+        EXPECT_FALSE(outbox->PlanUploads(unwritten, {{1, QStringLiteral("12/"), "{}"}}, {}));
+        EXPECT_FALSE(outbox->StorePlan(unwritten));
+        EXPECT_FALSE(outbox->StorePlan(unwritten));
+        told << QStringLiteral("Card results: read ...-%1: its uploads could not be stored; they wait, for the visit "
+                               "they were made for, until they can be")
+                    .arg(DigestOf(unwritten));
+        disk.full = false;
+        ASSERT_TRUE(outbox->StorePlan(unwritten));
+        disk.full = true;
+        for (int attempt = 0; attempt < 3; ++attempt)
+            EXPECT_FALSE(outbox->Confirm(unwritten, 1));
+        told << ConfirmationUnstored(unwritten, " for its card; a later read of the card may send it again")
+             << ConfirmationUnstored(unwritten, "; the result is sent again after a wait");
+        disk.full = false;
+    }
 
     // A read kept before its server's clock was known: the moment measured
     // once it is known cannot be written, however often it is measured.
-    disk.full = false;
-    ServerClock::Forget();
-    const QString unmeasured = *outbox.Keep(UsedBytes(ProgramCard(0, 9)), kCardSerial, {});
-    const qint64 answered = SteadyClockMs();
-    ServerClock::Note(QStringLiteral("gym.example"), 1'715'674'530'000, answered - 40, answered);
-    disk.full = true;
-    for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_TRUE(outbox.KeepReadOnServerMs(unmeasured, QStringLiteral("gym.example")).has_value());
-    ServerClock::Forget();
-    told << QStringLiteral("Card results: read ...-%1: its moment on the clock of gym.example could not be stored; "
-                           "should the kiosk restart before it is sent, the read waits for good")
-                .arg(digestOf(unmeasured));
+    void AMomentThatCannotBeWritten()
+    {
+        ServerClock::Forget();
+        const QString unmeasured = Keep(9);
+        const qint64 answered = SteadyClockMs();
+        ServerClock::Note(QStringLiteral("gym.example"), 1'715'674'530'000, answered - 40, answered);
+        disk.full = true;
+        for (int attempt = 0; attempt < 3; ++attempt)
+            EXPECT_TRUE(outbox->KeepReadOnServerMs(unmeasured, QStringLiteral("gym.example")).has_value());
+        ServerClock::Forget();
+        told << QStringLiteral("Card results: read ...-%1: its moment on the clock of gym.example could not be stored; "
+                               "should the kiosk restart before it is sent, the read waits for good")
+                    .arg(DigestOf(unmeasured));
+        disk.full = false;
+    }
 
-    disk.full = false;
     // The server answered, but the read cannot go on now: it waits, each
     // reason told once for the read.
-    const QString putOff = *outbox.Keep(UsedBytes(ProgramCard(0, 8)), kCardSerial, {});
-    for (int attempt = 0; attempt < 2; ++attempt)
-        outbox.PutOff(putOff, QStringLiteral("an answer of the server (HTTP 200) could not be read"));
-    EXPECT_FALSE(outbox.IsDue(putOff));
-    told << QStringLiteral("Card results: read ...-%1 waits: an answer of the server (HTTP 200) could not be read; the "
-                           "results are tried again")
-                .arg(digestOf(putOff));
+    void AReadPutOff()
+    {
+        const QString putOff = Keep(8);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            outbox->PutOff(putOff, QStringLiteral("an answer of the server (HTTP 200) could not be read"));
+        EXPECT_FALSE(outbox->IsDue(putOff));
+        told << QStringLiteral("Card results: read ...-%1 waits: an answer of the server (HTTP 200) could not be read; "
+                               "the results are tried again")
+                    .arg(DigestOf(putOff));
+    }
+};
+
+}
+
+TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
+{
+    ToldTrouble trouble;
+    CapturedStandardError standardError;
+    trouble.AReadThatCannotBeStored();
+    trouble.ResultsThatGoNowhere();
+    trouble.RefusalsAndAServerThatDoesNotAnswer();
+    trouble.ConfirmationsAndAPlanThatCannotBeWritten();
+    trouble.AMomentThatCannotBeWritten();
+    trouble.AReadPutOff();
 
     const QByteArray reported = standardError.Text();
-    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
-    for (const QString &line : told) {
+    const QByteArray log = trouble.folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    for (const QString &line : trouble.told) {
         EXPECT_EQ(reported.count(line.toUtf8() + '\n'), 1) << line.toStdString() << '\n' << reported.constData();
         EXPECT_EQ(log.count(line.toUtf8() + "\r\n"), 1) << line.toStdString();
     }
-    EXPECT_EQ(reported.count('\n'), told.size()) << reported.constData();
+    EXPECT_EQ(reported.count('\n'), trouble.told.size()) << reported.constData();
     for (const QByteArray &text : {reported, log})
         EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
 }
