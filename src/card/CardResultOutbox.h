@@ -37,21 +37,18 @@ struct CardResultPlan;
 // the server's own data.
 //
 // A read is named by its card and a digest of its exercise table, so the same
-// results read twice (a clean-up that never reached the card) are one entry.
-// Waiting entries lie in the folder itself and are held in memory; done and
-// dropped ones move to "Settled". Done ones go after 30 days, dropped ones
-// stay until staff remove them; of a done read whose card was never seen
-// cleaned a small record stays in "Uncleaned" (card and digest, no results),
-// so the same results brought back on that card are the read already sent,
-// until a later read finds other results on it, or none. What the server
+// results read twice (a clean-up that never reached the card) are one entry
+// (CardResultEntry holds what its file holds). Waiting entries lie in the
+// folder itself and are held in memory (WaitingCardRead); done and dropped
+// ones move to the settled reads (SettledCardReads). What the server
 // confirmed of each exercise is also kept by card (in "Confirmed"), so a later
 // read of a card that still holds those results beside new ones sends only
-// the new ones. Files that cannot be read move to
-// "Damaged" and are reported, never deleted. The folder is gone through once,
-// on a thread of its own, when the outbox is created; nothing on the GUI
-// thread waits for that. A thread of the outbox's own looks through the
-// settled entries at start (telling how many reads did not reach the server)
-// and for those past their time then once a day.
+// the new ones. Files that cannot be read move to "Damaged" and are
+// reported, never deleted. The folder is gone through once, on a thread of
+// its own, when the outbox is created; nothing on the GUI thread waits for
+// that. A thread of the outbox's own looks through the settled entries at
+// start (telling how many reads did not reach the server) and for those past
+// their time then once a day.
 //
 // What goes wrong with a member's results (a read that cannot be stored,
 // results that go nowhere, a refusal) is told on standard error and in the
