@@ -1,5 +1,9 @@
-// libFuzzer target over what a card's confirmed results are read from: the
-// first byte chooses. Even, the rest is a card's record of confirmed results
+// libFuzzer target over the card-result folder's files and what a card's
+// confirmed results are read from: the first byte chooses. 3 of every 4, the
+// rest is a card-result entry's file as an earlier kiosk (or a write a kill
+// stopped, or a hand) left it: every question it answers and every change it
+// takes, and one that reads reads back the same once written again. Of the
+// others, even: the rest is a card's record of confirmed results
 // as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
 // that reads reads back the same once written again. Odd, the rest is a card
 // image (as a machine may leave it) whose exercises' results are digested,
@@ -9,12 +13,14 @@
 // A sanitizer report, a leak or a broken promise above is a finding.
 
 #include "card/CardImage.h"
+#include "card/CardResultEntry.h"
 #include "card/ConfirmedCardResults.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 namespace {
@@ -25,6 +31,40 @@ void ReadRecord(std::span<const std::uint8_t> bytes)
     const auto read =
         ConfirmedCardResults::ParseRecord(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
     if (read && ConfirmedCardResults::ParseRecord(ConfirmedCardResults::RecordBytes(*read)) != read)
+        std::abort();
+}
+
+void ReadEntry(std::span<const std::uint8_t> bytes)
+{
+    using kiosk::CardResultEntry;
+    const QByteArray stored(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    const std::optional<CardResultEntry> read = CardResultEntry::FromStored(stored);
+    if (!read)
+        return;
+    const QString server = QStringLiteral("gym.example");
+    if (CardResultEntry::FromStored(read->Stored())->Stored() != read->Stored())
+        std::abort();
+    (void)read->Snapshot(QStringLiteral("id"));
+    (void)read->ResultDigests();
+    (void)read->UnconfirmedUploads();
+    (void)read->IsPlanned();
+    (void)read->MayBeOnItsCard();
+    (void)read->ServerWaitedFor();
+    (void)read->ReadOnServerMs(server);
+    CardResultEntry changed = *read;
+    changed.Confirm(1);
+    changed.Refuse(2, 404);
+    changed.DropExercise(3, QStringLiteral("not performed"));
+    changed.NoteVisit({7, 8, server, false});
+    changed.NoteVisitEnded();
+    changed.KeepReadOnServerMs(server, 1);
+    changed.Plan({{{1, QStringLiteral("1/"), "{}"}}, server});
+    changed.NoteCleanUp(true);
+    changed.MarkDone();
+    (void)changed.ResultsGivenUpSince(*read);
+    if (!changed.IsConfirmed(1) || changed.Visit()->id != 7 || !changed.ReadOnServerMs(server)
+        || !changed.IsPlanned() || !CardResultEntry::FromStored(changed.Stored())
+        || !CardResultEntry::FromStored(read->UncleanedRecord().Stored()))
         std::abort();
 }
 
@@ -47,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
+    if (data[0] % 4 == 3) {
+        ReadEntry(rest);
+        return 0;
+    }
     if (data[0] % 2 == 0) {
         ReadRecord(rest);
         return 0;

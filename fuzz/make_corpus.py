@@ -21,18 +21,20 @@ moment the server wrote) and the rest: Date headers as servers send them and
 at curl's edges, and moments with fractions of every length; its dictionary
 holds pieces of both.
 
-The confirmed results fuzzer's seeds are a selector byte (even: a record,
-odd: a card image) and the rest: records of a card's confirmed results as the
-kiosk writes them and in wrong shapes, and card images whose strength and
-cardio exercises carry results (filled as scripts/demo-card's workout fills
-them), one of them a whole card; its dictionary holds the record's keys and a
-digest.
+The confirmed results fuzzer's seeds are a selector byte (3: a card-result
+entry, else even: a record, odd: a card image) and the rest: card-result
+entries as the kiosk writes them, as earlier kiosks did and in wrong shapes;
+records of a card's confirmed results as the kiosk writes them and in wrong
+shapes, and card images whose strength and cardio exercises carry results
+(filled as scripts/demo-card's workout fills them), one of them a whole card;
+its dictionary holds the entry's and the record's keys and a digest.
 
 Run it after changing the fixtures or the card format; the outputs are committed:
 
     python3 fuzz/make_corpus.py
 """
 
+import base64
 import glob
 import hashlib
 import importlib.machinery
@@ -285,6 +287,7 @@ def write_card_corpus():
 DIGEST = "0123456789abcdef0123456789abcdef"
 RECORD = "\x00"
 IMAGE = "\x01"
+ENTRY = "\x03"
 CONFIRMED_RECORDS = [
     {"results": []},
     {"results": [{"exercise": 1, "digest": DIGEST}]},
@@ -357,6 +360,33 @@ def card_image_seeds():
     yield "whole-card", bytes(image)
 
 
+ENTRY_KEYS = ('"serial"', '"member"', '"read"', '"readOnServers"', '"clockOffsets"', '"image"', '"state"',
+              '"pending"', '"done"', '"dropped"', '"confirmed"', '"refused"', '"status"', '"uploads"', '"planned"',
+              '"server"', '"path"', '"body"', '"visit"', '"id"', '"ended"', '"cleaned"')
+
+
+def entry_seeds():
+    """Card-result entries: a read as the kiosk keeps it, one planned with its visit, one an earlier
+    kiosk wrote (an offset to its clock, no mark of a plan), a record of an uncleaned read, odd shapes."""
+    image = base64.b64encode(dict(card_image_seeds())["strength"]).decode()
+    read = {"serial": "0A1B2C3D", "member": "42", "read": "2026-01-01T08:00:00.000Z",
+            "readOnServers": {"gym.example": 1767254400000}, "image": image, "state": "pending",
+            "confirmed": [], "dropped": [], "uploads": []}
+    yield "read", read
+    yield "planned", {**read, "confirmed": [0], "dropped": ["exercise 2: not performed"],
+                      "refused": [{"exercise": 1, "status": 404}],
+                      "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}, {"exercise": 1, "path": "12/", "body": "{}"}],
+                      "planned": True, "server": "gym.example",
+                      "visit": {"id": 500, "member": 42, "server": "gym.example", "ended": True}, "cleaned": False}
+    earlier = {key: value for key, value in read.items() if key != "readOnServers"}
+    yield "earlier", {**earlier, "clockOffsets": {"gym.example:443": -120000},
+                      "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}]}
+    yield "uncleaned", {"serial": "0A1B2C3D", "read": "2026-01-01T08:00:00.000Z", "state": "done", "cleaned": False}
+    yield "odd", {"state": "pending", "confirmed": "1", "dropped": 7, "refused": [1], "planned": "yes",
+                  "uploads": [3, {"exercise": "1"}, {"exercise": 2, "body": 5}], "visit": [500],
+                  "readOnServers": [], "image": 12}
+
+
 def write_confirmed_corpus():
     corpus = os.path.join(HERE, "confirmed_corpus")
     shutil.rmtree(corpus, ignore_errors=True)
@@ -366,12 +396,15 @@ def write_confirmed_corpus():
     seeds = [("record-" + hashlib.sha1(text.encode("latin-1")).hexdigest()[:12], text.encode("latin-1"))
              for text in texts]
     seeds += [("image-" + name, IMAGE.encode() + image) for name, image in card_image_seeds()]
+    seeds += [("entry-" + name, (ENTRY + json.dumps(entry, separators=(",", ":"))).encode())
+              for name, entry in entry_seeds()]
     for name, data in seeds:
         with open(os.path.join(corpus, name), "wb") as f:
             f.write(data)
     with open(os.path.join(HERE, "confirmed.dict"), "w", encoding="utf-8") as f:
-        f.write("# The keys of a card's confirmed results record and a digest; written by make_corpus.py.\n")
-        for token in ('"results"', '"exercise"', '"digest"', '"' + DIGEST + '"', "4294967296", "-2147483649"):
+        f.write("# The keys of a card-result entry and of a card's confirmed results record, and a digest; written by make_corpus.py.\n")
+        for token in ('"results"', '"exercise"', '"digest"', '"' + DIGEST + '"', "4294967296", "-2147483649",
+                      *ENTRY_KEYS):
             f.write(dictionary_entry(token))
 
 

@@ -326,8 +326,9 @@ std::vector<PlannedUpload> CardResultEntry::UnconfirmedUploads() const
         const Json index = upload.is_object() ? upload.value("exercise", Json()) : Json();
         if (!index.is_number_integer() || IsConfirmed(index.get<int>()) || Contains(refused, index))
             continue;
+        const Json body = upload.value("body", Json());
         uploads.push_back({index.get<int>(), TextOf(upload.value("path", Json())),
-                           QByteArray::fromStdString(upload.value("body", std::string()))});
+                           body.is_string() ? QByteArray::fromStdString(body.get<std::string>()) : QByteArray()});
     }
     return uploads;
 }
