@@ -194,7 +194,12 @@ QString CardResultEntry::ReadMoment() const
 
 ExerciseResultDigests CardResultEntry::ResultDigests() const
 {
-    return DigestExerciseResults(Bytes(Image()));
+    return ResultDigestsOf(Image());
+}
+
+ExerciseResultDigests CardResultEntry::ResultDigestsOf(const QByteArray &image)
+{
+    return DigestExerciseResults(Bytes(image));
 }
 
 std::optional<ReadCardSnapshot> CardResultEntry::Snapshot(const QString &id) const

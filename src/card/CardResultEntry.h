@@ -64,6 +64,7 @@ public:
     // The kiosk's wall-clock moment of the read (UTC text), oldest first when sorted.
     QString ReadMoment() const;
     ExerciseResultDigests ResultDigests() const;
+    static ExerciseResultDigests ResultDigestsOf(const QByteArray &image);
     std::optional<ReadCardSnapshot> Snapshot(const QString &id) const;
 
     bool IsConfirmed(int exerciseIndex) const;

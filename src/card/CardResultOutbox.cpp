@@ -174,8 +174,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
 {
     WaitLoaded();
     const QString id = CardResultEntry::IdOf(image, serial);
-    ExerciseResultDigests results = DigestExerciseResults(
-        {reinterpret_cast<const std::uint8_t *>(image.constData()), std::size_t(image.size())});
+    ExerciseResultDigests results = CardResultEntry::ResultDigestsOf(image);
     std::unique_lock lock(m_lock);
     m_settled->ForgetUncleanedReadsBesides(id);
     ForgetConfirmedResultsBesides(CardResultEntry::CardOf(id), results);
