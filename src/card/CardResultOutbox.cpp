@@ -9,18 +9,15 @@
 #include "comm/ServerClock.h"
 #include "model/ServerTime.h"
 #include "platform/DateTime.h"
-#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "platform/SteadyClock.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
-#include <set>
 #include <utility>
 
 namespace kiosk {

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <memory>
 #include <optional>
-#include <set>
 #include <thread>
 #include <vector>
 
