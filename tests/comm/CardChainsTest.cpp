@@ -395,19 +395,24 @@ TEST_F(CardUserChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
     alternative.setControl("{}");
 }
 
-// A read taken up again after its card user began another visit: that
-// visit, begun after the read, is neither ended nor given the results. They
-// go into the visit of the read: the one its record names, else the latest
-// begun by the read, looked for from the user's newest visit back, page by
-// page. It is ended only while still open and not ended by the kiosk. A page
-// the kiosk cannot read, or one with no visit at all, puts the read off (the
-// user has visits: her last one); so do pages that never show the read's
-// visit, and a visit with no begin that may be the read's: no moment places
-// it. East and west of UTC alike.
-TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
+// A read taken up again, the card user's visits on the server, and what
+// becomes of the read.
+struct ReadVisitCase
+{
+    const char *name;
+    QJsonObject last;
+    std::vector<QJsonArray> pages; // newest first
+    Lines requests;                // after the card user's and the last visit's look-ups
+    QStringList dropped = {};
+    QStringList putOff = {};
+    const char *fault = nullptr; // the first page's
+    std::optional<kiosk::ReadVisit> known = std::nullopt;
+};
+
+// The visits are placed in minutes around the moment of the read.
+std::vector<ReadVisitCase> VisitsAroundTheRead(const QDateTime &read)
 {
     using kiosktest::AnnasVisit;
-    const QDateTime read(QDate(2024, 5, 14), QTime(8, 15, 30, 250), Qt::UTC);
     const auto at = [&](int minutes) { return read.addSecs(60 * minutes); };
     const QJsonObject later = AnnasVisit(500, at(60));
     QJsonObject bertsVisit = AnnasVisit(900, at(-30));
@@ -424,17 +429,7 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
         visit[QStringLiteral("login")] = login;
         return visit;
     };
-    const struct
-    {
-        const char *name;
-        QJsonObject last;
-        std::vector<QJsonArray> pages; // newest first
-        Lines requests;                // after the card user's and the last visit's look-ups
-        QStringList dropped = {};
-        QStringList putOff = {};
-        const char *fault = nullptr; // the first page's
-        std::optional<kiosk::ReadVisit> known = std::nullopt;
-    } cases[] = {
+    return {
         {"the last visit began before the read", AnnasVisit(500, at(-60)), {},
          {"PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"}},
         {"the last visit began as the card was read", AnnasVisit(500, at(0)), {},
@@ -489,6 +484,21 @@ TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
         {"the visit named for the read, with no begin", later, {{later, unbegun(700, QJsonValue::Null)}},
          {firstPage, "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"}, {}, {}, nullptr, visit700},
     };
+}
+
+// A read taken up again after its card user began another visit: that
+// visit, begun after the read, is neither ended nor given the results. They
+// go into the visit of the read: the one its record names, else the latest
+// begun by the read, looked for from the user's newest visit back, page by
+// page. It is ended only while still open and not ended by the kiosk. A page
+// the kiosk cannot read, or one with no visit at all, puts the read off (the
+// user has visits: her last one); so do pages that never show the read's
+// visit, and a visit with no begin that may be the read's: no moment places
+// it. East and west of UTC alike.
+TEST_F(CardUserChainTest, AReadGoesIntoTheVisitItWasReadInNotIntoOneBegunLater)
+{
+    const QDateTime read(QDate(2024, 5, 14), QTime(8, 15, 30, 250), Qt::UTC);
+    const std::vector<ReadVisitCase> cases = VisitsAroundTheRead(read);
     const int pageSize = std::exchange(gPageSize, 200);
     for (const char *zone : kiosktest::DateTestZones) {
         kiosktest::ScopedTimeZone inZone(zone);

@@ -10,6 +10,8 @@
 namespace programtest {
 namespace {
 
+struct SettingsCase;
+
 class ProgramDetailsTest : public ProgramScreenTest
 {
 protected:
@@ -41,6 +43,15 @@ protected:
     static QString TI(const char *key) { return TextCtrl::Text(QStringLiteral("trainingInfoForm"), QLatin1String(key)); }
     static QString LU(const char *key) { return TextCtrl::Text(QStringLiteral("LoggedUserForm"), QLatin1String(key)); }
     static QString LW(const char *key) { return TextCtrl::Text(QStringLiteral("LastWorkOutForm"), QLatin1String(key)); }
+    using S = webTrprogSettings;
+    // A case's plan: the exercise's settings as `apply` sets them.
+    static auto Plan(auto apply)
+    {
+        return [apply](webTrProgActivity &e) { apply(*e.GetSettings()); };
+    }
+    // The planned settings of the balance kinds, and of the cardio machines' programs.
+    static std::vector<SettingsCase> BalanceSettings();
+    static std::vector<SettingsCase> MachineProgramSettings();
 };
 
 TEST_F(ProgramDetailsTest, StrengthSetsShowTenRowsAtMost)
@@ -181,13 +192,11 @@ struct SettingsCase
     QStringList values;
 };
 
-TEST_F(ProgramDetailsTest, PlannedSettingsOfEveryTable)
+std::vector<SettingsCase> ProgramDetailsTest::BalanceSettings()
 {
-    using S = webTrprogSettings;
-    const auto set = [](auto apply) { return [apply](webTrProgActivity &e) { apply(*e.GetSettings()); }; };
-    const SettingsCase cases[] = {
+    return {
         {"balance 19", 19,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetBallSize(1);
              s.SetSpeed(2);
              s.SetCourse(4);
@@ -196,44 +205,50 @@ TEST_F(ProgramDetailsTest, PlannedSettingsOfEveryTable)
          [] { return QStringList{TI("_TARGET_BALL_SIZE"), LU("_TIME2_TR"), TI("_SPEED"), TI("_COURSE")}; },
          {TI("_NORMAL"), "1:05", TI("_SLOW"), TI("_Y-AXIS")}},
         {"balance 20", 20,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetDirection(1);
              s.SetPattern(3);
          }),
          [] { return QStringList{LU("_TIME2_TR"), TI("_DIRECTION"), TI("_PATTERN")}; },
          {"0:00", TI("_CCW"), TI("_CROSS")}},
-        {"balance 21", 21, set([](S &s) { s.SetSpeed(1); }),
+        {"balance 21", 21, Plan([](S &s) { s.SetSpeed(1); }),
          [] { return QStringList{TI("_PLATFORM"), TI("_SPEED")}; }, {TI("_LARGE"), TI("_SLOW")}},
-        {"balance 23", 23, set([](S &s) { s.SetDuration(600); }), [] { return QStringList{LU("_TIME2_TR")}; },
+        {"balance 23", 23, Plan([](S &s) { s.SetDuration(600); }), [] { return QStringList{LU("_TIME2_TR")}; },
          {"10:00"}},
+    };
+}
+
+std::vector<SettingsCase> ProgramDetailsTest::MachineProgramSettings()
+{
+    return {
         {"hill program none", 28,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetDuration(750);
              s.SetLevel(4);
              s.SetProgramId(0);
          }),
          [] { return QStringList{LU("_TIME2_TR"), TI("_LEVEL"), TI("_HILLPROGRAM")}; }, {"12:30", "4", LU("_NONE2")}},
-        {"hill program unknown", 28, set([](S &s) { s.SetProgramId(8); }),
+        {"hill program unknown", 28, Plan([](S &s) { s.SetProgramId(8); }),
          [] { return QStringList{LU("_TIME2_TR"), TI("_LEVEL"), TI("_HILLPROGRAM")}; }, {"0:00", "0", ""}},
-        {"heart rate", 30, set([](S &s) { s.SetHR(140); }), [] { return QStringList{LU("_TIME2_TR"), LW("_MeasuredHR")}; },
+        {"heart rate", 30, Plan([](S &s) { s.SetHR(140); }), [] { return QStringList{LU("_TIME2_TR"), LW("_MeasuredHR")}; },
          {"0:00", "140"}},
-        {"watts", 31, set([](S &s) { s.SetRes(-5); }), [] { return QStringList{LU("_TIME2_TR"), TI("_WATT")}; },
+        {"watts", 31, Plan([](S &s) { s.SetRes(-5); }), [] { return QStringList{LU("_TIME2_TR"), TI("_WATT")}; },
          {"0:00", "-5"}},
         {"speed in mph", 33,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetSpeedUnits(QStringLiteral("mph"));
              s.SetMachineSpeed(6.5);
              s.SetGrade(0.3);
          }),
          [] { return QStringList{LU("_TIME2_TR"), TI("_SPEED") + TI("_MPH"), LU("_ELEV_TR")}; }, {"0:00", "6.5", "0.3"}},
         {"speed in km/h", 33,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetSpeedUnits(QStringLiteral("km/h"));
              s.SetMachineSpeed(10);
          }),
          [] { return QStringList{LU("_TIME2_TR"), TI("_SPEED") + TI("_KMH"), LU("_ELEV_TR")}; }, {"0:00", "10", "0"}},
         {"grade range", 36,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetSpeedUnits(QStringLiteral("km/h"));
              s.SetMinGrade(1.5);
              s.SetMaxGrade(8);
@@ -244,7 +259,7 @@ TEST_F(ProgramDetailsTest, PlannedSettingsOfEveryTable)
          },
          {"0:00", "0", QStringLiteral("1.5  \u001A  8"), TI("_TWINPEAKS")}},
         {"speed range", 37,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetSpeedUnits(QStringLiteral("mph"));
              s.SetMinSpeed(2);
              s.SetMaxSpeed(7.5);
@@ -256,13 +271,19 @@ TEST_F(ProgramDetailsTest, PlannedSettingsOfEveryTable)
          },
          {"0:00", QStringLiteral("2  \u001A  7.5"), "1", TI("_RAMP")}},
         {"heart-rate zone", 59,
-         set([](S &s) {
+         Plan([](S &s) {
              s.SetTimeInZone(300);
              s.SetTargetHR(130);
              s.SetStartingWatt(50);
          }),
          [] { return QStringList{LU("_TIME2_TR"), LW("_MeasuredHR"), LW("_RESISTANCE")}; }, {"5:00", "130", "50"}},
     };
+}
+
+TEST_F(ProgramDetailsTest, PlannedSettingsOfEveryTable)
+{
+    std::vector<SettingsCase> cases = BalanceSettings();
+    std::ranges::move(MachineProgramSettings(), std::back_inserter(cases));
     for (const SettingsCase &c : cases) {
         auto exercise = Exercise(c.kind);
         c.plan(*exercise);

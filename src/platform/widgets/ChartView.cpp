@@ -120,12 +120,139 @@ int NearestIndex(const QList<ChartPoint> &points, double x)
     return best;
 }
 
+// The series a build draws, and the values each axis must span.
+struct ShownSeries
+{
+    std::vector<const ChartSeries *> series;
+    Range x;
+    Range left;
+    Range right;
+    bool rightUsed = false;
+    QList<const ChartPoint *> labelled;
+};
+
+ShownSeries ChooseShownSeries(const ChartModel &model)
+{
+    ShownSeries shown;
+    for (const auto &series : model.AllSeries()) {
+        if (!series->Active() && !model.LegendCheckBoxes())
+            continue;
+        shown.series.push_back(series.get());
+        Range &values = series->Axis() == VerticalAxis::Right ? shown.right : shown.left;
+        shown.rightUsed |= series->Axis() == VerticalAxis::Right;
+        for (const ChartPoint &p : series->Points()) {
+            shown.x.Take(p.x);
+            values.Take(p.y);
+            if (series->Kind() == SeriesKind::Bar)
+                values.Take(0);
+            if (!p.label.isEmpty())
+                shown.labelled.append(&p);
+        }
+    }
+    return shown;
+}
+
+void SetBackgroundAndLegend(QChart &drawn, const ChartModel &model)
+{
+    const QPixmap back(model.BackImage());
+    drawn.setBackgroundBrush(back.isNull() ? QBrush(ToQColor(model.BackColour())) : QBrush(back));
+    const QPixmap wall(model.BackWallPicture());
+    drawn.setPlotAreaBackgroundVisible(!wall.isNull());
+    if (!wall.isNull())
+        drawn.setPlotAreaBackgroundBrush(QBrush(wall.scaled(drawn.plotArea().size().toSize().expandedTo({1, 1}))));
+    drawn.legend()->setVisible(model.LegendVisible());
+    drawn.legend()->setAlignment(model.LegendEdge() == LegendAlignment::Bottom ? Qt::AlignBottom : Qt::AlignTop);
+}
+
+// Before the chart's first layout its plot has no size; the view's share stands in.
+double PlotWidth(const QChart &drawn, QSize view)
+{
+    return drawn.plotArea().width() > 0 ? drawn.plotArea().width() : view.width() * 0.85;
+}
+
+// Labels stand exactly at their points; one that would overlap the label
+// before it is left out of the drawing.
+QCategoryAxis *NewLabelledAxis(QList<const ChartPoint *> labelled, std::pair<double, double> xRange, double plotWidth)
+{
+    auto *categories = new QCategoryAxis;
+    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    std::sort(labelled.begin(), labelled.end(), [](auto *a, auto *b) { return a->x < b->x; });
+    const QFontMetrics metrics(SetLabelsFont(*categories));
+    const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (const ChartPoint *p : labelled) {
+        // A point past the fixed ends is cut off, and so is its label.
+        if (p->x < xRange.first || p->x > xRange.second)
+            continue;
+        const double centre = (p->x - xRange.first) * pixelsPerX;
+        const double half = metrics.horizontalAdvance(p->label) / 2.0;
+        if (centre - half < lastRight + 4)
+            continue;
+        lastRight = centre + half;
+        QString label = p->label;
+        while (categories->categoriesLabels().contains(label))
+            label.append(QChar(0x200B)); // the axis keys its labels by text
+        categories->append(label, p->x);
+    }
+    return categories;
+}
+
+QValueAxis *AddValueAxis(QChart &drawn, const ChartAxis &axis, Range values, double plotHeight, Qt::Alignment edge)
+{
+    auto *added = new QValueAxis;
+    ApplyAxis(*added, axis, AxisRange(axis, values), plotHeight, Qt::Vertical);
+    drawn.addAxis(added, edge);
+    return added;
+}
+
+// The axes a build attaches its series to; right is null when no series uses it.
+struct DrawnAxes
+{
+    QAbstractAxis *bottom = nullptr;
+    QValueAxis *left = nullptr;
+    QValueAxis *right = nullptr;
+};
+
+DrawnAxes AddAxes(QChart &drawn, const ChartModel &model, const ShownSeries &shown, QSize view)
+{
+    const auto xRange = AxisRange(model.BottomAxis(), shown.x);
+    DrawnAxes axes;
+    if (shown.labelled.isEmpty())
+        axes.bottom = new QValueAxis;
+    else
+        axes.bottom = NewLabelledAxis(shown.labelled, xRange, PlotWidth(drawn, view));
+    ApplyAxis(*axes.bottom, model.BottomAxis(), xRange, PlotWidth(drawn, view));
+    drawn.addAxis(axes.bottom, Qt::AlignBottom);
+    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : view.height() * 0.7;
+    axes.left = AddValueAxis(drawn, model.LeftAxis(), shown.left, plotHeight, Qt::AlignLeft);
+    if (shown.rightUsed)
+        axes.right = AddValueAxis(drawn, model.RightAxis(), shown.right, plotHeight, Qt::AlignRight);
+    return axes;
+}
+
+// The points a line or area strokes: a stairs series holds each value until the next x.
+QList<QPointF> CourseOf(const ChartSeries &series)
+{
+    if (series.Stairs())
+        return ChartView::StairsPoints(series.Points());
+    QList<QPointF> course;
+    for (const ChartPoint &p : series.Points())
+        course.append(QPointF(p.x, p.y));
+    return course;
+}
+
+// The layer draws plain lines, in the model's order, and takes their clicks;
+// Qt Charts keeps them, unpainted, for the legend and the axes.
+bool DrawnByCourseLayer(const ChartSeries &series)
+{
+    return series.Kind() == SeriesKind::Line && !series.Marks() && !series.PointCircles();
+}
+
 }
 
 ChartView::ChartView(QWidget *parent)
     : QChartView(parent), courses(new CourseLayer(*chart(), [this](const QAbstractSeries &series, QPointF value) {
-          if (const ChartSeries *s = model.Series(series.objectName()))
-              emit seriesClicked(s->Name(), NearestIndex(s->Points(), value.x()));
+          ReportClick(series.objectName(), value.x());
       }))
 {
     setRenderHint(QPainter::Antialiasing);
@@ -227,6 +354,17 @@ void ChartView::Rebuild()
 {
     refreshPending = false;
     model.TakeChanges();
+    ClearScene();
+    QChart &drawn = *chart();
+    SetBackgroundAndLegend(drawn, model);
+    const ShownSeries shown = ChooseShownSeries(model);
+    const DrawnAxes axes = AddAxes(drawn, model, shown, size());
+    AddSeries(shown.series, *axes.bottom, *axes.left, axes.right);
+    SetLegendMarkers();
+}
+
+void ChartView::ClearScene()
+{
     QChart &drawn = *chart();
     courses->SetCourses({});
     drawn.removeAllSeries();
@@ -234,172 +372,93 @@ void ChartView::Rebuild()
         drawn.removeAxis(axis);
         delete axis;
     }
+}
 
-    const QPixmap back(model.BackImage());
-    drawn.setBackgroundBrush(back.isNull() ? QBrush(ToQColor(model.BackColour())) : QBrush(back));
-    const QPixmap wall(model.BackWallPicture());
-    drawn.setPlotAreaBackgroundVisible(!wall.isNull());
-    if (!wall.isNull())
-        drawn.setPlotAreaBackgroundBrush(QBrush(wall.scaled(drawn.plotArea().size().toSize().expandedTo({1, 1}))));
-    drawn.legend()->setVisible(model.LegendVisible());
-    drawn.legend()->setAlignment(model.LegendEdge() == LegendAlignment::Bottom ? Qt::AlignBottom : Qt::AlignTop);
-
-    // Which series are drawn, and the values each axis must span.
-    std::vector<const ChartSeries *> shown;
-    Range xValues;
-    Range leftValues;
-    Range rightValues;
-    bool rightUsed = false;
-    QList<const ChartPoint *> labelled;
-    for (const auto &series : model.AllSeries()) {
-        if (!series->Active() && !model.LegendCheckBoxes())
-            continue;
-        shown.push_back(series.get());
-        Range &values = series->Axis() == VerticalAxis::Right ? rightValues : leftValues;
-        rightUsed |= series->Axis() == VerticalAxis::Right;
-        for (const ChartPoint &p : series->Points()) {
-            xValues.Take(p.x);
-            values.Take(p.y);
-            if (series->Kind() == SeriesKind::Bar)
-                values.Take(0);
-            if (!p.label.isEmpty())
-                labelled.append(&p);
-        }
-    }
-
-    const auto xRange = AxisRange(model.BottomAxis(), xValues);
-    QAbstractAxis *bottom = nullptr;
-    if (labelled.isEmpty()) {
-        bottom = new QValueAxis;
-    } else {
-        // Labels stand exactly at their points; one that would overlap the
-        // label before it is left out of the drawing.
-        auto *categories = new QCategoryAxis;
-        categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        std::sort(labelled.begin(), labelled.end(), [](auto *a, auto *b) { return a->x < b->x; });
-        const QFontMetrics metrics(SetLabelsFont(*categories));
-        const double plotWidth = drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85;
-        const double pixelsPerX = plotWidth / (xRange.second - xRange.first);
-        double lastRight = -std::numeric_limits<double>::infinity();
-        for (const ChartPoint *p : labelled) {
-            // A point past the fixed ends is cut off, and so is its label.
-            if (p->x < xRange.first || p->x > xRange.second)
-                continue;
-            const double centre = (p->x - xRange.first) * pixelsPerX;
-            const double half = metrics.horizontalAdvance(p->label) / 2.0;
-            if (centre - half < lastRight + 4)
-                continue;
-            lastRight = centre + half;
-            QString label = p->label;
-            while (categories->categoriesLabels().contains(label))
-                label.append(QChar(0x200B)); // the axis keys its labels by text
-            categories->append(label, p->x);
-        }
-        bottom = categories;
-    }
-    ApplyAxis(*bottom, model.BottomAxis(), xRange,
-              drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width() * 0.85);
-    drawn.addAxis(bottom, Qt::AlignBottom);
-    auto *left = new QValueAxis;
-    const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : height() * 0.7;
-    ApplyAxis(*left, model.LeftAxis(), AxisRange(model.LeftAxis(), leftValues), plotHeight, Qt::Vertical);
-    drawn.addAxis(left, Qt::AlignLeft);
-    QValueAxis *right = nullptr;
-    if (rightUsed) {
-        right = new QValueAxis;
-        ApplyAxis(*right, model.RightAxis(), AxisRange(model.RightAxis(), rightValues), plotHeight, Qt::Vertical);
-        drawn.addAxis(right, Qt::AlignRight);
-    }
-
+void ChartView::AddSeries(const std::vector<const ChartSeries *> &shown, QAbstractAxis &bottom, QAbstractAxis &left,
+                          QAbstractAxis *right)
+{
+    QChart &drawn = *chart();
     const int columns = std::max(1, int(drawn.plotArea().width() > 0 ? drawn.plotArea().width() : width()));
     std::vector<CourseLayer::Course> layered;
     for (const ChartSeries *series : shown) {
-        const QString name = series->Name();
-        QAbstractSeries *added = nullptr;
-        if (series->Kind() == SeriesKind::Bar) {
-            auto *bars = new QStackedBarSeries;
-            bars->setBarWidth(kBarWidth);
-            bars->setLabelsVisible(series->Marks());
-            int count = 0;
-            for (const ChartPoint &p : series->Points())
-                count = std::max(count, int(std::lround(p.x)) + 1);
-            QHash<TColor, QBarSet *> sets;
-            for (const ChartPoint &p : series->Points()) {
-                const long index = std::lround(p.x);
-                if (index < 0)
-                    continue;
-                const TColor colour = p.colour.value_or(series->Colour());
-                QBarSet *&set = sets[colour];
-                if (set == nullptr) {
-                    set = new QBarSet(series->Title());
-                    set->setColor(SeriesColour(*series, colour));
-                    set->setBorderColor(SeriesColour(*series, colour));
-                    for (int i = 0; i < count; ++i)
-                        set->append(0);
-                    bars->append(set);
-                    connect(set, &QBarSet::clicked, this, [this, name](int i) {
-                        if (const ChartSeries *s = model.Series(name))
-                            emit seriesClicked(name, NearestIndex(s->Points(), i));
-                    });
-                }
-                set->replace(int(index), set->at(int(index)) + p.y);
-            }
-            added = bars;
-        } else {
-            QList<QPointF> course;
-            if (series->Stairs()) {
-                course = StairsPoints(series->Points());
-            } else {
-                for (const ChartPoint &p : series->Points())
-                    course.append(QPointF(p.x, p.y));
-            }
-            auto *line = new QLineSeries;
-            line->replace(ThinToColumns(course, columns));
-            const QPen pen = SeriesPen(*series);
-            line->setPen(pen);
-            // The layer draws plain lines, in the model's order, and takes their
-            // clicks; Qt Charts keeps them, unpainted, for the legend and the axes.
-            if (series->Kind() == SeriesKind::Line && !series->Marks() && !series->PointCircles()) {
-                layered.push_back({line, line->points(), pen});
-                line->setOpacity(0);
-            }
-            line->setPointLabelsVisible(series->Marks());
-            if (const std::optional<int> circles = series->PointCircles()) {
-                QColor fill = ToQColor(series->Colour());
-                fill.setAlphaF(float(100 - *circles) / 100.0f);
-                line->setPointsVisible(true);
-                line->setMarkerSize(series->Width() + 4);
-                line->setBrush(fill);
-            }
-            line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            const auto reportClick = [this, name](const QPointF &at) {
-                if (const ChartSeries *s = model.Series(name))
-                    emit seriesClicked(name, NearestIndex(s->Points(), at.x()));
-            };
-            connect(line, &QXYSeries::clicked, this, reportClick);
-            if (series->Kind() == SeriesKind::Area) {
-                auto *area = new QAreaSeries(line);
-                line->setParent(area);
-                area->setColor(SeriesColour(*series));
-                area->setPen(SeriesPen(*series));
-                area->setPointsVisible(series->PointCircles().has_value());
-                connect(area, &QAreaSeries::clicked, this, reportClick);
-                added = area;
-            } else {
-                added = line;
-            }
+        QAbstractSeries *added =
+            series->Kind() == SeriesKind::Bar ? NewBarSeries(*series) : NewCourseSeries(*series, columns);
+        if (DrawnByCourseLayer(*series)) {
+            auto *line = static_cast<QLineSeries *>(added);
+            layered.push_back({line, line->points(), SeriesPen(*series)});
+            line->setOpacity(0);
         }
-        added->setObjectName(name);
+        added->setObjectName(series->Name());
         added->setName(series->Title());
         drawn.addSeries(added);
-        added->attachAxis(bottom);
-        added->attachAxis(series->Axis() == VerticalAxis::Right && right != nullptr ? static_cast<QAbstractAxis *>(right)
-                                                                                      : left);
+        added->attachAxis(&bottom);
+        added->attachAxis(series->Axis() == VerticalAxis::Right && right != nullptr ? right : &left);
         added->setVisible(series->Active());
     }
     courses->SetCourses(std::move(layered));
+}
 
-    for (QLegendMarker *marker : drawn.legend()->markers()) {
+// One bar set per colour, stacked, so that each point keeps its own colour.
+QAbstractSeries *ChartView::NewBarSeries(const ChartSeries &series)
+{
+    auto *bars = new QStackedBarSeries;
+    bars->setBarWidth(kBarWidth);
+    bars->setLabelsVisible(series.Marks());
+    int count = 0;
+    for (const ChartPoint &p : series.Points())
+        count = std::max(count, int(std::lround(p.x)) + 1);
+    QHash<TColor, QBarSet *> sets;
+    for (const ChartPoint &p : series.Points()) {
+        const long index = std::lround(p.x);
+        if (index < 0)
+            continue;
+        const TColor colour = p.colour.value_or(series.Colour());
+        QBarSet *&set = sets[colour];
+        if (set == nullptr) {
+            set = new QBarSet(series.Title());
+            set->setColor(SeriesColour(series, colour));
+            set->setBorderColor(SeriesColour(series, colour));
+            for (int i = 0; i < count; ++i)
+                set->append(0);
+            bars->append(set);
+            connect(set, &QBarSet::clicked, this, [this, name = series.Name()](int i) { ReportClick(name, i); });
+        }
+        set->replace(int(index), set->at(int(index)) + p.y);
+    }
+    return bars;
+}
+
+// A line, or the area under it, through the series' course thinned to `columns`.
+QAbstractSeries *ChartView::NewCourseSeries(const ChartSeries &series, int columns)
+{
+    auto *line = new QLineSeries;
+    line->replace(ThinToColumns(CourseOf(series), columns));
+    line->setPen(SeriesPen(series));
+    line->setPointLabelsVisible(series.Marks());
+    if (const std::optional<int> circles = series.PointCircles()) {
+        QColor fill = ToQColor(series.Colour());
+        fill.setAlphaF(float(100 - *circles) / 100.0f);
+        line->setPointsVisible(true);
+        line->setMarkerSize(series.Width() + 4);
+        line->setBrush(fill);
+    }
+    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    const auto reportClick = [this, name = series.Name()](const QPointF &at) { ReportClick(name, at.x()); };
+    connect(line, &QXYSeries::clicked, this, reportClick);
+    if (series.Kind() != SeriesKind::Area)
+        return line;
+    auto *area = new QAreaSeries(line);
+    line->setParent(area);
+    area->setColor(SeriesColour(series));
+    area->setPen(SeriesPen(series));
+    area->setPointsVisible(series.PointCircles().has_value());
+    connect(area, &QAreaSeries::clicked, this, reportClick);
+    return area;
+}
+
+void ChartView::SetLegendMarkers()
+{
+    for (QLegendMarker *marker : chart()->legend()->markers()) {
         const QString name = marker->series()->objectName();
         const ChartSeries *series = model.Series(name);
         if (series == nullptr)
@@ -416,6 +475,12 @@ void ChartView::Rebuild()
                 s->SetActive(!s->Active());
         });
     }
+}
+
+void ChartView::ReportClick(const QString &series, double x)
+{
+    if (const ChartSeries *s = model.Series(series))
+        emit seriesClicked(series, NearestIndex(s->Points(), x));
 }
 
 }

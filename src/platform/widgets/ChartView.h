@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QList>
 #include <QPointF>
+#include <vector>
 
 namespace kiosk {
 
@@ -46,6 +47,13 @@ protected:
 private:
     void ScheduleRefresh();
     void Rebuild();
+    void ClearScene();
+    void AddSeries(const std::vector<const ChartSeries *> &shown, QAbstractAxis &bottom, QAbstractAxis &left,
+                   QAbstractAxis *right);
+    QAbstractSeries *NewBarSeries(const ChartSeries &series);
+    QAbstractSeries *NewCourseSeries(const ChartSeries &series, int columns);
+    void SetLegendMarkers();
+    void ReportClick(const QString &series, double x);
 
     ChartModel model;
     CourseLayer *courses;

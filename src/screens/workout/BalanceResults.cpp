@@ -129,19 +129,11 @@ bool IsPostureKind(int kind)
     return kinds::PostureTests.contains(kind);
 }
 
-}
-
-void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
+// Row 0 holds the titles; the maze's two columns are as wide as its results.
+void WriteBalanceHeadings(kiosk::StringGrid &grid, int kind, const QStringList &titles, int rows)
 {
-    if (activity == nullptr)
-        return;
-    const int kind = activity->GetExerciseType();
-    if (!kinds::Balance.contains(kind))
-        return;
-    kiosk::StringGrid &grid = *ui->StringGridSets;
-    const QStringList titles = Titles(kind);
     const int columns = int(titles.size());
-    grid.SetRowCount(IsPostureKind(kind) ? 5 : 2);
+    grid.SetRowCount(rows);
     grid.SetColCount(columns);
     for (int c = 0; c < columns; ++c)
         grid.SetCell(c, 0, titles[c]);
@@ -149,54 +141,52 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
         grid.SetColWidth(0, kMazeResultColumn);
         grid.SetColWidth(1, kMazeResultColumn);
     }
+}
 
-    // A performed exercise without results reads as one not performed.
-    const webTrprogSettings *results = activity->GetSettings();
-    const bool performed = activity->GetStatus() != u"N" && results != nullptr;
-    const QList<Performances> entries = performed ? results->GetPerformanceList() : QList<Performances>{};
-    if (IsPostureKind(kind))
-        grid.SetRowCount(performed ? int(entries.size()) + 1 : 2);
-    // Cells this view leaves unwritten show nothing of another exercise.
+// Cells this view leaves unwritten show nothing of another exercise.
+void ClearBalanceRows(kiosk::StringGrid &grid, int columns)
+{
     for (int r = 1; r < grid.RowCount(); ++r)
         for (int c = 0; c < columns; ++c)
             grid.SetCell(c, r, {});
+}
 
-    if (!performed) {
-        for (int c = 0; c < columns; ++c)
-            grid.SetCell(c, 1, QStringLiteral("--"));
-        grid.SetObject(0, 1, 0);
-    } else if (IsPostureKind(kind)) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const Performances &entry = entries[i];
-            const int row = entry.execute_number + 1;
-            if (entry.execute_number >= 0 && entry.execute_number <= 5 && row < grid.RowCount()) {
-                const QStringList values{entry.name,
-                                         Result2(entry.c95),
-                                         Result2(entry.trace_length),
-                                         Result2(entry.std_velocity),
-                                         Result2(entry.romberg),
-                                         Result2(entry.std_dev_x),
-                                         Result2(entry.std_dev_y)};
-                for (int c = 0; c < columns; ++c)
-                    grid.SetCell(c, row, values[c]);
-            }
-            grid.SetObject(0, int(i) + 1, 2);
-        }
-    } else if (kind == kinds::LeanTest) {
-        for (const Performances &entry : entries)
-            if (entry.execute_number >= 0 && entry.execute_number <= 3)
-                grid.SetCell(entry.execute_number, 1, Result2(entry.result));
-        if (!entries.isEmpty())
-            grid.SetObject(0, 1, 2);
-    } else {
-        const QStringList values = Values(kind, *results);
-        for (int c = 0; c < columns; ++c)
-            grid.SetCell(c, 1, values[c]);
-        grid.SetObject(0, 1, 2);
+void WriteRow(kiosk::StringGrid &grid, int row, const QStringList &values)
+{
+    for (int c = 0; c < int(values.size()); ++c)
+        grid.SetCell(c, row, values[c]);
+}
+
+// One row per performance, at the row its execution number names.
+void WritePostureRows(kiosk::StringGrid &grid, const QList<Performances> &entries)
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Performances &entry = entries[i];
+        const int row = entry.execute_number + 1;
+        if (entry.execute_number >= 0 && entry.execute_number <= 5 && row < grid.RowCount())
+            WriteRow(grid, row,
+                     {entry.name, Result2(entry.c95), Result2(entry.trace_length), Result2(entry.std_velocity),
+                      Result2(entry.romberg), Result2(entry.std_dev_x), Result2(entry.std_dev_y)});
+        grid.SetObject(0, int(i) + 1, 2);
     }
+}
 
+// The lean test's four directions share row 1, each in its execution's column.
+void WriteLeanRow(kiosk::StringGrid &grid, const QList<Performances> &entries)
+{
+    for (const Performances &entry : entries)
+        if (entry.execute_number >= 0 && entry.execute_number <= 3)
+            grid.SetCell(entry.execute_number, 1, Result2(entry.result));
+    if (!entries.isEmpty())
+        grid.SetObject(0, 1, 2);
+}
+
+// Each column as wide as its title, the maze's fixed, a posture test's names
+// as wide as the widest; the grid takes the room of its columns and rows.
+void FitBalanceGrid(kiosk::StringGrid &grid, int kind, const QStringList &titles)
+{
     int width = 0;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < int(titles.size()); ++c) {
         int columnWidth = grid.TextExtentWidth(titles[c]) + kiosk::StringGrid::kCellPadding;
         if (kind == kinds::Maze) {
             columnWidth = kMazeResultColumn;
@@ -211,4 +201,40 @@ void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
     const int height = IsPostureKind(kind) ? grid.RowHeights(0) * grid.RowCount() + 5
                                            : grid.RowHeights(0) + grid.RowHeights(1);
     grid.resize(width, height);
+}
+
+}
+
+void TLastWorkOutForm::ShowBalanceResults(webTrProgActivity *activity)
+{
+    if (activity == nullptr)
+        return;
+    const int kind = activity->GetExerciseType();
+    if (!kinds::Balance.contains(kind))
+        return;
+    kiosk::StringGrid &grid = *ui->StringGridSets;
+    const QStringList titles = Titles(kind);
+    const int columns = int(titles.size());
+    WriteBalanceHeadings(grid, kind, titles, IsPostureKind(kind) ? 5 : 2);
+
+    // A performed exercise without results reads as one not performed.
+    const webTrprogSettings *results = activity->GetSettings();
+    const bool performed = activity->GetStatus() != u"N" && results != nullptr;
+    const QList<Performances> entries = performed ? results->GetPerformanceList() : QList<Performances>{};
+    if (IsPostureKind(kind))
+        grid.SetRowCount(performed ? int(entries.size()) + 1 : 2);
+    ClearBalanceRows(grid, columns);
+
+    if (!performed) {
+        WriteRow(grid, 1, QStringList(columns, QStringLiteral("--")));
+        grid.SetObject(0, 1, 0);
+    } else if (IsPostureKind(kind)) {
+        WritePostureRows(grid, entries);
+    } else if (kind == kinds::LeanTest) {
+        WriteLeanRow(grid, entries);
+    } else {
+        WriteRow(grid, 1, Values(kind, *results));
+        grid.SetObject(0, 1, 2);
+    }
+    FitBalanceGrid(grid, kind, titles);
 }
