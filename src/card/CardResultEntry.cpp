@@ -267,6 +267,9 @@ QStringList CardResultEntry::DropNotes() const
 
 QStringList CardResultEntry::ResultsGivenUpSince(const CardResultEntry &before) const
 {
+    QStringList added = DropNotes().mid(before.DropNotes().size());
+    if (added.isEmpty())
+        return added;
     const QLatin1String exercise("exercise ");
     const QByteArray image = Image();
     const auto givesResultsUp = [&](const QString &note) {
@@ -276,8 +279,6 @@ QStringList CardResultEntry::ResultsGivenUpSince(const CardResultEntry &before) 
         const int index = note.mid(exercise.size()).section(QLatin1Char(':'), 0, 0).toInt(&isIndex);
         return !isIndex || ReadExerciseResult(Bytes(image), CardLayout::kHeaderSize + CardLayout::kEntrySize * index);
     };
-    const QStringList was = before.DropNotes();
-    QStringList added = DropNotes().mid(was.size());
     added.removeIf([&](const QString &note) { return !givesResultsUp(note); });
     return added;
 }
