@@ -118,7 +118,7 @@ void CardResultOutbox::Load()
     if (!makeOwnerOnlyFolder(m_folder))
         return;
     const QDir folder(m_folder);
-    removeWriteLeftovers(m_folder);
+    tidyPrivateFolder(m_folder);
     WaitingEntries waiting;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
@@ -134,10 +134,7 @@ void CardResultOutbox::Load()
             m_settled->TakeLeftBehind(path);
     }
     m_settled->Load();
-    if (QFileInfo::exists(folder.filePath(kConfirmed))) {
-        makeOwnerOnlyFolder(folder.filePath(kConfirmed));
-        removeWriteLeftovers(folder.filePath(kConfirmed));
-    }
+    tidyPrivateFolder(folder.filePath(kConfirmed));
     QStringList unreadable;
     {
         std::lock_guard lock(m_lock);

@@ -33,13 +33,8 @@ QString SettledCardReads::PathOf(const QString &folder, const QString &outboxEnt
 
 void SettledCardReads::Load()
 {
-    for (const QLatin1String kept : {kSettled, kUncleaned}) {
-        const QString folder = m_folder + QLatin1Char('/') + kept;
-        if (QFileInfo::exists(folder)) {
-            makeOwnerOnlyFolder(folder);
-            removeWriteLeftovers(folder);
-        }
-    }
+    for (const QLatin1String kept : {kSettled, kUncleaned})
+        tidyPrivateFolder(m_folder + QLatin1Char('/') + kept);
     std::set<QString> uncleaned;
     const QDir records(m_folder + QLatin1Char('/') + kUncleaned);
     for (const QFileInfo &record : records.entryInfoList({QStringLiteral("*.json")}, QDir::Files))

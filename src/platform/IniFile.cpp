@@ -146,9 +146,12 @@ bool moveFileInto(const QString &path, const QString &folder)
 }
 
 // The temporary files of replaceFile are hidden: a name that starts with ".".
-void removeWriteLeftovers(const QString &folder)
+void tidyPrivateFolder(const QString &folder)
 {
     const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    makeOwnerOnlyFolder(folder);
     for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
 }

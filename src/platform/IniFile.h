@@ -70,7 +70,9 @@ bool makeOwnerOnlyFolder(const QString &folder);
 // Renames a file into such a folder, both folders flushed, so that a power
 // cut neither brings the file back nor loses it; false when it could not.
 bool moveFileInto(const QString &path, const QString &folder);
-// Removes the temporary files that writes stopped half way left in the folder.
-void removeWriteLeftovers(const QString &folder);
+// Makes an existing folder owner-only again, whatever an earlier run left,
+// and removes the temporary files that writes stopped half way left in it;
+// a missing folder stays missing.
+void tidyPrivateFolder(const QString &folder);
 
 }

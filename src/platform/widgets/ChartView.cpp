@@ -216,12 +216,13 @@ struct DrawnAxes
 DrawnAxes AddAxes(QChart &drawn, const ChartModel &model, const ShownSeries &shown, QSize view)
 {
     const auto xRange = AxisRange(model.BottomAxis(), shown.x);
+    const double plotWidth = PlotWidth(drawn, view);
     DrawnAxes axes;
     if (shown.labelled.isEmpty())
         axes.bottom = new QValueAxis;
     else
-        axes.bottom = NewLabelledAxis(shown.labelled, xRange, PlotWidth(drawn, view));
-    ApplyAxis(*axes.bottom, model.BottomAxis(), xRange, PlotWidth(drawn, view));
+        axes.bottom = NewLabelledAxis(shown.labelled, xRange, plotWidth);
+    ApplyAxis(*axes.bottom, model.BottomAxis(), xRange, plotWidth);
     drawn.addAxis(axes.bottom, Qt::AlignBottom);
     const double plotHeight = drawn.plotArea().height() > 0 ? drawn.plotArea().height() : view.height() * 0.7;
     axes.left = AddValueAxis(drawn, model.LeftAxis(), shown.left, plotHeight, Qt::AlignLeft);
