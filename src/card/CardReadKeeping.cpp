@@ -9,14 +9,13 @@ namespace kiosk {
 
 bool KeepCardRead(CardResultOutbox &outbox, const QByteArray &image, const QString &serial, const QString &memberId)
 {
-    const bool readBefore = outbox.HoldsWaiting(image, serial);
-    const std::optional<QString> entry = outbox.Keep(image, serial, memberId);
-    if (entry)
-        gCard.outboxEntry = *entry;
-    gCard.resultsUnstored = !entry;
-    gCard.readBefore = readBefore && entry;
+    const std::optional<CardResultOutbox::KeptRead> kept = outbox.KeepRead(image, serial, memberId);
+    if (kept)
+        gCard.outboxEntry = kept->entry;
+    gCard.resultsUnstored = !kept;
+    gCard.readBefore = kept && kept->heldWaiting;
     outbox.TryNow(serial);
-    return entry.has_value();
+    return kept.has_value();
 }
 
 }

@@ -166,6 +166,13 @@ QString CardResultOutbox::PathOf(const QString &outboxEntry) const
 // the settled file went.
 std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QString &serial, const QString &memberId)
 {
+    const std::optional<KeptRead> kept = KeepRead(image, serial, memberId);
+    return kept ? std::optional(kept->entry) : std::nullopt;
+}
+
+std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByteArray &image, const QString &serial,
+                                                                     const QString &memberId)
+{
     WaitLoaded();
     const QString id = CardResultEntry::IdOf(image, serial);
     ExerciseResultDigests results = CardResultEntry::ResultDigestsOf(image);
@@ -173,13 +180,13 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     m_settled->ForgetUncleanedReadsBesides(id);
     ForgetConfirmedResultsBesides(CardResultEntry::CardOf(id), results);
     if (results.empty())
-        return QString();
+        return KeptRead{};
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
         held->second.ownWait.nextTry = 0;
-        return id;
+        return KeptRead{id, true};
     }
     if (m_settled->Holds(id) || QFileInfo::exists(PathOf(id)))
-        return id;
+        return KeptRead{id};
     // The read's time compares with a visit's only on the server's clock,
     // and the kiosk's may be set anew at any time: what is kept is the
     // moment itself on each server's clock, as the server's Dates and the
@@ -195,14 +202,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
         return std::nullopt;
     }
     (*m_waiting)[id] = {.entry = std::move(entry), .results = std::move(results), .readSteadyMs = readSteadyMs};
-    return id;
-}
-
-bool CardResultOutbox::HoldsWaiting(const QByteArray &image, const QString &serial) const
-{
-    WaitLoaded();
-    std::lock_guard lock(m_lock);
-    return m_waiting->count(CardResultEntry::IdOf(image, serial)) != 0;
+    return KeptRead{id};
 }
 
 // Every note of results that went nowhere, whoever made it, is told here,
@@ -322,7 +322,18 @@ bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exe
         return false;
     const QString card = CardResultEntry::CardOf(outboxEntry);
     const auto result = waiting->second.results.find(exerciseIndex);
-    return !card.isEmpty() && result != waiting->second.results.end() && m_confirmed.Holds(card, *result);
+    if (card.isEmpty() || result == waiting->second.results.end())
+        return false;
+    if (m_confirmed.Holds(card, *result))
+        return true;
+    for (auto read = m_waiting->lower_bound(card + QLatin1Char('-'));
+         read != m_waiting->end() && CardResultEntry::CardOf(read->first) == card; ++read) {
+        const auto held = read->second.results.find(exerciseIndex);
+        if (read != waiting && !read->second.entry.IsCleaned() && held != read->second.results.end()
+            && held->second == result->second && read->second.KeptBefore(waiting->second))
+            return true;
+    }
+    return false;
 }
 
 void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard)

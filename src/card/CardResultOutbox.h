@@ -72,13 +72,20 @@ public:
     CardResultOutbox(const CardResultOutbox &) = delete;
     CardResultOutbox &operator=(const CardResultOutbox &) = delete;
 
+    // A read as Keep kept it: its entry id, and whether these results of the
+    // card waited in the outbox already (read again, they are that earlier read).
+    struct KeptRead
+    {
+        QString entry;
+        bool heldWaiting = false;
+    };
     // Keeps a read: its entry id, the one already held when these results
     // were kept before; an empty id when the card carries no results (nothing
-    // to keep); nothing when it could not be stored.
+    // to keep); nothing when it could not be stored. Whether the read waited
+    // already is told by the same call, under the same lock: asked apart, a
+    // retry settling it in between would make a read of old results look new.
+    std::optional<KeptRead> KeepRead(const QByteArray &image, const QString &serial, const QString &memberId);
     std::optional<QString> Keep(const QByteArray &image, const QString &serial, const QString &memberId);
-    // Whether these results of the card wait in the outbox already: read
-    // again, they are that earlier read.
-    bool HoldsWaiting(const QByteArray &image, const QString &serial) const;
     // Whether the card gave its results up after the read was kept.
     bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
     // Until the folder has been gone through at start; a caller that may
@@ -134,7 +141,10 @@ private:
     void Load();
     bool IsLoaded() const;
     // Whether an earlier read of the waiting entry's card had the same
-    // results of the exercise confirmed.
+    // results of the exercise confirmed, or holds them still waiting and
+    // left them on the card: results of a card read again beside new ones
+    // are the earlier read's, and go into its visit, never into the later
+    // read's. Once the card gave them up, the same bytes are a new workout.
     bool IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const;
     // What the server confirmed of a card stays while the card may still hold
     // it: the card's results now (none once it gave them up) and those of its

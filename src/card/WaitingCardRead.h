@@ -54,6 +54,18 @@ struct WaitingCardRead
         return first;
     }
 
+    // Whether this read was kept before `later`: reads of this run by the
+    // steady clock, after every read found at start, which go by the
+    // kiosk's clock at their read (the order a restart can still tell).
+    bool KeptBefore(const WaitingCardRead &later) const
+    {
+        if (readSteadyMs && later.readSteadyMs)
+            return *readSteadyMs < *later.readSteadyMs;
+        if (readSteadyMs || later.readSteadyMs)
+            return later.readSteadyMs.has_value();
+        return entry.ReadMoment() < later.entry.ReadMoment();
+    }
+
     // When the read may be tried: once its server's outage lets it, and a
     // wait of its own, if any, is over.
     qint64 DueIn(const ServerOutages &outages, qint64 now) const

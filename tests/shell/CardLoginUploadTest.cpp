@@ -187,9 +187,9 @@ protected:
         card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
         card.image = used;
         card.usedLength = int(used.size());
-        card.readBefore = outbox.HoldsWaiting(used, kSerial);
-        const std::optional<QString> kept = outbox.Keep(used, kSerial, QStringLiteral("42"));
-        card.outboxEntry = kept.value_or(QString());
+        const std::optional<CardResultOutbox::KeptRead> kept = outbox.KeepRead(used, kSerial, QStringLiteral("42"));
+        card.readBefore = kept && kept->heldWaiting;
+        card.outboxEntry = kept ? kept->entry : QString();
         card.resultsUnstored = !kept;
         entry = card.outboxEntry;
         if (!entry.isEmpty())
@@ -286,10 +286,10 @@ protected:
     }
 
     // Anna, logged in by name, has her card read on her home screen.
-    void ReadOnTheHomeScreen(const CardImage &card)
+    void ReadOnTheHomeScreen(const CardImage &card, bool cleanedUp = true)
     {
         LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
-        ReadCard(card);
+        ReadCard(card, cleanedUp);
         hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
     }
 
@@ -1095,6 +1095,53 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
     ASSERT_TRUE(visit.has_value());
     EXPECT_EQ(visit->id, 500);
     EXPECT_FALSE(visit->ended);
+}
+
+// Anna's leg press, and then her chest press beside it, as the machines of
+// two visits leave her card: the leg press's results are the same bytes in
+// both, since the card's clean-up never came between.
+CardImage LegPressThenChestPress(bool chestPressed)
+{
+    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}, {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}});
+    for (int exercise = 0; exercise < 2; ++exercise)
+        image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * exercise + ExerciseEntry::kExerciseTypeID, 1, 1);
+    return image;
+}
+
+// The same, but the card's clean-up fails too, and in her next visit she
+// does one more exercise before the card is read again: the read differs
+// from the first, yet the leg press it holds still is the first read's. It
+// goes once, into the visit it was first read in; the chest press into the
+// visit under way.
+TEST_F(CardLoginUploadTest, OldResultsBesideNewOnesGoIntoTheVisitOfTheirFirstRead)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
+    ReadOnTheHomeScreen(LegPressThenChestPress(false), false);
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
+                         kEventTimeoutMs));
+    const QString firstRead = entry;
+    ASSERT_EQ(outbox.State(firstRead), QStringLiteral("pending"));
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
+    server->clearRequests();
+    ReadOnTheHomeScreen(LegPressThenChestPress(true), false);
+    const QString laterRead = entry;
+    ASSERT_NE(laterRead, firstRead);
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(laterRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(laterRead).join(u'|').toStdString();
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(firstRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    QStringList sent = ResultPuts();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/")}));
 }
 
 // The same, but the kiosk stops before the disk has room, and the held plan
