@@ -96,6 +96,8 @@ public:
     // results); nothing when no visit is noted.
     virtual bool NoteVisitEnded(const QString &) { return true; }
     virtual void PutOff(const QString &, const QString &) {}
+    // Tells staff a note of the read, once a start.
+    virtual void Tell(const QString &, const QString &) {}
 
     static CardResultLedger *Get();
     static void Set(CardResultLedger *ledger);

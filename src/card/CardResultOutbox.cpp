@@ -666,12 +666,28 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
         return;
     waiting->second.ownWait.PutOff(m_now());
     m_outages->Answered(waiting->second.entry.ServerWaitedFor());
-    if (waiting->second.toldWaits.contains(reason))
-        return;
-    waiting->second.toldWaits << reason;
-    lock.unlock();
-    TellOperator(QStringLiteral("Card results: read ...-%1 waits: %2; the results are tried again")
+    TellNoteOnce(lock, waiting->second, reason,
+                 QStringLiteral("Card results: read ...-%1 waits: %2; the results are tried again")
                      .arg(DigestPartOf(outboxEntry), reason));
+}
+
+void CardResultOutbox::Tell(const QString &outboxEntry, const QString &note)
+{
+    WaitLoaded();
+    std::unique_lock lock(m_lock);
+    if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
+        TellNoteOnce(lock, waiting->second, note,
+                     QStringLiteral("Card results: read ...-%1: %2").arg(DigestPartOf(outboxEntry), note));
+}
+
+void CardResultOutbox::TellNoteOnce(std::unique_lock<std::mutex> &lock, WaitingCardRead &read, const QString &note,
+                                    const QString &line)
+{
+    if (read.toldWaits.contains(note))
+        return;
+    read.toldWaits << note;
+    lock.unlock();
+    TellOperator(line);
 }
 
 QString CardResultOutbox::State(const QString &outboxEntry) const

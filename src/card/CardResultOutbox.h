@@ -23,6 +23,7 @@ class CardResultEntry;
 class ServerOutages;
 class SettledCardReads;
 struct CardResultPlan;
+struct WaitingCardRead;
 
 // The durable outbox of card reads: each read that carries results is kept as
 // a file of its own in a private folder (0700, files 0600, each change
@@ -127,6 +128,7 @@ public:
     bool NoteVisit(const QString &outboxEntry, const ReadVisit &visit) override;
     bool NoteVisitEnded(const QString &outboxEntry) override;
     void PutOff(const QString &outboxEntry, const QString &reason) override;
+    void Tell(const QString &outboxEntry, const QString &note) override;
     // What became of an entry: "pending", "done" or "dropped"; empty when
     // there is no such entry.
     QString State(const QString &outboxEntry) const;
@@ -164,6 +166,9 @@ private:
     // Writes the entry's last state and moves it to the settled ones.
     bool Settle(const QString &outboxEntry, const CardResultEntry &entry);
     void TellOnce(const QString &outboxEntry, unsigned trouble, const QString &message);
+    // Tells `line` unless the read's note was told before this start.
+    void TellNoteOnce(std::unique_lock<std::mutex> &lock, WaitingCardRead &read, const QString &note,
+                      const QString &line);
     void NoteAnswered(const QString &outboxEntry);
     // Notes the plan in the entry, or holds it when it cannot.
     bool WritePlan(const QString &outboxEntry, CardResultPlan plan);

@@ -56,6 +56,21 @@ bool LedgerUploadRecord::NoteVisit(const ReadVisit &visit)
     return Ask([&](CardResultLedger &l) { return l.NoteVisit(m_entry, visit); }, true);
 }
 
+int LedgerUploadRecord::CardMember() const
+{
+    const std::optional<ReadCardSnapshot> read =
+        Ask([&](CardResultLedger &l) { return l.Read(m_entry); }, std::optional<ReadCardSnapshot>());
+    bool isNumber = false;
+    const int member = read ? read->memberIdText.toInt(&isNumber) : 0;
+    return isNumber && member > 0 ? member : 0;
+}
+
+void LedgerUploadRecord::Tell(const QString &note)
+{
+    if (CardResultLedger *ledger = CardResultLedger::Get())
+        ledger->Tell(m_entry, note);
+}
+
 void LedgerUploadRecord::PutOff(const QString &reason)
 {
     if (CardResultLedger *ledger = CardResultLedger::Get())

@@ -23,6 +23,8 @@ public:
     std::optional<qint64> KeepReadOnServerMs(const QString &server) override;
     std::optional<ReadVisit> Visit() const override;
     bool NoteVisit(const ReadVisit &visit) override;
+    int CardMember() const override;
+    void Tell(const QString &note) override;
     void PutOff(const QString &reason) override;
 
 private:

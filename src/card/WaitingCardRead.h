@@ -40,7 +40,7 @@ struct WaitingCardRead
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.
     QStringList toldUnstored{};
-    // Why the read waits, as told once each.
+    // Why the read waits and what else staff were told of it, once each.
     QStringList toldWaits{};
     // The kiosk's steady clock at the read, while this run lasts: a server
     // whose Date came only after the read places it by this.

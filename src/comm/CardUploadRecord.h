@@ -76,6 +76,10 @@ public:
     // Names the read's visit, with whether the kiosk sends its end now; the
     // same visit named again keeps what was noted of its end.
     virtual bool NoteVisit(const ReadVisit &) { return true; }
+    // The member id the card carried at the read; 0 when it named none.
+    virtual int CardMember() const { return 0; }
+    // Something staff should know of the read, told once.
+    virtual void Tell(const QString & /*note*/) {}
     // The server answered, but the read cannot go on now (an answer that
     // cannot be read, its visit not found within the pages the kiosk asks
     // for): it is tried again after a wait, and `reason` is told once.

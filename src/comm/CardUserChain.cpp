@@ -53,12 +53,14 @@ void AskForCardUser(ChainContext &c, const CardUserJob &job)
                        ContextOf(job));
 }
 
+void TakeUp(ChainContext &c, CardUserJob &job);
+
 // The read is over; the next one waiting starts.
 void EndJob(ChainContext &c)
 {
     c.session.cardUserJobs.pop_front();
     if (!c.session.cardUserJobs.empty())
-        AskForCardUser(c, c.session.cardUserJobs.front());
+        TakeUp(c, c.session.cardUserJobs.front());
 }
 
 // The server answered, but the read cannot go on now: it waits, and why is
@@ -81,6 +83,58 @@ void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &do
     if (job.record)
         job.record->UploadFailed(-1, done.answered() ? done.httpStatus() : 0);
     EndJob(c);
+}
+
+// A read belongs to the member it was read for, as the kiosk knew her at
+// the read: the member of its noted visit (her stay's, or the one an earlier
+// try found), when its card names her or no one, on that visit's server;
+// else the member its card names, on the server its card is found on. The
+// card's holder found at a try, whom the desk may have given the card since,
+// takes the read only where nothing known at the read names its member, or
+// what was known disagrees; that is told. A read whose member's server is
+// no longer one of the kiosk's waits rather than reach another. The same
+// member on another server may be another person: her server is part of
+// what was known.
+int MemberReadFor(int notedMember, int onTheCard)
+{
+    if (notedMember == 0 || onTheCard == 0)
+        return std::max(notedMember, onTheCard);
+    return notedMember == onTheCard ? notedMember : 0;
+}
+
+void TakeUp(ChainContext &c, CardUserJob &job)
+{
+    const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
+    const int onTheCard = job.record ? job.record->CardMember() : 0;
+    const int notedMember = noted ? std::max(noted->member, 0) : 0;
+    job.owner = MemberReadFor(notedMember, onTheCard);
+    if (job.owner == 0 && notedMember != 0)
+        job.record->Tell(QStringLiteral("it was read for member %1, but its card names member %2: its results go "
+                                        "to the member the card's record names")
+                             .arg(notedMember)
+                             .arg(onTheCard));
+    if (job.owner != 0 && job.owner == notedMember && !noted->server.isEmpty()) {
+        job.server = c.workers.AccountOfHost(noted->server);
+        if (!job.server) {
+            PutOff(c, job, QStringLiteral("the server of member %1, whom it was read for, is no longer one of the "
+                                          "kiosk's servers")
+                               .arg(job.owner));
+            return;
+        }
+        job.ownersServer = true;
+        job.askedOther = true;
+    }
+    AskForCardUser(c, job);
+}
+
+// Whoever holds the card now, the read goes on for its member.
+void KeepItsMember(ChainContext &c, const CardUserJob &job)
+{
+    if (job.owner == 0 || (c.session.cardUser && c.session.cardUser->GetId() == job.owner))
+        return;
+    auto member = std::make_unique<webPerson>();
+    member->SetId(job.owner);
+    c.session.cardUser = std::move(member);
 }
 
 void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
@@ -193,8 +247,9 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     });
     if (job == nullptr)
         return;
-    if (read == kiosk::AnswerRead::Read) {
+    if (read == kiosk::AnswerRead::Read || (read == kiosk::AnswerRead::Rejected && job->ownersServer)) {
         job->server = done.server();
+        KeepItsMember(c, *job);
         c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
                            QByteArray::number(c.session.cardUser->GetId()) + "&last=1", ContextOf(*job));
     } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
@@ -202,6 +257,11 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
         job->unknownToFirst = read == kiosk::AnswerRead::Rejected;
         job->server = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
         AskForCardUser(c, *job);
+    } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst) && job->owner != 0) {
+        PutOff(c, *job,
+               QStringLiteral("no server of the kiosk holds its card, so the server of member %1, whom it was read "
+                              "for, is not known")
+                   .arg(job->owner));
     } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst)) {
         DropJob(c, *job, QStringLiteral("no card user"));
     } else {
@@ -471,7 +531,7 @@ void kiosk::ChainContext::QueueCardUserJob(CardUserJob job)
         return;
     session.cardUserJobs.push_back(std::move(job));
     if (session.cardUserJobs.size() == 1)
-        AskForCardUser(*this, session.cardUserJobs.front());
+        TakeUp(*this, session.cardUserJobs.front());
 }
 
 kiosk::AnswerBranches kiosk::CardUserBranches()

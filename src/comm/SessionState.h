@@ -51,6 +51,11 @@ struct CardUserJob
     // Taken up again from the outbox (after a restart, a failed look-up), not
     // read just now on the home screen.
     bool takenUpAgain = false;
+    // The member the read was read for (0: none known, the card's holder
+    // takes it), and whether her server is known: then every request of the
+    // read goes there alone, whoever holds the card by then.
+    int owner = 0;
+    bool ownersServer = false;
     // The pages of the card user's visits asked for while her visit of the
     // read is looked for.
     QSet<QString> visitPagesAsked;

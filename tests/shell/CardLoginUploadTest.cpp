@@ -6,6 +6,7 @@
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
 #include "common/ScopedTimeZone.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
@@ -32,6 +33,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1095,6 +1099,65 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
     ASSERT_TRUE(visit.has_value());
     EXPECT_EQ(visit->id, 500);
     EXPECT_FALSE(visit->ended);
+}
+
+// Anna's card is read on her home screen, but the look-up of its user is
+// answered 503. Before the read is tried again, the desk gives the card's
+// record to bert, whose visit is open, or takes it from anyone: the results
+// still go into anna's visit they were read in, once, and bert's visit is
+// neither given results nor ended.
+TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHoldsTheCardNow)
+{
+    QFile bert(fixturePath("server/login/bert.json"));
+    ASSERT_TRUE(bert.open(QIODevice::ReadOnly));
+    const QJsonArray bertsRecord = QJsonDocument::fromJson(bert.readAll()).array();
+    const struct
+    {
+        const char *name;
+        QJsonArray cardsRecord;
+    } cases[] = {{"the card given to bert", bertsRecord}, {"the card given to nobody", {}}};
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->loginResults->Completion().DisposeHomeScreen();
+        server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                           + kSerial.toLatin1() + R"("}, "status": 503}]})");
+        ReadOnTheHomeScreen(LegPressCard(++workout));
+        ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 2 && ChainEnded(); },
+                             kEventTimeoutMs));
+        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+        const QDateTime today = QDateTime::currentDateTimeUtc();
+        QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
+        bertsVisit[QStringLiteral("user")] = 43;
+        const QJsonObject annasVisit = AnnasVisit(500, today.addSecs(-3600));
+        QJsonObject control = QJsonDocument::fromJson(AnnasVisitRoutes(annasVisit, {QJsonArray{annasVisit}})).object();
+        QJsonArray routes = control[QStringLiteral("routes")].toArray();
+        const auto route = [](const char *path, const QJsonObject &query, const QJsonArray &body) {
+            return QJsonObject{{QStringLiteral("method"), QStringLiteral("GET")},
+                               {QStringLiteral("path"), QLatin1String(path)},
+                               {QStringLiteral("query"), query},
+                               {QStringLiteral("body"), body}};
+        };
+        routes.prepend(route("mach-api/users/", {{QStringLiteral("cardrfid"), kSerial}}, c.cardsRecord));
+        routes.prepend(route("mach-api/visits/", {{QStringLiteral("userid"), QStringLiteral("43")},
+                                                  {QStringLiteral("last"), QStringLiteral("1")}},
+                             {bertsVisit}));
+        control[QStringLiteral("routes")] = routes;
+        server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+        server->clearRequests();
+        now += kLongestDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
+        EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/600/"))) << Puts().join(u' ').toStdString();
+        const std::optional<ReadVisit> visit = outbox.Visit(entry);
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, 500);
+        EXPECT_EQ(visit->member, 42);
+    }
 }
 
 // Anna's leg press, and then her chest press beside it, as the machines of

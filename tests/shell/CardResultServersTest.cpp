@@ -56,9 +56,12 @@ protected:
     }
 
     // A card with results read on the home screen, kept in the outbox first
-    // as the reader does.
+    // as the reader does. The stay holds no visit the kiosk knows of and the
+    // card names no member, so nothing known at the read names its member:
+    // the read goes to the card's holder, on whichever server knows the card.
     void ReadCardAtHome(const CardImage &image = ProgramCard(1))
     {
+        Member().SetLastVisit(nullptr);
         const QByteArray used = Bytes(image).left(image.UsedLength());
         entry = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
         ASSERT_FALSE(entry.isEmpty());
