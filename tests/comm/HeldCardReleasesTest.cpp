@@ -271,7 +271,9 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     EXPECT_EQ(TimesLogged("(record 17) names another holder than member 43"), 1);
 }
 
-enum class Outcome { Released, SettledAndTold, SettledQuietly, LeftToStaff, TriedAgain };
+// SettledAndTold: the card is another member's. SettledForStaff: whose it is
+// cannot be read, so the staff are asked to check it.
+enum class Outcome { Released, SettledAndTold, SettledForStaff, SettledQuietly, LeftToStaff, TriedAgain };
 
 struct CardRecordAnswer : kiosktest::NamedCase
 {
@@ -292,19 +294,24 @@ const CardRecordAnswer kCardRecordAnswers[] = {
     {{"another_members_id_as_a_fraction"}, R"("body": {"id": 17, "user": 43.0})", Outcome::SettledAndTold},
     {{"an_object_with_another_members_id"}, R"("body": {"id": 17, "user": {"id": 43}})", Outcome::SettledAndTold},
     {{"a_link_to_another_member"}, R"("body": {"id": 17, "user": "/mach-api/users/43/"})", Outcome::SettledAndTold},
-    {{"a_name_for_an_id"}, R"("body": {"id": 17, "user": "anna"})", Outcome::SettledAndTold},
-    {{"an_object_without_an_id"}, R"("body": {"id": 17, "user": {"username": "anna"}})", Outcome::SettledAndTold},
-    {{"a_record_naming_no_holder"}, R"("body": {"id": 17})", Outcome::SettledAndTold},
+    {{"a_name_for_an_id"}, R"("body": {"id": 17, "user": "anna"})", Outcome::SettledForStaff},
+    {{"an_object_without_an_id"}, R"("body": {"id": 17, "user": {"username": "anna"}})", Outcome::SettledForStaff},
+    {{"a_record_naming_no_holder"}, R"("body": {"id": 17})", Outcome::SettledForStaff},
     {{"nobody"}, R"("body": {"id": 17, "user": null})", Outcome::SettledQuietly},
     {{"refused_to_the_kiosk"}, R"("status": 403, "body": {"detail": "Forbidden"})", Outcome::LeftToStaff},
     {{"the_kiosks_credentials_refused"}, R"("status": 401, "body": {"detail": "Unauthorized"})",
      Outcome::TriedAgain},
+    {{"a_proxys_page"}, R"("body": "<html><body>Please log in to the guest network</body></html>")",
+     Outcome::TriedAgain},
+    {{"an_empty_answer"}, R"("body": "")", Outcome::TriedAgain},
 };
 
 // A kept release asks for its card's record first and goes only while the
 // record names her, in any spelling; any other holder settles it unsent,
-// told. A server that refuses the kiosk the record leaves it to the staff,
-// told once; a refusal of the kiosk's credentials is a failed try.
+// told, and one the kiosk cannot read asks the staff to check the card. A
+// server that refuses the kiosk the record leaves it to the staff, told
+// once; a refusal of the kiosk's credentials, or an answer that is no JSON,
+// is a failed try: the record is asked for again.
 class CardRecordAnswerTest : public HeldReleaseTest, public testing::WithParamInterface<CardRecordAnswer>
 {
 };
@@ -321,6 +328,9 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     EXPECT_EQ(QFile::exists(record), outcome == Outcome::LeftToStaff || outcome == Outcome::TriedAgain);
     EXPECT_EQ(TimesLogged("(record 17) names another holder than member 42"),
               outcome == Outcome::SettledAndTold ? 1 : 0);
+    EXPECT_EQ(TimesLogged("the kiosk cannot read whom the server's record of its card (record 17) names as its "
+                          "holder. Look the card up on the server and release it by hand if it is still member 42's."),
+              outcome == Outcome::SettledForStaff ? 1 : 0);
     EXPECT_EQ(TimesTold(), outcome == Outcome::TriedAgain ? 1 : 0);
     EXPECT_EQ(RetryTimer().isActive(), outcome == Outcome::TriedAgain);
 
@@ -330,8 +340,10 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(TimesLogged("waits for the staff: the server refuses the kiosk the record of its card (record 17"),
               outcome == Outcome::LeftToStaff ? 1 : 0);
+    const auto sent = RequestLines(primary);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "GET mach-api/cards/17/"), outcome == Outcome::TriedAgain ? 2 : 1);
     if (outcome == Outcome::LeftToStaff) {
-        EXPECT_EQ(RequestLines(primary), std::vector<std::string>{"GET mach-api/cards/17/"});
+        EXPECT_EQ(sent, std::vector<std::string>{"GET mach-api/cards/17/"});
     }
 }
 
