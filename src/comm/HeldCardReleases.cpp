@@ -201,12 +201,19 @@ void HeldCardReleases::LeaveToStaff(Held &held)
 }
 
 // Released now, the card would be taken from the member who holds it
-// (nothing: one the kiosk cannot tell, so it may be another's). One the
-// server names as nobody's has gone already.
+// (nothing: one the kiosk cannot tell, so it may be another's). One on its
+// way cannot be called back: its record goes, so that it is not sent again.
 void HeldCardReleases::ForgetGivenCard(HeldMap::iterator held, std::optional<int> holder)
 {
-    const CardReleaseRecords::KeptRelease &kept = held->second.kept;
-    CardReleaseRecords::Forget(kept.release.record);
+    CardReleaseRecords::Forget(held->second.kept.release.record);
+    TellForgotten(held->second, holder);
+    m_held.erase(held);
+}
+
+// One the server names as nobody's has gone already: nothing to tell.
+void HeldCardReleases::TellForgotten(const Held &held, std::optional<int> holder)
+{
+    const CardReleaseRecords::KeptRelease &kept = held.kept;
     if (!holder)
         TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the kiosk cannot read whom "
                                     "the server's record of its card (record %2) names as its holder. Look the card "
@@ -214,13 +221,19 @@ void HeldCardReleases::ForgetGivenCard(HeldMap::iterator held, std::optional<int
                          .arg(kept.server)
                          .arg(kept.release.cardId)
                          .arg(kept.member));
+    else if (*holder != 0 && held.step == Step::Releasing)
+        TellOperator(QStringLiteral("A temporary card's release for server %1 was already on its way when the server "
+                                    "named its card (record %2) as member %3's: if the server takes it, give the card "
+                                    "to member %3 again.")
+                         .arg(kept.server)
+                         .arg(kept.release.cardId)
+                         .arg(*holder));
     else if (*holder != 0)
         TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the server's record of its "
                                     "card (record %2) names another holder than member %3.")
                          .arg(kept.server)
                          .arg(kept.release.cardId)
                          .arg(kept.member));
-    m_held.erase(held);
 }
 
 // What waited for the server goes.

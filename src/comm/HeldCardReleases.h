@@ -92,6 +92,7 @@ private:
     void Failed(Held &held, const QString &failure);
     void LeaveToStaff(Held &held);
     void ForgetGivenCard(HeldMap::iterator held, std::optional<int> holder);
+    static void TellForgotten(const Held &held, std::optional<int> holder);
     void ForgetReleasesForOthers(const QString &server, int cardId, int holder);
     void ServerAnswers(const QString &server);
     void TimeTheNextTry();

@@ -271,6 +271,30 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     EXPECT_EQ(TimesLogged("(record 17) names another holder than member 43"), 1);
 }
 
+// A release that has left the kiosk when a card login names its card as
+// another member's cannot be called back: should the server take it, her
+// card is free, and the staff hear that they give it back to her.
+TEST_F(HeldReleaseTest, AReleaseOnItsWayWhenItsCardTurnsOutAnothersTellsTheStaffToGiveItBack)
+{
+    primary.setControl(kiosktest::FaultsControl(
+        {kCardRelease.With({.hold = true})},
+        R"([{"method": "GET", "path": "mach-api/cards/17/", "body": {"id": 17, "user": 43}}])"));
+    const QString record = SendKeptRelease(kCardId, kMemberId + 1, primary);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Releases() == 1; }, kiosktest::kEventTimeoutMs));
+
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
+    primary.setControl("{}");
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_EQ(Releases(), 1u);
+    EXPECT_EQ(TimesLogged("release for server"), 1);
+    EXPECT_EQ(TimesLogged("was already on its way when the server named its card (record 17) as member 42's: if the "
+                          "server takes it, give the card to member 42 again."),
+              1);
+}
+
 // SettledAndTold: the card is another member's. SettledForStaff: whose it is
 // cannot be read, so the staff are asked to check it.
 enum class Outcome { Released, SettledAndTold, SettledForStaff, SettledQuietly, LeftToStaff, TriedAgain };
