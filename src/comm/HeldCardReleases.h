@@ -33,7 +33,8 @@ class RequestDoneEvent;
 // answer that is no JSON at all is a failed try. A server that refuses the
 // kiosk that record for good (403) leaves the release to the staff. Each is
 // known by its record (CardReleaseRecords), which keeps it for the next
-// start. A release already on its way is not called back.
+// start. A release already on its way is not called back; the staff are told
+// to give the card back should the server take it.
 // GUI thread only: a release's outcome comes with its completion.
 class HeldCardReleases
 {
