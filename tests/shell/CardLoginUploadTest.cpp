@@ -1612,12 +1612,10 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainAtACardLoginGoIntoTheVisitOfTheirFir
     ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
 
     // The read goes at its next try, past any wait the failed look-up left.
-    for (int pass = 0; pass < 5 && outbox.State(entry) != QLatin1String("done"); ++pass) {
-        now += kLongestDelayMs;
-        form->cardResults->ResendUnconfirmed();
-        RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs / 5);
-    }
-    ASSERT_EQ(outbox.State(entry), QStringLiteral("done")) << outbox.DropNotes(entry).join(u'|').toStdString();
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
     WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
     EXPECT_EQ(ResultPuts(), QStringList{kLegPress}) << Puts().join(u' ').toStdString();
     const std::optional<ReadVisit> visit = outbox.Visit(entry);
