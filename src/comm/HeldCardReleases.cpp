@@ -54,10 +54,23 @@ std::optional<int> HolderOf(const RequestDoneEvent &done)
     return user ? ReferencedId(*user) : std::nullopt;
 }
 
-// Neither taken nor refused: the server did not answer the request itself.
-bool IsFailure(int httpStatus)
+// What kept a try from going through, for the operator; nothing when the
+// server took or refused the request itself.
+std::optional<QString> FailureOf(int httpStatus)
 {
-    return !CardReleaseRecords::IsSettledBy(httpStatus);
+    if (CardReleaseRecords::IsSettledBy(httpStatus))
+        return std::nullopt;
+    return httpStatus == 0 ? QStringLiteral("no answer") : QStringLiteral("HTTP %1").arg(httpStatus);
+}
+
+// A 2xx that is no JSON at all (a proxy's page, an empty body) is no answer
+// of the server's about the card: the look-up failed, and the next try asks
+// again.
+std::optional<QString> LookUpFailureOf(const RequestDoneEvent &done, int httpStatus)
+{
+    if (GoodStatus(httpStatus) && done.answer().document() == nullptr)
+        return QStringLiteral("HTTP %1 that is no JSON").arg(httpStatus);
+    return FailureOf(httpStatus);
 }
 
 }
@@ -106,7 +119,7 @@ void HeldCardReleases::Heard(const RequestDoneEvent &done)
 // others that waited for it go.
 void HeldCardReleases::Released(const QString &record, const QString &server, int httpStatus)
 {
-    const auto found = HeldAfterItsTry(record, httpStatus);
+    const auto found = HeldAfterItsTry(record, FailureOf(httpStatus));
     if (found == m_held.end())
         return;
     m_held.erase(found);
@@ -125,7 +138,7 @@ void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEv
         ServerAnswers(done.server().host);
         return;
     }
-    const auto found = HeldAfterItsTry(record, httpStatus);
+    const auto found = HeldAfterItsTry(record, LookUpFailureOf(done, httpStatus));
     if (found == m_held.end())
         return;
     const std::optional<int> holder = GoodStatus(httpStatus) ? HolderOf(done) : found->second.kept.member;
@@ -134,7 +147,7 @@ void HeldCardReleases::CardRecordRead(const QString &record, const RequestDoneEv
         return;
     }
     const QString server = found->second.kept.server;
-    ForgetGivenCard(found, holder.value_or(-1));
+    ForgetGivenCard(found, holder);
     ServerAnswers(server);
 }
 
@@ -150,25 +163,25 @@ void HeldCardReleases::Release(HeldMap::iterator held)
 
 // The release `record` names, still held after a try that went through;
 // none after a failed try, which waits for its next.
-HeldCardReleases::HeldMap::iterator HeldCardReleases::HeldAfterItsTry(const QString &record, int httpStatus)
+HeldCardReleases::HeldMap::iterator HeldCardReleases::HeldAfterItsTry(const QString &record,
+                                                                      const std::optional<QString> &failure)
 {
     const auto found = m_held.find(record);
-    if (found == m_held.end() || !IsFailure(httpStatus))
+    if (found == m_held.end() || !failure)
         return found;
-    Failed(found->second, httpStatus);
+    Failed(found->second, *failure);
     TimeTheNextTry();
     return m_held.end();
 }
 
-void HeldCardReleases::Failed(Held &held, int httpStatus)
+void HeldCardReleases::Failed(Held &held, const QString &failure)
 {
     held.step = Step::Waiting;
     if (!m_outages.Failed(held.kept.server, m_now()))
         return;
     TellOperator(QStringLiteral("Temporary card releases did not reach server %1 (%2): they are tried again until "
                                 "the server takes them, and their cards log nobody in there meanwhile.")
-                     .arg(held.kept.server, httpStatus == 0 ? QStringLiteral("no answer")
-                                                            : QStringLiteral("HTTP %1").arg(httpStatus)));
+                     .arg(held.kept.server, failure));
 }
 
 // Whether the card is still the member's cannot be told, so it is not sent
@@ -187,19 +200,40 @@ void HeldCardReleases::LeaveToStaff(Held &held)
                      .arg(held.kept.member));
 }
 
-// Released now, the card would be taken from the member who holds it (-1:
-// one the kiosk cannot tell). One the server names as nobody's has gone
-// already.
-void HeldCardReleases::ForgetGivenCard(HeldMap::iterator held, int holder)
+// Released now, the card would be taken from the member who holds it
+// (nothing: one the kiosk cannot tell, so it may be another's). One on its
+// way cannot be called back: its record goes, so that it is not sent again.
+void HeldCardReleases::ForgetGivenCard(HeldMap::iterator held, std::optional<int> holder)
 {
     CardReleaseRecords::Forget(held->second.kept.release.record);
-    if (holder != 0)
+    TellForgotten(held->second, holder);
+    m_held.erase(held);
+}
+
+// One the server names as nobody's has gone already: nothing to tell.
+void HeldCardReleases::TellForgotten(const Held &held, std::optional<int> holder)
+{
+    const CardReleaseRecords::KeptRelease &kept = held.kept;
+    if (!holder)
+        TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the kiosk cannot read whom "
+                                    "the server's record of its card (record %2) names as its holder. Look the card "
+                                    "up on the server and release it by hand if it is still member %3's.")
+                         .arg(kept.server)
+                         .arg(kept.release.cardId)
+                         .arg(kept.member));
+    else if (*holder != 0 && held.step == Step::Releasing)
+        TellOperator(QStringLiteral("A temporary card's release for server %1 was already on its way when the server "
+                                    "named its card (record %2) as member %3's: if the server takes it, give the card "
+                                    "to member %3 again.")
+                         .arg(kept.server)
+                         .arg(kept.release.cardId)
+                         .arg(*holder));
+    else if (*holder != 0)
         TellOperator(QStringLiteral("A temporary card's release for server %1 is not sent: the server's record of its "
                                     "card (record %2) names another holder than member %3.")
-                         .arg(held->second.kept.server)
-                         .arg(held->second.kept.release.cardId)
-                         .arg(held->second.kept.member));
-    m_held.erase(held);
+                         .arg(kept.server)
+                         .arg(kept.release.cardId)
+                         .arg(kept.member));
 }
 
 // What waited for the server goes.

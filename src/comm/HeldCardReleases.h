@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace kiosk {
 
@@ -27,10 +28,13 @@ class RequestDoneEvent;
 // the release unsent (SettleForCardHolder), and a release tried again first
 // asks the server for the card's record by its id (what a kept release holds)
 // and goes only while that record names the member it was made for, in
-// whatever spelling; any other holder settles it unsent. A server that
-// refuses the kiosk that record for good (403) leaves the release to the
-// staff. Each is known by its record (CardReleaseRecords), which keeps it for
-// the next start. A release already on its way is not called back.
+// whatever spelling; any other holder settles it unsent, and so does a
+// holder the kiosk cannot read, which the staff are asked to check. An
+// answer that is no JSON at all is a failed try. A server that refuses the
+// kiosk that record for good (403) leaves the release to the staff. Each is
+// known by its record (CardReleaseRecords), which keeps it for the next
+// start. A release already on its way is not called back; the staff are told
+// to give the card back should the server take it.
 // GUI thread only: a release's outcome comes with its completion.
 class HeldCardReleases
 {
@@ -84,11 +88,12 @@ private:
 
     void Released(const QString &record, const QString &server, int httpStatus);
     void CardRecordRead(const QString &record, const RequestDoneEvent &done, int httpStatus);
-    HeldMap::iterator HeldAfterItsTry(const QString &record, int httpStatus);
+    HeldMap::iterator HeldAfterItsTry(const QString &record, const std::optional<QString> &failure);
     void Release(HeldMap::iterator held);
-    void Failed(Held &held, int httpStatus);
+    void Failed(Held &held, const QString &failure);
     void LeaveToStaff(Held &held);
-    void ForgetGivenCard(HeldMap::iterator held, int holder);
+    void ForgetGivenCard(HeldMap::iterator held, std::optional<int> holder);
+    static void TellForgotten(const Held &held, std::optional<int> holder);
     void ForgetReleasesForOthers(const QString &server, int cardId, int holder);
     void ServerAnswers(const QString &server);
     void TimeTheNextTry();

@@ -271,7 +271,33 @@ TEST_F(HeldReleaseTest, AHeldReleaseNeverFreesTheCardOfTheMemberWhoHoldsItNow)
     EXPECT_EQ(TimesLogged("(record 17) names another holder than member 43"), 1);
 }
 
-enum class Outcome { Released, SettledAndTold, SettledQuietly, LeftToStaff, TriedAgain };
+// A release that has left the kiosk when a card login names its card as
+// another member's cannot be called back: should the server take it, her
+// card is free, and the staff hear that they give it back to her.
+TEST_F(HeldReleaseTest, AReleaseOnItsWayWhenItsCardTurnsOutAnothersTellsTheStaffToGiveItBack)
+{
+    primary.setControl(kiosktest::FaultsControl(
+        {kCardRelease.With({.hold = true})},
+        R"([{"method": "GET", "path": "mach-api/cards/17/", "body": {"id": 17, "user": 43}}])"));
+    const QString record = SendKeptRelease(kCardId, kMemberId + 1, primary);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Releases() == 1; }, kiosktest::kEventTimeoutMs));
+
+    ctrl->RequestUserByCard("04A1B2C3");
+    WaitForResults(1);
+    EXPECT_EQ(Codes(), std::vector<int>{kiosk::WebResult::LoginChainEnded});
+    primary.setControl("{}");
+    Settle(CommunicationCtrl::UploadWorker);
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_EQ(Releases(), 1u);
+    EXPECT_EQ(TimesLogged("release for server"), 1);
+    EXPECT_EQ(TimesLogged("was already on its way when the server named its card (record 17) as member 42's: if the "
+                          "server takes it, give the card to member 42 again."),
+              1);
+}
+
+// SettledAndTold: the card is another member's. SettledForStaff: whose it is
+// cannot be read, so the staff are asked to check it.
+enum class Outcome { Released, SettledAndTold, SettledForStaff, SettledQuietly, LeftToStaff, TriedAgain };
 
 struct CardRecordAnswer : kiosktest::NamedCase
 {
@@ -292,19 +318,24 @@ const CardRecordAnswer kCardRecordAnswers[] = {
     {{"another_members_id_as_a_fraction"}, R"("body": {"id": 17, "user": 43.0})", Outcome::SettledAndTold},
     {{"an_object_with_another_members_id"}, R"("body": {"id": 17, "user": {"id": 43}})", Outcome::SettledAndTold},
     {{"a_link_to_another_member"}, R"("body": {"id": 17, "user": "/mach-api/users/43/"})", Outcome::SettledAndTold},
-    {{"a_name_for_an_id"}, R"("body": {"id": 17, "user": "anna"})", Outcome::SettledAndTold},
-    {{"an_object_without_an_id"}, R"("body": {"id": 17, "user": {"username": "anna"}})", Outcome::SettledAndTold},
-    {{"a_record_naming_no_holder"}, R"("body": {"id": 17})", Outcome::SettledAndTold},
+    {{"a_name_for_an_id"}, R"("body": {"id": 17, "user": "anna"})", Outcome::SettledForStaff},
+    {{"an_object_without_an_id"}, R"("body": {"id": 17, "user": {"username": "anna"}})", Outcome::SettledForStaff},
+    {{"a_record_naming_no_holder"}, R"("body": {"id": 17})", Outcome::SettledForStaff},
     {{"nobody"}, R"("body": {"id": 17, "user": null})", Outcome::SettledQuietly},
     {{"refused_to_the_kiosk"}, R"("status": 403, "body": {"detail": "Forbidden"})", Outcome::LeftToStaff},
     {{"the_kiosks_credentials_refused"}, R"("status": 401, "body": {"detail": "Unauthorized"})",
      Outcome::TriedAgain},
+    {{"a_proxys_page"}, R"("body": "<html><body>Please log in to the guest network</body></html>")",
+     Outcome::TriedAgain},
+    {{"an_empty_answer"}, R"("body": "")", Outcome::TriedAgain},
 };
 
 // A kept release asks for its card's record first and goes only while the
 // record names her, in any spelling; any other holder settles it unsent,
-// told. A server that refuses the kiosk the record leaves it to the staff,
-// told once; a refusal of the kiosk's credentials is a failed try.
+// told, and one the kiosk cannot read asks the staff to check the card. A
+// server that refuses the kiosk the record leaves it to the staff, told
+// once; a refusal of the kiosk's credentials, or an answer that is no JSON,
+// is a failed try: the record is asked for again.
 class CardRecordAnswerTest : public HeldReleaseTest, public testing::WithParamInterface<CardRecordAnswer>
 {
 };
@@ -321,6 +352,9 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     EXPECT_EQ(QFile::exists(record), outcome == Outcome::LeftToStaff || outcome == Outcome::TriedAgain);
     EXPECT_EQ(TimesLogged("(record 17) names another holder than member 42"),
               outcome == Outcome::SettledAndTold ? 1 : 0);
+    EXPECT_EQ(TimesLogged("the kiosk cannot read whom the server's record of its card (record 17) names as its "
+                          "holder. Look the card up on the server and release it by hand if it is still member 42's."),
+              outcome == Outcome::SettledForStaff ? 1 : 0);
     EXPECT_EQ(TimesTold(), outcome == Outcome::TriedAgain ? 1 : 0);
     EXPECT_EQ(RetryTimer().isActive(), outcome == Outcome::TriedAgain);
 
@@ -330,8 +364,10 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(TimesLogged("waits for the staff: the server refuses the kiosk the record of its card (record 17"),
               outcome == Outcome::LeftToStaff ? 1 : 0);
+    const auto sent = RequestLines(primary);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "GET mach-api/cards/17/"), outcome == Outcome::TriedAgain ? 2 : 1);
     if (outcome == Outcome::LeftToStaff) {
-        EXPECT_EQ(RequestLines(primary), std::vector<std::string>{"GET mach-api/cards/17/"});
+        EXPECT_EQ(sent, std::vector<std::string>{"GET mach-api/cards/17/"});
     }
 }
 

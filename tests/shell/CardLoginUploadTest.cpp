@@ -1688,3 +1688,47 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
     EXPECT_EQ(sent, kSentPaths + laterPaths);
     EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/700/")));
 }
+
+// A card read again at a card login.
+//
+// Anna's card is read on her home screen, but the look-up of its user is
+// answered 503, and the card keeps its results. She comes back for her next
+// visit and logs in by the same card before the read is tried again: the
+// login does not take the results for the visit under way (which it ends as
+// her check-out). They go into the visit they were first read in, as the
+// read taken up again they are.
+TEST_F(CardLoginUploadTest, ResultsReadAgainAtACardLoginGoIntoTheVisitOfTheirFirstRead)
+{
+    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
+                         kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    const QString firstRead = entry;
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
+    server->clearRequests();
+    LogInJane();
+    GiveVisit();
+    Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);
+    PresentCard(LegPressCard());
+    ASSERT_EQ(entry, firstRead);
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
+
+    // The read goes at its next try, past any wait the failed look-up left.
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{kLegPress}) << Puts().join(u' ').toStdString();
+    const std::optional<ReadVisit> visit = outbox.Visit(entry);
+    ASSERT_TRUE(visit.has_value());
+    EXPECT_EQ(visit->id, 500);
+}
