@@ -116,9 +116,10 @@ void TakeUp(ChainContext &c, CardUserJob &job)
     if (job.owner != 0 && job.owner == notedMember && !noted->server.isEmpty()) {
         job.server = c.workers.AccountOfHost(noted->server);
         if (!job.server) {
-            PutOff(c, job, QStringLiteral("the server of member %1, whom it was read for, is no longer one of the "
-                                          "kiosk's servers")
-                               .arg(job.owner));
+            PutOff(c, job, QStringLiteral("the server of member %1, whom it was read for, %2, is no longer one "
+                                          "of the kiosk's servers")
+                               .arg(job.owner)
+                               .arg(noted->server));
             return;
         }
         job.ownersServer = true;

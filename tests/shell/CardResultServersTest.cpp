@@ -369,6 +369,50 @@ TEST_F(CardResultServersTest, ResultsWaitingForAServerThatDoesNotAnswerAreToldOn
     alternative.setControl("{}");
 }
 
+// A read taken up again goes to the server of the visit noted for it,
+// though the server the workers stand on knows its card too; one whose
+// server the settings no longer name waits, told once, and asks no other.
+TEST_F(CardResultServersTest, AReadTakenUpAgainGoesOnlyToTheServerOfItsNotedVisit)
+{
+    gLog = true;
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    GiveCatalogues();
+    const auto cardRequests = [](const FixtureServer &on) {
+        const std::vector<LoggedRequest> requests = on.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const LoggedRequest &request) {
+            return request.query.contains(QStringLiteral("cardrfid")) || request.method == QLatin1String("PUT");
+        });
+    };
+    int workout = 0;
+    const auto readFor = [&](const QString &host) {
+        // A byte of the third exercise's results area tells the workouts apart.
+        CardImage image = ProgramCard(1);
+        image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * 3 + 32 * 2 + 4, 1, std::uint32_t(++workout));
+        const QByteArray used = Bytes(image).left(image.UsedLength());
+        entry = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
+        ASSERT_TRUE(outbox.NoteVisit(entry, {500, 42, host, false}));
+        server->clearRequests();
+        alternative.clearRequests();
+        form->cardResults->ResendUnconfirmed();
+    };
+
+    readFor(alternative.address());
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
+    const std::vector<std::string> sent = Puts(alternative);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "mach-api/visits_activities/5002/"), 1);
+    EXPECT_EQ(cardRequests(*server), 0);
+
+    readFor(QStringLiteral("gone.example:443"));
+    now += kAfterEveryRetryDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(cardRequests(*server) + cardRequests(alternative), 0);
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("gone.example:443"), 1) << log.constData();
+}
+
 namespace {
 
 struct MissedRound
