@@ -191,7 +191,7 @@ protected:
         card.performedCount = int(ReadCardResults(image.UsedBytes()).size());
         card.image = used;
         card.usedLength = int(used.size());
-        const std::optional<CardResultOutbox::KeptRead> kept = outbox.KeepRead(used, kSerial, QStringLiteral("42"));
+        const std::optional<CardResultOutbox::KeptRead> kept = outbox.KeepRead(used, kSerial, cardMember);
         card.readBefore = kept && kept->heldWaiting;
         card.outboxEntry = kept ? kept->entry : QString();
         card.resultsUnstored = !kept;
@@ -320,6 +320,8 @@ protected:
                             [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
                             [this] { return now; }};
     QString entry;
+    // The member id the card carries.
+    QString cardMember = QStringLiteral("42");
 };
 
 // The upload of a result to the path, answered as `answer` says.
@@ -1105,23 +1107,35 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
 // answered 503. Before the read is tried again, the desk gives the card's
 // record to bert, whose visit is open, or takes it from anyone: the results
 // still go into anna's visit they were read in, once, and bert's visit is
-// neither given results nor ended.
+// neither given results nor ended. Only a card that names bert itself, read
+// on anna's home screen, goes to the holder of its record, told once.
 TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHoldsTheCardNow)
 {
+    gLog = true;
     QFile bert(fixturePath("server/login/bert.json"));
     ASSERT_TRUE(bert.open(QIODevice::ReadOnly));
     const QJsonArray bertsRecord = QJsonDocument::fromJson(bert.readAll()).array();
+    const QString bertsLegPress = QStringLiteral("mach-api/visits_activities/6002/");
     const struct
     {
         const char *name;
+        const char *cardMember;
         QJsonArray cardsRecord;
-    } cases[] = {{"the card given to bert", bertsRecord}, {"the card given to nobody", {}}};
+        QString resultSent;
+        int visit;
+        int member;
+    } cases[] = {
+        {"the card given to bert", "42", bertsRecord, kLegPress, 500, 42},
+        {"the card given to nobody", "42", {}, kLegPress, 500, 42},
+        {"a card naming bert, given to him", "43", bertsRecord, bertsLegPress, 600, 43},
+    };
     int workout = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         form->loginResults->Completion().DisposeHomeScreen();
         server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
                            + kSerial.toLatin1() + R"("}, "status": 503}]})");
+        cardMember = QLatin1String(c.cardMember);
         ReadOnTheHomeScreen(LegPressCard(++workout));
         ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 2 && ChainEnded(); },
                              kEventTimeoutMs));
@@ -1151,13 +1165,15 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
         ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
             << outbox.DropNotes(entry).join(u'|').toStdString();
         WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-        EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
-        EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/600/"))) << Puts().join(u' ').toStdString();
+        EXPECT_EQ(ResultPuts(), QStringList{c.resultSent});
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), c.visit == 600) << Puts().join(u' ').toStdString();
         const std::optional<ReadVisit> visit = outbox.Visit(entry);
         ASSERT_TRUE(visit.has_value());
-        EXPECT_EQ(visit->id, 500);
-        EXPECT_EQ(visit->member, 42);
+        EXPECT_EQ(visit->id, c.visit);
+        EXPECT_EQ(visit->member, c.member);
     }
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("it was read for member 42, but its card names member 43"), 1) << log.constData();
 }
 
 // Anna's leg press, and then her chest press beside it, as the machines of
