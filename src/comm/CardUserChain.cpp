@@ -128,10 +128,11 @@ void TakeUp(ChainContext &c, CardUserJob &job)
     AskForCardUser(c, job);
 }
 
-// Whoever holds the card now, the read goes on for its member.
-void KeepItsMember(ChainContext &c, const CardUserJob &job)
+// Whoever holds the card now, the read goes on for its member. With no
+// holder found, the card user left from an earlier read is not hers.
+void KeepItsMember(ChainContext &c, const CardUserJob &job, bool holderFound)
 {
-    if (job.owner == 0 || (c.session.cardUser && c.session.cardUser->GetId() == job.owner))
+    if (job.owner == 0 || (holderFound && c.session.cardUser->GetId() == job.owner))
         return;
     auto member = std::make_unique<webPerson>();
     member->SetId(job.owner);
@@ -248,9 +249,10 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     });
     if (job == nullptr)
         return;
-    if (read == kiosk::AnswerRead::Read || (read == kiosk::AnswerRead::Rejected && job->ownersServer)) {
+    const bool holderFound = read == kiosk::AnswerRead::Read;
+    if (holderFound || (read == kiosk::AnswerRead::Rejected && job->ownersServer)) {
         job->server = done.server();
-        KeepItsMember(c, *job);
+        KeepItsMember(c, *job, holderFound);
         c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
                            QByteArray::number(c.session.cardUser->GetId()) + "&last=1", ContextOf(*job));
     } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
