@@ -20,7 +20,8 @@ struct LogFolder
     QString folder;
 };
 
-// Made at its first use: the settings may be reset while the program loads.
+// Made at its first use: the settings are reset, and the log handed no
+// folder, while the program loads, maybe before this file's statics are.
 LogFolder &TheLogFolder()
 {
     static LogFolder log;

@@ -1,10 +1,10 @@
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "settings/Globals.h"
 #include "settings/KioskLog.h"
 #include "settings/KioskSettings.h"
-#include "common/Waits.h"
 
 #include <QUuid>
 
