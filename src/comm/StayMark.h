@@ -12,6 +12,10 @@ class StayCounter;
 // ended (or a report naming one) is this one. A mark of no stay (the default)
 // is never current and is no ended stay's. A mark outlives its session
 // safely: once the session is gone, so is its stay.
+//
+// Of the GUI thread, as the stays are: Current reads a number the GUI thread
+// renews with no lock, so it is asked there alone. Another thread may carry a
+// mark; it hands it back to the GUI thread to be asked.
 class StayMark
 {
 public:
@@ -40,7 +44,7 @@ private:
 
 // The member stays of one session, one after the other. Its number is renewed
 // by every begin and end and never reused, so that the time between two stays
-// has one of its own too.
+// has one of its own too. GUI thread only (see StayMark).
 class StayCounter
 {
 public:

@@ -3,7 +3,9 @@
 #include <QString>
 
 // Process-wide settings of the kiosk, read from Kiosk.ini at start-up and by the
-// login form, partly rewritten by the staff settings dialog. GUI thread only.
+// login form, partly rewritten by the staff settings dialog. GUI thread only:
+// another thread is handed what it needs of them (the log its folder and
+// switch, KioskLog.h; a request its CA file).
 
 // Server addresses ("0" or empty: none) and HTTP Basic credentials.
 extern QString gAddress;
@@ -61,6 +63,7 @@ extern int gFeels5;
 extern unsigned char gReaderType;
 constexpr unsigned char kRfidReader = 0;
 constexpr unsigned char kSmartCardReader = 1;
+// The setting Log; the log follows what the settings' load hands it (SetLogFolder).
 extern bool gLog;
 
 // Language flags offered on the login screen.

@@ -4,11 +4,17 @@
 
 namespace kiosk {
 
-// Appends the local date and time and the line to "Kiosk.log" in the settings
-// folder (mode 0600) while the setting Log is on; nothing otherwise. Lines
-// name what happened, never member data, card contents or secrets.
+// Appends the local date and time and the line to "Kiosk.log" in the log's
+// folder (mode 0600); nothing while the log has none. Lines name what
+// happened, never member data, card contents or secrets. Any thread may write.
 void WriteLog(const QString &line);
 // One line on standard error and in Kiosk.log, where the kiosk's operator looks.
 void TellOperator(const QString &line);
+
+// Hands the log its folder: the settings folder while the setting Log is on,
+// none (empty) while it is off. Whoever reads the settings hands it on, on
+// the GUI thread; the lines read it under the log's own lock, never the
+// settings' globals, which the next read replaces under a writing thread.
+void SetLogFolder(const QString &folder);
 
 }

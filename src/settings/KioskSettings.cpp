@@ -1,6 +1,7 @@
 #include "KioskSettings.h"
 
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 #include "settings/LanguageTable.h"
 #include "settings/SettingKeys.h"
 #include "platform/Folders.h"
@@ -70,6 +71,34 @@ void resetToDefault(const SettingKey &row)
     });
 }
 
+// Lines are written from the card reader and outbox threads too: they read
+// what the log was handed, never these globals, which the next load replaces.
+void HandTheLogItsFolder()
+{
+    SetLogFolder(gLog ? gSettingsFolder : QString());
+}
+
+// Every key of the file into its global; nothing when there is no file.
+void ReadSettingsFile(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    try {
+        if (!IniFile(path).valueExists(QStringLiteral("Kiosk"), QStringLiteral("AutoWrite")))
+            KioskSettings::WriteDefaults();
+        const IniFile ini(path);
+        for (const SettingKey &row : SettingKeys())
+            readInto(ini, row);
+        for (const Language &language : Languages()) {
+            if (language.flagSwitch)
+                *language.flagSwitch = ini.readBool(QStringLiteral("Flags"), SettingText(language.flagKey), false);
+        }
+    } catch (const std::exception &) {
+        // Settings read so far keep their new values, the rest their old ones.
+    }
+    DropMalformedStaffPassword();
+}
+
 }
 
 void ResetGlobalSettings()
@@ -89,6 +118,7 @@ void ResetGlobalSettings()
     gPasswordNeedsUppercase = false;
     gPasswordNeedsDigit = false;
     gPasswordMinLength = 3;
+    HandTheLogItsFolder();
 }
 
 namespace KioskSettings {
@@ -104,23 +134,8 @@ QString ChooseSettingsFolder()
 void Load()
 {
     gSettingsFolder = ChooseSettingsFolder();
-    const QString path = gSettingsFolder + QStringLiteral("/Kiosk.ini");
-    if (!QFileInfo::exists(path))
-        return;
-    try {
-        if (!IniFile(path).valueExists(QStringLiteral("Kiosk"), QStringLiteral("AutoWrite")))
-            WriteDefaults();
-        const IniFile ini(path);
-        for (const SettingKey &row : SettingKeys())
-            readInto(ini, row);
-        for (const Language &language : Languages()) {
-            if (language.flagSwitch)
-                *language.flagSwitch = ini.readBool(QStringLiteral("Flags"), SettingText(language.flagKey), false);
-        }
-    } catch (const std::exception &) {
-        // Settings read so far keep their new values, the rest their old ones.
-    }
-    DropMalformedStaffPassword();
+    ReadSettingsFile(gSettingsFolder + QStringLiteral("/Kiosk.ini"));
+    HandTheLogItsFolder();
 }
 
 void WriteDefaults()

@@ -12,7 +12,8 @@ namespace KioskSettings {
 QString ChooseSettingsFolder();
 
 // Sets gSettingsFolder and reads every key of the file into its global setting
-// (not the addresses or the language file, which start-up reads itself).
+// (not the addresses or the language file, which start-up reads itself), then
+// hands the log its folder and switch (SetLogFolder).
 void Load();
 
 // Writes the default keys into Kiosk.ini in gSettingsFolder; stops at the first

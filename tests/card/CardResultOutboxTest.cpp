@@ -8,6 +8,7 @@
 #include "common/Waits.h"
 #include "platform/SteadyClock.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -958,7 +959,7 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
 {
     KioskFolders folders;
     gSettingsFolder = folders.settingsFolder();
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     QString waiting;
     QString damaged;
@@ -1016,7 +1017,7 @@ struct ToldTrouble
     ToldTrouble()
     {
         gSettingsFolder = folders.settingsFolder();
-        gLog = true;
+        kiosk::SetLogFolder(gSettingsFolder);
         outbox = std::make_unique<CardResultOutbox>(gSettingsFolder + QStringLiteral("/CardResults"), disk.Writer());
     }
 
@@ -1171,7 +1172,7 @@ TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
 {
     KioskFolders folders;
     gSettingsFolder = folders.settingsFolder();
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     int read = 10;
     const auto giveUp = [&](CardResultOutbox &outbox) {
@@ -1217,7 +1218,7 @@ TEST(CardResultOutboxTrouble, AStartTellsOfReadsThatOnlyWait)
 {
     KioskFolders folders;
     gSettingsFolder = folders.settingsFolder();
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     {
         CardResultOutbox outbox(folder);

@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +212,7 @@ TEST_F(CardWrite, CardXmlThatCannotBeSavedStopsTheWrite)
 
 TEST_F(CardWrite, LogNamesTheStepsNeverTheCard)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     Write();
     webTrProg noCardKinds;
     publicCardOperations::GetInstance().WriteProgramToCard(*member, noCardKinds, 2, reader);

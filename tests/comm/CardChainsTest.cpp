@@ -16,6 +16,7 @@
 #include "common/Waits.h"
 #include "platform/SteadyClock.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -923,7 +924,7 @@ TEST_F(CardOwnerChainTest, ALookUpOnTheAlternativeLeavesNoWorkerThere)
 // the card.
 TEST_F(CardOwnerChainTest, TheOperatorHearsOnceThatTheAlternativeCannotBeAsked)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     const QString logPath = SettingsFolder() + QStringLiteral("/Kiosk.log");
     const auto told = [&] {
         QFile log(logPath);

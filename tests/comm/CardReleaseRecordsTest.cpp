@@ -1,6 +1,7 @@
 #include "comm/CardReleaseRecords.h"
 #include "common/FolderFlushes.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,11 @@ protected:
     CardReleaseRecordsTest()
     {
         gSettingsFolder = settings.path();
-        gLog = true;
+        kiosk::SetLogFolder(gSettingsFolder);
     }
     ~CardReleaseRecordsTest() override
     {
-        gLog = false;
+        kiosk::SetLogFolder({});
         gSettingsFolder.clear();
     }
 

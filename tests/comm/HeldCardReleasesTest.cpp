@@ -10,6 +10,7 @@
 #include "common/Waits.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +31,12 @@ protected:
     void SetUp() override
     {
         WorkersTest::SetUp();
-        gLog = true;
+        kiosk::SetLogFolder(gSettingsFolder);
         ctrl->HeldReleases().SetClock([this] { return now; });
     }
     void TearDown() override
     {
-        gLog = false;
+        kiosk::SetLogFolder({});
         WorkersTest::TearDown();
     }
 

@@ -1,10 +1,17 @@
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 #include "settings/KioskSettings.h"
 
 #include <QUuid>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +118,81 @@ TEST_F(KioskSettingsTest, MalformedStaffPasswordCountsAsNoneAndIsReportedOnce)
     writeSettings("[Kiosk]\nAutoWrite=1\nStaffPassword=" + valid.toUtf8() + "\n");
     kiosk::KioskSettings::Load();
     EXPECT_EQ(gStaffPassword, valid);
+}
+
+// The lines of the log, each with its time.
+QStringList LoggedLines(const kiosktest::KioskFolders &folders)
+{
+    const QString log = QString::fromUtf8(folders.readFile(folders.settingsFolder() + "/Kiosk.log"));
+    return log.split("\r\n", Qt::SkipEmptyParts);
+}
+
+// The staff switch the log on and off in the file; it follows the last read.
+TEST_F(KioskSettingsTest, TheLogFollowsTheSettingsReadLast)
+{
+    writeSettings("[Kiosk]\nAutoWrite=1\n[Extra]\nLog=1\n");
+    kiosk::KioskSettings::Load();
+    kiosk::WriteLog(" while on");
+    writeSettings("[Kiosk]\nAutoWrite=1\n[Extra]\nLog=0\n");
+    kiosk::KioskSettings::Load();
+    kiosk::WriteLog(" while off");
+    const QStringList lines = LoggedLines(folders);
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" while on")) << lines[0].toStdString();
+}
+
+// Writes the log on a thread of its own, as the card reader and the outbox's
+// threads do, until it is stopped.
+class LogWriterThread
+{
+public:
+    LogWriterThread()
+        : m_thread([this] {
+              while (!m_stop) {
+                  kiosk::WriteLog(QStringLiteral(" from another thread"));
+                  if (++m_written == 1)
+                      m_firstLine.set_value();
+              }
+          })
+    {
+    }
+    ~LogWriterThread() { Stop(); }
+    bool WroteALine()
+    {
+        return m_firstLine.get_future().wait_for(std::chrono::milliseconds(kiosktest::kEventTimeoutMs))
+               == std::future_status::ready;
+    }
+    // The lines it wrote.
+    int Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_written;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_written{0};
+    std::promise<void> m_firstLine;
+    std::thread m_thread;
+};
+
+// The staff settings dialog has the GUI thread read the settings anew while
+// other threads write their lines: each line reaches the log whole.
+TEST_F(KioskSettingsTest, TheLogIsWrittenFromAnotherThreadWhileTheSettingsAreReadAgain)
+{
+    writeSettings("[Kiosk]\nAutoWrite=1\n[Extra]\nLog=1\n");
+    kiosk::KioskSettings::Load();
+    LogWriterThread writer;
+    ASSERT_TRUE(writer.WroteALine());
+    for (int load = 0; load < 300; ++load)
+        kiosk::KioskSettings::Load();
+    const int written = writer.Stop();
+    const QStringList lines = LoggedLines(folders);
+    EXPECT_EQ(lines.size(), written);
+    for (const QString &line : lines)
+        ASSERT_TRUE(line.endsWith(" from another thread")) << line.toStdString();
 }
 
 }

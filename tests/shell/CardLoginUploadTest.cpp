@@ -22,6 +22,7 @@
 #include "platform/IniFile.h"
 #include "platform/TextCtrl.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/LoginResultHandler.h"
 #include "shell/MemberScreens.h"
@@ -744,7 +745,7 @@ TEST_F(CardLoginUploadTest, AMinuteOfFailuresGetsOneTryPerWaitThenEachResultOnce
 // line.
 TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     constexpr int kReads = 12;
     QStringList reads;
     for (int read = 1; read <= kReads; ++read) {
@@ -1537,7 +1538,7 @@ const FullDiskCase kFullDiskCases[] = {
 // next try settles the read.
 TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     (this->*GetParam().leave)();

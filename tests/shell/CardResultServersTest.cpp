@@ -12,6 +12,7 @@
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 #include "shell/CardLoginUpload.h"
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
@@ -258,7 +259,7 @@ TEST_F(CardResultServersTest, AReadWaitsForTheCatalogueOfTheServerItsUserIsOn)
 // entry's digest, never the card's number.
 TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpellIt)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     const QString port = QString::number(server->port());
     const auto planFor = [this](const QString &host, int workout) {
         // A byte of the third exercise's results area tells the workouts apart.
@@ -344,7 +345,7 @@ TEST_F(CardResultServersTest, ALoginMeetsNoRoundOfTheAlternativeLogInsGaveUp)
 // digest, never by the card's number.
 TEST_F(CardResultServersTest, ResultsWaitingForAServerThatDoesNotAnswerAreToldOnce)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetAlternativeServerStanding(AlternativeServer::Usable);
     alternative.setFaults({{.path = "mach-api/*", .status = 500}});

@@ -19,6 +19,7 @@
 #include "shell/TFormShow_Controller.h"
 #include "shell/TMainClientLoginForm.h"
 #include "settings/Globals.h"
+#include "settings/KioskLog.h"
 #include "ui_TErrorFrm.h"
 
 #include <QApplication>
@@ -451,7 +452,7 @@ protected:
 TEST_P(AlternativeOutcomeTest, TheAlternativesRoundEndsInItsOwnWords)
 {
     const AlternativeOutcome &outcome = GetParam();
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     alternative.setFaults({{.path = "mach-api/available_activities/", .hold = true}});
     Result(REQ_CONFIG);
     ASSERT_TRUE(hometest::RunUntil(
