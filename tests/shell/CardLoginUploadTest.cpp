@@ -1112,7 +1112,7 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
 // on anna's home screen, goes to the holder of its record, told once.
 TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHoldsTheCardNow)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     QFile bert(fixturePath("server/login/bert.json"));
     ASSERT_TRUE(bert.open(QIODevice::ReadOnly));
     const QJsonArray bertsRecord = QJsonDocument::fromJson(bert.readAll()).array();

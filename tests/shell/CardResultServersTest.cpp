@@ -375,7 +375,7 @@ TEST_F(CardResultServersTest, ResultsWaitingForAServerThatDoesNotAnswerAreToldOn
 // server the settings no longer name waits, told once, and asks no other.
 TEST_F(CardResultServersTest, AReadTakenUpAgainGoesOnlyToTheServerOfItsNotedVisit)
 {
-    gLog = true;
+    kiosk::SetLogFolder(gSettingsFolder);
     LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
     GiveCatalogues();
     const auto cardRequests = [](const FixtureServer &on) {
