@@ -6,6 +6,7 @@
 #include "WaitingCardRead.h"
 #include "comm/AnswerBranch.h"
 #include "comm/RetryBackOff.h"
+#include "comm/ServerAddress.h"
 #include "comm/ServerClock.h"
 #include "model/ServerTime.h"
 #include "platform/DateTime.h"
@@ -175,7 +176,7 @@ std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QSt
     if (results.empty())
         return QString();
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
-        held->second.ownWait.nextTry = 0;
+        held->second.TryNow();
         return id;
     }
     if (m_settled->Holds(id) || QFileInfo::exists(PathOf(id)))
@@ -351,7 +352,7 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         const auto waiting = m_waiting->find(outboxEntry);
         const QString card = CardResultEntry::CardOf(outboxEntry);
         if (waiting != m_waiting->end())
-            m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+            HeardFromServerOf(waiting->second);
         if (waiting != m_waiting->end() && !card.isEmpty() && !waiting->second.entry.IsCleaned()) {
             const auto result = waiting->second.results.find(exerciseIndex);
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
@@ -447,16 +448,11 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     }
     WaitLoaded();
     std::unique_lock lock(m_lock);
-    // The read waits, and so does every read of its server: once the
-    // server's wait is over one read probes it, and the others go when it
-    // answers. A failure while the server was up may be the read's own (the
-    // server answers others): the read waits its own delay besides, which
-    // failures during the outage do not grow.
+    // The read waits, and so does every read of its server, if known: once
+    // the server's wait is over one read probes it, and the others go when
+    // it answers (WaitingCardRead says how long the read itself waits).
     const auto waiting = m_waiting->find(outboxEntry);
-    const bool outageBegins =
-        waiting != m_waiting->end() && m_outages->Failed(waiting->second.entry.ServerWaitedFor(), m_now());
-    if (outageBegins)
-        waiting->second.ownWait.PutOff(m_now());
+    const bool waitBegins = waiting != m_waiting->end() && waiting->second.RequestFailed(*m_outages, m_now());
     const bool accessRefused = IsAccessRefusal(httpStatus);
     const bool tellRefusal = accessRefused && !std::exchange(m_accessRefusalTold, true);
     lock.unlock();
@@ -464,7 +460,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
         TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
                                     "tried again")
                          .arg(httpStatus));
-    else if (outageBegins && !accessRefused)
+    else if (waitBegins && !accessRefused)
         TellOperator(QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (%2); the "
                                     "results wait and are tried again")
                          .arg(DigestPartOf(outboxEntry),
@@ -477,7 +473,25 @@ void CardResultOutbox::NoteAnswered(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-        m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+        HeardFromServerOf(waiting->second);
+}
+
+// A read's own delay after its failed requests starts from the first wait
+// again once its server answers it, or answers any read after an outage:
+// a read that began one outage after another would otherwise wait up to
+// half an hour after the server was back. Without a server known, only an
+// answer to the read itself is its server's.
+void CardResultOutbox::HeardFromServerOf(WaitingCardRead &read)
+{
+    read.failedRequestWait.StartOver();
+    const QString server = read.entry.ServerWaitedFor();
+    if (server.isEmpty() || !m_outages->IsDown(server))
+        return;
+    m_outages->Answered(server);
+    for (auto &[id, other] : *m_waiting) {
+        if (ServerAddress::sameServer(other.entry.ServerWaitedFor(), server))
+            other.failedRequestWait.StartOver();
+    }
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -496,7 +510,7 @@ size_t CardResultOutbox::ClaimUploads(const QString &outboxEntry)
     if (waiting == m_waiting->end())
         return 0;
     const QString server = waiting->second.entry.ServerWaitedFor();
-    if (!m_outages->IsDown(server))
+    if (server.isEmpty() || !m_outages->IsDown(server))
         return std::numeric_limits<size_t>::max();
     return m_outages->ClaimTurn(server, m_now()) ? 1 : 0;
 }
@@ -509,7 +523,7 @@ void CardResultOutbox::TryNow(const QString &serial)
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
         if (waiting.entry.Serial() == serial) {
-            waiting.ownWait.nextTry = 0;
+            waiting.TryNow();
             m_outages->TryNow(waiting.entry.ServerWaitedFor());
         }
     }
@@ -654,7 +668,7 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
     if (waiting == m_waiting->end())
         return;
     waiting->second.ownWait.PutOff(m_now());
-    m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+    HeardFromServerOf(waiting->second);
     if (waiting->second.toldWaits.contains(reason))
         return;
     waiting->second.toldWaits << reason;

@@ -22,6 +22,7 @@ namespace kiosk {
 class CardResultEntry;
 class ServerOutages;
 class SettledCardReads;
+struct WaitingCardRead;
 struct CardResultPlan;
 
 // The durable outbox of card reads: each read that carries results is kept as
@@ -155,6 +156,8 @@ private:
     bool Settle(const QString &outboxEntry, const CardResultEntry &entry);
     void TellOnce(const QString &outboxEntry, unsigned trouble, const QString &message);
     void NoteAnswered(const QString &outboxEntry);
+    // The server of the waiting read answered it; the caller locks.
+    void HeardFromServerOf(WaitingCardRead &read);
     // Notes the plan in the entry, or holds it when it cannot.
     bool WritePlan(const QString &outboxEntry, CardResultPlan plan);
     std::optional<qint64> KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const;

@@ -709,6 +709,65 @@ TEST_F(CardResultOutboxTest, WhenTheServerAnswersEveryReadThatWaitedForItGoesAtO
     }
 }
 
+// A read whose failure begins an outage of its server waits a delay of its
+// own besides, and once the server has answered, that delay starts over:
+// whether its own other result or another read's got through, a read that
+// begins one short outage after another waits 30 s each time, not twice as
+// long each time, up to half an hour after the server was back.
+TEST_F(CardResultOutboxTest, AReadsOwnDelayStartsOverOnceItsServerAnswers)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString answered = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    for (const QString &read : {failing, answered})
+        ASSERT_TRUE(timed.PlanUploads(read, kBothExercises, QStringLiteral("results.example")));
+    for (const QString &heard : {answered, failing, answered, failing}) {
+        SCOPED_TRACE(now);
+        ASSERT_TRUE(timed.IsDue(failing));
+        timed.UploadFailed(failing, 1, 503);
+        ASSERT_TRUE(timed.Confirm(heard, 2));
+        EXPECT_TRUE(timed.IsDue(answered));
+        EXPECT_EQ(timed.NextTryIn({answered}), std::optional<qint64>(30'000));
+        now += 30'000;
+    }
+}
+
+// A read whose card user was not found yet knows no server: its look-ups go
+// wherever the worker is, and their failures are no outage of anybody's. It
+// waits on its own, longer after each failure until it gets an answer; a
+// read that knows no server either neither waits for it nor probes for it.
+TEST_F(CardResultOutboxTest, ReadsThatKnowNoServerShareNoOutage)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString unknown = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const auto waitsAlone = [&](qint64 wait) {
+        EXPECT_FALSE(timed.IsDue(failing));
+        EXPECT_TRUE(timed.IsDue(unknown));
+        EXPECT_EQ(timed.ClaimUploads(unknown), std::numeric_limits<size_t>::max());
+        EXPECT_EQ(timed.NextTryIn({unknown}), std::optional<qint64>(wait));
+    };
+    for (const qint64 wait : {30'000, 60'000, 120'000}) {
+        SCOPED_TRACE(wait);
+        timed.UploadFailed(failing, -1, 503);
+        waitsAlone(wait);
+        now += wait;
+    }
+    // While it waits 4 min, a request of it is answered, though not in a
+    // way the kiosk can use: its next failure is a first one again.
+    timed.UploadFailed(failing, -1, 503);
+    timed.PutOff(failing, QStringLiteral("an answer of the server (HTTP 200) could not be read"));
+    now += 30'000;
+    for (int request = 0; request < 2; ++request) {
+        timed.UploadFailed(failing, -1, 0);
+        waitsAlone(30'000);
+    }
+}
+
 // Failed tries wait 30 s, then twice as long each time, at most 30 min;
 // the card coming back lets them go at once. A final refusal is recorded and
 // not sent again; what may pass later is never final.

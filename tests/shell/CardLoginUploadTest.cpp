@@ -1208,7 +1208,7 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
 
 // The resend timer follows each moment a read's wait changes outside the
 // resends' own pass: a login that could not note its uploads leaves its read
-// waiting, a resend the server failed waits longer, and once the server took
+// waiting, a resend the server failed waits again, and once the server took
 // the last result nothing waits.
 TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
 {
@@ -1240,8 +1240,10 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     form->cardResults->ResendUnconfirmed();
     settle();
     EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    // The server took the walk's next result between the two failures: the
+    // second begins an outage of its own, and the read's delay starts over.
     EXPECT_TRUE(timer.isActive());
-    EXPECT_EQ(timer.interval(), 60'000);
+    EXPECT_EQ(timer.interval(), 30'000);
     server->setControl("{}");
     now += 60'000;
     form->cardResults->ResendUnconfirmed();
@@ -1388,7 +1390,9 @@ protected:
 const char *const kConfirmationUnstored = "could not be stored; the result is sent again after a wait";
 
 const FullDiskCase kFullDiskCases[] = {
-    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210},
+    // The walk's failed result waits 30 s; the full disk's own waits begin
+    // at that first try, which the server answered.
+    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 60, 120},
      kConfirmationUnstored},
     {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210},
      kConfirmationUnstored},
