@@ -47,6 +47,13 @@ bool Contains(const Json &list, const Json &value)
     return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// A list of an entry; one of another shape (a damaged file) holds nothing.
+Json ListIn(const Json &entry, const char *key)
+{
+    Json list = entry.value(key, Json());
+    return list.is_array() ? list : Json::array();
+}
+
 // A list an entry of any shape can take one more of.
 Json &ListOf(Json &entry, const char *key)
 {
@@ -238,7 +245,7 @@ void CardResultEntry::Refuse(int exerciseIndex, int httpStatus)
 
 bool CardResultEntry::WasRefused() const
 {
-    return !m_stored.value("refused", Json::array()).empty();
+    return !ListIn(m_stored, "refused").empty();
 }
 
 void CardResultEntry::DropExercise(int exerciseIndex, const QString &reason)
@@ -260,7 +267,7 @@ void CardResultEntry::MarkDone()
 QStringList CardResultEntry::DropNotes() const
 {
     QStringList notes;
-    for (const Json &note : m_stored.value("dropped", Json::array()))
+    for (const Json &note : ListIn(m_stored, "dropped"))
         notes << TextOf(note);
     return notes;
 }
@@ -324,7 +331,7 @@ std::vector<PlannedUpload> CardResultEntry::UnconfirmedUploads() const
     if (!planned.is_array())
         return uploads;
     Json refused = Json::array();
-    for (const Json &refusal : m_stored.value("refused", Json::array())) {
+    for (const Json &refusal : ListIn(m_stored, "refused")) {
         if (refusal.is_object())
             refused.push_back(refusal.value("exercise", Json()));
     }

@@ -158,6 +158,29 @@ TEST(CardResultEntry, EntriesOfOtherShapesStillRead)
     EXPECT_EQ(odd.DropNotes(), QStringList{QStringLiteral("exercise 3: no matching exercise")});
 }
 
+// A list field in another shape holds nothing: a scalar or an object where
+// the refusals should be gives a read the server took whole up as refused
+// in nothing, and one where the drop notes should be hides no drop made after.
+TEST(CardResultEntry, AListFieldOfAnotherShapeHoldsNothing)
+{
+    for (const QByteArray shape : {"7", "\"exercise 1\"", "true", R"({"exercise":1,"status":404})"}) {
+        SCOPED_TRACE(shape.toStdString());
+        QByteArray stored = NewEntry().Stored();
+        ASSERT_TRUE(stored.contains(R"("dropped":[],"uploads":[])"));
+        stored.replace(R"("dropped":[],"uploads":[])", R"("dropped":)" + shape + R"(,"uploads":[],"refused":)" + shape);
+        CardResultEntry entry = Stored(stored.constData());
+        EXPECT_FALSE(entry.WasRefused());
+        EXPECT_TRUE(entry.DropNotes().isEmpty());
+
+        const CardResultEntry before = entry;
+        entry.DropExercise(1, QStringLiteral("no matching exercise"));
+        EXPECT_EQ(entry.ResultsGivenUpSince(before), QStringList{QStringLiteral("exercise 1: no matching exercise")});
+        CardResultEntry done = before;
+        done.MarkDone();
+        EXPECT_TRUE(done.IsDone());
+    }
+}
+
 // What stays of a done read its card may still hold names it and no more.
 TEST(CardResultEntry, AnUncleanedRecordNamesTheReadWithoutItsResults)
 {
