@@ -162,6 +162,11 @@ QByteArray CardResultEntry::Image() const
     return QByteArray::fromBase64(Text("image").toLatin1());
 }
 
+int CardResultEntry::ExerciseCountOf(const QByteArray &image)
+{
+    return int(LoadLe(Bytes(image), CardHeader::kExerciseCount, 1));
+}
+
 bool CardResultEntry::IsSound() const
 {
     const QString state = State();
@@ -220,7 +225,7 @@ std::optional<ReadCardSnapshot> CardResultEntry::Snapshot(const QString &id) con
     read.usedLength = int(read.image.size());
     const auto bytes = Bytes(read.image);
     read.kind = int(LoadLe(bytes, CardHeader::kCardType, 1));
-    read.exerciseCount = int(LoadLe(bytes, CardHeader::kExerciseCount, 1));
+    read.exerciseCount = ExerciseCountOf(read.image);
     read.performedCount = int(ReadCardResults(bytes).size());
     read.outboxEntry = id;
     return read;
@@ -322,6 +327,31 @@ QString CardResultEntry::ServerWaitedFor() const
         return planned;
     const Json visit = m_stored.value("visit", Json());
     return visit.is_object() ? TextOf(visit.value("server", Json())) : QString();
+}
+
+int CardResultEntry::LeaveOutStrayUploads()
+{
+    const Json planned = m_stored.value("uploads", Json());
+    if (!planned.is_array())
+        return 0;
+    const qint64 exercises = ExerciseCountOf(Image());
+    Json kept = Json::array();
+    for (const Json &upload : planned) {
+        const Json index = upload.is_object() ? upload.value("exercise", Json()) : Json();
+        if (index.is_number_integer() && index.get<qint64>() >= 0 && index.get<qint64>() < exercises)
+            kept.push_back(upload);
+    }
+    const int strays = int(planned.size() - kept.size());
+    if (strays == 0)
+        return 0;
+    // Planned it stays, also when an earlier kiosk's mark of the plan was
+    // the uploads themselves and none is left: merged again, its results
+    // would go into whatever visit is its card user's last by then.
+    const bool wasPlanned = IsPlanned();
+    m_stored["uploads"] = std::move(kept);
+    if (wasPlanned)
+        m_stored["planned"] = true;
+    return strays;
 }
 
 std::vector<PlannedUpload> CardResultEntry::UnconfirmedUploads() const

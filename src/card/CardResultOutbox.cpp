@@ -130,7 +130,7 @@ void CardResultOutbox::Load()
         if (!entry || !entry->IsSound())
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
         else if (entry->IsPending())
-            waiting[id] = {.entry = *entry, .results = entry->ResultDigests()};
+            waiting[id] = {.entry = WithoutStrayUploads(id, *entry), .results = entry->ResultDigests()};
         else
             m_settled->TakeLeftBehind(path);
     }
@@ -145,6 +145,25 @@ void CardResultOutbox::Load()
     }
     for (const QString &path : unreadable)
         ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
+}
+
+// An upload that names no exercise of its read comes from a damaged file:
+// its answer would confirm nothing, and the read would stay due and go again
+// at every answer. It leaves the plan, told. Memory takes the mended entry
+// whether or not the file could: the file then gets it with the read's next
+// change, or the next start mends it again.
+CardResultEntry CardResultOutbox::WithoutStrayUploads(const QString &outboxEntry, CardResultEntry entry) const
+{
+    const int strays = entry.LeaveOutStrayUploads();
+    if (strays == 0)
+        return entry;
+    const bool stored = m_write(PathOf(outboxEntry), entry.Stored());
+    TellOperator(QStringLiteral("Card results: read ...-%1: %2 of its planned uploads named no exercise of its card; "
+                                "they are left out%3")
+                     .arg(DigestPartOf(outboxEntry))
+                     .arg(strays)
+                     .arg(stored ? QString() : QStringLiteral(" (not stored)")));
+    return entry;
 }
 
 void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)

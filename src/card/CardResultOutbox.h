@@ -133,6 +133,7 @@ private:
     struct WaitingEntries;
 
     void Load();
+    CardResultEntry WithoutStrayUploads(const QString &outboxEntry, CardResultEntry entry) const;
     bool IsLoaded() const;
     // Whether an earlier read of the waiting entry's card had the same
     // results of the exercise confirmed.

@@ -181,6 +181,33 @@ TEST(CardResultEntry, AListFieldOfAnotherShapeHoldsNothing)
     }
 }
 
+// Only a damaged file plans an upload for no exercise of the read's card;
+// each such upload leaves the plan, the others stay as they were, and a
+// plan an earlier kiosk marked by its uploads alone stays a plan.
+TEST(CardResultEntry, UploadsOfNoExerciseOfTheCardLeaveThePlan)
+{
+    QByteArray stored = NewEntry().Stored();
+    stored.replace(R"("uploads":[])", R"("uploads":[{"exercise":-1,"path":"10/"},{"exercise":1,"path":"12/"},)"
+                                      R"({"exercise":3,"path":"14/"},{"exercise":"2"},7,{"exercise":2.0},)"
+                                      R"({"exercise":4294967297},{"exercise":0,"path":"11/"}])");
+    CardResultEntry entry = Stored(stored.constData());
+    ASSERT_TRUE(entry.IsPlanned());
+    EXPECT_EQ(entry.LeaveOutStrayUploads(), 6);
+    EXPECT_TRUE(entry.IsPlanned());
+    std::vector<QString> paths;
+    for (const PlannedUpload &upload : entry.UnconfirmedUploads())
+        paths.push_back(upload.path);
+    EXPECT_EQ(paths, (std::vector<QString>{QStringLiteral("12/"), QStringLiteral("11/")}));
+
+    const QByteArray mended = entry.Stored();
+    EXPECT_EQ(entry.LeaveOutStrayUploads(), 0);
+    EXPECT_EQ(entry.Stored(), mended);
+    // An entry with no card image holds no exercise.
+    CardResultEntry imageless = Stored(R"({"uploads":[{"exercise":0,"path":"11/"}]})");
+    EXPECT_EQ(imageless.LeaveOutStrayUploads(), 1);
+    EXPECT_TRUE(imageless.UnconfirmedUploads().empty());
+}
+
 // What stays of a done read its card may still hold names it and no more.
 TEST(CardResultEntry, AnUncleanedRecordNamesTheReadWithoutItsResults)
 {

@@ -1056,6 +1056,73 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + kCardSerial + QStringLiteral(".json")));
 }
 
+// A file damaged so that its plan names exercises its card does not hold
+// (before or past the card's table): the answer to such an upload would
+// confirm nothing, and the read would go again at every answer. At start
+// such uploads leave the plan, told once on standard error and in the log;
+// the rest of the plan goes as planned, and a read planned by an earlier
+// kiosk (which marked no plan but by its uploads) stays planned with none.
+TEST(CardResultOutboxDamage, UploadsNamingNoExerciseOfTheCardLeaveThePlanAtStart)
+{
+    const PlannedUpload first{0, QStringLiteral("11/"), "{}"};
+    const PlannedUpload second{1, QStringLiteral("12/"), "{}"};
+    const PlannedUpload beforeTheTable{-1, QStringLiteral("10/"), "{}"};
+    const PlannedUpload pastTheTable{3, QStringLiteral("14/"), "{}"};
+    const struct
+    {
+        const char *name;
+        std::vector<PlannedUpload> plan;
+        bool markedPlanned;
+        std::vector<int> left;
+        int strays;
+    } cases[] = {
+        {"one before and one past the card's table", {beforeTheTable, second, pastTheTable}, true, {1}, 2},
+        {"only such an upload, by an earlier kiosk", {beforeTheTable}, false, {}, 1},
+        {"none", {first, second}, true, {0, 1}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KioskFolders folders;
+        gSettingsFolder = folders.settingsFolder();
+        gLog = true;
+        const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+        QString entry;
+        {
+            CardResultOutbox outbox(folder);
+            entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+            ASSERT_TRUE(outbox.PlanUploads(entry, c.plan, QStringLiteral("gym.example")));
+        }
+        const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
+        QByteArray stored = folders.readFile(path);
+        if (!c.markedPlanned) {
+            ASSERT_TRUE(stored.contains(R"(,"planned":true)"));
+            stored.replace(R"(,"planned":true)", "");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(stored), stored.size());
+        }
+        const QByteArray told = QStringLiteral("Card results: read ...-%1: %2 of its planned uploads named no exercise "
+                                               "of its card; they are left out")
+                                    .arg(entry.section(QLatin1Char('-'), -1))
+                                    .arg(c.strays)
+                                    .toUtf8();
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start);
+            CapturedStandardError standardError;
+            CardResultOutbox restarted(folder);
+            restarted.WaitLoaded();
+            EXPECT_TRUE(restarted.IsPlanned(entry));
+            EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(entry)), c.left);
+            EXPECT_EQ(standardError.Text().count(told + '\n'), start == 1 && c.strays > 0 ? 1 : 0);
+        }
+        EXPECT_EQ(folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log")).count(told + "\r\n"),
+                  c.strays > 0 ? 1 : 0);
+        if (c.strays == 0) {
+            EXPECT_EQ(folders.readFile(path), stored);
+        }
+    }
+}
+
 // What becomes of a member's results that the kiosk cannot send is told in
 // one line each on standard error and in Kiosk.log, whoever noted it: a read
 // that cannot be stored, results that go nowhere for any reason, a final

@@ -614,6 +614,36 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
     }
 }
 
+// A file damaged so that its plan names an exercise its card does not hold
+// (here one before the card's table): the answer to that upload would
+// confirm nothing, and the read would go again at every answer. After the
+// restart the rest of the plan goes, each result once, and nothing waits.
+TEST_F(CardLoginUploadTest, AnUploadNamingNoExerciseOfTheCardIsNeverSent)
+{
+    const CardImage card = StrengthCard(kCard);
+    QTemporaryDir disk;
+    {
+        CardResultOutbox before(disk.path());
+        entry = before.Keep(Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+        ASSERT_FALSE(entry.isEmpty());
+        ASSERT_TRUE(before.PlanUploads(
+            entry, {{-1, QStringLiteral("7001/"), R"({"a":-1})"}, {1, QStringLiteral("7002/"), R"({"a":1})"}}, {}));
+    }
+    CardResultOutbox restarted(disk.path(), {}, [this] { return now; });
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    server->clearRequests();
+    form->cardResults->ResendUnconfirmed();
+    EXPECT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    const QStringList puts = Puts();
+    EXPECT_EQ(puts.count(QStringLiteral("mach-api/visits_activities/7001/")), 0);
+    EXPECT_EQ(puts.count(QStringLiteral("mach-api/visits_activities/7002/")), 1);
+    EXPECT_EQ(puts.size(), 1);
+    EXPECT_FALSE(form->cardResults->ResendTimer().isActive());
+    CardResultLedger::Set(&outbox);
+}
+
 // A card that kept its results (pulled before its clean-up, or of a type
 // the kiosk does not clean) and was trained on again brings back what the
 // server has already beside the new results: only the new ones go.
