@@ -2,8 +2,9 @@
 // confirmed results are read from: the first byte chooses. 3 of every 4, the
 // rest is a card-result entry's file as an earlier kiosk (or a write a kill
 // stopped, or a hand) left it: every question it answers and every change it
-// takes, and one that reads reads back the same once written again. Of the
-// others, even: the rest is a card's record of confirmed results
+// takes, and one that reads reads back the same once written again; its
+// plan, rid of uploads that name no exercise of its card, names none, and
+// stays a plan if it was one. Of the others, even: the rest is a card's record of confirmed results
 // as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
 // that reads reads back the same once written again. Odd, the rest is a card
 // image (as a machine may leave it) whose exercises' results are digested,
@@ -62,6 +63,16 @@ void ReadEntry(std::span<const std::uint8_t> bytes)
     changed.NoteCleanUp(true);
     changed.MarkDone();
     (void)changed.ResultsGivenUpSince(*read);
+    CardResultEntry mended = *read;
+    const int strays = mended.LeaveOutStrayUploads();
+    const std::optional<kiosk::ReadCardSnapshot> card = mended.Snapshot(QStringLiteral("id"));
+    for (const kiosk::PlannedUpload &upload : mended.UnconfirmedUploads()) {
+        if (upload.exerciseIndex < 0 || (card && upload.exerciseIndex >= card->exerciseCount))
+            std::abort();
+    }
+    if (strays < 0 || mended.LeaveOutStrayUploads() != 0 || mended.IsPlanned() != read->IsPlanned()
+        || (strays == 0 && mended.Stored() != read->Stored()))
+        std::abort();
     if (!changed.IsConfirmed(1) || changed.Visit()->id != 7 || !changed.ReadOnServerMs(server)
         || !changed.IsPlanned() || !CardResultEntry::FromStored(changed.Stored())
         || !CardResultEntry::FromStored(read->UncleanedRecord().Stored()))

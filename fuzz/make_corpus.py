@@ -367,7 +367,8 @@ ENTRY_KEYS = ('"serial"', '"member"', '"read"', '"readOnServers"', '"clockOffset
 
 def entry_seeds():
     """Card-result entries: a read as the kiosk keeps it, one planned with its visit, one an earlier
-    kiosk wrote (an offset to its clock, no mark of a plan), a record of an uncleaned read, odd shapes."""
+    kiosk wrote (an offset to its clock, no mark of a plan), one whose plan names exercises its card
+    does not hold, a record of an uncleaned read, lists written as scalars, odd shapes."""
     image = base64.b64encode(dict(card_image_seeds())["strength"]).decode()
     read = {"serial": "0A1B2C3D", "member": "42", "read": "2026-01-01T08:00:00.000Z",
             "readOnServers": {"gym.example": 1767254400000}, "image": image, "state": "pending",
@@ -382,6 +383,10 @@ def entry_seeds():
     yield "earlier", {**earlier, "clockOffsets": {"gym.example:443": -120000},
                       "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}]}
     yield "uncleaned", {"serial": "0A1B2C3D", "read": "2026-01-01T08:00:00.000Z", "state": "done", "cleaned": False}
+    yield "stray-uploads", {**earlier, "uploads": [{"exercise": -1, "path": "10/", "body": "{}"},
+                                                   {"exercise": 0, "path": "11/", "body": "{}"},
+                                                   {"exercise": 99, "path": "99/", "body": "{}"}]}
+    yield "scalar-lists", {**read, "state": "done", "refused": 404, "dropped": "no card user", "confirmed": {"0": 1}}
     yield "odd", {"state": "pending", "confirmed": "1", "dropped": 7, "refused": [1], "planned": "yes",
                   "uploads": [3, {"exercise": "1"}, {"exercise": 2, "body": 5}], "visit": [500],
                   "readOnServers": [], "image": 12}

@@ -47,6 +47,13 @@ bool Contains(const Json &list, const Json &value)
     return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// A list of an entry; one of another shape (a damaged file) holds nothing.
+Json ListIn(const Json &entry, const char *key)
+{
+    Json list = entry.value(key, Json());
+    return list.is_array() ? list : Json::array();
+}
+
 // A list an entry of any shape can take one more of.
 Json &ListOf(Json &entry, const char *key)
 {
@@ -155,6 +162,11 @@ QByteArray CardResultEntry::Image() const
     return QByteArray::fromBase64(Text("image").toLatin1());
 }
 
+int CardResultEntry::ExerciseCountOf(const QByteArray &image)
+{
+    return int(LoadLe(Bytes(image), CardHeader::kExerciseCount, 1));
+}
+
 bool CardResultEntry::IsSound() const
 {
     const QString state = State();
@@ -213,7 +225,7 @@ std::optional<ReadCardSnapshot> CardResultEntry::Snapshot(const QString &id) con
     read.usedLength = int(read.image.size());
     const auto bytes = Bytes(read.image);
     read.kind = int(LoadLe(bytes, CardHeader::kCardType, 1));
-    read.exerciseCount = int(LoadLe(bytes, CardHeader::kExerciseCount, 1));
+    read.exerciseCount = ExerciseCountOf(read.image);
     read.performedCount = int(ReadCardResults(bytes).size());
     read.outboxEntry = id;
     return read;
@@ -238,7 +250,7 @@ void CardResultEntry::Refuse(int exerciseIndex, int httpStatus)
 
 bool CardResultEntry::WasRefused() const
 {
-    return !m_stored.value("refused", Json::array()).empty();
+    return !ListIn(m_stored, "refused").empty();
 }
 
 void CardResultEntry::DropExercise(int exerciseIndex, const QString &reason)
@@ -260,7 +272,7 @@ void CardResultEntry::MarkDone()
 QStringList CardResultEntry::DropNotes() const
 {
     QStringList notes;
-    for (const Json &note : m_stored.value("dropped", Json::array()))
+    for (const Json &note : ListIn(m_stored, "dropped"))
         notes << TextOf(note);
     return notes;
 }
@@ -317,6 +329,31 @@ QString CardResultEntry::ServerWaitedFor() const
     return visit.is_object() ? TextOf(visit.value("server", Json())) : QString();
 }
 
+int CardResultEntry::LeaveOutStrayUploads()
+{
+    const Json planned = m_stored.value("uploads", Json());
+    if (!planned.is_array())
+        return 0;
+    const qint64 exercises = ExerciseCountOf(Image());
+    Json kept = Json::array();
+    for (const Json &upload : planned) {
+        const Json index = upload.is_object() ? upload.value("exercise", Json()) : Json();
+        if (index.is_number_integer() && index.get<qint64>() >= 0 && index.get<qint64>() < exercises)
+            kept.push_back(upload);
+    }
+    const int strays = int(planned.size() - kept.size());
+    if (strays == 0)
+        return 0;
+    // Planned it stays, also when an earlier kiosk's mark of the plan was
+    // the uploads themselves and none is left: merged again, its results
+    // would go into whatever visit is its card user's last by then.
+    const bool wasPlanned = IsPlanned();
+    m_stored["uploads"] = std::move(kept);
+    if (wasPlanned)
+        m_stored["planned"] = true;
+    return strays;
+}
+
 std::vector<PlannedUpload> CardResultEntry::UnconfirmedUploads() const
 {
     std::vector<PlannedUpload> uploads;
@@ -324,7 +361,7 @@ std::vector<PlannedUpload> CardResultEntry::UnconfirmedUploads() const
     if (!planned.is_array())
         return uploads;
     Json refused = Json::array();
-    for (const Json &refusal : m_stored.value("refused", Json::array())) {
+    for (const Json &refusal : ListIn(m_stored, "refused")) {
         if (refusal.is_object())
             refused.push_back(refusal.value("exercise", Json()));
     }

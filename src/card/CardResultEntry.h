@@ -89,6 +89,10 @@ public:
     QString ServerWaitedFor() const;
     // Planned uploads the server has neither confirmed nor refused.
     std::vector<PlannedUpload> UnconfirmedUploads() const;
+    // Leaves out of the plan every upload that names no exercise of the
+    // read's card (only a damaged file holds one): its answer would confirm
+    // nothing. How many it left out.
+    int LeaveOutStrayUploads();
 
     std::optional<ReadVisit> Visit() const;
     // False when it would change nothing: a visit already noted costs no write.
@@ -112,6 +116,7 @@ private:
     explicit CardResultEntry(Json stored) : m_stored(std::move(stored)) {}
     QString Text(const char *key) const;
     QByteArray Image() const;
+    static int ExerciseCountOf(const QByteArray &image);
 
     Json m_stored = Json::object();
 };

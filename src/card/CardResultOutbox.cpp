@@ -6,6 +6,7 @@
 #include "WaitingCardRead.h"
 #include "comm/AnswerBranch.h"
 #include "comm/RetryBackOff.h"
+#include "comm/ServerAddress.h"
 #include "comm/ServerClock.h"
 #include "model/ServerTime.h"
 #include "platform/DateTime.h"
@@ -129,7 +130,7 @@ void CardResultOutbox::Load()
         if (!entry || !entry->IsSound())
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
         else if (entry->IsPending())
-            waiting[id] = {.entry = *entry, .results = entry->ResultDigests()};
+            waiting[id] = {.entry = WithoutStrayUploads(id, *entry), .results = entry->ResultDigests()};
         else
             m_settled->TakeLeftBehind(path);
     }
@@ -144,6 +145,25 @@ void CardResultOutbox::Load()
     }
     for (const QString &path : unreadable)
         ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
+}
+
+// An upload that names no exercise of its read comes from a damaged file:
+// its answer would confirm nothing, and the read would stay due and go again
+// at every answer. It leaves the plan, told. Memory takes the mended entry
+// whether or not the file could: the file then gets it with the read's next
+// change, or the next start mends it again.
+CardResultEntry CardResultOutbox::WithoutStrayUploads(const QString &outboxEntry, CardResultEntry entry) const
+{
+    const int strays = entry.LeaveOutStrayUploads();
+    if (strays == 0)
+        return entry;
+    const bool stored = m_write(PathOf(outboxEntry), entry.Stored());
+    TellOperator(QStringLiteral("Card results: read ...-%1: %2 of its planned uploads named no exercise of its card; "
+                                "they are left out%3")
+                     .arg(DigestPartOf(outboxEntry))
+                     .arg(strays)
+                     .arg(stored ? QString() : QStringLiteral(" (not stored)")));
+    return entry;
 }
 
 void CardResultOutbox::SweepEvery(std::chrono::milliseconds interval)
@@ -182,7 +202,7 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
     if (results.empty())
         return KeptRead{};
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
-        held->second.ownWait.nextTry = 0;
+        held->second.TryNow();
         return KeptRead{id, true};
     }
     if (m_settled->Holds(id) || QFileInfo::exists(PathOf(id)))
@@ -362,7 +382,7 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
         const auto waiting = m_waiting->find(outboxEntry);
         const QString card = CardResultEntry::CardOf(outboxEntry);
         if (waiting != m_waiting->end())
-            m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+            HeardFromServerOf(waiting->second);
         if (waiting != m_waiting->end() && !card.isEmpty() && !waiting->second.entry.IsCleaned()) {
             const auto result = waiting->second.results.find(exerciseIndex);
             recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
@@ -458,16 +478,11 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
     }
     WaitLoaded();
     std::unique_lock lock(m_lock);
-    // The read waits, and so does every read of its server: once the
-    // server's wait is over one read probes it, and the others go when it
-    // answers. A failure while the server was up may be the read's own (the
-    // server answers others): the read waits its own delay besides, which
-    // failures during the outage do not grow.
+    // The read waits, and so does every read of its server, if known: once
+    // the server's wait is over one read probes it, and the others go when
+    // it answers (WaitingCardRead says how long the read itself waits).
     const auto waiting = m_waiting->find(outboxEntry);
-    const bool outageBegins =
-        waiting != m_waiting->end() && m_outages->Failed(waiting->second.entry.ServerWaitedFor(), m_now());
-    if (outageBegins)
-        waiting->second.ownWait.PutOff(m_now());
+    const bool waitBegins = waiting != m_waiting->end() && waiting->second.RequestFailed(*m_outages, m_now());
     const bool accessRefused = IsAccessRefusal(httpStatus);
     const bool tellRefusal = accessRefused && !std::exchange(m_accessRefusalTold, true);
     lock.unlock();
@@ -475,7 +490,7 @@ void CardResultOutbox::UploadFailed(const QString &outboxEntry, int exerciseInde
         TellOperator(QStringLiteral("Card results: the server refused the kiosk's access (%1); the results wait and are "
                                     "tried again")
                          .arg(httpStatus));
-    else if (outageBegins && !accessRefused)
+    else if (waitBegins && !accessRefused)
         TellOperator(QStringLiteral("Card results: read ...-%1 waits for a server that does not answer (%2); the "
                                     "results wait and are tried again")
                          .arg(DigestPartOf(outboxEntry),
@@ -488,7 +503,25 @@ void CardResultOutbox::NoteAnswered(const QString &outboxEntry)
     WaitLoaded();
     std::lock_guard lock(m_lock);
     if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
-        m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+        HeardFromServerOf(waiting->second);
+}
+
+// A read's own delay after its failed requests starts from the first wait
+// again once its server answers it, or answers any read after an outage:
+// a read that began one outage after another would otherwise wait up to
+// half an hour after the server was back. Without a server known, only an
+// answer to the read itself is its server's.
+void CardResultOutbox::HeardFromServerOf(WaitingCardRead &read)
+{
+    read.failedRequestWait.StartOver();
+    const QString server = read.entry.ServerWaitedFor();
+    if (server.isEmpty() || !m_outages->IsDown(server))
+        return;
+    m_outages->Answered(server);
+    for (auto &[id, other] : *m_waiting) {
+        if (ServerAddress::sameServer(other.entry.ServerWaitedFor(), server))
+            other.failedRequestWait.StartOver();
+    }
 }
 
 bool CardResultOutbox::IsDue(const QString &outboxEntry)
@@ -507,7 +540,7 @@ size_t CardResultOutbox::ClaimUploads(const QString &outboxEntry)
     if (waiting == m_waiting->end())
         return 0;
     const QString server = waiting->second.entry.ServerWaitedFor();
-    if (!m_outages->IsDown(server))
+    if (server.isEmpty() || !m_outages->IsDown(server))
         return std::numeric_limits<size_t>::max();
     return m_outages->ClaimTurn(server, m_now()) ? 1 : 0;
 }
@@ -520,7 +553,7 @@ void CardResultOutbox::TryNow(const QString &serial)
     std::lock_guard lock(m_lock);
     for (auto &[id, waiting] : *m_waiting) {
         if (waiting.entry.Serial() == serial) {
-            waiting.ownWait.nextTry = 0;
+            waiting.TryNow();
             m_outages->TryNow(waiting.entry.ServerWaitedFor());
         }
     }
@@ -665,7 +698,7 @@ void CardResultOutbox::PutOff(const QString &outboxEntry, const QString &reason)
     if (waiting == m_waiting->end())
         return;
     waiting->second.ownWait.PutOff(m_now());
-    m_outages->Answered(waiting->second.entry.ServerWaitedFor());
+    HeardFromServerOf(waiting->second);
     TellNoteOnce(lock, waiting->second, reason,
                  QStringLiteral("Card results: read ...-%1 waits: %2; the results are tried again")
                      .arg(DigestPartOf(outboxEntry), reason));

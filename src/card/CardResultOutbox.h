@@ -22,6 +22,7 @@ namespace kiosk {
 class CardResultEntry;
 class ServerOutages;
 class SettledCardReads;
+struct WaitingCardRead;
 struct CardResultPlan;
 struct WaitingCardRead;
 
@@ -141,6 +142,7 @@ private:
     struct WaitingEntries;
 
     void Load();
+    CardResultEntry WithoutStrayUploads(const QString &outboxEntry, CardResultEntry entry) const;
     bool IsLoaded() const;
     // Whether an earlier read of the waiting entry's card had the same
     // results of the exercise confirmed, or holds them still waiting and
@@ -170,6 +172,8 @@ private:
     void TellNoteOnce(std::unique_lock<std::mutex> &lock, WaitingCardRead &read, const QString &note,
                       const QString &line);
     void NoteAnswered(const QString &outboxEntry);
+    // The server of the waiting read answered it; the caller locks.
+    void HeardFromServerOf(WaitingCardRead &read);
     // Notes the plan in the entry, or holds it when it cannot.
     bool WritePlan(const QString &outboxEntry, CardResultPlan plan);
     std::optional<qint64> KeptReadOnServerMs(const QString &outboxEntry, const QString &server) const;

@@ -26,10 +26,17 @@ struct WaitingCardRead
     };
 
     CardResultEntry entry{};
-    // A wait of the read's own: a request of it failed while its server was
-    // up, a write failed, an answer could not be used. What an outage of its
-    // server adds, the outage waits for.
+    // A wait of the read's own for what the kiosk could not do with it: a
+    // write failed, an answer could not be used.
     RetryBackOff ownWait{};
+    // A wait for its requests that failed. With its server known, every read
+    // of that server waits for the server's outage, and the failure that
+    // begins one puts this read off besides (the server may fail this read
+    // alone while it answers others), by a delay that failures during the
+    // outage do not grow. With none known yet there is no outage to wait
+    // for: the read waits here alone, longer after each failure. Either way
+    // the delay starts from the first wait again once its server answers.
+    RetryBackOff failedRequestWait{};
     ExerciseResultDigests results{};
     // A plan whose write failed: its requests name the visit the results were
     // merged into, so it is kept to be written later, never made again.
@@ -66,11 +73,31 @@ struct WaitingCardRead
         return entry.ReadMoment() < later.entry.ReadMoment();
     }
 
-    // When the read may be tried: once its server's outage lets it, and a
-    // wait of its own, if any, is over.
+    // A request of the read failed: true when this begins its wait, which is
+    // told. An empty server is no server, and has no outage.
+    bool RequestFailed(ServerOutages &outages, qint64 now)
+    {
+        const QString server = entry.ServerWaitedFor();
+        const bool begins = server.isEmpty() ? failedRequestWait.failures == 0 : outages.Failed(server, now);
+        if (begins || server.isEmpty())
+            failedRequestWait.PutOff(now);
+        return begins;
+    }
+
+    // Its card is back: what it waits for of its own may go at once.
+    void TryNow()
+    {
+        ownWait.nextTry = 0;
+        failedRequestWait.nextTry = 0;
+    }
+
+    // When the read may be tried: once its server's outage lets it, and its
+    // own waits, if any, are over.
     qint64 DueIn(const ServerOutages &outages, qint64 now) const
     {
-        return std::max(ownWait.DueIn(now), outages.DueIn(entry.ServerWaitedFor(), now));
+        const QString server = entry.ServerWaitedFor();
+        const qint64 own = std::max(ownWait.DueIn(now), failedRequestWait.DueIn(now));
+        return server.isEmpty() ? own : std::max(own, outages.DueIn(server, now));
     }
 };
 

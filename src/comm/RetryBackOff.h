@@ -19,14 +19,18 @@ struct RetryBackOff
 
     // The requests of one try fail together: a failure while the wait is
     // already set grows it no further, or three failed results of one read
-    // would wait 2 min instead of 30 s.
+    // would wait 2 min instead of 30 s. One after StartOver begins anew.
     void PutOff(qint64 now)
     {
-        if (nextTry > now)
+        if (nextTry > now && failures > 0)
             return;
         failures = std::min(failures + 1, 16);
         nextTry = now + std::min(kFirstWaitMs << (failures - 1), kLongestWaitMs);
     }
+    // What failed got an answer since: the next failure is a first one, and
+    // its wait the first wait. Until then a wait already set runs out as
+    // set, so what failed is not tried again at once.
+    void StartOver() { failures = 0; }
     bool IsDue(qint64 now) const { return nextTry <= now; }
     qint64 DueIn(qint64 now) const { return std::max<qint64>(nextTry - now, 0); }
 };

@@ -158,6 +158,56 @@ TEST(CardResultEntry, EntriesOfOtherShapesStillRead)
     EXPECT_EQ(odd.DropNotes(), QStringList{QStringLiteral("exercise 3: no matching exercise")});
 }
 
+// A list field in another shape holds nothing: a scalar or an object where
+// the refusals should be gives a read the server took whole up as refused
+// in nothing, and one where the drop notes should be hides no drop made after.
+TEST(CardResultEntry, AListFieldOfAnotherShapeHoldsNothing)
+{
+    for (const QByteArray shape : {"7", "\"exercise 1\"", "true", R"({"exercise":1,"status":404})"}) {
+        SCOPED_TRACE(shape.toStdString());
+        QByteArray stored = NewEntry().Stored();
+        ASSERT_TRUE(stored.contains(R"("dropped":[],"uploads":[])"));
+        stored.replace(R"("dropped":[],"uploads":[])", R"("dropped":)" + shape + R"(,"uploads":[],"refused":)" + shape);
+        CardResultEntry entry = Stored(stored.constData());
+        EXPECT_FALSE(entry.WasRefused());
+        EXPECT_TRUE(entry.DropNotes().isEmpty());
+
+        const CardResultEntry before = entry;
+        entry.DropExercise(1, QStringLiteral("no matching exercise"));
+        EXPECT_EQ(entry.ResultsGivenUpSince(before), QStringList{QStringLiteral("exercise 1: no matching exercise")});
+        CardResultEntry done = before;
+        done.MarkDone();
+        EXPECT_TRUE(done.IsDone());
+    }
+}
+
+// Only a damaged file plans an upload for no exercise of the read's card;
+// each such upload leaves the plan, the others stay as they were, and a
+// plan an earlier kiosk marked by its uploads alone stays a plan.
+TEST(CardResultEntry, UploadsOfNoExerciseOfTheCardLeaveThePlan)
+{
+    QByteArray stored = NewEntry().Stored();
+    stored.replace(R"("uploads":[])", R"("uploads":[{"exercise":-1,"path":"10/"},{"exercise":1,"path":"12/"},)"
+                                      R"({"exercise":3,"path":"14/"},{"exercise":"2"},7,{"exercise":2.0},)"
+                                      R"({"exercise":4294967297},{"exercise":0,"path":"11/"}])");
+    CardResultEntry entry = Stored(stored.constData());
+    ASSERT_TRUE(entry.IsPlanned());
+    EXPECT_EQ(entry.LeaveOutStrayUploads(), 6);
+    EXPECT_TRUE(entry.IsPlanned());
+    std::vector<QString> paths;
+    for (const PlannedUpload &upload : entry.UnconfirmedUploads())
+        paths.push_back(upload.path);
+    EXPECT_EQ(paths, (std::vector<QString>{QStringLiteral("12/"), QStringLiteral("11/")}));
+
+    const QByteArray mended = entry.Stored();
+    EXPECT_EQ(entry.LeaveOutStrayUploads(), 0);
+    EXPECT_EQ(entry.Stored(), mended);
+    // An entry with no card image holds no exercise.
+    CardResultEntry imageless = Stored(R"({"uploads":[{"exercise":0,"path":"11/"}]})");
+    EXPECT_EQ(imageless.LeaveOutStrayUploads(), 1);
+    EXPECT_TRUE(imageless.UnconfirmedUploads().empty());
+}
+
 // What stays of a done read its card may still hold names it and no more.
 TEST(CardResultEntry, AnUncleanedRecordNamesTheReadWithoutItsResults)
 {

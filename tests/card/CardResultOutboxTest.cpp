@@ -710,6 +710,65 @@ TEST_F(CardResultOutboxTest, WhenTheServerAnswersEveryReadThatWaitedForItGoesAtO
     }
 }
 
+// A read whose failure begins an outage of its server waits a delay of its
+// own besides, and once the server has answered, that delay starts over:
+// whether its own other result or another read's got through, a read that
+// begins one short outage after another waits 30 s each time, not twice as
+// long each time, up to half an hour after the server was back.
+TEST_F(CardResultOutboxTest, AReadsOwnDelayStartsOverOnceItsServerAnswers)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString answered = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    for (const QString &read : {failing, answered})
+        ASSERT_TRUE(timed.PlanUploads(read, kBothExercises, QStringLiteral("results.example")));
+    for (const QString &heard : {answered, failing, answered, failing}) {
+        SCOPED_TRACE(now);
+        ASSERT_TRUE(timed.IsDue(failing));
+        timed.UploadFailed(failing, 1, 503);
+        ASSERT_TRUE(timed.Confirm(heard, 2));
+        EXPECT_TRUE(timed.IsDue(answered));
+        EXPECT_EQ(timed.NextTryIn({answered}), std::optional<qint64>(30'000));
+        now += 30'000;
+    }
+}
+
+// A read whose card user was not found yet knows no server: its look-ups go
+// wherever the worker is, and their failures are no outage of anybody's. It
+// waits on its own, longer after each failure until it gets an answer; a
+// read that knows no server either neither waits for it nor probes for it.
+TEST_F(CardResultOutboxTest, ReadsThatKnowNoServerShareNoOutage)
+{
+    qint64 now = 0;
+    QTemporaryDir other;
+    CardResultOutbox timed(other.path(), {}, [&now] { return now; });
+    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString unknown = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const auto waitsAlone = [&](qint64 wait) {
+        EXPECT_FALSE(timed.IsDue(failing));
+        EXPECT_TRUE(timed.IsDue(unknown));
+        EXPECT_EQ(timed.ClaimUploads(unknown), std::numeric_limits<size_t>::max());
+        EXPECT_EQ(timed.NextTryIn({unknown}), std::optional<qint64>(wait));
+    };
+    for (const qint64 wait : {30'000, 60'000, 120'000}) {
+        SCOPED_TRACE(wait);
+        timed.UploadFailed(failing, -1, 503);
+        waitsAlone(wait);
+        now += wait;
+    }
+    // While it waits 4 min, a request of it is answered, though not in a
+    // way the kiosk can use: its next failure is a first one again.
+    timed.UploadFailed(failing, -1, 503);
+    timed.PutOff(failing, QStringLiteral("an answer of the server (HTTP 200) could not be read"));
+    now += 30'000;
+    for (int request = 0; request < 2; ++request) {
+        timed.UploadFailed(failing, -1, 0);
+        waitsAlone(30'000);
+    }
+}
+
 // Failed tries wait 30 s, then twice as long each time, at most 30 min;
 // the card coming back lets them go at once. A final refusal is recorded and
 // not sent again; what may pass later is never final.
@@ -996,6 +1055,73 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
         EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + damaged + QStringLiteral(".json")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Damaged/") + kCardSerial + QStringLiteral(".json")));
+}
+
+// A file damaged so that its plan names exercises its card does not hold
+// (before or past the card's table): the answer to such an upload would
+// confirm nothing, and the read would go again at every answer. At start
+// such uploads leave the plan, told once on standard error and in the log;
+// the rest of the plan goes as planned, and a read planned by an earlier
+// kiosk (which marked no plan but by its uploads) stays planned with none.
+TEST(CardResultOutboxDamage, UploadsNamingNoExerciseOfTheCardLeaveThePlanAtStart)
+{
+    const PlannedUpload first{0, QStringLiteral("11/"), "{}"};
+    const PlannedUpload second{1, QStringLiteral("12/"), "{}"};
+    const PlannedUpload beforeTheTable{-1, QStringLiteral("10/"), "{}"};
+    const PlannedUpload pastTheTable{3, QStringLiteral("14/"), "{}"};
+    const struct
+    {
+        const char *name;
+        std::vector<PlannedUpload> plan;
+        bool markedPlanned;
+        std::vector<int> left;
+        int strays;
+    } cases[] = {
+        {"one before and one past the card's table", {beforeTheTable, second, pastTheTable}, true, {1}, 2},
+        {"only such an upload, by an earlier kiosk", {beforeTheTable}, false, {}, 1},
+        {"none", {first, second}, true, {0, 1}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KioskFolders folders;
+        gSettingsFolder = folders.settingsFolder();
+        gLog = true;
+        const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
+        QString entry;
+        {
+            CardResultOutbox outbox(folder);
+            entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+            ASSERT_TRUE(outbox.PlanUploads(entry, c.plan, QStringLiteral("gym.example")));
+        }
+        const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
+        QByteArray stored = folders.readFile(path);
+        if (!c.markedPlanned) {
+            ASSERT_TRUE(stored.contains(R"(,"planned":true)"));
+            stored.replace(R"(,"planned":true)", "");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(stored), stored.size());
+        }
+        const QByteArray told = QStringLiteral("Card results: read ...-%1: %2 of its planned uploads named no exercise "
+                                               "of its card; they are left out")
+                                    .arg(entry.section(QLatin1Char('-'), -1))
+                                    .arg(c.strays)
+                                    .toUtf8();
+        for (const int start : {1, 2}) {
+            SCOPED_TRACE(start);
+            CapturedStandardError standardError;
+            CardResultOutbox restarted(folder);
+            restarted.WaitLoaded();
+            EXPECT_TRUE(restarted.IsPlanned(entry));
+            EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(entry)), c.left);
+            EXPECT_EQ(standardError.Text().count(told + '\n'), start == 1 && c.strays > 0 ? 1 : 0);
+        }
+        EXPECT_EQ(folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log")).count(told + "\r\n"),
+                  c.strays > 0 ? 1 : 0);
+        if (c.strays == 0) {
+            EXPECT_EQ(folders.readFile(path), stored);
+        }
+    }
 }
 
 // What becomes of a member's results that the kiosk cannot send is told in

@@ -621,6 +621,36 @@ TEST_F(CardLoginUploadTest, AfterARestartOnlyWhatWasNotConfirmedIsSent)
     }
 }
 
+// A file damaged so that its plan names an exercise its card does not hold
+// (here one before the card's table): the answer to that upload would
+// confirm nothing, and the read would go again at every answer. After the
+// restart the rest of the plan goes, each result once, and nothing waits.
+TEST_F(CardLoginUploadTest, AnUploadNamingNoExerciseOfTheCardIsNeverSent)
+{
+    const CardImage card = StrengthCard(kCard);
+    QTemporaryDir disk;
+    {
+        CardResultOutbox before(disk.path());
+        entry = before.Keep(Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+        ASSERT_FALSE(entry.isEmpty());
+        ASSERT_TRUE(before.PlanUploads(
+            entry, {{-1, QStringLiteral("7001/"), R"({"a":-1})"}, {1, QStringLiteral("7002/"), R"({"a":1})"}}, {}));
+    }
+    CardResultOutbox restarted(disk.path(), {}, [this] { return now; });
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    server->clearRequests();
+    form->cardResults->ResendUnconfirmed();
+    EXPECT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    const QStringList puts = Puts();
+    EXPECT_EQ(puts.count(QStringLiteral("mach-api/visits_activities/7001/")), 0);
+    EXPECT_EQ(puts.count(QStringLiteral("mach-api/visits_activities/7002/")), 1);
+    EXPECT_EQ(puts.size(), 1);
+    EXPECT_FALSE(form->cardResults->ResendTimer().isActive());
+    CardResultLedger::Set(&outbox);
+}
+
 // A card that kept its results (pulled before its clean-up, or of a type
 // the kiosk does not clean) and was trained on again brings back what the
 // server has already beside the new results: only the new ones go.
@@ -1335,7 +1365,7 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
 
 // The resend timer follows each moment a read's wait changes outside the
 // resends' own pass: a login that could not note its uploads leaves its read
-// waiting, a resend the server failed waits longer, and once the server took
+// waiting, a resend the server failed waits again, and once the server took
 // the last result nothing waits.
 TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
 {
@@ -1367,8 +1397,10 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     form->cardResults->ResendUnconfirmed();
     settle();
     EXPECT_EQ(Puts().count(kSentPaths[1]), 2);
+    // The server took the walk's next result between the two failures: the
+    // second begins an outage of its own, and the read's delay starts over.
     EXPECT_TRUE(timer.isActive());
-    EXPECT_EQ(timer.interval(), 60'000);
+    EXPECT_EQ(timer.interval(), 30'000);
     server->setControl("{}");
     now += 60'000;
     form->cardResults->ResendUnconfirmed();
@@ -1515,7 +1547,9 @@ protected:
 const char *const kConfirmationUnstored = "could not be stored; the result is sent again after a wait";
 
 const FullDiskCase kFullDiskCases[] = {
-    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 90, 210},
+    // The walk's failed result waits 30 s; the full disk's own waits begin
+    // at that first try, which the server answered.
+    {{"ResendTakenAfterACardLogin"}, &CardLoginUploadFullDiskTest::ResendTakenAfterACardLogin, {30, 60, 120},
      kConfirmationUnstored},
     {{"UploadTakenFromTheCardUserChain"}, &CardLoginUploadFullDiskTest::UploadTakenFromTheCardUserChain, {30, 90, 210},
      kConfirmationUnstored},
