@@ -1085,7 +1085,7 @@ TEST(CardResultOutboxDamage, UploadsNamingNoExerciseOfTheCardLeaveThePlanAtStart
         SCOPED_TRACE(c.name);
         KioskFolders folders;
         gSettingsFolder = folders.settingsFolder();
-        gLog = true;
+        kiosk::SetLogFolder(gSettingsFolder);
         const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
         QString entry;
         {
