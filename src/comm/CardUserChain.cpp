@@ -20,12 +20,13 @@
 // results goes up, one after the other's answer. A read whose visit is known
 // (its card login's, the home screen stay's, the one an earlier try found)
 // goes into that visit, whatever visit is the card user's last by then, and
-// a visit the kiosk ended is not ended again. A read taken up again with no
-// visit known goes into the last visit begun by the time of the read, on the
-// server's clock; while no Date of that server tells when the read was, it
-// waits. Nothing of this is shown: the member goes on using the
-// kiosk meanwhile. One read at a time, so a second card waits with its own
-// number and visit.
+// a visit the kiosk ended is not ended again. A read goes on for the member
+// it was read for, on her server, whoever holds the card by a later try. A
+// read taken up again with no visit known goes into the last visit begun by
+// the time of the read, on the server's clock; while no Date of that server
+// tells when the read was, it waits. Nothing of this is shown: the member
+// goes on using the kiosk meanwhile. One read at a time, so a second card
+// waits with its own number and visit.
 //
 // A read whose look-ups fail stays unmarked in the record, so it is tried
 // again later; one whose results can go nowhere is marked dropped.
@@ -85,6 +86,16 @@ void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &do
     EndJob(c);
 }
 
+// The member a read was read for: the member of its noted visit when its
+// card names her or no one; else the one its card names; none when the two
+// disagree.
+int MemberReadFor(int notedMember, int onTheCard)
+{
+    if (notedMember == 0 || onTheCard == 0)
+        return std::max(notedMember, onTheCard);
+    return notedMember == onTheCard ? notedMember : 0;
+}
+
 // A read belongs to the member it was read for, as the kiosk knew her at
 // the read: the member of its noted visit (her stay's, or the one an earlier
 // try found), when its card names her or no one, on that visit's server;
@@ -95,13 +106,6 @@ void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &do
 // no longer one of the kiosk's waits rather than reach another. The same
 // member on another server may be another person: her server is part of
 // what was known.
-int MemberReadFor(int notedMember, int onTheCard)
-{
-    if (notedMember == 0 || onTheCard == 0)
-        return std::max(notedMember, onTheCard);
-    return notedMember == onTheCard ? notedMember : 0;
-}
-
 void TakeUp(ChainContext &c, CardUserJob &job)
 {
     const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
