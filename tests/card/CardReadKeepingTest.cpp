@@ -3,7 +3,7 @@
 #include "card/Card.h"
 #include "card/CardReadKeeping.h"
 #include "card/CardResultOutbox.h"
-#include "platform/IniFile.h"
+#include "common/FillingDisk.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,12 +42,7 @@ TEST(CardReadKeeping, TheCardTellsWhetherItsReadWasHeldWaitingAlready)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         bool diskFull = false;
-        CardResultOutbox outbox(folder.path(), [&](const QString &path, const QByteArray &bytes) {
-            if (diskFull)
-                return false;
-            writePrivateFile(path, bytes);
-            return true;
-        });
+        CardResultOutbox outbox(folder.path(), kiosktest::WritesUnlessFull(diskFull));
         const CardImage card = kiosktest::ProgramCard(0);
         const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
         if (c.heldWaiting) {

@@ -1,4 +1,5 @@
 #include "CardPrograms.h"
+#include "common/FillingDisk.h"
 #include "common/KioskFolders.h"
 #include "common/NoticeRecorder.h"
 #include "common/ScopedFixedNow.h"
@@ -108,12 +109,7 @@ TEST_F(CardWrite, AReadThatCouldNotBeStoredRefusesWritesUntilOneIsKept)
 {
     QTemporaryDir outboxFolder;
     bool diskFull = true;
-    CardResultOutbox outbox(outboxFolder.path(), [&](const QString &path, const QByteArray &bytes) {
-        if (diskFull)
-            return false;
-        writePrivateFile(path, bytes);
-        return true;
-    });
+    CardResultOutbox outbox(outboxFolder.path(), kiosktest::WritesUnlessFull(diskFull));
     const CardImage card = kiosktest::ProgramCard(0);
     const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
     EXPECT_FALSE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));

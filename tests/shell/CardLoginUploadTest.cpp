@@ -300,6 +300,30 @@ protected:
 
     bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
 
+    // Her card is read on her home screen while the look-up of its user is
+    // answered 503: the read waits in the outbox.
+    void ReadOnTheHomeScreenWhileTheLookUpFails(const CardImage &card, bool cleanedUp = true)
+    {
+        server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
+                           + kSerial.toLatin1() + R"("}, "status": 503}]})");
+        ReadOnTheHomeScreen(card, cleanedUp);
+        ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 2 && ChainEnded(); },
+                             kEventTimeoutMs));
+        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    }
+
+    // She has left, and her next visit (700) is under way on the server; the
+    // visit of the read (500) ended before it began.
+    void BeginHerNextVisit()
+    {
+        form->loginResults->Completion().DisposeHomeScreen();
+        const QDateTime today = QDateTime::currentDateTimeUtc();
+        const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+        const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+        server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
+        server->clearRequests();
+    }
+
     // The read's visit as the outbox holds it on the disk, for a kiosk
     // stopped now.
     std::optional<ReadVisit> VisitAfterARestart() const
@@ -1107,20 +1131,10 @@ TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
 // way is neither noted for them nor ended.
 TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFirstRead)
 {
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
-                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
-    ReadOnTheHomeScreen(LegPressCard());
-    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
-                         kEventTimeoutMs));
-    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressCard()));
     const QString firstRead = entry;
 
-    form->loginResults->Completion().DisposeHomeScreen();
-    const QDateTime today = QDateTime::currentDateTimeUtc();
-    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
-    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
-    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
-    server->clearRequests();
+    BeginHerNextVisit();
     ReadOnTheHomeScreen(LegPressCard());
     ASSERT_EQ(entry, firstRead);
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
@@ -1164,13 +1178,8 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         form->loginResults->Completion().DisposeHomeScreen();
-        server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
-                           + kSerial.toLatin1() + R"("}, "status": 503}]})");
         cardMember = QLatin1String(c.cardMember);
-        ReadOnTheHomeScreen(LegPressCard(++workout));
-        ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 2 && ChainEnded(); },
-                             kEventTimeoutMs));
-        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+        ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressCard(++workout)));
 
         const QDateTime today = QDateTime::currentDateTimeUtc();
         QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
@@ -1225,20 +1234,10 @@ CardImage LegPressThenChestPress(bool chestPressed)
 // visit under way.
 TEST_F(CardLoginUploadTest, OldResultsBesideNewOnesGoIntoTheVisitOfTheirFirstRead)
 {
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
-                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
-    ReadOnTheHomeScreen(LegPressThenChestPress(false), false);
-    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
-                         kEventTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressThenChestPress(false), false));
     const QString firstRead = entry;
-    ASSERT_EQ(outbox.State(firstRead), QStringLiteral("pending"));
 
-    form->loginResults->Completion().DisposeHomeScreen();
-    const QDateTime today = QDateTime::currentDateTimeUtc();
-    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
-    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
-    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
-    server->clearRequests();
+    BeginHerNextVisit();
     ReadOnTheHomeScreen(LegPressThenChestPress(true), false);
     const QString laterRead = entry;
     ASSERT_NE(laterRead, firstRead);
@@ -1750,20 +1749,10 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
 // read taken up again they are.
 TEST_F(CardLoginUploadTest, ResultsReadAgainAtACardLoginGoIntoTheVisitOfTheirFirstRead)
 {
-    server->setControl(QByteArray(R"({"faults": [{"path": "mach-api/users/", "query": {"cardrfid": ")")
-                       + kSerial.toLatin1() + R"("}, "status": 503}]})");
-    ReadOnTheHomeScreen(LegPressCard());
-    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) == 2 && ChainEnded(); },
-                         kEventTimeoutMs));
-    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressCard()));
     const QString firstRead = entry;
 
-    form->loginResults->Completion().DisposeHomeScreen();
-    const QDateTime today = QDateTime::currentDateTimeUtc();
-    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
-    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
-    server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}}));
-    server->clearRequests();
+    BeginHerNextVisit();
     LogInJane();
     GiveVisit();
     Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);

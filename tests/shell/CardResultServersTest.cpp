@@ -11,6 +11,7 @@
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
+#include "model/webPerson.h"
 #include "settings/Globals.h"
 #include "settings/KioskLog.h"
 #include "shell/CardLoginUpload.h"
