@@ -19,6 +19,7 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <ranges>
 #include <utility>
 
 namespace kiosk {
@@ -52,6 +53,15 @@ void ReportDamaged(const QString &path, bool movedAside)
 
 struct CardResultOutbox::WaitingEntries : std::map<QString, WaitingCardRead>
 {
+    // The waiting reads of one card: their ids begin with its number.
+    auto ReadsOf(const QString &card) const
+    {
+        const auto first = lower_bound(card + QLatin1Char('-'));
+        const auto last = std::find_if(first, end(), [&](const value_type &read) {
+            return CardResultEntry::CardOf(read.first) != card;
+        });
+        return std::ranges::subrange(first, last);
+    }
 };
 
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
@@ -346,14 +356,12 @@ bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exe
         return false;
     if (m_confirmed.Holds(card, *result))
         return true;
-    for (auto read = m_waiting->lower_bound(card + QLatin1Char('-'));
-         read != m_waiting->end() && CardResultEntry::CardOf(read->first) == card; ++read) {
-        const auto held = read->second.results.find(exerciseIndex);
-        if (read != waiting && !read->second.entry.IsCleaned() && held != read->second.results.end()
-            && held->second == result->second && read->second.KeptBefore(waiting->second))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(m_waiting->ReadsOf(card), [&](const auto &other) {
+        const WaitingCardRead &read = other.second;
+        const auto held = read.results.find(exerciseIndex);
+        return &read != &waiting->second && !read.entry.IsCleaned() && held != read.results.end()
+            && held->second == result->second && read.KeptBefore(waiting->second);
+    });
 }
 
 void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard)
@@ -361,9 +369,8 @@ void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const 
     if (card.isEmpty())
         return;
     ConfirmedCardResults::Results kept(onTheCard.begin(), onTheCard.end());
-    for (auto read = m_waiting->lower_bound(card + QLatin1Char('-'));
-         read != m_waiting->end() && CardResultEntry::CardOf(read->first) == card; ++read)
-        kept.insert(read->second.results.begin(), read->second.results.end());
+    for (const auto &[id, read] : m_waiting->ReadsOf(card))
+        kept.insert(read.results.begin(), read.results.end());
     m_confirmed.KeepOnly(card, kept);
 }
 

@@ -22,7 +22,6 @@ namespace kiosk {
 class CardResultEntry;
 class ServerOutages;
 class SettledCardReads;
-struct WaitingCardRead;
 struct CardResultPlan;
 struct WaitingCardRead;
 
