@@ -19,7 +19,6 @@
 #include <chrono>
 #include <limits>
 #include <map>
-#include <ranges>
 #include <utility>
 
 namespace kiosk {
@@ -53,14 +52,23 @@ void ReportDamaged(const QString &path, bool movedAside)
 
 struct CardResultOutbox::WaitingEntries : std::map<QString, WaitingCardRead>
 {
+    // Reads that follow one another in the map.
+    struct Run
+    {
+        const_iterator first;
+        const_iterator last;
+        const_iterator begin() const { return first; }
+        const_iterator end() const { return last; }
+    };
+
     // The waiting reads of one card: their ids begin with its number.
-    auto ReadsOf(const QString &card) const
+    Run ReadsOf(const QString &card) const
     {
         const auto first = lower_bound(card + QLatin1Char('-'));
         const auto last = std::find_if(first, end(), [&](const value_type &read) {
             return CardResultEntry::CardOf(read.first) != card;
         });
-        return std::ranges::subrange(first, last);
+        return {first, last};
     }
 };
 
@@ -356,7 +364,8 @@ bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exe
         return false;
     if (m_confirmed.Holds(card, *result))
         return true;
-    return std::ranges::any_of(m_waiting->ReadsOf(card), [&](const auto &other) {
+    const WaitingEntries::Run reads = m_waiting->ReadsOf(card);
+    return std::any_of(reads.begin(), reads.end(), [&](const auto &other) {
         const WaitingCardRead &read = other.second;
         const auto held = read.results.find(exerciseIndex);
         return &read != &waiting->second && !read.entry.IsCleaned() && held != read.results.end()
