@@ -42,15 +42,18 @@ void TellResultsStayOnCard()
     Notice::Get().ShowMessageText(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD")));
 }
 
-// A card read on the home screen belongs to the visit of the stay there, as
-// far as the card's user is the stay's member: the chain finds out.
+// A card read on the home screen belongs to the visit of the stay there,
+// unless its card names another member or, at its first try, its card's
+// record does: the chain settles that. A visit the stay ended already (a
+// card login's check-out) is noted as ended, so the read does not end it
+// again.
 void NoteTheStaysVisit(LedgerUploadRecord &record)
 {
     const CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
     const webPerson *member = ctrl.GetPerson();
     const webVisit *visit = member != nullptr ? member->GetLastVisit() : nullptr;
     if (visit != nullptr && visit->GetId() > 0)
-        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, false});
+        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, !visit->IsOpen()});
 }
 
 void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)

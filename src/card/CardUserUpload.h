@@ -6,8 +6,9 @@
 namespace kiosk {
 
 // Hands a card read to the card-user chain, which merges its results into
-// the last visit of whoever holds the card on the server and sends them in
-// the background. Exercises are numbered by their place in the card's table,
+// a visit of the member the read belongs to (the one its card names, else
+// the stay's, else the one its card's record names) and sends them in the
+// background. Exercises are numbered by their place in the card's table,
 // as the card login numbers them, so the outbox counts each one the same way
 // whichever road it took. A read with nothing the server could take is
 // marked dropped; a read the chain holds already is not queued again. A read

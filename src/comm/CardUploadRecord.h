@@ -19,13 +19,13 @@ struct PlannedUpload
 
 // The visit a read's results belong to, as the server named it when the
 // kiosk learnt it: a read taken up again goes there, whatever visit is its
-// card user's last by then.
+// owner's last by then. With id 0 it names only the owner and her server.
 struct ReadVisit
 {
     int id = 0;
     int member = 0;     // whose visit it is
     QString server;     // the host it is on; empty when not known
-    bool ended = false; // the kiosk sent its end
+    bool ended = false; // the kiosk sent its end, or the stay had ended it at the read
 };
 
 // How a read reaches the card-user chain: read just now on the home screen,
@@ -71,13 +71,16 @@ public:
     // written by the keeper at once: the steady clock's moment of the read
     // is gone with this run.
     virtual std::optional<qint64> KeepReadOnServerMs(const QString & /*server*/) { return std::nullopt; }
-    // The visit the read belongs to, once known.
-    virtual std::optional<ReadVisit> Visit() const { return std::nullopt; }
+    // The visit noted for the read: the home screen stay's at the read, or
+    // its owner's once a try settled whose read it is (with id 0 until her
+    // visit of the read is known). Whose read it is follows from this and
+    // CardMember, so every kind of record says both.
+    virtual std::optional<ReadVisit> Visit() const = 0;
     // Names the read's visit, with whether the kiosk sends its end now; the
     // same visit named again keeps what was noted of its end.
     virtual bool NoteVisit(const ReadVisit &) { return true; }
     // The member id the card carried at the read; 0 when it named none.
-    virtual int CardMember() const { return 0; }
+    virtual int CardMember() const = 0;
     // Something staff should know of the read, told once.
     virtual void Tell(const QString & /*note*/) {}
     // The server answered, but the read cannot go on now (an answer that

@@ -15,24 +15,30 @@
 #include "readers/VisitReader.h"
 #include "settings/Globals.h"
 
-// A card read on the home screen: its results are merged into the last visit
-// of the card's user on the server, the visit is ended and each exercise with
-// results goes up, one after the other's answer. A read whose visit is known
-// (its card login's, the home screen stay's, the one an earlier try found)
-// goes into that visit, whatever visit is the card user's last by then, and
-// a visit the kiosk ended is not ended again. A read goes on for the member
-// it was read for, on her server, whoever holds the card by a later try. A
-// read taken up again with no visit known goes into the last visit begun by
-// the time of the read, on the server's clock; while no Date of that server
-// tells when the read was, it waits. Nothing of this is shown: the member
-// goes on using the kiosk meanwhile. One read at a time, so a second card
-// waits with its own number and visit.
+// A card read on the home screen, or taken up again from the outbox: its
+// results are merged into a visit of the member the read belongs to (its
+// owner), the visit is ended unless it has ended already, and each exercise
+// with results goes up, one after the other's answer.
+//
+// Whose read it is comes from what was known at the read: the member its
+// card names, else the member whose home screen it was read on. At a read's
+// first try, the card's record on the server may name another member for a
+// card that names none: the read is then his, told once. The owner is noted
+// with her server, and every later try goes on for her there, whoever holds
+// the card by then. A read whose visit is known (its card login's, the home
+// screen stay's, one an earlier try found) goes into that visit; a read taken
+// up again with none known goes into the last visit begun by the time of the
+// read, on the server's clock; while no Date of that server tells when the
+// read was, it waits. Nothing of this is shown: the member goes on using the
+// kiosk meanwhile. One read at a time, so a second card waits with its own
+// number and visit.
 //
 // A read whose look-ups fail stays unmarked in the record, so it is tried
 // again later; one whose results can go nowhere is marked dropped.
 
 namespace {
 
+using kiosk::CardReadOwner;
 using kiosk::CardUserJob;
 using kiosk::ChainContext;
 
@@ -41,11 +47,14 @@ CardUserJob *RunningJob(ChainContext &c)
     return c.session.cardUserJobs.empty() ? nullptr : &c.session.cardUserJobs.front();
 }
 
-// A card read belongs to no member stay: until its user is found, it looks
-// where the worker stands.
+// A card read belongs to no member stay. Until its owner is known, its card's
+// record is looked up on the server the read names, else where the worker
+// stands; then every request goes to her server.
 kiosk::RequestContext ContextOf(const CardUserJob &job)
 {
-    return job.server ? kiosk::RequestContext::On(*job.server) : kiosk::RequestContext::NoStay();
+    if (job.owner)
+        return kiosk::RequestContext::On(job.owner->server);
+    return job.lookUpServer ? kiosk::RequestContext::On(*job.lookUpServer) : kiosk::RequestContext::NoStay();
 }
 
 void AskForCardUser(ChainContext &c, const CardUserJob &job)
@@ -54,22 +63,61 @@ void AskForCardUser(ChainContext &c, const CardUserJob &job)
                        ContextOf(job));
 }
 
-void TakeUp(ChainContext &c, CardUserJob &job);
+// What the kiosk knew of a read when it was made: the member its card names,
+// and the member and server of the visit noted for it (the home screen
+// stay's, or the owner an earlier try noted).
+struct KnownAtRead
+{
+    int onTheCard = 0;
+    int noted = 0;
+    QString notedServer;
+
+    // The member the read was read for: the one its card names, else the
+    // noted one; 0 when neither is known.
+    int Member() const { return onTheCard != 0 ? onTheCard : noted; }
+    // Her server, when the noted visit is hers.
+    QString ServerOfMember() const { return Member() == noted ? notedServer : QString(); }
+};
+
+KnownAtRead KnownAt(const CardUserJob &job)
+{
+    if (!job.record)
+        return {};
+    const std::optional<kiosk::ReadVisit> noted = job.record->Visit();
+    return {std::max(job.record->CardMember(), 0), noted ? std::max(noted->member, 0) : 0,
+            noted ? noted->server : QString()};
+}
+
+bool TakeUp(ChainContext &c, CardUserJob &job);
+
+// Starts the reads waiting, in turn, until one is under way. A read that
+// cannot go on at once has been put off and the next one starts here, in a
+// loop: any number of them put off at once leaves the stack as it was.
+void StartNextJob(ChainContext &c)
+{
+    auto &jobs = c.session.cardUserJobs;
+    while (!jobs.empty() && !TakeUp(c, jobs.front()))
+        jobs.pop_front();
+}
 
 // The read is over; the next one waiting starts.
 void EndJob(ChainContext &c)
 {
     c.session.cardUserJobs.pop_front();
-    if (!c.session.cardUserJobs.empty())
-        TakeUp(c, c.session.cardUserJobs.front());
+    StartNextJob(c);
 }
 
-// The server answered, but the read cannot go on now: it waits, and why is
-// told once.
-void PutOff(ChainContext &c, CardUserJob &job, const QString &reason)
+// The read cannot go on now: it waits, and why is told once.
+void NoteWait(const CardUserJob &job, const QString &reason)
 {
     if (job.record)
         job.record->PutOff(reason);
+}
+
+// The server answered, but the read cannot go on now: it waits.
+void PutOff(ChainContext &c, CardUserJob &job, const QString &reason)
+{
+    NoteWait(job, reason);
     EndJob(c);
 }
 
@@ -86,61 +134,94 @@ void PutOff(ChainContext &c, CardUserJob &job, const kiosk::RequestDoneEvent &do
     EndJob(c);
 }
 
-// The member a read was read for: the member of its noted visit when its
-// card names her or no one; else the one its card names; none when the two
-// disagree.
-int MemberReadFor(int notedMember, int onTheCard)
+// Whether a visit noted for a read is the member's on `host` (a visit noted
+// with no server is taken as hers wherever she is found).
+bool IsHers(const kiosk::ReadVisit &visit, int member, const QString &host)
 {
-    if (notedMember == 0 || onTheCard == 0)
-        return std::max(notedMember, onTheCard);
-    return notedMember == onTheCard ? notedMember : 0;
+    return visit.member == member && (visit.server.isEmpty() || kiosk::ServerAddress::sameServer(visit.server, host));
 }
 
-// A read belongs to the member it was read for, as the kiosk knew her at
-// the read: the member of its noted visit (her stay's, or the one an earlier
-// try found), when its card names her or no one, on that visit's server;
-// else the member its card names, on the server its card is found on. The
-// card's holder found at a try, whom the desk may have given the card since,
-// takes the read only where nothing known at the read names its member, or
-// what was known disagrees; that is told. A read whose member's server is
-// no longer one of the kiosk's waits rather than reach another. The same
-// member on another server may be another person: her server is part of
-// what was known.
-void TakeUp(ChainContext &c, CardUserJob &job)
+// The visit noted for the read, when it is the owner's on her server.
+std::optional<kiosk::ReadVisit> NotedVisitOf(const CardUserJob &job, int member, const QString &host)
+{
+    std::optional<kiosk::ReadVisit> visit = job.record ? job.record->Visit() : std::nullopt;
+    return visit && visit->id > 0 && IsHers(*visit, member, host) ? visit : std::nullopt;
+}
+
+// The owner is noted with her server in place of another member's visit
+// noted before, so that a later try goes on for her there; her own visit
+// noted stays.
+void NoteOwner(const CardUserJob &job, int member, const QString &host)
 {
     const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
-    const int onTheCard = job.record ? job.record->CardMember() : 0;
-    const int notedMember = noted ? std::max(noted->member, 0) : 0;
-    job.owner = MemberReadFor(notedMember, onTheCard);
-    if (job.owner == 0 && notedMember != 0)
-        job.record->Tell(QStringLiteral("it was read for member %1, but its card names member %2: its results go "
-                                        "to the member the card's record names")
-                             .arg(notedMember)
-                             .arg(onTheCard));
-    if (job.owner != 0 && job.owner == notedMember && !noted->server.isEmpty()) {
-        job.server = c.workers.AccountOfHost(noted->server);
-        if (!job.server) {
-            PutOff(c, job, QStringLiteral("the server of member %1, whom it was read for, %2, is no longer one "
-                                          "of the kiosk's servers")
-                               .arg(job.owner)
-                               .arg(noted->server));
-            return;
-        }
-        job.ownersServer = true;
-        job.askedOther = true;
-    }
-    AskForCardUser(c, job);
+    if (job.record && !(noted && IsHers(*noted, member, host)))
+        job.record->NoteVisit({0, member, host, false});
 }
 
-// Whoever holds the card now, the read goes on for its member. With no
-// holder found, the card user left from an earlier read is not hers.
-void KeepItsMember(ChainContext &c, const CardUserJob &job, bool holderFound)
+// Whose read it is is settled here alone: the read goes on for `member` on
+// `host`, which takes every request of it from here on, beginning with her
+// last visit. Her server no longer among the kiosk's, the read waits rather
+// than reach another, told once. False when it waits.
+bool GoOnFor(ChainContext &c, CardUserJob &job, int member, const QString &host)
 {
-    if (job.owner == 0 || (holderFound && c.session.cardUser->GetId() == job.owner))
-        return;
-    auto member = std::make_unique<webPerson>();
-    member->SetId(job.owner);
-    c.session.cardUser = std::move(member);
+    const std::optional<kiosk::ServerAccount> server = c.workers.AccountOfHost(host);
+    if (!server) {
+        NoteWait(job, QStringLiteral("the server of member %1, whom it was read for, %2, is no longer one of the "
+                                     "kiosk's servers")
+                          .arg(member)
+                          .arg(host));
+        return false;
+    }
+    NoteOwner(job, member, server->host);
+    job.owner = CardReadOwner{member, *server, NotedVisitOf(job, member, server->host)};
+    job.member = std::make_unique<webPerson>();
+    job.member->SetId(member);
+    c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
+                       QByteArray::number(member) + "&last=1", ContextOf(job));
+    return true;
+}
+
+// A read taken up again for a member whose server is known goes on for her
+// there, without asking who holds the card: the desk may have given it on
+// since. A read's first try, and any read whose member or her server is not
+// known, first ask the card's record, on the noted server first. False when
+// the read waits instead.
+bool TakeUp(ChainContext &c, CardUserJob &job)
+{
+    const KnownAtRead known = KnownAt(job);
+    if (known.onTheCard != 0 && known.noted != 0 && known.onTheCard != known.noted)
+        job.record->Tell(QStringLiteral("it was read on the home screen of member %1, but its card names member %2: "
+                                        "its results go to member %2")
+                             .arg(known.noted)
+                             .arg(known.onTheCard));
+    if (job.takenUpAgain && known.Member() != 0 && !known.ServerOfMember().isEmpty())
+        return GoOnFor(c, job, known.Member(), known.ServerOfMember());
+    if (!known.notedServer.isEmpty())
+        job.lookUpServer = c.workers.AccountOfHost(known.notedServer);
+    AskForCardUser(c, job);
+    return true;
+}
+
+// The card's record names `holder` on `host`. A card that names a member is
+// hers: on the server whose record names her, else on her home screen's
+// server, else on the server that knows the card. A card that names none is
+// the holder's at its first try, told when it was read on another member's
+// home screen; taken up again, it stays with the member it was read for.
+void GoOnForHolder(ChainContext &c, CardUserJob &job, int holder, const QString &host)
+{
+    const KnownAtRead known = KnownAt(job);
+    const bool holderTakesIt = known.onTheCard == 0 && (!job.takenUpAgain || known.noted == 0);
+    const int member = holderTakesIt ? holder : known.Member();
+    const QString server = member != holder && !known.ServerOfMember().isEmpty() ? known.ServerOfMember() : host;
+    if (holderTakesIt && known.noted != 0
+        && (holder != known.noted || !kiosk::ServerAddress::sameServer(host, known.notedServer)))
+        job.record->Tell(QStringLiteral("it was read on the home screen of member %1, but its card's record on %2 "
+                                        "names member %3: its results go to member %3")
+                             .arg(known.noted)
+                             .arg(host)
+                             .arg(holder));
+    if (!GoOnFor(c, job, member, server))
+        EndJob(c);
 }
 
 void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
@@ -155,7 +236,7 @@ bool Confirmed(const CardUserJob &job, int exercise)
     return job.record && exercise >= 0 && job.record->IsConfirmed(exercise);
 }
 
-// The card exercise an exercise of the card user's visit took its results
+// The card exercise an exercise of the owner's visit took its results
 // from; -1 for one the card did not touch.
 int CardExerciseOf(const CardUserJob &job, const webTrProgActivity &activity)
 {
@@ -195,14 +276,14 @@ bool PlanUploads(const CardUserJob &job, const webVisit &visit)
         if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !Confirmed(job, exercise))
             uploads.push_back(kiosk::PlannedUploadOf(*activity, exercise, visit.GetId()));
     }
-    return job.record->PlanUploads(uploads, job.server ? job.server->host : QString());
+    return job.record->PlanUploads(uploads, job.owner->server.host);
 }
 
-// Sends the next exercise of the card user's visit with results to send; once
+// Sends the next exercise of the owner's visit with results to send; once
 // none is left, the read is done unless an upload failed.
 void UploadNextCardActivity(ChainContext &c, CardUserJob &job)
 {
-    webVisit *visit = c.session.cardUser ? c.session.cardUser->GetLastVisit() : nullptr;
+    webVisit *visit = job.member ? job.member->GetLastVisit() : nullptr;
     if (visit != nullptr) {
         for (const auto &activity : visit->GetActivities()) {
             if (!NeedsUpload(job, *activity))
@@ -238,47 +319,50 @@ CardUserJob *ReadLookUp(ChainContext &c, const kiosk::RequestDoneEvent &done, ki
     return job;
 }
 
-// Nobody holds the card on the server asked: the other one is asked once,
-// pinned there, so the worker stays where the next read's look-up starts.
-// Wherever the user is found, the rest of the read goes to that server,
-// whatever the workers do meanwhile.
-// The results go nowhere only when every configured server said it does not
-// know the card: an alternative that missed its catalogue round, or failed
-// the look-up, may hold the card's user, so the read waits for it.
-void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
+// Every server asked said that nobody holds the card: the read is its known
+// member's, on her server when known. With nobody known its results go
+// nowhere; with her server not known it waits.
+void GoOnWithNoHolder(ChainContext &c, CardUserJob &job)
 {
-    kiosk::AnswerRead read{};
-    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
-        return kiosk::ParseCardUser(answer, c.session.cardUser, running.card);
-    });
-    if (job == nullptr)
-        return;
-    const bool holderFound = read == kiosk::AnswerRead::Read;
-    if (holderFound || (read == kiosk::AnswerRead::Rejected && job->ownersServer)) {
-        job->server = done.server();
-        KeepItsMember(c, *job, holderFound);
-        c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
-                           QByteArray::number(c.session.cardUser->GetId()) + "&last=1", ContextOf(*job));
-    } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
-        job->askedOther = true;
-        job->unknownToFirst = read == kiosk::AnswerRead::Rejected;
-        job->server = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
-        AskForCardUser(c, *job);
-    } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst) && job->owner != 0) {
-        PutOff(c, *job,
+    const KnownAtRead known = KnownAt(job);
+    if (known.Member() == 0) {
+        DropJob(c, job, QStringLiteral("no card user"));
+    } else if (known.ServerOfMember().isEmpty()) {
+        PutOff(c, job,
                QStringLiteral("no server of the kiosk holds its card, so the server of member %1, whom it was read "
                               "for, is not known")
-                   .arg(job->owner));
-    } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst)) {
-        DropJob(c, *job, QStringLiteral("no card user"));
-    } else {
-        PutOff(c, *job, done);
+                   .arg(known.Member()));
+    } else if (!GoOnFor(c, job, known.Member(), known.ServerOfMember())) {
+        EndJob(c);
     }
 }
 
-QString ServerHost(const CardUserJob &job)
+// Nobody holds the card on the server asked: the other one is asked once,
+// pinned there, so the worker stays where the next read's look-up starts.
+// Nobody holds it only when every configured server says so: an alternative
+// that missed its catalogue round, or failed the look-up, may hold it, so
+// the read waits for it.
+void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
 {
-    return job.server ? job.server->host : QString();
+    kiosk::AnswerRead read{};
+    std::unique_ptr<webPerson> holder;
+    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
+        return kiosk::ParseCardUser(answer, holder, running.card);
+    });
+    if (job == nullptr)
+        return;
+    if (read == kiosk::AnswerRead::Read) {
+        GoOnForHolder(c, *job, holder->GetId(), done.server().host);
+    } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
+        job->askedOther = true;
+        job->unknownToFirst = read == kiosk::AnswerRead::Rejected;
+        job->lookUpServer = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
+        AskForCardUser(c, *job);
+    } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst)) {
+        GoOnWithNoHolder(c, *job);
+    } else {
+        PutOff(c, *job, done);
+    }
 }
 
 // When the card was read, on the UTC scale of the server's clock, as the
@@ -287,7 +371,7 @@ QString ServerHost(const CardUserJob &job)
 // since the kiosk's own clock may be minutes or hours off the server's.
 std::optional<kiosk::DateTime> ReadMomentOnServer(const CardUserJob &job)
 {
-    const std::optional<qint64> ms = job.record ? job.record->KeepReadOnServerMs(ServerHost(job)) : std::nullopt;
+    const std::optional<qint64> ms = job.record ? job.record->KeepReadOnServerMs(job.owner->server.host) : std::nullopt;
     return ms ? std::optional(kiosk::UtcMomentOfMs(*ms)) : std::nullopt;
 }
 
@@ -313,24 +397,13 @@ bool HasBegin(const webVisit &visit)
     return !visit.GetLoginText().isEmpty();
 }
 
-// The visit the record names for the read, when it is the card user's on the
-// server she was found on.
-std::optional<kiosk::ReadVisit> KnownVisit(const CardUserJob &job, int cardUser)
+// The owner's visits come newest first, from her last one back.
+QString FirstVisitPage(int owner)
 {
-    std::optional<kiosk::ReadVisit> visit = job.record ? job.record->Visit() : std::nullopt;
-    if (!visit || visit->id <= 0 || visit->member != cardUser
-        || (!visit->server.isEmpty() && !kiosk::ServerAddress::sameServer(visit->server, ServerHost(job))))
-        return std::nullopt;
-    return visit;
+    return QStringLiteral("mach-api/v1/visits/?o=-login&page_size=%1&user__id=%2").arg(gPageSize).arg(owner);
 }
 
-// The card user's visits come newest first, from her last one back.
-QString FirstVisitPage(int cardUser)
-{
-    return QStringLiteral("mach-api/v1/visits/?o=-login&page_size=%1&user__id=%2").arg(gPageSize).arg(cardUser);
-}
-
-// Asks for a page of the card user's visits; false when the page was asked
+// Asks for a page of the owner's visits; false when the page was asked
 // for before or the pages run past their bound.
 bool AskForVisitPage(ChainContext &c, CardUserJob &job, const QString &path)
 {
@@ -354,13 +427,22 @@ bool PutOffWithoutCatalogue(ChainContext &c, const kiosk::RequestDoneEvent &done
     return true;
 }
 
-// The read's results go into its visit, ended first when `end` says so, and
+// Whether the read ends its visit: not once the kiosk ended it, nor once the
+// server shows it ended, whose end would move.
+bool EndsVisit(const CardUserJob &job, const webVisit &visit)
+{
+    const std::optional<kiosk::ReadVisit> &noted = job.owner->visit;
+    return visit.IsOpen() && !(noted && noted->id == visit.GetId() && noted->ended);
+}
+
+// The read's results go into its visit, ended first unless it has ended, and
 // up, one exercise after the other. The visit is noted first: a read cut
 // short goes on into it, and the end noted is not sent again.
-void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit, bool end)
+void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit)
 {
+    const bool end = EndsVisit(job, visit);
     if (job.record)
-        job.record->NoteVisit({visit.GetId(), c.session.cardUser->GetId(), ServerHost(job), end});
+        job.record->NoteVisit({visit.GetId(), job.owner->member, job.owner->server.host, end});
     if (end)
         c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
                             QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
@@ -387,8 +469,8 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (PutOffWithoutCatalogue(c, done))
         return;
     kiosk::AnswerRead read{};
-    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &) {
-        return kiosk::ParseCardUserVisit(answer, *c.session.cardUser);
+    CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
+        return kiosk::ParseCardUserVisit(answer, *running.member);
     });
     if (job == nullptr)
         return;
@@ -396,17 +478,16 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
         PutOff(c, *job, done);
         return;
     }
-    webVisit *visit = c.session.cardUser->GetLastVisit();
+    webVisit *visit = job->member->GetLastVisit();
     if (visit == nullptr) {
         DropJob(c, *job, QStringLiteral("no last visit"));
         return;
     }
     // A fresh read goes into the last visit; one whose visit is known goes
     // there; one taken up again with none known, into the last visit begun by
-    // the read. The card user's visit under way may be none of these: it is
+    // the read. The owner's visit under way may be none of these: it is
     // then neither ended nor given the results.
-    const int cardUser = c.session.cardUser->GetId();
-    const std::optional<kiosk::ReadVisit> known = KnownVisit(*job, cardUser);
+    const std::optional<kiosk::ReadVisit> &known = job->owner->visit;
     const bool placedByTime = !known && job->takenUpAgain;
     const std::optional<kiosk::DateTime> readAt = placedByTime ? ReadMomentOnServer(*job) : std::nullopt;
     if (placedByTime && (!readAt || !HasBegin(*visit))) {
@@ -415,13 +496,13 @@ void OnCardUserLastVisit(ChainContext &c, const kiosk::RequestDoneEvent &done)
     }
     if (known ? visit->GetId() != known->id : placedByTime && BeganAfter(*readAt, *visit)) {
         job->newestVisit = visit->GetId();
-        AskForVisitPage(c, *job, FirstVisitPage(cardUser));
+        AskForVisitPage(c, *job, FirstVisitPage(job->owner->member));
         return;
     }
-    FillVisit(c, *job, *visit, !(known && known->ended));
+    FillVisit(c, *job, *visit);
 }
 
-// Whether the page, read in turn, leaves the card user's visits newest
+// Whether the page, read in turn, leaves the owner's visits newest
 // first: the first page begins with her newest visit, and no later page
 // holds a visit begun after one on an earlier page.
 bool PagesStayInOrder(CardUserJob &job, const kiosk::VisitPage &page)
@@ -444,7 +525,7 @@ void KeepTheBestOverPages(CardUserJob &job, std::unique_ptr<webVisit> &found)
     found.reset();
 }
 
-// The read's visit is looked for from the card user's newest visit back. It
+// The read's visit is looked for from the owner's newest visit back. It
 // stands in for her last visit from here on; it is ended only while still
 // open and not ended by the kiosk, as a closed one would have its end moved.
 // Past the bound of pages the read waits: results filed in a visit not shown
@@ -459,13 +540,13 @@ void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
     std::optional<kiosk::ReadVisit> known;
     bool noServerClock = false;
     CardUserJob *job = ReadLookUp(c, done, read, [&](const kiosk::JsonNode &answer, const CardUserJob &running) {
-        const int cardUser = c.session.cardUser->GetId();
-        known = KnownVisit(running, cardUser);
+        known = running.owner->visit;
         const std::optional<kiosk::DateTime> readAt = known ? std::nullopt : ReadMomentOnServer(running);
         noServerClock = !known && !readAt;
         if (noServerClock)
             return false;
-        const kiosk::VisitSought sought{cardUser, known ? known->id : 0, readAt.value_or(kiosk::DateTime())};
+        const kiosk::VisitSought sought{running.owner->member, known ? known->id : 0,
+                                        readAt.value_or(kiosk::DateTime())};
         return kiosk::FindVisitOnPage(answer, sought, page, next);
     });
     if (job == nullptr)
@@ -492,9 +573,8 @@ void OnCardUserVisits(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (!found && !morePages)
         found = std::move(job->bestOverPages);
     if (found) {
-        c.session.cardUser->SetLastVisit(std::move(found));
-        webVisit &visit = *c.session.cardUser->GetLastVisit();
-        FillVisit(c, *job, visit, !(visit.GetLogout() > kiosk::DateTime()) && !(known && known->ended));
+        job->member->SetLastVisit(std::move(found));
+        FillVisit(c, *job, *job->member->GetLastVisit());
         return;
     }
     if (morePages && AskForVisitPage(c, *job, next))
@@ -538,7 +618,7 @@ void kiosk::ChainContext::QueueCardUserJob(CardUserJob job)
         return;
     session.cardUserJobs.push_back(std::move(job));
     if (session.cardUserJobs.size() == 1)
-        TakeUp(*this, session.cardUserJobs.front());
+        StartNextJob(*this);
 }
 
 kiosk::AnswerBranches kiosk::CardUserBranches()

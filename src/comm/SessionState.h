@@ -25,6 +25,20 @@ class CommunicationCtrl;
 
 namespace kiosk {
 
+// Whose a card read is: the member its results belong to and the server she
+// is on, with her visit of the read when it is known on that server. Set once
+// a try, by what was known at the read (the member its card names, else the
+// member of the home screen it was read on) and, at a read's first try, by
+// what its card's record says.
+struct CardReadOwner
+{
+    int member = 0;
+    ServerAccount server;
+    // Her visit the read is noted for; none while the read is placed by its
+    // moment, or goes into her last visit.
+    std::optional<ReadVisit> visit;
+};
+
 // A card read on its way through the card-user chain, or waiting for its turn.
 struct CardUserJob
 {
@@ -35,28 +49,28 @@ struct CardUserJob
     std::vector<int> exerciseNumbers;
     // May be null: then nothing is remembered of the uploads.
     std::shared_ptr<CardUploadRecord> record;
-    // Filled by the merge: the card user's exercises that took the results.
+    // Filled by the merge: the owner's exercises that took the results.
     MergedExercises merged;
     // The card exercise whose upload is on its way; -1 none.
     int sending = -1;
     // An upload of this read went wrong: it is not done.
     bool failed = false;
-    // The server the card user was found on, which every later request of
-    // the read goes to; none while the look-up goes where the worker is.
-    std::optional<ServerAccount> server;
-    // The look-up has asked the other server too.
+    // Whose read it is; none while its card's record is looked up. Every
+    // request of the read after the look-up goes to her server.
+    std::optional<CardReadOwner> owner;
+    // The owner as her server gave her: her last visit, or the visit of the
+    // read found among her visits.
+    std::unique_ptr<webPerson> member;
+    // While the card's record is looked up: the server asked now (none: the
+    // one the worker stands on), whether the other server was asked after it,
+    // and whether the server asked first answered that nobody holds the card.
+    std::optional<ServerAccount> lookUpServer;
     bool askedOther = false;
-    // The server asked first answered that nobody holds the card there.
     bool unknownToFirst = false;
     // Taken up again from the outbox (after a restart, a failed look-up), not
     // read just now on the home screen.
     bool takenUpAgain = false;
-    // The member the read was read for (0: none known, the card's holder
-    // takes it), and whether her server is known: then every request of the
-    // read goes there alone, whoever holds the card by then.
-    int owner = 0;
-    bool ownersServer = false;
-    // The pages of the card user's visits asked for while her visit of the
+    // The pages of the owner's visits asked for while her visit of the
     // read is looked for.
     QSet<QString> visitPagesAsked;
     // While the read's visit is looked for by its begin: her newest visit,
@@ -131,7 +145,6 @@ public:
     // results go there, wherever the main group moves meanwhile. No host
     // before that answer.
     ServerAccount lastVisitServer;
-    std::unique_ptr<webPerson> cardUser;
     // Card reads for the card-user chain, one at a time: the first is the one
     // under way, so that no read's results reach another read's member.
     std::deque<CardUserJob> cardUserJobs;

@@ -37,6 +37,8 @@ public:
     void SetLogin(const QString &serverText);
     kiosk::DateTime GetLogout() const { return logout; }
     void SetLogout(const QString &serverText);
+    // No end is known: the server showed none, and the kiosk sent none.
+    bool IsOpen() const { return !(logout > kiosk::DateTime()); }
     QString GetLoginText() const { return login_text; }
     // That text's moment on the UTC scale with the server's milliseconds, as
     // compared with other moments of the server (ServerMomentUtc); 0 while

@@ -30,11 +30,6 @@ bool IsSendable(const webTrProgActivity &activity)
         && !activity.IsUploaded();
 }
 
-bool IsOpen(const webVisit &visit)
-{
-    return !(visit.GetLogout() > DateTime());
-}
-
 // Nothing is left to send of an entry: it is done.
 void SettleIfComplete(CardResultLedger &ledger, const QString &entry)
 {
@@ -103,7 +98,7 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     walkServer = VisitServer();
     if (last != nullptr)
         MergeResults(card, *last);
-    if (last == nullptr || !IsOpen(*last)) {
+    if (last == nullptr || !last->IsOpen()) {
         // The results have no visit to go to; the outbox keeps them.
         if (ledger != nullptr && !walkEntry.isEmpty())
             ledger->MarkDropped(walkEntry, last == nullptr ? QStringLiteral("no last visit")
@@ -373,7 +368,7 @@ void CardLoginUpload::FinishWalk()
     webPerson &member = *walkMember;
     if (CardResultLedger *ledger = CardResultLedger::Get()) {
         // The closing rule below ends the visit while it is open.
-        if (const webVisit *last = member.GetLastVisit(); last != nullptr && IsOpen(*last) && !walkEntry.isEmpty())
+        if (const webVisit *last = member.GetLastVisit(); last != nullptr && last->IsOpen() && !walkEntry.isEmpty())
             ledger->NoteVisitEnded(walkEntry);
         SettleIfComplete(*ledger, walkEntry);
     }

@@ -49,11 +49,6 @@ int LoginCardType(const webPerson &member)
     return card != nullptr ? card->GetCardType() : kNoCard;
 }
 
-bool HasNoLogout(const webVisit &visit)
-{
-    return visit.GetLogout() == DateTime();
-}
-
 // The membership rules in the order they are checked, with the notice of each.
 struct MembershipRule
 {
@@ -185,7 +180,7 @@ void LoginCompletion::SmartCardClosingRule(webPerson &member, bool &visitInProgr
     CommunicationCtrl *controller = CommunicationCtrl::GetInstance();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kSmartCardTemporary;
-    if (last == nullptr || !HasNoLogout(*last)) {
+    if (last == nullptr || !last->IsOpen()) {
         if (!controller->GetCardText().isEmpty() && temporaryCard)
             controller->DeleteCard();
         return;
@@ -204,7 +199,7 @@ bool LoginCompletion::StandardClosingRule(webPerson &member, bool &visitInProgre
     const StayMark stay = CommunicationCtrl::GetInstance()->CurrentStay();
     const webVisit *last = member.GetLastVisit();
     const bool temporaryCard = LoginCardType(member) == CardRecordType::kRfidTemporary;
-    if (last == nullptr || !HasNoLogout(*last)) {
+    if (last == nullptr || !last->IsOpen()) {
         if (temporaryCard)
             CommunicationCtrl::GetInstance()->DeleteCard();
         return true;

@@ -78,9 +78,11 @@ public:
         visit->ended = ended;
         return true;
     }
+    int CardMember() const override { return cardMember; }
     void PutOff(const QString &reason) override { putOff.append(reason); }
 
     QString id;
+    int cardMember = 0;
     std::optional<qint64> readOnServer;
     std::optional<qint64> readSteadyMs;
     std::optional<kiosk::ReadVisit> visit;
@@ -181,18 +183,20 @@ protected:
         return WithoutResends(RequestLines(primary));
     }
 
+    // Anna's fixture visit 500 is closed on the server: it takes the results
+    // but is not ended again.
     const Lines chain = {"GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
-                         "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/"};
+                         "PUT mach-api/visits_activities/5001/"};
 };
 
-// The card's chest press goes into anna's visit, which is ended; only the
-// exercise with results goes up, and the read is done once the server took it.
+// The card's chest press goes into anna's visit; only the exercise with
+// results goes up, and the read is done once the server took it.
 TEST_F(CardUserChainTest, ResultsGoIntoTheCardUsersVisitAndUp)
 {
     auto uploads = std::make_shared<RecordingUploads>();
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
-    EXPECT_EQ(Logged(4), chain);
-    const QByteArray sent = primary.requests()[3].body;
+    EXPECT_EQ(Logged(3), chain);
+    const QByteArray sent = primary.requests()[2].body;
     EXPECT_TRUE(sent.contains("\"reps\":12")) << sent.constData();
     EXPECT_EQ(uploads->confirmed, std::set<int>{3});
     EXPECT_EQ(uploads->done, 1);
@@ -207,7 +211,7 @@ TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
     auto uploads = std::make_shared<RecordingUploads>();
     uploads->confirmed = {0};
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
-    EXPECT_EQ(Logged(3), (Lines{chain.begin(), chain.begin() + 3}));
+    EXPECT_EQ(Logged(2), (Lines{chain.begin(), chain.begin() + 2}));
     EXPECT_EQ(uploads->done, 1);
 
     const struct
@@ -221,7 +225,7 @@ TEST_F(CardUserChainTest, UploadsFollowWhatTheServerConfirmed)
         primary.setFaults({kiosktest::Fault{.path = "mach-api/visits_activities/*"}.With(answer)});
         auto failing = std::make_shared<RecordingUploads>();
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, failing);
-        EXPECT_EQ(Logged(4), chain);
+        EXPECT_EQ(Logged(3), chain);
         EXPECT_TRUE(failing->confirmed.empty());
         EXPECT_EQ(failing->done, 0);
         EXPECT_TRUE(failing->dropped.isEmpty());
@@ -245,7 +249,7 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         {"no card user", "{}", "0BADCAFE", 1, {"no card user"}},
         {"no last visit", R"({"routes": [{"path": "mach-api/visits/", "body": []}]})", kAnnasCard, 2,
          {"no last visit"}},
-        {"no matching exercise", "{}", kAnnasCard, 3, {"no matching exercise"}},
+        {"no matching exercise", "{}", kAnnasCard, 2, {"no matching exercise"}},
         {"users answered 500", kiosktest::FaultsControl({{.path = "mach-api/users/", .status = 500}}), kAnnasCard, 1,
          {}},
         {"visit dropped", kiosktest::FaultsControl({{.path = "mach-api/visits/", .drop = true}}), kAnnasCard, 2, {}},
@@ -285,7 +289,7 @@ TEST_F(CardUserChainTest, NothingGoesUpWhenTheUploadsCouldNotBeNoted)
     auto uploads = std::make_shared<RecordingUploads>();
     uploads->planStored = false;
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
-    EXPECT_EQ(Logged(3), (Lines{chain.begin(), chain.begin() + 3}));
+    EXPECT_EQ(Logged(2), (Lines{chain.begin(), chain.begin() + 2}));
     EXPECT_EQ(uploads->done, 0);
     EXPECT_TRUE(uploads->dropped.isEmpty());
     EXPECT_TRUE(uploads->confirmed.empty());
@@ -644,8 +648,9 @@ TEST_F(CardUserChainTest, AVisitBeginTheReaderTookIsComparedAndNoneStopsTheChain
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, first, CardReadRoad::TakenUpAgain);
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, second, CardReadRoad::TakenUpAgain);
         if (c.placed) {
-            Lines both = chain;
-            both.insert(both.end(), chain.begin(), chain.end());
+            // Visit 500 stays open on the fixture server: each read ends it.
+            const Lines both = {chain[0], chain[1], "PUT mach-api/visits/500/", chain[2],
+                                chain[0], chain[1], "PUT mach-api/visits/500/", chain[2]};
             EXPECT_EQ(Logged(8), both);
             EXPECT_EQ(first->done, 1);
             EXPECT_EQ(second->done, 1);
@@ -693,7 +698,7 @@ TEST_F(CardUserChainTest, WithoutTheServersClockAReadTakenUpAgainWaits)
                                     "PUT mach-api/visits_activities/5001/"}));
         EXPECT_EQ(takenUp->putOff, QStringList{noClock});
         EXPECT_EQ(takenUp->done, 0);
-        EXPECT_FALSE(takenUp->visit.has_value());
+        EXPECT_EQ(takenUp->visit.value_or(kiosk::ReadVisit{}).id, 0) << "its owner is noted, no visit of hers";
         EXPECT_EQ(fresh->done, 1);
     }
     gPageSize = pageSize;
@@ -779,15 +784,15 @@ TEST_F(CardUserChainTest, AReadMadeBeforeItsServersDateGoesIntoItsVisitAfterARes
     const Lines takenUp = {chain[0], chain[1], "GET mach-api/v1/visits/?o=-login&page_size=200&user__id=42"};
     TakeUpAgain(entry);
     EXPECT_EQ(Logged(3), takenUp);
-    EXPECT_FALSE(outbox->Visit(entry).has_value());
+    EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 0) << "its owner is noted, no visit of hers";
 
+    // Its owner noted with her server, the read goes on for her there at once.
     RestartOutbox(outbox, folder.path());
     primary.clearRequests();
     primary.setControl(routes);
     TakeUpAgain(entry);
-    Lines placed = takenUp;
-    placed.insert(placed.end(), {"PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"});
-    EXPECT_EQ(Logged(5), placed);
+    const Lines placed = {chain[1], takenUp[2], "PUT mach-api/visits/700/", "PUT mach-api/visits_activities/7001/"};
+    EXPECT_EQ(Logged(4), placed);
     EXPECT_EQ(outbox->Visit(entry).value_or(kiosk::ReadVisit{}).id, 700);
     kiosk::CardResultLedger::Set(nullptr);
     gPageSize = pageSize;

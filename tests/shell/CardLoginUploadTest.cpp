@@ -721,9 +721,10 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
         return lines;
     };
     // Anna's chest press has results from the server and goes up with them.
+    // Her visit 500 is closed on the server: it is not ended again.
     const std::vector<std::string> chain = {
         "GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
-        "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5001/", "PUT mach-api/visits_activities/5002/"};
+        "PUT mach-api/visits_activities/5001/", "PUT mach-api/visits_activities/5002/"};
     const QString legPress = QStringLiteral("mach-api/visits_activities/5002/");
 
     // The kiosk starts: the card-user worker gets the catalogue it matches
@@ -1118,7 +1119,7 @@ TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenNamesTheStaysVisitAtOnce)
     EXPECT_EQ(visit->id, 500);
     EXPECT_EQ(visit->member, 42);
     EXPECT_TRUE(ServerAddress::sameServer(visit->server, server->address())) << visit->server.toStdString();
-    EXPECT_FALSE(visit->ended);
+    EXPECT_TRUE(visit->ended) << "her visit 500 is closed on the server: the read does not end it again";
 
     server->setControl("{}");
     ASSERT_TRUE(RunUntil([this] { return ChainEnded() && Logged(kLegPress); }, kEventTimeoutMs));
@@ -1145,7 +1146,7 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
     const std::optional<ReadVisit> visit = outbox.Visit(entry);
     ASSERT_TRUE(visit.has_value());
     EXPECT_EQ(visit->id, 500);
-    EXPECT_FALSE(visit->ended);
+    EXPECT_TRUE(visit->ended) << "her visit 500 is closed on the server: the read does not end it again";
 }
 
 // Anna's card is read on her home screen, but the look-up of its user is
@@ -1213,7 +1214,8 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
         EXPECT_EQ(visit->member, c.member);
     }
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
-    EXPECT_EQ(log.count("it was read for member 42, but its card names member 43"), 1) << log.constData();
+    EXPECT_EQ(log.count("it was read on the home screen of member 42, but its card names member 43"), 1)
+        << log.constData();
 }
 
 // Anna's leg press, and then her chest press beside it, as the machines of
@@ -1329,7 +1331,8 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
     const CardImage image = LegPressCard();
     entry = outbox.Keep(Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
-    server->setControl("{}"); // anna's visit 500, begun long before the read, is her last
+    // Anna's visit 500, begun long before the read and still open, is her last.
+    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute(OpenVisit::PartlyPerformed) + "]}");
     server->clearRequests();
     planWritesFail = true;
     {

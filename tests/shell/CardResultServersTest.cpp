@@ -106,8 +106,7 @@ protected:
         form->cardResults->ResendUnconfirmed();
         ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
             << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/",
-                                                               "mach-api/visits_activities/5001/",
+        EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits_activities/5001/",
                                                                "mach-api/visits_activities/5002/"}));
         for (const std::string &put : Puts(*server))
             EXPECT_EQ(put.find("visits_activities"), std::string::npos) << put;
@@ -193,7 +192,7 @@ TEST_F(CardResultServersTest, AReadWhoseUserIsOnTheAlternativeGoesThereThroughAL
     ASSERT_TRUE(RunUntil([this] { return !Home()->isVisible(); }, kEventTimeoutMs));
     EXPECT_FALSE(CommunicationCtrl::GetInstance()->MainGroupOnAlternative());
     ASSERT_TRUE(RunUntil([this] {
-        return Logged(alternative, 5) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry);
+        return Logged(alternative, 4) && !CommunicationCtrl::GetInstance()->HoldsCardRead(entry);
     }, kEventTimeoutMs));
     EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
     EXPECT_EQ(outbox.ServerOf(entry), alternative.address());
@@ -204,7 +203,7 @@ TEST_F(CardResultServersTest, AReadWhoseUserIsOnTheAlternativeGoesThereThroughAL
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
     // The chest press goes up with the results the server gave it, as the
     // visit holds them; the card's leg press goes until the server took it.
-    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
+    EXPECT_EQ(Puts(alternative), (std::vector<std::string>{"mach-api/visits_activities/5001/",
                                                            "mach-api/visits_activities/5002/",
                                                            "mach-api/visits_activities/5002/"}));
     for (const std::string &put : Puts(*server))
@@ -224,7 +223,7 @@ TEST_F(CardResultServersTest, ACardUserOnThePrimaryIsFoundWhileTheGroupIsOnTheAl
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
         << outbox.DropNotes(entry).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(outbox.ServerOf(entry), server->address());
-    EXPECT_EQ(Puts(*server), (std::vector<std::string>{"mach-api/visits/500/", "mach-api/visits_activities/5001/",
+    EXPECT_EQ(Puts(*server), (std::vector<std::string>{"mach-api/visits_activities/5001/",
                                                        "mach-api/visits_activities/5002/"}));
     EXPECT_TRUE(Puts(alternative).empty());
 }
