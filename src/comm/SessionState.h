@@ -86,10 +86,10 @@ struct CardUserJob
 };
 
 // What the kiosk's conversation with the server has gathered: the member and
-// the login under way, the card user and owner, the visits, the class
-// schedule, the tags and the load changes still to upload. The chains read
-// and fill it; the login chain and the member stay decide which answers still
-// belong here. GUI thread only.
+// the login under way, the card reads on their way and the card owner, the
+// visits, the class schedule, the tags and the load changes still to upload.
+// The chains read and fill it; the login chain and the member stay decide
+// which answers still belong here. GUI thread only.
 class SessionState
 {
 public:

@@ -282,6 +282,53 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
     }
 }
 
+// A read whose only known member is its card's waits while no server holds
+// the card's record: her server is not known, and her results are not given
+// up. Told once, it asks nothing more than the look-up.
+TEST_F(CardUserChainTest, AReadOfACardNamingAMemberNoServerHoldsWaitsForHerServer)
+{
+    for (const auto road : {kiosk::CardReadRoad::JustRead, kiosk::CardReadRoad::TakenUpAgain}) {
+        primary.clearRequests();
+        auto uploads = std::make_shared<RecordingUploads>();
+        uploads->cardMember = 42;
+        ctrl->RequestCardUser("0BADCAFE", ChestPressFromCard(), {0}, uploads, road);
+        EXPECT_EQ(Logged(1), Lines{"GET mach-api/users/?cardrfid=0BADCAFE"});
+        EXPECT_EQ(uploads->putOff, QStringList{"no server of the kiosk holds its card, so the server of member 42, "
+                                               "whom it was read for, is not known"});
+        EXPECT_TRUE(uploads->dropped.isEmpty());
+        EXPECT_EQ(uploads->done, 0);
+    }
+}
+
+// Reads that cannot go on at once (their member's server is no longer one of
+// the kiosk's) are put off one after the other as the read before them ends,
+// however many wait behind it: each is told once, and the stack is left as
+// it was.
+TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
+{
+    primary.setFaults({{.path = "mach-api/users/", .hold = true}});
+    auto first = std::make_shared<RecordingUploads>();
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, first);
+    ASSERT_TRUE(WaitForRequests(primary, 1));
+    constexpr int kPutOff = 60000;
+    std::vector<std::shared_ptr<RecordingUploads>> putOff;
+    for (int i = 0; i < kPutOff; ++i) {
+        auto read = std::make_shared<RecordingUploads>();
+        read->id = QString::number(i);
+        read->visit = kiosk::ReadVisit{500, 42, QStringLiteral("gone.invalid"), false};
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, read, kiosk::CardReadRoad::TakenUpAgain);
+        putOff.push_back(std::move(read));
+    }
+    primary.setFaults({});
+    EXPECT_EQ(Logged(chain.size()), chain);
+    EXPECT_EQ(first->done, 1);
+    EXPECT_FALSE(ctrl->HoldsCardRead(putOff.back()->id));
+    const auto toldOnce = std::count_if(putOff.begin(), putOff.end(), [](const auto &read) {
+        return read->putOff.size() == 1 && read->putOff[0].contains(QLatin1String("gone.invalid"));
+    });
+    EXPECT_EQ(toldOnce, kPutOff);
+}
+
 // Uploads that could not be noted do not go: the read stays as it was, to be
 // merged again later, rather than sent with nothing to remember it by.
 TEST_F(CardUserChainTest, NothingGoesUpWhenTheUploadsCouldNotBeNoted)

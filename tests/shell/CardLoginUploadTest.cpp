@@ -349,6 +349,13 @@ protected:
     QString cardMember = QStringLiteral("42");
 };
 
+// A fixture record of the users' look-up.
+QJsonArray RecordOf(const char *member)
+{
+    QFile file(fixturePath(QStringLiteral("server/login/%1.json").arg(QLatin1String(member))));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+}
+
 // The upload of a result to the path, answered as `answer` says.
 Fault UploadFault(const QString &path, const Fault &answer)
 {
@@ -1158,9 +1165,8 @@ TEST_F(CardLoginUploadTest, ResultsReadAgainInALaterVisitGoIntoTheVisitOfTheirFi
 TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHoldsTheCardNow)
 {
     kiosk::SetLogFolder(gSettingsFolder);
-    QFile bert(fixturePath("server/login/bert.json"));
-    ASSERT_TRUE(bert.open(QIODevice::ReadOnly));
-    const QJsonArray bertsRecord = QJsonDocument::fromJson(bert.readAll()).array();
+    const QJsonArray bertsRecord = RecordOf("bert");
+    ASSERT_FALSE(bertsRecord.isEmpty());
     const QString bertsLegPress = QStringLiteral("mach-api/visits_activities/6002/");
     const struct
     {
@@ -1216,6 +1222,90 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
     EXPECT_EQ(log.count("it was read on the home screen of member 42, but its card names member 43"), 1)
         << log.constData();
+}
+
+// A card that names no member is read on anna's home screen, nothing failing:
+// at its first try its record on the server says whose read it is. Bert's
+// card goes into his open visit, told once, and anna's visit gets nothing; a
+// card whose record names anna, or nobody, goes into hers.
+TEST_F(CardLoginUploadTest, ACardNamingNobodyGoesAtItsFirstTryToTheMemberItsRecordNames)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    const QString bertsLegPress = QStringLiteral("mach-api/visits_activities/6002/");
+    const struct
+    {
+        const char *name;
+        QJsonArray cardsRecord;
+        QString resultSent;
+        int visit;
+        int member;
+    } cases[] = {
+        {"bert's card", RecordOf("bert"), bertsLegPress, 600, 43},
+        {"anna's card", RecordOf("anna"), kLegPress, 500, 42},
+        {"nobody's card", {}, kLegPress, 500, 42},
+    };
+    cardMember.clear();
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->loginResults->Completion().DisposeHomeScreen();
+        const QDateTime today = QDateTime::currentDateTimeUtc();
+        QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
+        bertsVisit[QStringLiteral("user")] = 43;
+        const QJsonObject annasVisit = AnnasVisit(500, today.addSecs(-3600));
+        QJsonObject control = QJsonDocument::fromJson(AnnasVisitRoutes(annasVisit, {QJsonArray{annasVisit}})).object();
+        QJsonArray routes = control[QStringLiteral("routes")].toArray();
+        routes.prepend(QJsonObject{{QStringLiteral("path"), QStringLiteral("mach-api/users/")},
+                                   {QStringLiteral("query"), QJsonObject{{QStringLiteral("cardrfid"), kSerial}}},
+                                   {QStringLiteral("body"), c.cardsRecord}});
+        routes.prepend(QJsonObject{{QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
+                                   {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("43")},
+                                                                         {QStringLiteral("last"), QStringLiteral("1")}}},
+                                   {QStringLiteral("body"), QJsonArray{bertsVisit}}});
+        control[QStringLiteral("routes")] = routes;
+        server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+        server->clearRequests();
+        ReadOnTheHomeScreen(LegPressCard(++workout));
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(ResultPuts(), QStringList{c.resultSent});
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), c.visit == 600) << Puts().join(u' ').toStdString();
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/500/")), c.visit == 500) << Puts().join(u' ').toStdString();
+        const std::optional<ReadVisit> visit = outbox.Visit(entry);
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, c.visit);
+        EXPECT_EQ(visit->member, c.member);
+    }
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("it was read on the home screen of member 42, but its card's record on"), 1) << log.constData();
+    EXPECT_EQ(log.count("names member 43: its results go to member 43"), 1) << log.constData();
+}
+
+// Anna's card is read on her home screen while her visit is open, but the
+// look-up of its user is answered 503. By the retry the server shows her
+// visit closed, half an hour before: the results go into it, and no end of
+// it is sent, which would move its end.
+TEST_F(CardLoginUploadTest, ARetryAfterHerVisitClosedOnTheServerSendsNoEndOfIt)
+{
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    server->setControl(
+        FaultsControl({{.path = "mach-api/users/", .query = {{"cardrfid", kSerial}}, .status = 503}},
+                      "[" + AnnasOpenVisitRoute() + "]"));
+    ReadOnTheHomeScreen(LegPressCard());
+    ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 2 && ChainEnded(); },
+                         kEventTimeoutMs));
+    ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+    server->setControl(AnnasVisitRoutes(AnnasVisit(500, today.addSecs(-3600), today.addSecs(-1800)), {}));
+    server->clearRequests();
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
+    EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/500/"))) << Puts().join(u' ').toStdString();
 }
 
 // Anna's leg press, and then her chest press beside it, as the machines of

@@ -42,11 +42,12 @@ const QString kChestPress = QStringLiteral("mach-api/visits_activities/5001/");
 const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 
 // Where the kiosk is killed, counted in the outbox's writes: the store, the
-// clean-up's outcome, for a read taken up again its moment on the server's
-// clock, the visit the results go into, the plan (all uploads in one write),
-// the chest press's confirmation, the leg press's, for a card login the end
-// of its visit, the read settling. The write differs with the walk; the kill
-// comes before it or after it.
+// clean-up's outcome, for a read of the card-user chain its owner (the
+// member its card's record names, with her server), for a read taken up
+// again its moment on the server's clock, the visit the results go into,
+// the plan (all uploads in one write), the chest press's confirmation, the
+// leg press's, for a card login the end of its visit, the read settling. The
+// write differs with the walk; the kill comes before it or after it.
 struct KillPoint
 {
     int homeScreenWrite = 0;
@@ -65,23 +66,23 @@ struct Stop : NamedCase
 const Stop kStops[] = {
     {{"AfterTheStoreBeforeTheCleanUp"},
      {.homeScreenWrite = 2, .cardLoginWrite = 2, .takenUpAgainWrite = 2, .cardStillHoldsResults = true}},
-    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, {.homeScreenWrite = 3, .cardLoginWrite = 3, .takenUpAgainWrite = 4}},
+    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, {.homeScreenWrite = 4, .cardLoginWrite = 3, .takenUpAgainWrite = 5}},
     {{"AfterTheVisitIsNotedBeforeThePlan"},
-     {.homeScreenWrite = 3, .cardLoginWrite = 3, .takenUpAgainWrite = 4, .afterIt = true}},
+     {.homeScreenWrite = 4, .cardLoginWrite = 3, .takenUpAgainWrite = 5, .afterIt = true}},
     {{"AfterThePlanBeforeTheFirstUpload"},
-     {.homeScreenWrite = 4, .cardLoginWrite = 4, .takenUpAgainWrite = 5, .afterIt = true}},
+     {.homeScreenWrite = 5, .cardLoginWrite = 4, .takenUpAgainWrite = 6, .afterIt = true}},
     {{"AfterA2xxBeforeItsConfirmationIsWritten"},
-     {.homeScreenWrite = 5, .cardLoginWrite = 5, .takenUpAgainWrite = 6, .chestPressPuts = 2}},
-    {{"BetweenTheUploads"}, {.homeScreenWrite = 5, .cardLoginWrite = 5, .takenUpAgainWrite = 6, .afterIt = true}},
+     {.homeScreenWrite = 6, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .chestPressPuts = 2}},
+    {{"BetweenTheUploads"}, {.homeScreenWrite = 6, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .afterIt = true}},
     {{"AfterTheLastConfirmationBeforeTheReadSettles"},
-     {.homeScreenWrite = 7, .cardLoginWrite = 8, .takenUpAgainWrite = 8}},
+     {.homeScreenWrite = 8, .cardLoginWrite = 8, .takenUpAgainWrite = 9}},
 };
 
 // Only a read taken up again writes its moment on the server's clock, the
-// third write.
+// fourth write.
 const Stop kMomentStops[] = {
-    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, {.takenUpAgainWrite = 3}},
-    {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, {.takenUpAgainWrite = 3, .afterIt = true}},
+    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, {.takenUpAgainWrite = 4}},
+    {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, {.takenUpAgainWrite = 4, .afterIt = true}},
 };
 
 const char *const kFolderVariable = "KIOSK_TEST_KILLED_OUTBOX";
@@ -303,9 +304,9 @@ TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
     restarted.WaitLoaded();
     ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
     const QString entry = restarted.PendingEntries().front();
-    // The kill came at that write: the entry names no visit, and holds the
-    // moment only when killed after it.
-    EXPECT_FALSE(restarted.Visit(entry).has_value());
+    // The kill came at that write: the entry names the read's owner but no
+    // visit of hers, and holds the moment only when killed after it.
+    EXPECT_EQ(restarted.Visit(entry).value_or(ReadVisit{.id = -1}).id, 0);
     EXPECT_EQ(restarted.ReadOnServerMs(entry, server->address()).has_value(), stop.at.afterIt);
     if (stop.at.afterIt) {
         ExpectEveryResultSentOnce(restarted, stop, output);

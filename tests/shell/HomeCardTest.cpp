@@ -458,8 +458,9 @@ TEST_F(HomeCardTest, AnotherRequestsFailureIsNotTheAssignments)
     EXPECT_EQ(readers.commands, QStringList{QStringLiteral("write 3")});
 }
 
-// A card read with results on the home screen: they go to its user's last
-// visit in the background.
+// A card read with results on the home screen: they go to the last visit of
+// its member in the background. That visit is closed on the server: it is
+// not ended again.
 TEST_F(HomeCardTest, ResultsOfACardReadHereGoToItsUsersVisit)
 {
     webAvailable_Activity legPress;
@@ -477,10 +478,10 @@ TEST_F(HomeCardTest, ResultsOfACardReadHereGoToItsUsersVisit)
     gWeightUnit = QStringLiteral("kg");
     Insert(QStringLiteral("04A1B2C3"), 1, true);
     Card(kCardIsRead);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requests().size() >= 4; }, kiosktest::kEventTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requests().size() >= 3; }, kiosktest::kEventTimeoutMs));
     EXPECT_EQ(Requests(CommunicationCtrl::CardUserWorker),
               (Lines{"GET mach-api/users/?cardrfid=04A1B2C3", "GET mach-api/visits/?userid=42&last=1",
-                     "PUT mach-api/visits/500/", "PUT mach-api/visits_activities/5002/"}));
+                     "PUT mach-api/visits_activities/5002/"}));
     ClearCatalogues();
 }
 
