@@ -1308,6 +1308,31 @@ TEST_F(CardLoginUploadTest, ARetryAfterHerVisitClosedOnTheServerSendsNoEndOfIt)
     EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/500/"))) << Puts().join(u' ').toStdString();
 }
 
+// Her card login's check-out ended her visit 700, as the server then shows
+// it; her card, read again on her home screen, puts its results into that
+// visit and sends no second end, which would move the first.
+TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenAfterTheCheckOutSendsNoSecondEnd)
+{
+    // The kiosk starts: the card-user worker gets the catalogue it matches
+    // card results against.
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    GiveVisit();
+    PresentCard();
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    server->setControl(AnnasVisitRoutes(AnnasVisit(kVisitId, today.addSecs(-3600), today.addSecs(-60)), {}));
+    server->clearRequests();
+    ReadCard(LegPressCard(1));
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/7002/")});
+    EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/700/"))) << Puts().join(u' ').toStdString();
+}
+
 // Anna's leg press, and then her chest press beside it, as the machines of
 // two visits leave her card: the leg press's results are the same bytes in
 // both, since the card's clean-up never came between.
