@@ -34,8 +34,10 @@ private:
 // request (RequestContext::ticket), in the member stay it was asked for. The
 // wait ends once: the answer is taken, the caller drops it (it asked anew, it
 // gave up), or its stay ends, which ends the wait by itself. Neither another
-// request's answer nor one that comes after the end is ever taken for it, and
-// nothing of the wait is left once it has ended.
+// request's answer nor one that comes after the end is ever taken for it.
+// An ended wait is not waiting and tells no number (Number() is 0); one that
+// its stay ended still keeps the number it waited for, so that EndedWith can
+// tell its holder which stay ended it, until it is asked anew or dropped.
 class AwaitedAnswer
 {
 public:

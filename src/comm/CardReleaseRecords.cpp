@@ -19,9 +19,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr QLatin1String kReleasesFolder("CardReleases");
+
 QString ReleaseFolder()
 {
-    return gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + QStringLiteral("/CardReleases");
+    return gSettingsFolder.isEmpty() ? QString() : gSettingsFolder + u'/' + kReleasesFolder;
 }
 
 // Named by what it sends, so the same release kept again is the same file.
@@ -84,6 +86,11 @@ QString Keep(const CardRelease &release, const QString &server)
                                     "again while the kiosk runs, but not at the next start should the kiosk end "
                                     "before the server has it."));
     return path;
+}
+
+QString InSettingsFolder(const QString &record)
+{
+    return QString(kReleasesFolder) + u'/' + QFileInfo(record).fileName();
 }
 
 bool IsSettledBy(int httpStatus)

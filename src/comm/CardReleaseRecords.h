@@ -35,6 +35,9 @@ void Settle(const QString &record, int httpStatus);
 // Forgets the record of a release that must not go (its card is another
 // member's now).
 void Forget(const QString &record);
+// The record's path in the settings folder ("CardReleases/<name>.json"), as
+// the staff are told to find it.
+QString InSettingsFolder(const QString &record);
 // The releases an earlier run left; records that cannot be read are told and
 // moved aside.
 std::vector<KeptRelease> Load();

@@ -185,19 +185,21 @@ void HeldCardReleases::Failed(Held &held, const QString &failure)
 }
 
 // Whether the card is still the member's cannot be told, so it is not sent
-// by itself in this run; its record stays, so the next start asks again.
+// by itself in this run; its record stays, so the next start asks again
+// until the staff delete it. The step is the one the README gives them.
 void HeldCardReleases::LeaveToStaff(Held &held)
 {
     if (held.step == Step::ForStaff)
         return;
     held.step = Step::ForStaff;
     TellOperator(QStringLiteral("A temporary card's release for server %1 waits for the staff: the server refuses the "
-                                "kiosk the record of its card (record %2, HTTP 403). Release the card by hand on the "
-                                "server if it is still member %3's, or give the kiosk's account the right to read "
-                                "card records.")
+                                "kiosk the record of its card (record %2, HTTP 403). Look the card up on the server, "
+                                "release it by hand if it is still member %3's, and either way delete the release's "
+                                "file %4 in the settings folder.")
                      .arg(held.kept.server)
                      .arg(held.kept.release.cardId)
-                     .arg(held.kept.member));
+                     .arg(held.kept.member)
+                     .arg(CardReleaseRecords::InSettingsFolder(held.kept.release.record)));
 }
 
 // Released now, the card would be taken from the member who holds it

@@ -62,7 +62,9 @@ void WriteLog(const QString &line)
 void TellOperator(const QString &line)
 {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    WriteLog(line);
+    // WriteLog puts the line right after the time, so its callers begin
+    // theirs with the space.
+    WriteLog(u' ' + line);
 }
 
 }

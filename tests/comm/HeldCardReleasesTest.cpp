@@ -365,6 +365,13 @@ TEST_P(CardRecordAnswerTest, AKeptReleaseGoesOnlyWhileItsCardsRecordNamesItsMemb
     Settle(CommunicationCtrl::UploadWorker);
     EXPECT_EQ(TimesLogged("waits for the staff: the server refuses the kiosk the record of its card (record 17"),
               outcome == Outcome::LeftToStaff ? 1 : 0);
+    // The staff's step names the release's own file by its path in the
+    // settings folder.
+    const QString step = QStringLiteral("Look the card up on the server, release it by hand if it is still member "
+                                        "42's, and either way delete the release's file %1 in the settings folder.")
+                             .arg(QDir(SettingsFolder()).relativeFilePath(record));
+    EXPECT_TRUE(step.contains(QStringLiteral(" CardReleases/"))) << step.toStdString();
+    EXPECT_EQ(TimesLogged(step.toUtf8().constData()), outcome == Outcome::LeftToStaff ? 1 : 0);
     const auto sent = RequestLines(primary);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "GET mach-api/cards/17/"), outcome == Outcome::TriedAgain ? 2 : 1);
     if (outcome == Outcome::LeftToStaff) {

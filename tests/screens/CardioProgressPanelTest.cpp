@@ -298,9 +298,10 @@ TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberCostWhatOrdinaryLevels
 TEST_F(CardioProgressPanelTest, ANaNLevelAmongAnHourOfSamplesCostsWhatTheSamplesAloneDo)
 {
     // The first visit's dotted line is stroked in runs, each starting its
-    // pattern where the last left off; a NaN once made every later start a
-    // NaN, and the paint of a steady hour with one never ended. Only a line
-    // of many runs shows it: without the fix this test does not end.
+    // pattern where the last left off, so a NaN level must not carry into
+    // the runs after it: an hour of samples with one NaN level paints in
+    // about the time the same hour without it takes. Only a line of many
+    // runs shows a NaN that spreads; where it does, this paint never ends.
     static constexpr int kSeconds = 3600;
     const auto ride = [](QList<resultPOMS> samples) {
         auto exercise = ProgramExercise(QStringLiteral("Bike"), 45, 5, std::move(samples), kSeconds, QString(), 7);

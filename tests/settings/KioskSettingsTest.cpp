@@ -1,5 +1,7 @@
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 #include "settings/Globals.h"
@@ -139,6 +141,21 @@ TEST_F(KioskSettingsTest, TheLogFollowsTheSettingsReadLast)
     const QStringList lines = LoggedLines(folders);
     ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
     EXPECT_TRUE(lines[0].endsWith(" while on")) << lines[0].toStdString();
+}
+
+// A line told to the operator stands one space after its time in the log,
+// as the log's other lines do.
+TEST_F(KioskSettingsTest, ALineToldToTheOperatorStandsOneSpaceAfterItsTime)
+{
+    writeSettings("[Kiosk]\nAutoWrite=1\n[Extra]\nLog=1\n");
+    kiosk::KioskSettings::Load();
+    const QString told = QStringLiteral("Told to the operator.");
+    const QString before = kiosk::DateTimeToText(kiosk::DateTime::Now());
+    kiosk::TellOperator(told);
+    const QString after = kiosk::DateTimeToText(kiosk::DateTime::Now());
+    const QStringList lines = LoggedLines(folders);
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0] == before + u' ' + told || lines[0] == after + u' ' + told) << lines[0].toStdString();
 }
 
 // Writes the log on a thread of its own, as the card reader and the outbox's
