@@ -2,6 +2,7 @@
 #include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/KeptEntry.h"
 #include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
@@ -655,7 +656,7 @@ TEST_F(CardLoginUploadTest, AnUploadNamingNoExerciseOfTheCardIsNeverSent)
     QTemporaryDir disk;
     {
         CardResultOutbox before(disk.path());
-        entry = before.Keep(Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+        entry = KeptEntry(before, Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
         ASSERT_FALSE(entry.isEmpty());
         ASSERT_TRUE(before.PlanUploads(
             entry, {{-1, QStringLiteral("7001/"), R"({"a":-1})"}, {1, QStringLiteral("7002/"), R"({"a":1})"}}, {}));
@@ -731,7 +732,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     ASSERT_FALSE(gEquipmentCardUser.empty());
-    entry = outbox.Keep(card, annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, card, annasCard, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
     server->clearRequests();
     {
@@ -751,7 +752,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
         EXPECT_TRUE(requests().empty());
     }
 
-    entry = outbox.Keep(cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
     server->setFaults({UploadFault(legPress, {.status = 500})});
     server->clearRequests();
     {
@@ -805,7 +806,7 @@ TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
     for (int read = 1; read <= kReads; ++read) {
         // Each workout's chest press with a load of its own.
         const CardImage image = StrengthCard({{"Chest press", 3, 1, {{40 + read, 10}}}}, read);
-        const std::optional<QString> id = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
+        const std::optional<QString> id = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
         ASSERT_TRUE(id.has_value());
         ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
         reads << *id;
@@ -898,7 +899,7 @@ TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
     GiveVisit();
     server->setFaults({{.method = "GET", .path = "mach-api/users/", .hold = true}});
     server->clearRequests();
-    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
 
@@ -1327,7 +1328,7 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     const CardImage image = LegPressCard();
-    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
     server->setControl("{}"); // anna's visit 500, begun long before the read, is her last
     server->clearRequests();
@@ -1722,7 +1723,7 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
     CompleteLogin();
     server->setFaults({UploadFault(laterPaths[2], {.hold = true})});
     // Its first two results are in; its last is held.
-    ASSERT_TRUE(RunUntil([this] { return outbox.IsConfirmed(entry, 0) && outbox.IsConfirmed(entry, 1); },
+    ASSERT_TRUE(RunUntil([this] { return outbox.IsSentOrEarlierReads(entry, 0) && outbox.IsSentOrEarlierReads(entry, 1); },
                          kEventTimeoutMs));
     EXPECT_FALSE(HomeShown());
     EXPECT_TRUE(form->loginResults->LoginUnderWay());
