@@ -4,6 +4,8 @@
 #include "card/CardResultOutbox.h"
 #include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
+#include "model/ServerTime.h"
+#include "platform/DateTime.h"
 #include "common/KeptEntry.h"
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
@@ -369,6 +371,74 @@ TEST_F(CardResultOutboxTest, ResultsConfirmedForACardAreNotSentAgainByALaterRead
         ASSERT_TRUE(restarted.Confirm(later, 2));
         ASSERT_TRUE(restarted.MarkDone(later));
         EXPECT_EQ(restarted.State(later), QStringLiteral("done"));
+    }
+}
+
+namespace {
+
+// What became of the earlier read's result before the later read asks.
+enum class EarlierRead { Confirmed, Waiting, GaveUp };
+
+// Waits until the kiosk's clock has moved on by a millisecond: reads found at
+// a start are put in order by the moment of each.
+void NextMoment()
+{
+    const QString now = UtcMomentText(DateTime::Now().LocalToUtc());
+    ASSERT_TRUE(Becomes([&] { return UtcMomentText(DateTime::Now().LocalToUtc()) != now; }));
+}
+
+}
+
+// A result on a card belongs to the earliest read since the card's last
+// clean-up that carried it, whatever became of it there: the card read again
+// with it beside a new one sends only the new one. Once the card was cleaned
+// (by a later read, the earlier one's clean-up having failed), a read that
+// waited across the clean-up still leaves it to the earlier read, and the
+// same result done again is the new read's own. A restart changes nothing.
+TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCleanUp)
+{
+    const std::vector<PlannedUpload> kOldExercise = {kBothExercises[0]};
+    const std::vector<int> kOld = {1}, kNew = {2};
+    for (const EarlierRead earlierRead : {EarlierRead::Confirmed, EarlierRead::Waiting, EarlierRead::GaveUp}) {
+        for (const bool cleanedBetween : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "earlier read " << int(earlierRead) << " (confirmed, waiting, gave up)"
+                                            << (cleanedBetween ? ", the card cleaned by a later read" : ""));
+            QTemporaryDir disk;
+            std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+            const auto keepAndPlan = [&](const QByteArray &card, bool cleaned, const std::vector<PlannedUpload> &plan) {
+                NextMoment();
+                const QString read = *KeptEntry(*kiosk, card, kCardSerial, {});
+                EXPECT_TRUE(kiosk->NoteCleanUp(read, cleaned));
+                EXPECT_TRUE(kiosk->PlanUploads(read, plan, {}));
+                return read;
+            };
+            const QString earlier = keepAndPlan(Workout(1), false, kOldExercise);
+            // The old result beside a new one: read before the clean-up, or
+            // read and cleaned.
+            const QString oldBesideNew = keepAndPlan(Workout(1, true), cleanedBetween, kBothExercises);
+            if (earlierRead == EarlierRead::Confirmed) {
+                ASSERT_TRUE(kiosk->Confirm(earlier, 1));
+                ASSERT_TRUE(kiosk->MarkDone(earlier));
+            } else if (earlierRead == EarlierRead::GaveUp) {
+                ASSERT_TRUE(kiosk->MarkDropped(earlier, QStringLiteral("its visit is gone")));
+            }
+            // The old result done again with the same bytes, alone on the card.
+            const QString doneAgain = keepAndPlan(Workout(2), false, kOldExercise);
+            for (const bool restart : {false, true}) {
+                SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+                if (restart) {
+                    kiosk.reset();
+                    kiosk.emplace(disk.path());
+                }
+                EXPECT_TRUE(kiosk->IsSentOrEarlierReads(oldBesideNew, 1));
+                EXPECT_FALSE(kiosk->IsSentOrEarlierReads(oldBesideNew, 2));
+                EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(oldBesideNew)), kNew);
+                EXPECT_EQ(kiosk->IsSentOrEarlierReads(doneAgain, 1), !cleanedBetween);
+                EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(doneAgain)), cleanedBetween ? kOld : std::vector<int>());
+                if (earlierRead == EarlierRead::Waiting)
+                    EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), kOld);
+            }
+        }
     }
 }
 

@@ -1220,9 +1220,11 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
 // Anna's leg press, and then her chest press beside it, as the machines of
 // two visits leave her card: the leg press's results are the same bytes in
 // both, since the card's clean-up never came between.
-CardImage LegPressThenChestPress(bool chestPressed)
+// Reads with the same results are told apart by `read`, outside them.
+CardImage LegPressThenChestPress(bool chestPressed, int read = 0)
 {
-    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}, {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}});
+    CardImage image =
+        StrengthCard({{"Leg press", 4, 1, kPlan}, {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}}, read);
     for (int exercise = 0; exercise < 2; ++exercise)
         image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * exercise + ExerciseEntry::kExerciseTypeID, 1, 1);
     return image;
@@ -1252,6 +1254,70 @@ TEST_F(CardLoginUploadTest, OldResultsBesideNewOnesGoIntoTheVisitOfTheirFirstRea
     QStringList sent = ResultPuts();
     sent.sort();
     EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/")}));
+}
+
+// The same, but the second read's clean-up reached the card, and she then
+// does the leg press again with the same sets: that is a workout of its own,
+// read a third time. Each leg press goes once, the first into the visit it
+// was read in, the second into the visit under way.
+TEST_F(CardLoginUploadTest, TheSameResultsDoneAgainAfterTheCardsCleanUpGoIntoTheirOwnVisit)
+{
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressThenChestPress(false), false));
+    const QString firstRead = entry;
+
+    BeginHerNextVisit();
+    QStringList laterReads;
+    for (const CardImage &card : {LegPressThenChestPress(true), LegPressThenChestPress(false, 1)}) {
+        form->loginResults->Completion().DisposeHomeScreen();
+        ReadOnTheHomeScreen(card);
+        laterReads << entry;
+        ASSERT_TRUE(RunUntil([&] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+    }
+    ASSERT_FALSE(laterReads.contains(firstRead));
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(firstRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    QStringList sent = ResultPuts();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/"),
+                                 QStringLiteral("mach-api/visits_activities/7002/")}));
+}
+
+// The leg press of a read whose clean-up failed is refused by the server for
+// good, and staff are told it was not sent. Read again in her next visit
+// beside her chest press, the card still holds it: the later read sends the
+// chest press alone.
+TEST_F(CardLoginUploadTest, AResultAnEarlierReadGaveUpIsNotSentByALaterReadOfTheCard)
+{
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressThenChestPress(false), false));
+    const QString firstRead = entry;
+
+    BeginHerNextVisit();
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+    QJsonObject control =
+        QJsonDocument::fromJson(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}})).object();
+    control[QStringLiteral("faults")] = QJsonArray{QJsonObject{{QStringLiteral("method"), QStringLiteral("PUT")},
+                                                               {QStringLiteral("path"), kLegPress},
+                                                               {QStringLiteral("status"), 400}}};
+    server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("dropped"); }, kEventTimeoutMs))
+        << outbox.State(firstRead).toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+
+    server->clearRequests();
+    form->loginResults->Completion().DisposeHomeScreen();
+    ReadOnTheHomeScreen(LegPressThenChestPress(true), false);
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/7001/")});
 }
 
 // The same, but the kiosk stops before the disk has room, and the held plan
