@@ -601,9 +601,10 @@ std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntr
     return Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.Snapshot(outboxEntry); });
 }
 
-// Left out besides: what the server confirmed since the plan, and results
-// that are an earlier read's of the card (IsSentOrEarlierReads), also when
-// this read planned them before that read settled them.
+// What the card tells has nothing to send is left out too: results of an
+// earlier read of the card, and a confirmation the card's record took before
+// the entry could (IsSentOrEarlierReads), also when this read planned them
+// before that read settled them.
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
     std::vector<PlannedUpload> unconfirmed =
