@@ -310,13 +310,13 @@ bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
     }
     earlierReads.try_emplace(outboxEntry);
     bool stored = false;
-    for (const auto &[read, exercises] : earlierReads) {
-        const bool noted = Update(read, [&](CardResultEntry &entry) {
-            for (const int exercise : exercises)
+    for (const auto &read : earlierReads) {
+        const bool noted = Update(read.first, [&](CardResultEntry &entry) {
+            for (const int exercise : read.second)
                 entry.NoteEarlierReads(exercise);
             entry.NoteCleanUp(true);
         });
-        stored = read == outboxEntry ? noted : stored;
+        stored = read.first == outboxEntry ? noted : stored;
     }
     std::lock_guard lock(m_lock);
     m_owners->NoteCardHolds(card, {});
