@@ -44,7 +44,7 @@ void FillFolder(const QString &folder)
     CardResultOutbox outbox(folder);
     for (int read = 0; read < kSettled + kWaiting; ++read) {
         const QString serial = QStringLiteral("0A1B2C3D%1").arg(read % 97, 8, 10, QLatin1Char('0'));
-        const QString entry = *outbox.Keep(CardOfRead(read), serial, QStringLiteral("42"));
+        const QString entry = outbox.KeepRead(CardOfRead(read), serial, QStringLiteral("42"))->entry;
         outbox.PlanUploads(entry, {{1, QStringLiteral("7001/"), QByteArray(600, 'x')}}, QStringLiteral("gym.example"));
         if (read < kSettled)
             outbox.MarkDone(entry);

@@ -1,10 +1,10 @@
 // libFuzzer target over the card-result folder's files and what a card's
-// confirmed results are read from: the first byte chooses. 3 of every 4, the
+// settled results are read from: the first byte chooses. 3 of every 4, the
 // rest is a card-result entry's file as an earlier kiosk (or a write a kill
 // stopped, or a hand) left it: every question it answers and every change it
 // takes, and one that reads reads back the same once written again; its
 // plan, rid of uploads that name no exercise of its card, names none, and
-// stays a plan if it was one. Of the others, even: the rest is a card's record of confirmed results
+// stays a plan if it was one. Of the others, even: the rest is a card's record of settled results
 // as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
 // that reads reads back the same once written again. Odd, the rest is a card
 // image (as a machine may leave it) whose exercises' results are digested,
@@ -15,7 +15,7 @@
 
 #include "card/CardImage.h"
 #include "card/CardResultEntry.h"
-#include "card/ConfirmedCardResults.h"
+#include "card/SettledCardResults.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -28,10 +28,10 @@ namespace {
 
 void ReadRecord(std::span<const std::uint8_t> bytes)
 {
-    using kiosk::ConfirmedCardResults;
+    using kiosk::SettledCardResults;
     const auto read =
-        ConfirmedCardResults::ParseRecord(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
-    if (read && ConfirmedCardResults::ParseRecord(ConfirmedCardResults::RecordBytes(*read)) != read)
+        SettledCardResults::ParseRecord(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    if (read && SettledCardResults::ParseRecord(SettledCardResults::RecordBytes(*read)) != read)
         std::abort();
 }
 

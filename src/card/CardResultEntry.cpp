@@ -82,6 +82,8 @@ QString Note(int exerciseIndex, const QString &reason)
     return QStringLiteral("exercise %1: %2").arg(exerciseIndex).arg(reason);
 }
 
+const QLatin1String kEarlierReads("results of an earlier read of its card");
+
 }
 
 CardResultEntry CardResultEntry::OfRead(const QByteArray &image, const QString &serial, const QString &memberId,
@@ -289,7 +291,9 @@ QStringList CardResultEntry::ResultsGivenUpSince(const CardResultEntry &before) 
             return true;
         bool isIndex = false;
         const int index = note.mid(exercise.size()).section(QLatin1Char(':'), 0, 0).toInt(&isIndex);
-        return !isIndex || ReadExerciseResult(Bytes(image), CardLayout::kHeaderSize + CardLayout::kEntrySize * index);
+        return !isIndex
+            || (ReadExerciseResult(Bytes(image), CardLayout::kHeaderSize + CardLayout::kEntrySize * index)
+                && !IsEarlierReads(index));
     };
     added.removeIf([&](const QString &note) { return !givesResultsUp(note); });
     return added;
@@ -432,6 +436,17 @@ void CardResultEntry::NoteCleanUp(bool cleaned)
 bool CardResultEntry::IsCleaned() const
 {
     return m_stored.value("cleaned", Json()) == Json(true);
+}
+
+void CardResultEntry::NoteEarlierReads(int exerciseIndex)
+{
+    if (!IsEarlierReads(exerciseIndex))
+        DropExercise(exerciseIndex, kEarlierReads);
+}
+
+bool CardResultEntry::IsEarlierReads(int exerciseIndex) const
+{
+    return DropNotes().contains(Note(exerciseIndex, kEarlierReads));
 }
 
 bool CardResultEntry::MayBeOnItsCard() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CardReaders.h"
-#include "ConfirmedCardResults.h"
+#include "SettledCardResults.h"
 #include "comm/CardUploadRecord.h"
 
 #include <QByteArray>
@@ -78,7 +78,8 @@ public:
     void MarkDone();
     QStringList DropNotes() const;
     // The notes added since `before` that give results up: of the whole read,
-    // or of an exercise the card holds results of (not one merely not performed).
+    // or of an exercise the card holds results of (not one merely not
+    // performed, nor one an earlier read of the card holds).
     QStringList ResultsGivenUpSince(const CardResultEntry &before) const;
 
     void Plan(const CardResultPlan &plan);
@@ -103,8 +104,15 @@ public:
     std::optional<qint64> ReadOnServerMs(const QString &server) const;
     void KeepReadOnServerMs(const QString &server, qint64 readOnServerMs);
 
+    // Whether the card gave its results up after the read was kept (its own
+    // clean-up, or one of a later read of the card).
     void NoteCleanUp(bool cleaned);
     bool IsCleaned() const;
+    // The results of the exercise belong to an earlier read of the card: noted
+    // when the card is cleaned while the read waits, as nothing on the card
+    // tells it then. A note of the dropped list: not a result this read gave up.
+    void NoteEarlierReads(int exerciseIndex);
+    bool IsEarlierReads(int exerciseIndex) const;
     // A done read whose card may still hold its results: the clean-up failed,
     // or never came (the kiosk stopped first), or the card's type keeps them.
     bool MayBeOnItsCard() const;

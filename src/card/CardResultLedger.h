@@ -24,8 +24,11 @@ class CardResultLedger
 public:
     virtual ~CardResultLedger() = default;
 
-    // True when the server answered 2xx to this exercise of this read.
-    virtual bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) = 0;
+    // True when this read has nothing to send of the exercise: the server
+    // answered 2xx to it, or its results belong to an earlier read of the card
+    // (one since the card's last clean-up that sent it, waits with it or gave
+    // it up).
+    virtual bool IsSentOrEarlierReads(const QString &outboxEntry, int exerciseIndex) = 0;
     // The server answered 2xx to this exercise.
     virtual bool Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
     // The read's results cannot go anywhere (no card user, a closed last
@@ -49,11 +52,15 @@ public:
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
-    // is a failure of the read's server, which every read of that server
-    // waits for.
+    // puts the read off. With its server known it is a failure of that
+    // server, which every read of the server waits for, and the read whose
+    // failure began the outage waits its own delay besides; a read that knows
+    // no server yet waits alone, longer after each failure.
     virtual void UploadFailed(const QString &, int, int) {}
-    // Whether the read may be tried now. A read whose server failed waits for
-    // that server alone: once the server's wait is over one read probes it,
+    // Whether the read may be tried now: once its own waits are over (a
+    // failure that could not be stored, one that began its server's outage,
+    // every failure of a read that knows no server), and, while its server is
+    // down, once that server's wait is over. Then one read probes the server,
     // the others wait for the probe's answer, and all go once the server
     // answers any of them.
     virtual bool IsDue(const QString &) { return true; }
@@ -74,7 +81,8 @@ public:
     // as done or dropped already has nothing to send.
     virtual bool IsPending(const QString &) { return true; }
     // The planned uploads of a read the server has neither confirmed nor
-    // refused.
+    // refused, but those whose results belong to an earlier read of the card
+    // (as IsSentOrEarlierReads tells).
     virtual std::vector<PlannedUpload> UnconfirmedUploads(const QString &) { return {}; }
     // Whether the read's uploads were planned, or it was dropped, noted or not
     // yet; a read cut short before that has to be merged again.

@@ -1,7 +1,7 @@
 #include "CardResultOutbox.h"
 
 #include "CardResultEntry.h"
-#include "ConfirmedCardResults.h"
+#include "CardResultOwners.h"
 #include "SettledCardReads.h"
 #include "WaitingCardRead.h"
 #include "comm/AnswerBranch.h"
@@ -50,36 +50,14 @@ void ReportDamaged(const QString &path, bool movedAside)
 
 }
 
-struct CardResultOutbox::WaitingEntries : std::map<QString, WaitingCardRead>
-{
-    // Reads that follow one another in the map.
-    struct Run
-    {
-        const_iterator first;
-        const_iterator last;
-        const_iterator begin() const { return first; }
-        const_iterator end() const { return last; }
-    };
-
-    // The waiting reads of one card: their ids begin with its number.
-    Run ReadsOf(const QString &card) const
-    {
-        const auto first = lower_bound(card + QLatin1Char('-'));
-        const auto last = std::find_if(first, end(), [&](const value_type &read) {
-            return CardResultEntry::CardOf(read.first) != card;
-        });
-        return {first, last};
-    }
-};
-
 CardResultOutbox::CardResultOutbox(QString folder, Writer writer, Clock clock, std::chrono::milliseconds sweepEvery)
     : m_folder(std::move(folder)), m_write(writer ? std::move(writer) : Writer(&WriteDurably)),
-      m_now(clock ? std::move(clock) : Clock(&SteadyClockMs)), m_waiting(std::make_unique<WaitingEntries>()),
+      m_now(clock ? std::move(clock) : Clock(&SteadyClockMs)), m_waiting(std::make_unique<WaitingCardReads>()),
       m_outages(std::make_unique<ServerOutages>()), m_settled(std::make_unique<SettledCardReads>(m_folder, m_write)),
-      m_confirmed(m_folder + QLatin1Char('/') + kConfirmed,
-                  [this](const QString &path, const QByteArray &bytes) {
-                      return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
-                  })
+      m_owners(std::make_unique<CardResultOwners>(
+          *m_waiting, m_folder + QLatin1Char('/') + kConfirmed, [this](const QString &path, const QByteArray &bytes) {
+              return makeOwnerOnlyFolder(m_folder + QLatin1Char('/') + kConfirmed) && m_write(path, bytes);
+          }))
 {
     // A thread of its own, joined by the destructor; the load hands what it
     // read to the others through m_loadLock.
@@ -138,7 +116,7 @@ void CardResultOutbox::Load()
         return;
     const QDir folder(m_folder);
     tidyPrivateFolder(m_folder);
-    WaitingEntries waiting;
+    WaitingCardReads waiting;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
@@ -159,7 +137,7 @@ void CardResultOutbox::Load()
         std::lock_guard lock(m_lock);
         m_waitingAtStart = int(waiting.size());
         m_waiting->merge(waiting);
-        unreadable = m_confirmed.Load();
+        unreadable = m_owners->Load();
     }
     for (const QString &path : unreadable)
         ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
@@ -202,12 +180,6 @@ QString CardResultOutbox::PathOf(const QString &outboxEntry) const
 // A read held already is known by its file: waiting, settled, left in the
 // folder by a move into the settled ones that failed, or its record after
 // the settled file went.
-std::optional<QString> CardResultOutbox::Keep(const QByteArray &image, const QString &serial, const QString &memberId)
-{
-    const std::optional<KeptRead> kept = KeepRead(image, serial, memberId);
-    return kept ? std::optional(kept->entry) : std::nullopt;
-}
-
 std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByteArray &image, const QString &serial,
                                                                      const QString &memberId)
 {
@@ -216,7 +188,7 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
     ExerciseResultDigests results = CardResultEntry::ResultDigestsOf(image);
     std::unique_lock lock(m_lock);
     m_settled->ForgetUncleanedReadsBesides(id);
-    ForgetConfirmedResultsBesides(CardResultEntry::CardOf(id), results);
+    m_owners->NoteCardHolds(CardResultEntry::CardOf(id), results);
     if (results.empty())
         return KeptRead{};
     if (const auto held = m_waiting->find(id); held != m_waiting->end()) {
@@ -262,8 +234,9 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     const QStringList toldBefore = waiting->second.toldUnstored;
     dropped.removeIf([&](const QString &note) { return toldBefore.contains(note); });
     bool stored = false;
+    bool ownedStored = true;
     if (!changed.IsPending()) {
-        stored = Settle(outboxEntry, changed);
+        stored = Settle(outboxEntry, changed, ownedStored);
     } else if (m_write(PathOf(outboxEntry), changed.Stored())) {
         waiting->second.entry = std::move(changed);
         stored = true;
@@ -276,6 +249,10 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     for (const QString &note : dropped)
         TellOperator(QStringLiteral("Card results: read ...-%1 not sent: %2%3")
                  .arg(DigestPartOf(outboxEntry), note, stored ? QString() : QStringLiteral(" (not stored)")));
+    if (!ownedStored)
+        TellOperator(QStringLiteral("Card results: read ...-%1: its results could not be stored for its card; a later "
+                                    "read of the card may send them")
+                         .arg(DigestPartOf(outboxEntry)));
     return stored;
 }
 
@@ -288,20 +265,16 @@ bool CardResultOutbox::UpdateIfItChanges(const QString &outboxEntry, Change &&ch
 }
 
 // The entry leaves memory once its last state is on the disk; a move into
-// the settled folder that fails leaves it in the folder, where Keep still
+// the settled folder that fails leaves it in the folder, where KeepRead still
 // finds it and the next start moves it.
-bool CardResultOutbox::Settle(const QString &outboxEntry, const CardResultEntry &entry)
+bool CardResultOutbox::Settle(const QString &outboxEntry, const CardResultEntry &entry, bool &ownedStored)
 {
     const QString path = PathOf(outboxEntry);
     if (!m_write(path, entry.Stored()))
         return false;
     m_settled->Take(path, outboxEntry);
-    const auto settled = m_waiting->find(outboxEntry);
-    ExerciseResultDigests onTheCard;
-    if (settled != m_waiting->end() && !entry.IsCleaned())
-        onTheCard = std::move(settled->second.results);
+    ownedStored = m_owners->NoteSettled(outboxEntry, entry);
     m_waiting->erase(outboxEntry);
-    ForgetConfirmedResultsBesides(CardResultEntry::CardOf(outboxEntry), onTheCard);
     return true;
 }
 
@@ -317,18 +290,37 @@ void CardResultOutbox::TellOnce(const QString &outboxEntry, unsigned trouble, co
     TellOperator(QStringLiteral("Card results: read ...-%1: %2").arg(DigestPartOf(outboxEntry), message));
 }
 
-// A card cleaned now no longer holds a read whose record outlived its file.
+// A clean-up takes every result off the card: each waiting read of the card
+// notes it, with the exercises whose results were earlier reads' (the card's
+// record forgets those now), and a read after it carries its own results. A
+// read that cannot note it still counts as on the card, and so do the
+// results it needs of the record. A card cleaned now no longer holds a read
+// whose record outlived its file either.
 bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
 {
+    if (!cleaned)
+        return Update(outboxEntry, [](CardResultEntry &entry) { entry.NoteCleanUp(false); });
+    WaitLoaded();
+    const QString card = CardResultEntry::CardOf(outboxEntry);
+    std::map<QString, std::vector<int>> earlierReads;
     {
-        WaitLoaded();
         std::lock_guard lock(m_lock);
-        if (cleaned) {
-            m_settled->NoteCleaned(outboxEntry);
-            ForgetConfirmedResultsBesides(CardResultEntry::CardOf(outboxEntry), {});
-        }
+        m_settled->NoteCleaned(outboxEntry);
+        earlierReads = m_owners->EarlierReadsOfCard(card);
     }
-    return Update(outboxEntry, [&](CardResultEntry &entry) { entry.NoteCleanUp(cleaned); });
+    earlierReads.try_emplace(outboxEntry);
+    bool stored = false;
+    for (const auto &read : earlierReads) {
+        const bool noted = Update(read.first, [&](CardResultEntry &entry) {
+            for (const int exercise : read.second)
+                entry.NoteEarlierReads(exercise);
+            entry.NoteCleanUp(true);
+        });
+        stored = read.first == outboxEntry ? noted : stored;
+    }
+    std::lock_guard lock(m_lock);
+    m_owners->NoteCardHolds(card, {});
+    return stored;
 }
 
 template<class Look>
@@ -345,42 +337,17 @@ auto CardResultOutbox::Inspect(const QString &outboxEntry, Look &&look) const
     return look(CardResultEntry::FromFile(PathOf(outboxEntry)).value_or(CardResultEntry()));
 }
 
-bool CardResultOutbox::IsConfirmed(const QString &outboxEntry, int exerciseIndex)
+bool CardResultOutbox::IsSentOrEarlierReads(const QString &outboxEntry, int exerciseIndex)
 {
-    return IsConfirmedForItsCard(outboxEntry, exerciseIndex)
+    return IsSentOrEarlierReadsForItsCard(outboxEntry, exerciseIndex)
         || Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.IsConfirmed(exerciseIndex); });
 }
 
-bool CardResultOutbox::IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const
+bool CardResultOutbox::IsSentOrEarlierReadsForItsCard(const QString &outboxEntry, int exerciseIndex) const
 {
     WaitLoaded();
     std::lock_guard lock(m_lock);
-    const auto waiting = m_waiting->find(outboxEntry);
-    if (waiting == m_waiting->end())
-        return false;
-    const QString card = CardResultEntry::CardOf(outboxEntry);
-    const auto result = waiting->second.results.find(exerciseIndex);
-    if (card.isEmpty() || result == waiting->second.results.end())
-        return false;
-    if (m_confirmed.Holds(card, *result))
-        return true;
-    const WaitingEntries::Run reads = m_waiting->ReadsOf(card);
-    return std::any_of(reads.begin(), reads.end(), [&](const auto &other) {
-        const WaitingCardRead &read = other.second;
-        const auto held = read.results.find(exerciseIndex);
-        return &read != &waiting->second && !read.entry.IsCleaned() && held != read.results.end()
-            && held->second == result->second && read.KeptBefore(waiting->second);
-    });
-}
-
-void CardResultOutbox::ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard)
-{
-    if (card.isEmpty())
-        return;
-    ConfirmedCardResults::Results kept(onTheCard.begin(), onTheCard.end());
-    for (const auto &[id, read] : m_waiting->ReadsOf(card))
-        kept.insert(read.results.begin(), read.results.end());
-    m_confirmed.KeepOnly(card, kept);
+    return m_owners->IsSentOrEarlierReads(outboxEntry, exerciseIndex);
 }
 
 // The card's record is written before the entry: either one on the disk
@@ -395,14 +362,9 @@ bool CardResultOutbox::Confirm(const QString &outboxEntry, int exerciseIndex)
     {
         std::lock_guard lock(m_lock);
         m_accessRefusalTold = false;
-        const auto waiting = m_waiting->find(outboxEntry);
-        const QString card = CardResultEntry::CardOf(outboxEntry);
-        if (waiting != m_waiting->end())
+        if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end())
             HeardFromServerOf(waiting->second);
-        if (waiting != m_waiting->end() && !card.isEmpty() && !waiting->second.entry.IsCleaned()) {
-            const auto result = waiting->second.results.find(exerciseIndex);
-            recorded = result == waiting->second.results.end() || m_confirmed.Add(card, *result);
-        }
+        recorded = m_owners->NoteConfirmed(outboxEntry, exerciseIndex);
     }
     const bool stored = Update(outboxEntry, [&](CardResultEntry &entry) { entry.Confirm(exerciseIndex); });
     const QString confirmation =
@@ -639,14 +601,16 @@ std::optional<ReadCardSnapshot> CardResultOutbox::Read(const QString &outboxEntr
     return Inspect(outboxEntry, [&](const CardResultEntry &entry) { return entry.Snapshot(outboxEntry); });
 }
 
-// Results that an earlier read of the same card had confirmed are left out,
-// also when this read planned them before that confirmation came.
+// What the card tells has nothing to send is left out too: results of an
+// earlier read of the card, and a confirmation the card's record took before
+// the entry could (IsSentOrEarlierReads), also when this read planned them
+// before that read settled them.
 std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &outboxEntry)
 {
     std::vector<PlannedUpload> unconfirmed =
         Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.UnconfirmedUploads(); });
     std::erase_if(unconfirmed,
-                  [&](const PlannedUpload &upload) { return IsConfirmedForItsCard(outboxEntry, upload.exerciseIndex); });
+                  [&](const PlannedUpload &upload) { return IsSentOrEarlierReadsForItsCard(outboxEntry, upload.exerciseIndex); });
     return unconfirmed;
 }
 

@@ -2,7 +2,6 @@
 
 #include "CardReaders.h"
 #include "CardResultLedger.h"
-#include "ConfirmedCardResults.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,10 +19,12 @@
 namespace kiosk {
 
 class CardResultEntry;
+class CardResultOwners;
 class ServerOutages;
 class SettledCardReads;
 struct CardResultPlan;
 struct WaitingCardRead;
+struct WaitingCardReads;
 
 // The durable outbox of card reads: each read that carries results is kept as
 // a file of its own in a private folder (0700, files 0600, each change
@@ -40,10 +41,10 @@ struct WaitingCardRead;
 // results read twice (a clean-up that never reached the card) are one entry
 // (CardResultEntry holds what its file holds). Waiting entries lie in the
 // folder itself and are held in memory (WaitingCardRead); done and dropped
-// ones move to the settled reads (SettledCardReads). What the server
-// confirmed of each exercise is also kept by card (in "Confirmed"), so a later
-// read of a card that still holds those results beside new ones sends only
-// the new ones. Files that cannot be read move to "Damaged" and are
+// ones move to the settled reads (SettledCardReads). Each result on a card
+// is its earliest read's since the card's last clean-up (CardResultOwners),
+// so a later read of a card that still holds results of earlier reads beside
+// new ones sends only the new ones. Files that cannot be read move to "Damaged" and are
 // reported, never deleted. The folder is gone through once, on a thread of
 // its own, when the outbox is created; nothing on the GUI thread waits for
 // that. A thread of the outbox's own looks through the settled entries at
@@ -55,7 +56,8 @@ struct WaitingCardRead;
 // log, one line each, naming the read by its digest: a card's number logs
 // its member in and never appears there.
 //
-// Keep runs on the card reader thread, everything else on the GUI thread.
+// KeepRead and NoteCleanUp run on the card reader thread, everything else on
+// the GUI thread.
 class CardResultOutbox : public CardResultLedger
 {
 public:
@@ -73,7 +75,7 @@ public:
     CardResultOutbox(const CardResultOutbox &) = delete;
     CardResultOutbox &operator=(const CardResultOutbox &) = delete;
 
-    // A read as Keep kept it: its entry id, and whether these results of the
+    // A read as KeepRead kept it: its entry id, and whether these results of the
     // card waited in the outbox already (read again, they are that earlier read).
     struct KeptRead
     {
@@ -86,16 +88,16 @@ public:
     // already is told by the same call, under the same lock: asked apart, a
     // retry settling it in between would make a read of old results look new.
     std::optional<KeptRead> KeepRead(const QByteArray &image, const QString &serial, const QString &memberId);
-    std::optional<QString> Keep(const QByteArray &image, const QString &serial, const QString &memberId);
-    // Whether the card gave its results up after the read was kept.
+    // Whether the card gave its results up after the read was kept; cleaned,
+    // the card holds the results of none of its reads any more.
     bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
     // Until the folder has been gone through at start; a caller that may
-    // wait (the card thread's Keep, a test restarting the kiosk) asks so.
+    // wait (the card thread's KeepRead, a test restarting the kiosk) asks so.
     void WaitLoaded() const;
 
-    // Confirmed for this read, or for an earlier read of its card that held
-    // the same results of that exercise.
-    bool IsConfirmed(const QString &outboxEntry, int exerciseIndex) override;
+    // This read has nothing to send of the exercise: the server confirmed it,
+    // or its results belong to an earlier read of the card (CardResultOwners).
+    bool IsSentOrEarlierReads(const QString &outboxEntry, int exerciseIndex) override;
     bool Confirm(const QString &outboxEntry, int exerciseIndex) override;
     bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
     bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
@@ -136,23 +138,13 @@ public:
     QStringList DropNotes(const QString &outboxEntry) const;
 
 private:
-    // The waiting entries by id (kept out of this header, which would pull
-    // the JSON library into every file that includes it).
-    struct WaitingEntries;
-
     void Load();
     CardResultEntry WithoutStrayUploads(const QString &outboxEntry, CardResultEntry entry) const;
     bool IsLoaded() const;
-    // Whether an earlier read of the waiting entry's card had the same
-    // results of the exercise confirmed, or holds them still waiting and
-    // left them on the card: results of a card read again beside new ones
-    // are the earlier read's, and go into its visit, never into the later
-    // read's. Once the card gave them up, the same bytes are a new workout.
-    bool IsConfirmedForItsCard(const QString &outboxEntry, int exerciseIndex) const;
-    // What the server confirmed of a card stays while the card may still hold
-    // it: the card's results now (none once it gave them up) and those of its
-    // reads still waiting.
-    void ForgetConfirmedResultsBesides(const QString &card, const ExerciseResultDigests &onTheCard);
+    // What CardResultOwners says of the waiting read's result: results of a
+    // card read again beside new ones are the earlier read's, and go into its
+    // visit, never into the later read's.
+    bool IsSentOrEarlierReadsForItsCard(const QString &outboxEntry, int exerciseIndex) const;
     void SweepEvery(std::chrono::milliseconds interval);
     // What look gives of the entry; of an empty object when there is none.
     template<class Look>
@@ -164,8 +156,9 @@ private:
     // Update when change, tried on a copy, says it changes the entry.
     template<class Change>
     bool UpdateIfItChanges(const QString &outboxEntry, Change &&change);
-    // Writes the entry's last state and moves it to the settled ones.
-    bool Settle(const QString &outboxEntry, const CardResultEntry &entry);
+    // Writes the entry's last state and moves it to the settled ones;
+    // ownedStored: whether what the card still holds of it could be kept.
+    bool Settle(const QString &outboxEntry, const CardResultEntry &entry, bool &ownedStored);
     void TellOnce(const QString &outboxEntry, unsigned trouble, const QString &message);
     // Tells `line` unless the read's note was told before this start.
     void TellNoteOnce(std::unique_lock<std::mutex> &lock, WaitingCardRead &read, const QString &note,
@@ -183,7 +176,9 @@ private:
     Writer m_write;
     Clock m_now;
     mutable std::mutex m_lock;
-    std::unique_ptr<WaitingEntries> m_waiting;
+    // The waiting reads by id (kept out of this header, which would pull the
+    // JSON library into every file that includes it).
+    std::unique_ptr<WaitingCardReads> m_waiting;
     // The servers that failed the last request of a read: every read of a
     // server down waits for it, and its one outage is told once.
     std::unique_ptr<ServerOutages> m_outages;
@@ -192,7 +187,9 @@ private:
     bool m_accessRefusalTold = false;
     // Reads found waiting when the folder was gone through at start.
     int m_waitingAtStart = 0;
-    ConfirmedCardResults m_confirmed;
+    // Whose each result on a card is, with the card's record of what earlier
+    // reads settled; kept out of this header as the waiting reads are.
+    std::unique_ptr<CardResultOwners> m_owners;
     // The load's thread tells it is over under this lock.
     mutable std::mutex m_loadLock;
     mutable std::condition_variable m_loadedWake;

@@ -16,9 +16,9 @@ Result Ask(Call &&call, Result fallback)
 
 }
 
-bool LedgerUploadRecord::IsConfirmed(int exercise)
+bool LedgerUploadRecord::IsSentOrEarlierReads(int exercise)
 {
-    return Ask([&](CardResultLedger &l) { return l.IsConfirmed(m_entry, exercise); }, false);
+    return Ask([&](CardResultLedger &l) { return l.IsSentOrEarlierReads(m_entry, exercise); }, false);
 }
 
 bool LedgerUploadRecord::Confirm(int exercise)

@@ -13,7 +13,7 @@ class LedgerUploadRecord : public CardUploadRecord
 public:
     explicit LedgerUploadRecord(QString outboxEntry) : m_entry(std::move(outboxEntry)) {}
 
-    bool IsConfirmed(int exercise) override;
+    bool IsSentOrEarlierReads(int exercise) override;
     bool Confirm(int exercise) override;
     bool MarkDropped(const QString &reason) override;
     bool MarkDone() override;

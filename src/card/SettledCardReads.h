@@ -38,7 +38,11 @@ public:
     void TakeLeftBehind(const QString &entryPath);
     // Whether a read is settled, or its record outlived its settled file.
     bool Holds(const QString &outboxEntry) const;
-    // The settled entry, or the record that outlived it.
+    // The settled entry, or the record that outlived it. Without the lock:
+    // it looks at files alone, never at the records known in memory, and a
+    // file is there whole or not at all (each comes by a rename); the sweep
+    // writes a read's record before its settled file goes, so a look that
+    // misses the one finds the other.
     std::optional<CardResultEntry> Find(const QString &outboxEntry) const;
     // A read of the card of outboxEntry found other results, or none: the
     // card no longer holds its earlier uncleaned reads.

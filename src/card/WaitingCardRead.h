@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kiosk {
@@ -98,6 +99,29 @@ struct WaitingCardRead
         const QString server = entry.ServerWaitedFor();
         const qint64 own = std::max(ownWait.DueIn(now), failedRequestWait.DueIn(now));
         return server.isEmpty() ? own : std::max(own, outages.DueIn(server, now));
+    }
+};
+
+// The reads the outbox holds in memory, by entry id.
+struct WaitingCardReads : std::map<QString, WaitingCardRead>
+{
+    // Reads that follow one another in the map.
+    struct Run
+    {
+        const_iterator first;
+        const_iterator last;
+        const_iterator begin() const { return first; }
+        const_iterator end() const { return last; }
+    };
+
+    // The waiting reads of one card: their ids begin with its number.
+    Run ReadsOf(const QString &card) const
+    {
+        const auto first = lower_bound(card + QLatin1Char('-'));
+        const auto last = std::find_if(first, end(), [&](const value_type &read) {
+            return CardResultEntry::CardOf(read.first) != card;
+        });
+        return {first, last};
     }
 };
 

@@ -46,8 +46,10 @@ class CardUploadRecord
 public:
     virtual ~CardUploadRecord() = default;
 
-    // The server answered 2xx to this exercise's upload once already.
-    virtual bool IsConfirmed(int exercise) = 0;
+    // The read has nothing to send of this exercise: the server answered 2xx
+    // to its upload once already, or its results belong to an earlier read of
+    // the card, which sent them, waits with them or gave them up.
+    virtual bool IsSentOrEarlierReads(int exercise) = 0;
     virtual bool Confirm(int exercise) = 0;
     // The read's results can go nowhere (the card has no user on the server,
     // the user has no visit, no exercise matches).

@@ -233,7 +233,7 @@ void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
 
 bool Confirmed(const CardUserJob &job, int exercise)
 {
-    return job.record && exercise >= 0 && job.record->IsConfirmed(exercise);
+    return job.record && exercise >= 0 && job.record->IsSentOrEarlierReads(exercise);
 }
 
 // The card exercise an exercise of the owner's visit took its results

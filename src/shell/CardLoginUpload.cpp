@@ -328,7 +328,7 @@ bool CardLoginUpload::PlanUploads(const webVisit &last)
     std::vector<PlannedUpload> uploads;
     for (const auto &activity : last.GetActivities()) {
         const int exercise = ExerciseOf(*activity);
-        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsConfirmed(walkEntry, exercise))
+        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsSentOrEarlierReads(walkEntry, exercise))
             uploads.push_back(PlannedUploadOf(*activity, exercise, last.GetId()));
     }
     return ledger->PlanUploads(walkEntry, uploads, walkServer.host);
@@ -343,8 +343,9 @@ bool CardLoginUpload::WalkOn(bool savingText)
     const bool noted = ledger != nullptr && !walkEntry.isEmpty();
     for (const auto &activity : last->GetActivities()) {
         const int exercise = ExerciseOf(*activity);
-        // What the server confirmed of this read is never booked twice.
-        const bool confirmed = noted && exercise >= 0 && ledger->IsConfirmed(walkEntry, exercise);
+        // Nothing the server confirmed of this read, and nothing an earlier
+        // read of the card owns, is booked (again).
+        const bool confirmed = noted && exercise >= 0 && ledger->IsSentOrEarlierReads(walkEntry, exercise);
         if (IsSendable(*activity) && !confirmed) {
             const PlannedUpload upload = PlannedUploadOf(*activity, exercise, last->GetId());
             Send(upload.path, upload.body, {walkEntry, exercise, walkStay, walkServer});

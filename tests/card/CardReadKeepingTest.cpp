@@ -3,6 +3,7 @@
 #include "card/Card.h"
 #include "card/CardReadKeeping.h"
 #include "card/CardResultOutbox.h"
+#include "common/KeptEntry.h"
 #include "common/FillingDisk.h"
 
 #include <QTemporaryDir>
@@ -46,7 +47,7 @@ TEST(CardReadKeeping, TheCardTellsWhetherItsReadWasHeldWaitingAlready)
         const CardImage card = kiosktest::ProgramCard(0);
         const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
         if (c.heldWaiting) {
-            ASSERT_TRUE(outbox.Keep(read, kKeptCardSerial, QStringLiteral("42")).has_value());
+            ASSERT_TRUE(kiosktest::KeptEntry(outbox, read, kKeptCardSerial, QStringLiteral("42")).has_value());
         }
         diskFull = c.diskFull;
 

@@ -4,6 +4,9 @@
 #include "card/CardResultOutbox.h"
 #include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
+#include "model/ServerTime.h"
+#include "platform/DateTime.h"
+#include "common/KeptEntry.h"
 #include "common/KioskFolders.h"
 #include "common/Waits.h"
 #include "platform/SteadyClock.h"
@@ -87,7 +90,7 @@ QString SettledPath(const QString &folder, const QString &entry)
 TEST_F(CardResultOutboxTest, KeepsAReadWithResultsPrivatelyAndGivesItBack)
 {
     const CardImage image = ProgramCard(0);
-    const std::optional<QString> entry = outbox.Keep(UsedBytes(image), kCardSerial, QStringLiteral("42"));
+    const std::optional<QString> entry = KeptEntry(outbox, UsedBytes(image), kCardSerial, QStringLiteral("42"));
     ASSERT_TRUE(entry.has_value());
     ASSERT_FALSE(entry->isEmpty());
     EXPECT_EQ(ModeOf(folder), 0700u);
@@ -115,7 +118,7 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
 {
     CardImage plain = ProgramCard(1);
     plain.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize + ExerciseEntry::kStatus, 1, 0);
-    EXPECT_EQ(outbox.Keep(UsedBytes(plain), kCardSerial, {}), QString());
+    EXPECT_EQ(KeptEntry(outbox, UsedBytes(plain), kCardSerial, {}), QString());
     EXPECT_TRUE(outbox.PendingEntries().isEmpty());
 
     // A file where the folder should be: the read cannot be kept, and the
@@ -125,12 +128,12 @@ TEST_F(CardResultOutboxTest, ACardWithoutResultsLeavesNothingAndAFailedStoreSays
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     CardResultOutbox blocked(blocker.fileName());
-    EXPECT_FALSE(blocked.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {}).has_value());
+    EXPECT_FALSE(KeptEntry(blocked, UsedBytes(ProgramCard(0)), kCardSerial, {}).has_value());
 }
 
 TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 {
-    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString entry = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
     EXPECT_FALSE(outbox.IsPlanned(entry));
     ASSERT_TRUE(outbox.PlanUploads(entry, {{0, QStringLiteral("11/"), "{\"a\":0}"}, {1, QStringLiteral("12/"), "{\"a\":1}"}},
                                    QStringLiteral("gym.example")));
@@ -144,8 +147,8 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     CardResultOutbox restarted(folder);
     EXPECT_TRUE(restarted.IsPlanned(entry));
     EXPECT_EQ(restarted.ServerOf(entry), QStringLiteral("gym.example"));
-    EXPECT_TRUE(restarted.IsConfirmed(entry, 0));
-    EXPECT_FALSE(restarted.IsConfirmed(entry, 1));
+    EXPECT_TRUE(restarted.IsSentOrEarlierReads(entry, 0));
+    EXPECT_FALSE(restarted.IsSentOrEarlierReads(entry, 1));
     const std::vector<PlannedUpload> left = restarted.UnconfirmedUploads(entry);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].exerciseIndex, 1);
@@ -158,7 +161,7 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
     EXPECT_TRUE(restarted.PendingEntries().isEmpty());
     // Done or dropped, the entry and its results stay, among the settled ones.
-    const QString dropped = *restarted.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString dropped = *KeptEntry(restarted, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ASSERT_TRUE(restarted.MarkDropped(dropped, QStringLiteral("closed last visit")));
     EXPECT_EQ(restarted.State(dropped), QStringLiteral("dropped"));
     EXPECT_EQ(restarted.DropNotes(dropped), QStringList{QStringLiteral("closed last visit")});
@@ -177,11 +180,11 @@ TEST_F(CardResultOutboxTest, RemembersConfirmationsPlansAndWhatWentNowhere)
 TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClocks)
 {
     const qint64 serverNow = 1'715'674'530'000; // a whole second
-    const QString older = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString older = *KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ServerClock::Forget();
     const qint64 answered = SteadyClockMs();
     ServerClock::Note(QStringLiteral("gym.example"), serverNow, answered - 40, answered);
-    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString entry = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
     const qint64 kept = SteadyClockMs();
     const std::optional<qint64> olderOnServer = outbox.KeepReadOnServerMs(older, QStringLiteral("gym.example"));
     ASSERT_TRUE(olderOnServer.has_value());
@@ -215,7 +218,7 @@ TEST_F(CardResultOutboxTest, RemembersTheReadsVisitAndItsMomentOnTheServersClock
 
 TEST_F(CardResultOutboxTest, AnEntryThatKeptAnOffsetToTheKiosksClockStillReads)
 {
-    const QString entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString entry = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
     const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -246,7 +249,7 @@ TEST_F(CardResultOutboxTest, EntryIdsThatAreNoPlainNameAreRefused)
     for (const QString &id : {QStringLiteral("../victim"), QStringLiteral(""), QStringLiteral("a/b"), QStringLiteral("x y")}) {
         outbox.Confirm(id, 1);
         outbox.MarkDone(id);
-        EXPECT_FALSE(outbox.IsConfirmed(id, 1)) << id.toStdString();
+        EXPECT_FALSE(outbox.IsSentOrEarlierReads(id, 1)) << id.toStdString();
         EXPECT_FALSE(outbox.Read(id).has_value()) << id.toStdString();
         EXPECT_TRUE(outbox.State(id).isEmpty()) << id.toStdString();
     }
@@ -259,21 +262,21 @@ TEST_F(CardResultOutboxTest, EntryIdsThatAreNoPlainNameAreRefused)
 TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
 {
     const QByteArray card = UsedBytes(ProgramCard(0));
-    const QString entry = *outbox.Keep(card, kCardSerial, {});
+    const QString entry = *KeptEntry(outbox, card, kCardSerial, {});
     EXPECT_TRUE(outbox.NoteCleanUp(entry, false));
     // As the card reads after a clean-up of its header alone.
-    EXPECT_EQ(outbox.Keep(UsedBytes(ProgramCard(1)), kCardSerial, {}), entry);
+    EXPECT_EQ(KeptEntry(outbox, UsedBytes(ProgramCard(1)), kCardSerial, {}), entry);
     EXPECT_EQ(outbox.PendingEntries(), QStringList{entry});
 
     // Other results on the card, or the same on another card, are reads of their own.
-    QStringList others{*outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {}),
-                       *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {})};
+    QStringList others{*KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, {}),
+                       *KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F6072"), {})};
     EXPECT_FALSE(others.contains(entry));
     EXPECT_EQ(outbox.PendingEntries().size(), 3);
 
     ASSERT_TRUE(outbox.MarkDone(entry));
     CardResultOutbox restarted(folder);
-    EXPECT_EQ(restarted.Keep(card, kCardSerial, {}), entry);
+    EXPECT_EQ(KeptEntry(restarted, card, kCardSerial, {}), entry);
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
     EXPECT_FALSE(restarted.PendingEntries().contains(entry));
 }
@@ -344,26 +347,26 @@ TEST_F(CardResultOutboxTest, ResultsConfirmedForACardAreNotSentAgainByALaterRead
         QString later;
         {
             CardResultOutbox kiosk(disk.path());
-            const QString first = *kiosk.Keep(Workout(0), kCardSerial, {});
+            const QString first = *KeptEntry(kiosk, Workout(0), kCardSerial, {});
             ASSERT_TRUE(kiosk.NoteCleanUp(first, false));
             ASSERT_TRUE(kiosk.PlanUploads(first, {{1, QStringLiteral("12/"), "{}"}}, {}));
             if (plannedFirst) {
-                later = *kiosk.Keep(Workout(0, true), kCardSerial, {});
+                later = *KeptEntry(kiosk, Workout(0, true), kCardSerial, {});
                 ASSERT_TRUE(kiosk.PlanUploads(later, kBothExercises, {}));
             }
             ASSERT_TRUE(kiosk.Confirm(first, 1));
             ASSERT_TRUE(kiosk.MarkDone(first));
             if (!plannedFirst) {
-                later = *kiosk.Keep(Workout(0, true), kCardSerial, {});
+                later = *KeptEntry(kiosk, Workout(0, true), kCardSerial, {});
                 ASSERT_NE(later, first);
                 ASSERT_TRUE(kiosk.PlanUploads(later, kBothExercises, {}));
             }
-            EXPECT_TRUE(kiosk.IsConfirmed(later, 1));
-            EXPECT_FALSE(kiosk.IsConfirmed(later, 2));
+            EXPECT_TRUE(kiosk.IsSentOrEarlierReads(later, 1));
+            EXPECT_FALSE(kiosk.IsSentOrEarlierReads(later, 2));
             EXPECT_EQ(ExercisesOf(kiosk.UnconfirmedUploads(later)), std::vector<int>{2});
         }
         CardResultOutbox restarted(disk.path());
-        EXPECT_TRUE(restarted.IsConfirmed(later, 1));
+        EXPECT_TRUE(restarted.IsSentOrEarlierReads(later, 1));
         EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(later)), std::vector<int>{2});
         ASSERT_TRUE(restarted.Confirm(later, 2));
         ASSERT_TRUE(restarted.MarkDone(later));
@@ -371,61 +374,136 @@ TEST_F(CardResultOutboxTest, ResultsConfirmedForACardAreNotSentAgainByALaterRead
     }
 }
 
+namespace {
+
+// What became of the earlier read's result before the later read asks.
+enum class EarlierRead { Confirmed, Waiting, GaveUp };
+
+// Waits until the kiosk's clock has moved on by a millisecond: reads found at
+// a start are put in order by the moment of each.
+void NextMoment()
+{
+    const QString now = UtcMomentText(DateTime::Now().LocalToUtc());
+    ASSERT_TRUE(Becomes([&] { return UtcMomentText(DateTime::Now().LocalToUtc()) != now; }));
+}
+
+}
+
+// A result on a card belongs to the earliest read since the card's last
+// clean-up that carried it, whatever became of it there: the card read again
+// with it beside a new one sends only the new one. Once the card was cleaned
+// (by a later read, the earlier one's clean-up having failed), a read that
+// waited across the clean-up still leaves it to the earlier read, and the
+// same result done again is the new read's own. A restart changes nothing.
+TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCleanUp)
+{
+    const std::vector<PlannedUpload> kOldExercise = {kBothExercises[0]};
+    const std::vector<int> kOld = {1}, kNew = {2};
+    for (const EarlierRead earlierRead : {EarlierRead::Confirmed, EarlierRead::Waiting, EarlierRead::GaveUp}) {
+        for (const bool cleanedBetween : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "earlier read " << int(earlierRead) << " (confirmed, waiting, gave up)"
+                                            << (cleanedBetween ? ", the card cleaned by a later read" : ""));
+            QTemporaryDir disk;
+            std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+            const auto keepAndPlan = [&](const QByteArray &card, bool cleaned, const std::vector<PlannedUpload> &plan) {
+                NextMoment();
+                const QString read = *KeptEntry(*kiosk, card, kCardSerial, {});
+                EXPECT_TRUE(kiosk->NoteCleanUp(read, cleaned));
+                EXPECT_TRUE(kiosk->PlanUploads(read, plan, {}));
+                return read;
+            };
+            const QString earlier = keepAndPlan(Workout(1), false, kOldExercise);
+            // The old result beside a new one: read before the clean-up, or
+            // read and cleaned.
+            const QString oldBesideNew = keepAndPlan(Workout(1, true), cleanedBetween, kBothExercises);
+            if (earlierRead == EarlierRead::Confirmed) {
+                ASSERT_TRUE(kiosk->Confirm(earlier, 1));
+                ASSERT_TRUE(kiosk->MarkDone(earlier));
+            } else if (earlierRead == EarlierRead::GaveUp) {
+                ASSERT_TRUE(kiosk->MarkDropped(earlier, QStringLiteral("its visit is gone")));
+            }
+            // The old result done again with the same bytes, alone on the card.
+            const QString doneAgain = keepAndPlan(Workout(2), false, kOldExercise);
+            for (const bool restart : {false, true}) {
+                SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+                if (restart) {
+                    kiosk.reset();
+                    kiosk.emplace(disk.path());
+                }
+                EXPECT_TRUE(kiosk->IsSentOrEarlierReads(oldBesideNew, 1));
+                EXPECT_FALSE(kiosk->IsSentOrEarlierReads(oldBesideNew, 2));
+                EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(oldBesideNew)), kNew);
+                EXPECT_EQ(kiosk->IsSentOrEarlierReads(doneAgain, 1), !cleanedBetween);
+                EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(doneAgain)), cleanedBetween ? kOld : std::vector<int>());
+                if (earlierRead == EarlierRead::Waiting)
+                    EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), kOld);
+            }
+        }
+    }
+}
+
 // The same exercise with other results, or the same results on another
-// card, were never confirmed. What the server confirmed of a card is kept
+// card, were never confirmed. What earlier reads settled of a card is kept
 // only while the card may hold it: a read that finds other results, or none,
-// or a card that gave its results up, lets it go, unless a read still
-// waiting holds those results; the card's record goes with the last of them.
+// lets it go, unless a read still waiting holds those results; the card's
+// record goes with the last of them. A clean-up lets all of it go: a read
+// still waiting then knows from its own entry what was earlier reads'.
 TEST_F(CardResultOutboxTest, WhatWasConfirmedForACardLastsWhileTheCardMayHoldIt)
 {
-    const QString confirmedFolder = folder + QStringLiteral("/Confirmed");
+    const QString otherCard = QStringLiteral("0A1B2C3D4E5F6072");
+    const QDir confirmedFolder(folder + QStringLiteral("/Confirmed"));
     int workout = 0;
     const auto confirmFirstRead = [&] {
-        const QString first = *outbox.Keep(Workout(++workout), kCardSerial, {});
+        const QString first = *KeptEntry(outbox, Workout(++workout), kCardSerial, {});
         ASSERT_TRUE(outbox.NoteCleanUp(first, false));
         ASSERT_TRUE(outbox.Confirm(first, 1));
         ASSERT_TRUE(outbox.MarkDone(first));
     };
     const auto laterReadKnowsIt = [&](const QString &serial) {
-        const QString later = *outbox.Keep(Workout(workout, true), serial, {});
-        const bool known = outbox.IsConfirmed(later, 1);
-        EXPECT_FALSE(outbox.IsConfirmed(later, 2));
+        const QString later = *KeptEntry(outbox, Workout(workout, true), serial, {});
+        const bool known = outbox.IsSentOrEarlierReads(later, 1);
+        EXPECT_FALSE(outbox.IsSentOrEarlierReads(later, 2));
         EXPECT_TRUE(outbox.MarkDropped(later, QStringLiteral("test done with it")));
         return known;
     };
-
-    confirmFirstRead();
-    EXPECT_FALSE(laterReadKnowsIt(QStringLiteral("0A1B2C3D4E5F6072")));
-    const QString otherResults = *outbox.Keep(Workout(workout, false, 70), kCardSerial, {});
-    EXPECT_FALSE(outbox.IsConfirmed(otherResults, 1));
-    ASSERT_TRUE(outbox.MarkDropped(otherResults, QStringLiteral("test done with it")));
-    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
-    EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
-
-    confirmFirstRead();
     CardImage cleaned = ProgramCard(0);
     cleaned.Set(CardHeader::kExerciseCount, 1, 0);
-    EXPECT_EQ(outbox.Keep(UsedBytes(cleaned), kCardSerial, {}), QString());
-    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
+    const auto readWithoutResults = [&](const QString &serial) {
+        EXPECT_EQ(KeptEntry(outbox, UsedBytes(cleaned), serial, {}), QString());
+    };
 
-    // Read again and cleaned up this time: the read still waiting holds the
-    // confirmed results until it settles.
     confirmFirstRead();
-    const QString later = *outbox.Keep(Workout(workout, true), kCardSerial, {});
+    EXPECT_FALSE(laterReadKnowsIt(otherCard));
+    const QString otherResults = *KeptEntry(outbox, Workout(workout, false, 70), kCardSerial, {});
+    EXPECT_FALSE(outbox.IsSentOrEarlierReads(otherResults, 1));
+    ASSERT_TRUE(outbox.MarkDropped(otherResults, QStringLiteral("test done with it")));
+    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
+    readWithoutResults(kCardSerial);
+    readWithoutResults(otherCard);
+    EXPECT_TRUE(confirmedFolder.entryList(QDir::Files).isEmpty());
+
+    confirmFirstRead();
+    readWithoutResults(kCardSerial);
+    EXPECT_FALSE(laterReadKnowsIt(kCardSerial));
+    readWithoutResults(kCardSerial);
+
+    // Read again and cleaned up this time.
+    confirmFirstRead();
+    const QString later = *KeptEntry(outbox, Workout(workout, true), kCardSerial, {});
     ASSERT_TRUE(outbox.NoteCleanUp(later, true));
-    EXPECT_TRUE(outbox.IsConfirmed(later, 1));
-    EXPECT_EQ(QDir(confirmedFolder).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(outbox.IsSentOrEarlierReads(later, 1));
+    EXPECT_TRUE(confirmedFolder.entryList(QDir::Files).isEmpty());
     ASSERT_TRUE(outbox.Confirm(later, 2));
     ASSERT_TRUE(outbox.MarkDone(later));
-    EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(confirmedFolder.entryList(QDir::Files).isEmpty());
     // No results, and no card number, in what stays on the disk meanwhile.
     confirmFirstRead();
-    const QStringList records = QDir(confirmedFolder).entryList(QDir::Files);
+    const QStringList records = confirmedFolder.entryList(QDir::Files);
     ASSERT_EQ(records.size(), 1);
-    QFile record(confirmedFolder + QLatin1Char('/') + records[0]);
+    QFile record(confirmedFolder.filePath(records[0]));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_FALSE(record.readAll().toUpper().contains(kCardSerial.toLatin1()));
-    EXPECT_EQ(ModeOf(confirmedFolder), 0700u);
+    EXPECT_EQ(ModeOf(confirmedFolder.path()), 0700u);
     EXPECT_EQ(ModeOf(record.fileName()), 0600u);
 }
 
@@ -436,17 +514,17 @@ TEST_F(CardResultOutboxTest, WhatWasConfirmedForACardLastsWhileTheCardMayHoldIt)
 TEST_F(CardResultOutboxTest, ACardCleanedAfterItsReadSettledLetsWhatWasConfirmedGo)
 {
     const QString confirmedFolder = folder + QStringLiteral("/Confirmed");
-    const QString first = *outbox.Keep(Workout(1), kCardSerial, {});
+    const QString first = *KeptEntry(outbox, Workout(1), kCardSerial, {});
     ASSERT_TRUE(outbox.NoteCleanUp(first, false));
     ASSERT_TRUE(outbox.Confirm(first, 1));
     ASSERT_TRUE(outbox.MarkDone(first));
     ASSERT_EQ(QDir(confirmedFolder).entryList(QDir::Files).size(), 1);
 
-    EXPECT_EQ(outbox.Keep(Workout(1), kCardSerial, {}), first);
+    EXPECT_EQ(KeptEntry(outbox, Workout(1), kCardSerial, {}), first);
     outbox.NoteCleanUp(first, true);
     EXPECT_TRUE(QDir(confirmedFolder).entryList(QDir::Files).isEmpty());
-    const QString later = *outbox.Keep(Workout(1, true), kCardSerial, {});
-    EXPECT_FALSE(outbox.IsConfirmed(later, 1));
+    const QString later = *KeptEntry(outbox, Workout(1, true), kCardSerial, {});
+    EXPECT_FALSE(outbox.IsSentOrEarlierReads(later, 1));
 }
 
 // A card's record of confirmed results that goes once the card holds none of
@@ -455,7 +533,7 @@ TEST_F(CardResultOutboxTest, ACardCleanedAfterItsReadSettledLetsWhatWasConfirmed
 // card no longer holds.
 TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
 {
-    const QString first = *outbox.Keep(Workout(1), kCardSerial, {});
+    const QString first = *KeptEntry(outbox, Workout(1), kCardSerial, {});
     ASSERT_TRUE(outbox.NoteCleanUp(first, false));
     ASSERT_TRUE(outbox.Confirm(first, 1));
     ASSERT_TRUE(outbox.MarkDone(first));
@@ -465,7 +543,7 @@ TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
     kiosktest::FolderFlushes flushes;
     CardImage cleaned = ProgramCard(0);
     cleaned.Set(CardHeader::kExerciseCount, 1, 0);
-    EXPECT_EQ(outbox.Keep(UsedBytes(cleaned), kCardSerial, {}), QString());
+    EXPECT_EQ(KeptEntry(outbox, UsedBytes(cleaned), kCardSerial, {}), QString());
     EXPECT_TRUE(confirmed.entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(flushes.Folders().contains(confirmed.canonicalPath())) << flushes.Folders().join(u' ').toStdString();
 }
@@ -481,11 +559,11 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     CardResultOutbox full(other.path(), disk.Writer());
     const QByteArray card = UsedBytes(ProgramCard(0));
     disk.full = true;
-    EXPECT_FALSE(full.Keep(card, kCardSerial, {}).has_value());
+    EXPECT_FALSE(KeptEntry(full, card, kCardSerial, {}).has_value());
     EXPECT_TRUE(full.PendingEntries().isEmpty());
 
     disk.full = false;
-    const QString entry = *full.Keep(card, kCardSerial, {});
+    const QString entry = *KeptEntry(full, card, kCardSerial, {});
     disk.full = true;
     EXPECT_FALSE(full.PlanUploads(entry, {{1, QStringLiteral("12/"), "{}"}}, QStringLiteral("gym.example")));
     EXPECT_TRUE(full.IsPlanned(entry));
@@ -499,13 +577,13 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
     EXPECT_EQ(full.ServerOf(entry), QStringLiteral("gym.example"));
     disk.full = true;
     EXPECT_FALSE(full.Confirm(entry, 1));
-    EXPECT_FALSE(full.IsConfirmed(entry, 1));
+    EXPECT_FALSE(full.IsSentOrEarlierReads(entry, 1));
     EXPECT_FALSE(full.MarkDone(entry));
     EXPECT_EQ(full.State(entry), QStringLiteral("pending"));
 
     // A drop is held as a plan is: the read is not merged again meanwhile.
     disk.full = false;
-    const QString dropped = *full.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const QString dropped = *KeptEntry(full, UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
     disk.full = true;
     EXPECT_FALSE(full.MarkDropped(dropped, QStringLiteral("no matching exercise")));
     EXPECT_TRUE(full.IsPlanned(dropped));
@@ -535,7 +613,7 @@ TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasure
     CardResultOutbox full(other.path(), disk.Writer());
     const QString server = QStringLiteral("gym.example");
     ServerClock::Forget();
-    const QString entry = *full.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString entry = *KeptEntry(full, UsedBytes(ProgramCard(0)), kCardSerial, {});
     const qint64 answered = SteadyClockMs();
     ServerClock::Note(server, 1'715'674'530'000, answered - 40, answered);
     disk.full = true;
@@ -557,8 +635,8 @@ TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasure
 // had a folder of their own move there, and those past 30 days go.
 TEST_F(CardResultOutboxTest, StartTidiesTheFolder)
 {
-    const QString waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
-    const QString old = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString waiting = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString old = *KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     ASSERT_TRUE(outbox.NoteCleanUp(old, true));
     ASSERT_TRUE(outbox.MarkDone(old));
     const QString settled = folder + QStringLiteral("/Settled/") + old + QStringLiteral(".json");
@@ -618,10 +696,10 @@ TEST_F(CardResultOutboxTest, ReadsOfADownServerWaitForOneProbeOfIt)
     std::vector<QString> reads;
     // Cards of 2 to 21 exercises: twenty reads.
     for (int count = 2; count <= 21; ++count) {
-        reads.push_back(*timed.Keep(UsedBytes(ProgramCard(0, count)), kCardSerial, {}));
+        reads.push_back(*KeptEntry(timed, UsedBytes(ProgramCard(0, count)), kCardSerial, {}));
         ASSERT_TRUE(timed.PlanUploads(reads.back(), plan, down));
     }
-    const QString elsewhere = *timed.Keep(UsedBytes(ProgramCard(0, 22)), kCardSerial, {});
+    const QString elsewhere = *KeptEntry(timed, UsedBytes(ProgramCard(0, 22)), kCardSerial, {});
     ASSERT_TRUE(timed.PlanUploads(elsewhere, plan, QStringLiteral("other.example")));
     // Every upload went before the server was known to be down.
     for (const QString &read : reads) {
@@ -686,8 +764,8 @@ TEST_F(CardResultOutboxTest, WhenTheServerAnswersEveryReadThatWaitedForItGoesAtO
     QTemporaryDir other;
     CardResultOutbox timed(other.path(), {}, [&now] { return now; });
     const QString down = QStringLiteral("results.example");
-    const QString probe = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
-    const QString waiting = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const QString probe = *KeptEntry(timed, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString waiting = *KeptEntry(timed, UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
     for (const QString &read : {probe, waiting})
         ASSERT_TRUE(timed.PlanUploads(read, {{1, QStringLiteral("12/"), "{}"}}, down));
     timed.UploadFailed(probe, 1, 503);
@@ -700,7 +778,7 @@ TEST_F(CardResultOutboxTest, WhenTheServerAnswersEveryReadThatWaitedForItGoesAtO
     ASSERT_FALSE(timed.IsDue(probe));
     ASSERT_FALSE(timed.IsDue(waiting));
 
-    const QString walked = *timed.Keep(UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
+    const QString walked = *KeptEntry(timed, UsedBytes(ProgramCard(0, 6)), kCardSerial, {});
     ASSERT_TRUE(timed.PlanUploads(walked, {{1, QStringLiteral("13/"), "{}"}}, QStringLiteral("RESULTS.example:443")));
     ASSERT_TRUE(timed.Confirm(walked, 1));
     EXPECT_EQ(timed.NextTryIn({walked}), std::optional<qint64>(0));
@@ -720,8 +798,8 @@ TEST_F(CardResultOutboxTest, AReadsOwnDelayStartsOverOnceItsServerAnswers)
     qint64 now = 0;
     QTemporaryDir other;
     CardResultOutbox timed(other.path(), {}, [&now] { return now; });
-    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
-    const QString answered = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const QString failing = *KeptEntry(timed, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString answered = *KeptEntry(timed, UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
     for (const QString &read : {failing, answered})
         ASSERT_TRUE(timed.PlanUploads(read, kBothExercises, QStringLiteral("results.example")));
     for (const QString &heard : {answered, failing, answered, failing}) {
@@ -744,8 +822,8 @@ TEST_F(CardResultOutboxTest, ReadsThatKnowNoServerShareNoOutage)
     qint64 now = 0;
     QTemporaryDir other;
     CardResultOutbox timed(other.path(), {}, [&now] { return now; });
-    const QString failing = *timed.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
-    const QString unknown = *timed.Keep(UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
+    const QString failing = *KeptEntry(timed, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString unknown = *KeptEntry(timed, UsedBytes(ProgramCard(0, 5)), kCardSerial, {});
     const auto waitsAlone = [&](qint64 wait) {
         EXPECT_FALSE(timed.IsDue(failing));
         EXPECT_TRUE(timed.IsDue(unknown));
@@ -777,7 +855,7 @@ TEST_F(CardResultOutboxTest, FailuresWaitLongerEachTimeAndRefusalsAreFinal)
     qint64 now = 0;
     QTemporaryDir other;
     CardResultOutbox timed(other.path(), {}, [&now] { return now; });
-    const QString entry = *timed.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+    const QString entry = *KeptEntry(timed, UsedBytes(ProgramCard(0)), kCardSerial, {});
     ASSERT_TRUE(timed.PlanUploads(entry, {{0, QStringLiteral("11/"), "{}"}, {1, QStringLiteral("12/"), "{}"}}, {}));
     EXPECT_TRUE(timed.IsDue(entry));
     qint64 expected = 30'000;
@@ -830,15 +908,15 @@ TEST(CardResultOutboxSweep, SettledEntriesPastTheirTimeGoWhileTheKioskRuns)
     const QByteArray card = UsedBytes(ProgramCard(0));
     QStringList settled;
     for (int i = 0; i < 40; ++i) {
-        const QString entry = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F%1").arg(i, 4, 10, QLatin1Char('0')), {});
+        const QString entry = *KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F%1").arg(i, 4, 10, QLatin1Char('0')), {});
         ASSERT_TRUE(outbox.NoteCleanUp(entry, true));
         ASSERT_TRUE(outbox.MarkDone(entry));
         settled << entry;
     }
-    const QString dropped = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F9998"), {});
+    const QString dropped = *KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F9998"), {});
     ASSERT_TRUE(outbox.NoteCleanUp(dropped, true));
     ASSERT_TRUE(outbox.MarkDropped(dropped, QStringLiteral("no card user")));
-    const QString refused = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F9999"), {});
+    const QString refused = *KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F9999"), {});
     ASSERT_TRUE(outbox.NoteCleanUp(refused, true));
     ASSERT_TRUE(outbox.PlanUploads(refused, {{0, QStringLiteral("11/"), "{}"}}, {}));
     outbox.UploadFailed(refused, 0, 422);
@@ -874,11 +952,11 @@ TEST(CardResultOutboxSweep, AnUncleanedReadIsKnownAfterItsFileWent)
     QString neverNoted;
     {
         CardResultOutbox outbox(folder);
-        uncleaned = *outbox.Keep(card, kCardSerial, {});
+        uncleaned = *KeptEntry(outbox, card, kCardSerial, {});
         ASSERT_TRUE(outbox.NoteCleanUp(uncleaned, false));
         ASSERT_TRUE(outbox.MarkDone(uncleaned));
         // The kiosk stopped before the clean-up was noted.
-        neverNoted = *outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {});
+        neverNoted = *KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F6072"), {});
         ASSERT_TRUE(outbox.MarkDone(neverNoted));
     }
     for (const QString &entry : {uncleaned, neverNoted})
@@ -889,8 +967,8 @@ TEST(CardResultOutboxSweep, AnUncleanedReadIsKnownAfterItsFileWent)
         ASSERT_TRUE(Becomes([&] {
             return !QFileInfo::exists(SettledPath(folder, uncleaned)) && !QFileInfo::exists(SettledPath(folder, neverNoted));
         }));
-        EXPECT_EQ(outbox.Keep(card, kCardSerial, {}), uncleaned);
-        EXPECT_EQ(outbox.Keep(card, QStringLiteral("0A1B2C3D4E5F6072"), {}), neverNoted);
+        EXPECT_EQ(KeptEntry(outbox, card, kCardSerial, {}), uncleaned);
+        EXPECT_EQ(KeptEntry(outbox, card, QStringLiteral("0A1B2C3D4E5F6072"), {}), neverNoted);
         EXPECT_TRUE(outbox.PendingEntries().isEmpty());
         EXPECT_FALSE(outbox.IsPending(uncleaned));
         EXPECT_EQ(outbox.State(uncleaned), QStringLiteral("done"));
@@ -899,7 +977,7 @@ TEST(CardResultOutboxSweep, AnUncleanedReadIsKnownAfterItsFileWent)
     // The card was read since with a program of other results: it no longer
     // holds the old ones, and what names them goes.
     CardResultOutbox outbox(folder);
-    const QString later = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+    const QString later = *KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
     EXPECT_NE(later, uncleaned);
     EXPECT_TRUE(outbox.State(uncleaned).isEmpty());
     EXPECT_EQ(outbox.State(neverNoted), QStringLiteral("done"));
@@ -910,12 +988,12 @@ TEST(CardResultOutboxSweep, AnUncleanedReadIsKnownAfterItsFileWent)
 TEST_F(CardResultOutboxTest, AReadWhoseMoveIntoSettledFailedStaysSettled)
 {
     const QByteArray card = UsedBytes(ProgramCard(0));
-    const QString entry = *outbox.Keep(card, kCardSerial, {});
+    const QString entry = *KeptEntry(outbox, card, kCardSerial, {});
     QFile blocker(folder + QStringLiteral("/Settled"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ASSERT_TRUE(outbox.MarkDone(entry));
-    EXPECT_EQ(outbox.Keep(card, kCardSerial, {}), entry);
+    EXPECT_EQ(KeptEntry(outbox, card, kCardSerial, {}), entry);
     EXPECT_TRUE(outbox.PendingEntries().isEmpty());
     EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
 
@@ -924,7 +1002,7 @@ TEST_F(CardResultOutboxTest, AReadWhoseMoveIntoSettledFailedStaysSettled)
     restarted.WaitLoaded();
     EXPECT_TRUE(restarted.PendingEntries().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(SettledPath(folder, entry)));
-    EXPECT_EQ(restarted.Keep(card, kCardSerial, {}), entry);
+    EXPECT_EQ(KeptEntry(restarted, card, kCardSerial, {}), entry);
     EXPECT_EQ(restarted.State(entry), QStringLiteral("done"));
 }
 
@@ -940,7 +1018,7 @@ TEST(CardResultOutboxLoad, NothingOnTheGuiThreadWaitsForTheLoad)
     QString entry;
     {
         CardResultOutbox outbox(folder);
-        entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+        entry = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
     }
     {
         QFile file(folder + QLatin1Char('/') + entry + QStringLiteral(".json"));
@@ -1024,8 +1102,8 @@ TEST(CardResultOutboxDamage, ADamagedEntryIsReportedByItsDigestAlone)
     QString damaged;
     {
         CardResultOutbox outbox(folder);
-        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, QStringLiteral("42"));
-        damaged = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, QStringLiteral("42"));
+        waiting = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, QStringLiteral("42"));
+        damaged = *KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, QStringLiteral("42"));
     }
     QFile cut(folder + QLatin1Char('/') + damaged + QStringLiteral(".json"));
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
@@ -1090,7 +1168,7 @@ TEST(CardResultOutboxDamage, UploadsNamingNoExerciseOfTheCardLeaveThePlanAtStart
         QString entry;
         {
             CardResultOutbox outbox(folder);
-            entry = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
+            entry = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
             ASSERT_TRUE(outbox.PlanUploads(entry, c.plan, QStringLiteral("gym.example")));
         }
         const QString path = folder + QLatin1Char('/') + entry + QStringLiteral(".json");
@@ -1149,13 +1227,13 @@ struct ToldTrouble
 
     static QString DigestOf(const QString &entry) { return entry.section(QLatin1Char('-'), -1); }
 
-    QString Keep(int exerciseCount) { return *outbox->Keep(UsedBytes(ProgramCard(0, exerciseCount)), kCardSerial, {}); }
+    QString Keep(int exerciseCount) { return *KeptEntry(*outbox, UsedBytes(ProgramCard(0, exerciseCount)), kCardSerial, {}); }
 
     void AReadThatCannotBeStored()
     {
         disk.full = true;
         const QByteArray unstored = UsedBytes(ProgramCard(0, 5));
-        EXPECT_FALSE(outbox->Keep(unstored, kCardSerial, {}).has_value());
+        EXPECT_FALSE(KeptEntry(*outbox, unstored, kCardSerial, {}).has_value());
         disk.full = false;
         told << QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
                     .arg(DigestOf(Keep(5)));
@@ -1302,19 +1380,19 @@ TEST(CardResultOutboxTrouble, EachStartTellsHowManyReadsDidNotReachTheServer)
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     int read = 10;
     const auto giveUp = [&](CardResultOutbox &outbox) {
-        ASSERT_TRUE(outbox.MarkDropped(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}),
+        ASSERT_TRUE(outbox.MarkDropped(*KeptEntry(outbox, UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}),
                                        QStringLiteral("no card user")));
     };
     {
         CardResultOutbox outbox(folder);
         giveUp(outbox);
         giveUp(outbox);
-        const QString refused = *outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {});
+        const QString refused = *KeptEntry(outbox, UsedBytes(ProgramCard(0, ++read)), kCardSerial, {});
         ASSERT_TRUE(outbox.PlanUploads(refused, {{1, QStringLiteral("12/"), "{}"}}, {}));
         outbox.UploadFailed(refused, 1, 404);
         ASSERT_TRUE(outbox.MarkDone(refused));
-        ASSERT_TRUE(outbox.MarkDone(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {})));
-        outbox.UploadFailed(*outbox.Keep(UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}), -1, 500);
+        ASSERT_TRUE(outbox.MarkDone(*KeptEntry(outbox, UsedBytes(ProgramCard(0, ++read)), kCardSerial, {})));
+        outbox.UploadFailed(*KeptEntry(outbox, UsedBytes(ProgramCard(0, ++read)), kCardSerial, {}), -1, 500);
     }
     const QString log = gSettingsFolder + QStringLiteral("/Kiosk.log");
     const auto countLine = [](int dropped) {
@@ -1348,7 +1426,7 @@ TEST(CardResultOutboxTrouble, AStartTellsOfReadsThatOnlyWait)
     const QString folder = gSettingsFolder + QStringLiteral("/CardResults");
     {
         CardResultOutbox outbox(folder);
-        ASSERT_TRUE(outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {}));
+        ASSERT_TRUE(KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {}));
     }
     const QString log = gSettingsFolder + QStringLiteral("/Kiosk.log");
     ASSERT_FALSE(folders.readFile(log).contains("Card results: reads that did not reach the server"));
@@ -1372,8 +1450,8 @@ TEST(CardResultOutboxLoad, WaitingReadsComeInWhileTheSettledOnesAreLookedThrough
     QString settled;
     {
         CardResultOutbox outbox(folder);
-        waiting = *outbox.Keep(UsedBytes(ProgramCard(0)), kCardSerial, {});
-        settled = *outbox.Keep(UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
+        waiting = *KeptEntry(outbox, UsedBytes(ProgramCard(0)), kCardSerial, {});
+        settled = *KeptEntry(outbox, UsedBytes(ProgramCard(0, 4)), kCardSerial, {});
         ASSERT_TRUE(outbox.NoteCleanUp(settled, true));
         ASSERT_TRUE(outbox.MarkDone(settled));
     }

@@ -8,6 +8,7 @@
 #include "comm/HeldCardReleases.h"
 #include "comm/ServerClock.h"
 #include "comm/WebResultCodes.h"
+#include "common/KeptEntry.h"
 #include "common/OpenVisitRoute.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ServerClockHeard.h"
@@ -40,7 +41,7 @@ constexpr int kChestPressMachine = 300;
 class RecordingUploads : public kiosk::CardUploadRecord
 {
 public:
-    bool IsConfirmed(int exercise) override { return confirmed.count(exercise) != 0; }
+    bool IsSentOrEarlierReads(int exercise) override { return confirmed.count(exercise) != 0; }
     bool Confirm(int exercise) override
     {
         confirmed.insert(exercise);
@@ -137,7 +138,7 @@ protected:
     static QString KeepAnnasRead(kiosk::CardResultOutbox &outbox)
     {
         const kiosk::CardImage card = kiosktest::ProgramCard(1);
-        return outbox.Keep(kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {})
+        return kiosktest::KeptEntry(outbox, kiosktest::Bytes(card).left(card.UsedLength()), QLatin1String(kAnnasCard), {})
             .value_or(QString());
     }
     // The kiosk restarted: its outbox loads the folder anew, and it has heard

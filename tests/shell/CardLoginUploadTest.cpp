@@ -2,6 +2,7 @@
 #include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/KeptEntry.h"
 #include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
@@ -662,7 +663,7 @@ TEST_F(CardLoginUploadTest, AnUploadNamingNoExerciseOfTheCardIsNeverSent)
     QTemporaryDir disk;
     {
         CardResultOutbox before(disk.path());
-        entry = before.Keep(Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+        entry = KeptEntry(before, Bytes(card).left(card.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
         ASSERT_FALSE(entry.isEmpty());
         ASSERT_TRUE(before.PlanUploads(
             entry, {{-1, QStringLiteral("7001/"), R"({"a":-1})"}, {1, QStringLiteral("7002/"), R"({"a":1})"}}, {}));
@@ -739,7 +740,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     ASSERT_FALSE(gEquipmentCardUser.empty());
-    entry = outbox.Keep(card, annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, card, annasCard, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
     server->clearRequests();
     {
@@ -759,7 +760,7 @@ TEST_F(CardLoginUploadTest, AReadCutShortOnTheHomeScreenGoesToItsCardUserOnceAft
         EXPECT_TRUE(requests().empty());
     }
 
-    entry = outbox.Keep(cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, cardOfWorkout(1), annasCard, QStringLiteral("42")).value_or(QString());
     server->setFaults({UploadFault(legPress, {.status = 500})});
     server->clearRequests();
     {
@@ -813,7 +814,7 @@ TEST_F(CardLoginUploadTest, ManyReadsForADownServerProbeItWithOneResultAtATime)
     for (int read = 1; read <= kReads; ++read) {
         // Each workout's chest press with a load of its own.
         const CardImage image = StrengthCard({{"Chest press", 3, 1, {{40 + read, 10}}}}, read);
-        const std::optional<QString> id = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
+        const std::optional<QString> id = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42"));
         ASSERT_TRUE(id.has_value());
         ASSERT_TRUE(outbox.PlanUploads(*id, {{0, QStringLiteral("%1/").arg(9000 + read), "{}"}}, server->address()));
         reads << *id;
@@ -906,7 +907,7 @@ TEST_F(CardLoginUploadTest, AReadTheCardUserChainWorksIsNotWalkedToo)
     GiveVisit();
     server->setFaults({{.method = "GET", .path = "mach-api/users/", .hold = true}});
     server->clearRequests();
-    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), kSerial, QStringLiteral("42")).value_or(QString());
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(CommunicationCtrl::GetInstance()->HoldsCardRead(entry));
 
@@ -1336,9 +1337,11 @@ TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenAfterTheCheckOutSendsNoSecondEnd
 // Anna's leg press, and then her chest press beside it, as the machines of
 // two visits leave her card: the leg press's results are the same bytes in
 // both, since the card's clean-up never came between.
-CardImage LegPressThenChestPress(bool chestPressed)
+// Reads with the same results are told apart by `read`, outside them.
+CardImage LegPressThenChestPress(bool chestPressed, int read = 0)
 {
-    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan}, {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}});
+    CardImage image =
+        StrengthCard({{"Leg press", 4, 1, kPlan}, {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}}, read);
     for (int exercise = 0; exercise < 2; ++exercise)
         image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * exercise + ExerciseEntry::kExerciseTypeID, 1, 1);
     return image;
@@ -1368,6 +1371,70 @@ TEST_F(CardLoginUploadTest, OldResultsBesideNewOnesGoIntoTheVisitOfTheirFirstRea
     QStringList sent = ResultPuts();
     sent.sort();
     EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/")}));
+}
+
+// The same, but the second read's clean-up reached the card, and she then
+// does the leg press again with the same sets: that is a workout of its own,
+// read a third time. Each leg press goes once, the first into the visit it
+// was read in, the second into the visit under way.
+TEST_F(CardLoginUploadTest, TheSameResultsDoneAgainAfterTheCardsCleanUpGoIntoTheirOwnVisit)
+{
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressThenChestPress(false), false));
+    const QString firstRead = entry;
+
+    BeginHerNextVisit();
+    QStringList laterReads;
+    for (const CardImage &card : {LegPressThenChestPress(true), LegPressThenChestPress(false, 1)}) {
+        form->loginResults->Completion().DisposeHomeScreen();
+        ReadOnTheHomeScreen(card);
+        laterReads << entry;
+        ASSERT_TRUE(RunUntil([&] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+    }
+    ASSERT_FALSE(laterReads.contains(firstRead));
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(firstRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    QStringList sent = ResultPuts();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/"),
+                                 QStringLiteral("mach-api/visits_activities/7002/")}));
+}
+
+// The leg press of a read whose clean-up failed is refused by the server for
+// good, and staff are told it was not sent. Read again in her next visit
+// beside her chest press, the card still holds it: the later read sends the
+// chest press alone.
+TEST_F(CardLoginUploadTest, AResultAnEarlierReadGaveUpIsNotSentByALaterReadOfTheCard)
+{
+    ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressThenChestPress(false), false));
+    const QString firstRead = entry;
+
+    BeginHerNextVisit();
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const QJsonObject nextVisit = AnnasVisit(kVisitId, today.addSecs(-600));
+    const QJsonObject visitOfTheRead = AnnasVisit(500, today.addSecs(-7200), today.addSecs(-3600));
+    QJsonObject control =
+        QJsonDocument::fromJson(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit, visitOfTheRead}})).object();
+    control[QStringLiteral("faults")] = QJsonArray{QJsonObject{{QStringLiteral("method"), QStringLiteral("PUT")},
+                                                               {QStringLiteral("path"), kLegPress},
+                                                               {QStringLiteral("status"), 400}}};
+    server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+    now += kLongestDelayMs;
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("dropped"); }, kEventTimeoutMs))
+        << outbox.State(firstRead).toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+
+    server->clearRequests();
+    form->loginResults->Completion().DisposeHomeScreen();
+    ReadOnTheHomeScreen(LegPressThenChestPress(true), false);
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/7001/")});
 }
 
 // The same, but the kiosk stops before the disk has room, and the held plan
@@ -1444,7 +1511,7 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
     const CardImage image = LegPressCard();
-    entry = outbox.Keep(Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, Bytes(image).left(image.UsedLength()), annasCard, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
     // Anna's visit 500, begun long before the read and still open, is her last.
     server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute(OpenVisit::PartlyPerformed) + "]}");
@@ -1840,7 +1907,7 @@ TEST_F(CardLoginUploadTest, ALaterWalkTakesNoAnswerOfAWalkWhoseMemberLeft)
     CompleteLogin();
     server->setFaults({UploadFault(laterPaths[2], {.hold = true})});
     // Its first two results are in; its last is held.
-    ASSERT_TRUE(RunUntil([this] { return outbox.IsConfirmed(entry, 0) && outbox.IsConfirmed(entry, 1); },
+    ASSERT_TRUE(RunUntil([this] { return outbox.IsSentOrEarlierReads(entry, 0) && outbox.IsSentOrEarlierReads(entry, 1); },
                          kEventTimeoutMs));
     EXPECT_FALSE(HomeShown());
     EXPECT_TRUE(form->loginResults->LoginUnderWay());

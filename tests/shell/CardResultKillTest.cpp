@@ -7,6 +7,7 @@
 #include "card/CardUserUpload.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/KeptEntry.h"
 #include "common/NamedCase.h"
 #include "common/ServerClockHeard.h"
 #include "common/StrengthMachines.h"
@@ -150,7 +151,7 @@ protected:
         read.image = Bytes(image).left(image.UsedLength());
         read.usedLength = int(read.image.size());
         read.performedCount = int(ReadCardResults(image.UsedBytes()).size());
-        read.outboxEntry = outbox.Keep(read.image, kCardOfAnna, {}).value_or(QString());
+        read.outboxEntry = KeptEntry(outbox, read.image, kCardOfAnna, {}).value_or(QString());
         return read;
     }
 

@@ -7,6 +7,7 @@
 #include "card/CardStatus.h"
 #include "catalogue/Catalogues.h"
 #include "comm/CommunicationCtrl.h"
+#include "common/KeptEntry.h"
 #include "common/OpenVisitRoute.h"
 #include "common/StrengthMachines.h"
 #include "common/Waits.h"
@@ -65,7 +66,7 @@ protected:
     {
         Member().SetLastVisit(nullptr);
         const QByteArray used = Bytes(image).left(image.UsedLength());
-        entry = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
+        entry = KeptEntry(outbox, used, QLatin1String(kAnnasCard), {}).value_or(QString());
         ASSERT_FALSE(entry.isEmpty());
         readers.smartCard = QLatin1String(kAnnasCard);
         readers.lastRead = {.serial = QLatin1String(kAnnasCard), .kind = 1, .memberIdText = {},
@@ -139,7 +140,7 @@ TEST_F(CardResultServersTest, ACardLoginsResultsGoWhereTheMembersVisitCameFrom)
         kiosktest::FaultsControl({{.path = "mach-api/messages/", .hold = true}}, "[" + AnnasOpenVisitRoute() + "]"));
     const CardImage image = CardWithResults();
     const QByteArray used = Bytes(image).left(image.UsedLength());
-    entry = outbox.Keep(used, serial, QStringLiteral("42")).value_or(QString());
+    entry = KeptEntry(outbox, used, serial, QStringLiteral("42")).value_or(QString());
     ASSERT_FALSE(entry.isEmpty());
     readers.smartCard = serial;
     readers.lastRead = {.serial = serial, .kind = 0, .memberIdText = QStringLiteral("42"),
@@ -266,7 +267,7 @@ TEST_F(CardResultServersTest, APlannedReadGoesToItsServerHoweverTheSettingsSpell
         CardImage image = ProgramCard(1);
         image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * 3 + 32 * 2 + 4, 1, std::uint32_t(workout));
         const QByteArray used = Bytes(image).left(image.UsedLength());
-        const QString kept = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
+        const QString kept = KeptEntry(outbox, used, QLatin1String(kAnnasCard), {}).value_or(QString());
         EXPECT_TRUE(outbox.PlanUploads(kept, {{0, QStringLiteral("5002/"), "{}"}}, host));
         return kept;
     };
@@ -390,7 +391,7 @@ TEST_F(CardResultServersTest, AReadTakenUpAgainGoesOnlyToTheServerOfItsNotedVisi
         CardImage image = ProgramCard(1);
         image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * 3 + 32 * 2 + 4, 1, std::uint32_t(++workout));
         const QByteArray used = Bytes(image).left(image.UsedLength());
-        entry = outbox.Keep(used, QLatin1String(kAnnasCard), {}).value_or(QString());
+        entry = KeptEntry(outbox, used, QLatin1String(kAnnasCard), {}).value_or(QString());
         ASSERT_TRUE(outbox.NoteVisit(entry, {500, 42, host, false}));
         server->clearRequests();
         alternative.clearRequests();

@@ -397,7 +397,7 @@ class WaitingReads : public kiosk::CardResultLedger
 public:
     WaitingReads() { Set(this); }
     ~WaitingReads() override { Set(nullptr); }
-    bool IsConfirmed(const QString &, int) override { return false; }
+    bool IsSentOrEarlierReads(const QString &, int) override { return false; }
     bool Confirm(const QString &, int) override { return true; }
     bool MarkDropped(const QString &, const QString &) override { return true; }
     bool MarkDone(const QString &) override { return true; }

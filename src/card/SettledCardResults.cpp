@@ -1,4 +1,4 @@
-#include "ConfirmedCardResults.h"
+#include "SettledCardResults.h"
 
 #include "CardImage.h"
 #include "CardResults.h"
@@ -62,12 +62,12 @@ ExerciseResultDigests DigestExerciseResults(std::span<const std::uint8_t> image)
     return digests;
 }
 
-ConfirmedCardResults::ConfirmedCardResults(QString folder, Writer writer)
+SettledCardResults::SettledCardResults(QString folder, Writer writer)
     : m_folder(std::move(folder)), m_write(std::move(writer))
 {
 }
 
-std::optional<ConfirmedCardResults::Results> ConfirmedCardResults::ParseRecord(const QByteArray &bytes)
+std::optional<SettledCardResults::Results> SettledCardResults::ParseRecord(const QByteArray &bytes)
 {
     const Json record = Json::parse(bytes.toStdString(), nullptr, false);
     const auto results = record.is_object() ? record.find("results") : record.end();
@@ -84,7 +84,7 @@ std::optional<ConfirmedCardResults::Results> ConfirmedCardResults::ParseRecord(c
     return parsed;
 }
 
-QByteArray ConfirmedCardResults::RecordBytes(const Results &results)
+QByteArray SettledCardResults::RecordBytes(const Results &results)
 {
     Json record;
     record["results"] = Json::array();
@@ -93,7 +93,7 @@ QByteArray ConfirmedCardResults::RecordBytes(const Results &results)
     return QByteArray::fromStdString(record.dump());
 }
 
-QStringList ConfirmedCardResults::Load()
+QStringList SettledCardResults::Load()
 {
     QStringList unreadable;
     const QDir folder(m_folder);
@@ -110,22 +110,21 @@ QStringList ConfirmedCardResults::Load()
     return unreadable;
 }
 
-bool ConfirmedCardResults::Holds(const QString &card, const Result &result) const
+bool SettledCardResults::Holds(const QString &card, const Result &result) const
 {
     const auto found = m_cards.find(card);
     return found != m_cards.end() && found->second.count(result) != 0;
 }
 
-bool ConfirmedCardResults::Add(const QString &card, const Result &result)
+bool SettledCardResults::Add(const QString &card, const Results &results)
 {
-    if (Holds(card, result))
-        return true;
-    Results results = m_cards.count(card) != 0 ? m_cards[card] : Results();
-    results.insert(result);
-    return Store(card, results);
+    Results together = m_cards.count(card) != 0 ? m_cards[card] : Results();
+    const size_t before = together.size();
+    together.insert(results.begin(), results.end());
+    return together.size() == before || Store(card, together);
 }
 
-void ConfirmedCardResults::KeepOnly(const QString &card, const Results &kept)
+void SettledCardResults::KeepOnly(const QString &card, const Results &kept)
 {
     const auto found = m_cards.find(card);
     if (found == m_cards.end())
@@ -137,17 +136,17 @@ void ConfirmedCardResults::KeepOnly(const QString &card, const Results &kept)
         Store(card, left);
 }
 
-// A card that holds nothing confirmed has no file. What could not be
+// A card that holds nothing settled has no file. What could not be
 // forgotten on the disk is kept in memory too, so both say the same; it goes
 // at a later read.
-bool ConfirmedCardResults::Store(const QString &card, const Results &results)
+bool SettledCardResults::Store(const QString &card, const Results &results)
 {
     const QString path = PathOf(card);
     if (path.isEmpty())
         return false;
     if (results.empty()) {
         // Without the flush a power cut can bring the record back, and with
-        // it confirmations of results the card no longer holds.
+        // it results of earlier reads the card no longer holds.
         if ((!QFile::remove(path) && QFile::exists(path)) || !flushFolder(m_folder))
             return false;
         m_cards.erase(card);
@@ -159,7 +158,7 @@ bool ConfirmedCardResults::Store(const QString &card, const Results &results)
     return true;
 }
 
-QString ConfirmedCardResults::PathOf(const QString &card) const
+QString SettledCardResults::PathOf(const QString &card) const
 {
     return IsCardName(card) ? m_folder + QLatin1Char('/') + card + kRecordSuffix : QString();
 }
