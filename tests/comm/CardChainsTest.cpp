@@ -315,11 +315,13 @@ TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
     std::vector<std::shared_ptr<RecordingUploads>> putOff;
     for (int i = 0; i < kPutOff; ++i) {
         auto read = std::make_shared<RecordingUploads>();
-        read->id = QString::number(i);
         read->visit = kiosk::ReadVisit{500, 42, QStringLiteral("gone.invalid"), false};
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, read, kiosk::CardReadRoad::TakenUpAgain);
         putOff.push_back(std::move(read));
     }
+    // The last is named only now: a read named as it is queued is first
+    // looked for among those queued, which 60,000 names would make slow.
+    putOff.back()->id = QStringLiteral("last");
     primary.setFaults({});
     EXPECT_EQ(Logged(chain.size()), chain);
     EXPECT_EQ(first->done, 1);

@@ -334,6 +334,60 @@ protected:
         return restarted.Visit(entry);
     }
 
+    // The server holds anna's open visit 500, bert's (43) open visit 600, and
+    // the card's record as given.
+    void ServeTwoOpenVisitsAndTheCardsRecord(const QJsonArray &cardsRecord)
+    {
+        const QDateTime today = QDateTime::currentDateTimeUtc();
+        QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
+        bertsVisit[QStringLiteral("user")] = 43;
+        const QJsonObject annasVisit = AnnasVisit(500, today.addSecs(-3600));
+        QJsonObject control = QJsonDocument::fromJson(AnnasVisitRoutes(annasVisit, {QJsonArray{annasVisit}})).object();
+        QJsonArray routes = control[QStringLiteral("routes")].toArray();
+        const auto route = [](const char *path, const QJsonObject &query, const QJsonArray &body) {
+            return QJsonObject{{QStringLiteral("method"), QStringLiteral("GET")},
+                               {QStringLiteral("path"), QLatin1String(path)},
+                               {QStringLiteral("query"), query},
+                               {QStringLiteral("body"), body}};
+        };
+        routes.prepend(route("mach-api/users/", {{QStringLiteral("cardrfid"), kSerial}}, cardsRecord));
+        routes.prepend(route("mach-api/visits/", {{QStringLiteral("userid"), QStringLiteral("43")},
+                                                  {QStringLiteral("last"), QStringLiteral("1")}},
+                             {bertsVisit}));
+        control[QStringLiteral("routes")] = routes;
+        server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
+        server->clearRequests();
+    }
+
+    // The read settles done, its result sent once into the member's visit,
+    // which the read names; bert's visit is ended only when it is the read's.
+    void ExpectSentIntoAlone(const QString &resultSent, int visitId, int member)
+    {
+        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(entry).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(ResultPuts(), QStringList{resultSent});
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), visitId == 600) << Puts().join(u' ').toStdString();
+        const std::optional<ReadVisit> visit = outbox.Visit(entry);
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, visitId);
+        EXPECT_EQ(visit->member, member);
+    }
+
+    // The results sent once the read, which waits, is taken up again after
+    // its wait, sorted.
+    QStringList SentOnceTakenUpAgain(const QString &read)
+    {
+        now += kLongestDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        EXPECT_TRUE(RunUntil([&] { return outbox.State(read) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.DropNotes(read).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        QStringList sent = ResultPuts();
+        sent.sort();
+        return sent;
+    }
+
     // The result of anna's leg press in her last visit.
     const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
     QTemporaryDir outboxFolder;
@@ -1189,36 +1243,10 @@ TEST_F(CardLoginUploadTest, AReadTriedAgainGoesToTheMemberItWasReadForWhoeverHol
         cardMember = QLatin1String(c.cardMember);
         ASSERT_NO_FATAL_FAILURE(ReadOnTheHomeScreenWhileTheLookUpFails(LegPressCard(++workout)));
 
-        const QDateTime today = QDateTime::currentDateTimeUtc();
-        QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
-        bertsVisit[QStringLiteral("user")] = 43;
-        const QJsonObject annasVisit = AnnasVisit(500, today.addSecs(-3600));
-        QJsonObject control = QJsonDocument::fromJson(AnnasVisitRoutes(annasVisit, {QJsonArray{annasVisit}})).object();
-        QJsonArray routes = control[QStringLiteral("routes")].toArray();
-        const auto route = [](const char *path, const QJsonObject &query, const QJsonArray &body) {
-            return QJsonObject{{QStringLiteral("method"), QStringLiteral("GET")},
-                               {QStringLiteral("path"), QLatin1String(path)},
-                               {QStringLiteral("query"), query},
-                               {QStringLiteral("body"), body}};
-        };
-        routes.prepend(route("mach-api/users/", {{QStringLiteral("cardrfid"), kSerial}}, c.cardsRecord));
-        routes.prepend(route("mach-api/visits/", {{QStringLiteral("userid"), QStringLiteral("43")},
-                                                  {QStringLiteral("last"), QStringLiteral("1")}},
-                             {bertsVisit}));
-        control[QStringLiteral("routes")] = routes;
-        server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
-        server->clearRequests();
+        ServeTwoOpenVisitsAndTheCardsRecord(c.cardsRecord);
         now += kLongestDelayMs;
         form->cardResults->ResendUnconfirmed();
-        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-            << outbox.DropNotes(entry).join(u'|').toStdString();
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-        EXPECT_EQ(ResultPuts(), QStringList{c.resultSent});
-        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), c.visit == 600) << Puts().join(u' ').toStdString();
-        const std::optional<ReadVisit> visit = outbox.Visit(entry);
-        ASSERT_TRUE(visit.has_value());
-        EXPECT_EQ(visit->id, c.visit);
-        EXPECT_EQ(visit->member, c.member);
+        ASSERT_NO_FATAL_FAILURE(ExpectSentIntoAlone(c.resultSent, c.visit, c.member));
     }
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
     EXPECT_EQ(log.count("it was read on the home screen of member 42, but its card names member 43"), 1)
@@ -1250,33 +1278,10 @@ TEST_F(CardLoginUploadTest, ACardNamingNobodyGoesAtItsFirstTryToTheMemberItsReco
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         form->loginResults->Completion().DisposeHomeScreen();
-        const QDateTime today = QDateTime::currentDateTimeUtc();
-        QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
-        bertsVisit[QStringLiteral("user")] = 43;
-        const QJsonObject annasVisit = AnnasVisit(500, today.addSecs(-3600));
-        QJsonObject control = QJsonDocument::fromJson(AnnasVisitRoutes(annasVisit, {QJsonArray{annasVisit}})).object();
-        QJsonArray routes = control[QStringLiteral("routes")].toArray();
-        routes.prepend(QJsonObject{{QStringLiteral("path"), QStringLiteral("mach-api/users/")},
-                                   {QStringLiteral("query"), QJsonObject{{QStringLiteral("cardrfid"), kSerial}}},
-                                   {QStringLiteral("body"), c.cardsRecord}});
-        routes.prepend(QJsonObject{{QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
-                                   {QStringLiteral("query"), QJsonObject{{QStringLiteral("userid"), QStringLiteral("43")},
-                                                                         {QStringLiteral("last"), QStringLiteral("1")}}},
-                                   {QStringLiteral("body"), QJsonArray{bertsVisit}}});
-        control[QStringLiteral("routes")] = routes;
-        server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
-        server->clearRequests();
+        ServeTwoOpenVisitsAndTheCardsRecord(c.cardsRecord);
         ReadOnTheHomeScreen(LegPressCard(++workout));
-        ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
-            << outbox.DropNotes(entry).join(u'|').toStdString();
-        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-        EXPECT_EQ(ResultPuts(), QStringList{c.resultSent});
-        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), c.visit == 600) << Puts().join(u' ').toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectSentIntoAlone(c.resultSent, c.visit, c.member));
         EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/500/")), c.visit == 500) << Puts().join(u' ').toStdString();
-        const std::optional<ReadVisit> visit = outbox.Visit(entry);
-        ASSERT_TRUE(visit.has_value());
-        EXPECT_EQ(visit->id, c.visit);
-        EXPECT_EQ(visit->member, c.member);
     }
     const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
     EXPECT_EQ(log.count("it was read on the home screen of member 42, but its card's record on"), 1) << log.constData();
@@ -1363,13 +1368,7 @@ TEST_F(CardLoginUploadTest, OldResultsBesideNewOnesGoIntoTheVisitOfTheirFirstRea
     ASSERT_NE(laterRead, firstRead);
     ASSERT_TRUE(RunUntil([&] { return outbox.State(laterRead) == QLatin1String("done"); }, kEventTimeoutMs))
         << outbox.DropNotes(laterRead).join(u'|').toStdString();
-    now += kLongestDelayMs;
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.DropNotes(firstRead).join(u'|').toStdString();
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    QStringList sent = ResultPuts();
-    sent.sort();
+    const QStringList sent = SentOnceTakenUpAgain(firstRead);
     EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/")}));
 }
 
@@ -1392,13 +1391,7 @@ TEST_F(CardLoginUploadTest, TheSameResultsDoneAgainAfterTheCardsCleanUpGoIntoThe
             << outbox.DropNotes(entry).join(u'|').toStdString();
     }
     ASSERT_FALSE(laterReads.contains(firstRead));
-    now += kLongestDelayMs;
-    form->cardResults->ResendUnconfirmed();
-    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.DropNotes(firstRead).join(u'|').toStdString();
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    QStringList sent = ResultPuts();
-    sent.sort();
+    const QStringList sent = SentOnceTakenUpAgain(firstRead);
     EXPECT_EQ(sent, (QStringList{kLegPress, QStringLiteral("mach-api/visits_activities/7001/"),
                                  QStringLiteral("mach-api/visits_activities/7002/")}));
 }
