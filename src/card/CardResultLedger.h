@@ -31,7 +31,7 @@ public:
     virtual bool IsSentOrEarlierReads(const QString &outboxEntry, int exerciseIndex) = 0;
     // The server answered 2xx to this exercise.
     virtual bool Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
-    // The read's results cannot go anywhere (no card user, a closed last
+    // The read's results cannot go anywhere (no card user, no visit
     // visit, no matching exercise, ...); they stay in the outbox, marked so.
     virtual bool MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
     // Every sendable exercise of the read is confirmed (the visit ended).
@@ -45,7 +45,7 @@ public:
     // when they could not be noted, and then none may be sent until
     // StorePlan has noted them. The read keeps them meanwhile: they name the
     // visit its results were merged into, and a new merge would take
-    // whatever visit is its card user's last by then.
+    // whatever visit is its member's last by then.
     virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
     // Notes a plan kept since its first write failed, or a drop (MarkDropped)
     // kept so: true once what was decided for the read, if anything, is noted.

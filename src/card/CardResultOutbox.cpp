@@ -609,8 +609,9 @@ std::vector<PlannedUpload> CardResultOutbox::UnconfirmedUploads(const QString &o
 {
     std::vector<PlannedUpload> unconfirmed =
         Inspect(outboxEntry, [](const CardResultEntry &entry) { return entry.UnconfirmedUploads(); });
-    std::erase_if(unconfirmed,
-                  [&](const PlannedUpload &upload) { return IsSentOrEarlierReadsForItsCard(outboxEntry, upload.exerciseIndex); });
+    std::erase_if(unconfirmed, [&](const PlannedUpload &upload) {
+        return IsSentOrEarlierReadsForItsCard(outboxEntry, upload.exerciseIndex);
+    });
     return unconfirmed;
 }
 

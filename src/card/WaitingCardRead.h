@@ -43,7 +43,7 @@ struct WaitingCardRead
     // merged into, so it is kept to be written later, never made again.
     std::optional<CardResultPlan> heldPlan{};
     // So is a drop whose write failed: merged again, the read would end and
-    // fill whatever visit is its card user's last by then.
+    // fill whatever visit is its member's last by then.
     std::optional<QString> heldDrop{};
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.

@@ -13,9 +13,10 @@ namespace kiosk {
 using MergedExercises = std::map<const webTrProgActivity *, int>;
 
 // Merges the exercises of a visit built from a card into the matching
-// exercises of the card user's last visit on the server and judges each
-// against its plan. `exerciseNumbers` gives the number of each card visit
-// exercise in order (missing ones count by position).
+// exercises of a visit on the server (the read's own, or the last of its
+// member) and judges each against its plan. `exerciseNumbers` gives the
+// number of each card visit exercise in order (missing ones count by
+// position).
 MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
                                  const std::vector<int> &exerciseNumbers);
 

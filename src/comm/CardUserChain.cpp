@@ -141,27 +141,13 @@ bool IsHers(const kiosk::ReadVisit &visit, int member, const QString &host)
     return visit.member == member && (visit.server.isEmpty() || kiosk::ServerAddress::sameServer(visit.server, host));
 }
 
-// The visit noted for the read, when it is the owner's on her server.
-std::optional<kiosk::ReadVisit> NotedVisitOf(const CardUserJob &job, int member, const QString &host)
-{
-    std::optional<kiosk::ReadVisit> visit = job.record ? job.record->Visit() : std::nullopt;
-    return visit && visit->id > 0 && IsHers(*visit, member, host) ? visit : std::nullopt;
-}
-
-// The owner is noted with her server in place of another member's visit
-// noted before, so that a later try goes on for her there; her own visit
-// noted stays.
-void NoteOwner(const CardUserJob &job, int member, const QString &host)
-{
-    const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
-    if (job.record && !(noted && IsHers(*noted, member, host)))
-        job.record->NoteVisit({0, member, host, false});
-}
-
 // Whose read it is is settled here alone: the read goes on for `member` on
 // `host`, which takes every request of it from here on, beginning with her
 // last visit. Her server no longer among the kiosk's, the read waits rather
-// than reach another, told once. False when it waits.
+// than reach another, told once. False when it waits. The owner is noted with
+// her server in place of another member's visit noted before, so that a
+// later try goes on for her there; her own visit noted stays, and is the
+// read's.
 bool GoOnFor(ChainContext &c, CardUserJob &job, int member, const QString &host)
 {
     const std::optional<kiosk::ServerAccount> server = c.workers.AccountOfHost(host);
@@ -172,8 +158,11 @@ bool GoOnFor(ChainContext &c, CardUserJob &job, int member, const QString &host)
                           .arg(host));
         return false;
     }
-    NoteOwner(job, member, server->host);
-    job.owner = CardReadOwner{member, *server, NotedVisitOf(job, member, server->host)};
+    const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
+    const bool notedHers = noted && IsHers(*noted, member, server->host);
+    if (job.record && !notedHers)
+        job.record->NoteVisit({0, member, server->host, false});
+    job.owner = CardReadOwner{member, *server, notedHers && noted->id > 0 ? noted : std::nullopt};
     job.member = std::make_unique<webPerson>();
     job.member->SetId(member);
     c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
@@ -371,7 +360,8 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
 // since the kiosk's own clock may be minutes or hours off the server's.
 std::optional<kiosk::DateTime> ReadMomentOnServer(const CardUserJob &job)
 {
-    const std::optional<qint64> ms = job.record ? job.record->KeepReadOnServerMs(job.owner->server.host) : std::nullopt;
+    const std::optional<qint64> ms =
+        job.record ? job.record->KeepReadOnServerMs(job.owner->server.host) : std::nullopt;
     return ms ? std::optional(kiosk::UtcMomentOfMs(*ms)) : std::nullopt;
 }
 

@@ -152,11 +152,11 @@ public:
     // Reading requests on the other workers.
     void RequestVisitHistory(int userId);
     // The controller keeps the visit read from the smart card for the chain
-    // that merges it into the card user's visit on the server and uploads the
-    // results; one card at a time, the others wait their turn. exerciseNumbers
-    // numbers the visit's exercises for the record, which learns what the
-    // server confirmed (may be null). A read the chain holds already is not
-    // queued again.
+    // that merges it into a visit of the member the read belongs to and
+    // uploads the results; one card at a time, the others wait their turn.
+    // exerciseNumbers numbers the visit's exercises for the record, which
+    // learns what the server confirmed (may be null). A read the chain holds
+    // already is not queued again.
     void RequestCardUser(const QByteArray &card, std::unique_ptr<webVisit> visit,
                          std::vector<int> exerciseNumbers = {},
                          std::shared_ptr<kiosk::CardUploadRecord> record = nullptr,

@@ -56,10 +56,10 @@ constexpr int REQ_CARD_USER = 776;
 constexpr int REQ_UPLOAD_CARD_ACTIVITY = 777;
 constexpr int REQ_CARD_USER_LAST_VISIT = 778;
 constexpr int REQ_CARD_USER_VARIANT = 780;
-// The card user's visit end of the card-user chain: nothing follows its answer.
+// The visit end of the card-user chain: nothing follows its answer.
 constexpr int REQ_CARD_USER_VISIT_END = 781;
-// A page of the card user's visits, read for the visit a read belongs to
-// when the user's last visit began after it.
+// A page of the read's member's visits, read for the visit a read belongs to
+// when her last visit began after it.
 constexpr int REQ_CARD_USER_VISITS = 782;
 
 // Picture worker.

@@ -67,7 +67,7 @@ public:
     // due.
     void ResendUnconfirmed();
 
-    // Whether reads wait whose card user was not found yet (their look-up
+    // Whether reads wait whose member's server was not found yet (their look-up
     // failed, or the visit found came from a server whose catalogue is missing):
     // the alternative server may hold them, given up by logins or not.
     bool ReadsAwaitTheirUser() const;
