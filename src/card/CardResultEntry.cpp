@@ -387,7 +387,7 @@ std::optional<ReadVisit> CardResultEntry::Visit() const
         || !visit.value("member", Json()).is_number_integer())
         return std::nullopt;
     return ReadVisit{visit["id"].get<int>(), visit["member"].get<int>(), TextOf(visit.value("server", Json())),
-                     visit.value("ended", Json()) == Json(true)};
+                     visit.value("ended", Json()) == Json(true), visit.value("atRead", Json()) == Json(true)};
 }
 
 bool CardResultEntry::NoteVisit(const ReadVisit &visit)
@@ -395,9 +395,13 @@ bool CardResultEntry::NoteVisit(const ReadVisit &visit)
     const std::optional<ReadVisit> was = Visit();
     const bool same = was && was->id == visit.id && was->member == visit.member;
     const bool ended = visit.ended || (same && was->ended);
-    if (same && was->server == visit.server && was->ended == ended)
+    if (same && was->server == visit.server && was->ended == ended && was->atRead == visit.atRead)
         return false;
     m_stored["visit"] = {{"id", visit.id}, {"member", visit.member}, {"server", Std(visit.server)}, {"ended", ended}};
+    // Written only while true: a note that names the owner reads in an older
+    // kiosk as it always did.
+    if (visit.atRead)
+        m_stored["visit"]["atRead"] = true;
     return true;
 }
 

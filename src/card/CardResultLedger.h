@@ -98,8 +98,8 @@ public:
     // The same, and a moment measured is written into the entry.
     virtual std::optional<qint64> KeepReadOnServerMs(const QString &, const QString &) { return std::nullopt; }
     // As CardUploadRecord names them, for the read of an entry.
-    virtual std::optional<ReadVisit> Visit(const QString &) const { return std::nullopt; }
-    virtual bool NoteVisit(const QString &, const ReadVisit &) { return true; }
+    virtual std::optional<ReadVisit> Visit(const QString &) const = 0;
+    virtual bool NoteVisit(const QString &, const ReadVisit &) = 0;
     // The kiosk sent the end of the read's visit (a card login's, after its
     // results); nothing when no visit is noted.
     virtual bool NoteVisitEnded(const QString &) { return true; }

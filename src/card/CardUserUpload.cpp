@@ -42,18 +42,24 @@ void TellResultsStayOnCard()
     Notice::Get().ShowMessageText(TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD")));
 }
 
-// A card read on the home screen belongs to the visit of the stay there,
-// unless its card names another member or, at its first try, its card's
-// record does: the chain settles that. A visit the stay ended already (a
-// card login's check-out) is noted as ended, so the read does not end it
-// again.
-void NoteTheStaysVisit(LedgerUploadRecord &record)
+// What was known of a card read on the home screen: the stay's member and
+// her server, with her visit when the stay has one. The chain settles whose
+// read it is from this and the card's record: the stay's member only when
+// her card names her, or no server holds the card and it names nobody. A
+// visit the stay ended already (a card login's check-out) is noted as ended,
+// so the read does not end it again.
+void NoteTheStaysMember(LedgerUploadRecord &record)
 {
     const CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
     const webPerson *member = ctrl.GetPerson();
-    const webVisit *visit = member != nullptr ? member->GetLastVisit() : nullptr;
+    const std::optional<CommunicationCtrl::ServerAccount> stayServer = ctrl.StayServer();
+    if (member == nullptr || member->GetId() <= 0 || !stayServer)
+        return;
+    const webVisit *visit = member->GetLastVisit();
     if (visit != nullptr && visit->GetId() > 0)
-        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, !visit->IsOpen()});
+        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, !visit->IsOpen(), true});
+    else
+        record.NoteVisit({0, member->GetId(), stayServer->host, false, true});
 }
 
 void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
@@ -84,7 +90,7 @@ void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
     // Results read before belong to the visit and the moment of that read,
     // not to the stay they were read again in.
     if (road == CardReadRoad::JustRead && !card.readBefore)
-        NoteTheStaysVisit(*record);
+        NoteTheStaysMember(*record);
     if (card.readBefore)
         road = CardReadRoad::TakenUpAgain;
     CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),

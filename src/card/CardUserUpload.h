@@ -7,13 +7,13 @@ namespace kiosk {
 
 // Hands a card read to the card-user chain, which merges its results into
 // a visit of the member the read belongs to (the one its card names, else
-// the stay's, else the one its card's record names) and sends them in the
-// background. Exercises are numbered by their place in the card's table,
+// the one its card's record names, else, when no server holds the card, the
+// stay's) and sends them in the background. Exercises are numbered by their place in the card's table,
 // as the card login numbers them, so the outbox counts each one the same way
 // whichever road it took. A read with nothing the server could take is
 // marked dropped; a read the chain holds already is not queued again. A read
 // the outbox could not store is not sent; its member is told so. A read just
-// made on the home screen notes the visit of the stay there as its own; the
+// made on the home screen notes the stay's member there and her visit; the
 // same results read again are the earlier read, taken up again with the
 // moment and the visit of that read.
 void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road = CardReadRoad::JustRead);

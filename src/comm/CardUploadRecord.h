@@ -20,12 +20,20 @@ struct PlannedUpload
 // The visit a read's results belong to, as the server named it when the
 // kiosk learnt it: a read taken up again goes there, whatever visit is its
 // owner's last by then. With id 0 it names only the owner and her server.
+// Noted at the read for the home screen's stay, it says what was known then
+// and settles nothing: whose read it is is settled by the card's record.
 struct ReadVisit
 {
     int id = 0;
     int member = 0;     // whose visit it is
     QString server;     // the host it is on; empty when not known
     bool ended = false; // the kiosk sent its end, or the stay had ended it at the read
+    // The home screen's stay at the read; false once the note names the
+    // read's owner, and in every note of an older kiosk, which named owners.
+    bool atRead = false;
+
+    // Whether the note settles whose read it is, and on which server.
+    bool SettlesOwner() const { return !atRead && member > 0 && !server.isEmpty(); }
 };
 
 // How a read reaches the card-user chain: read just now on the home screen,
@@ -79,8 +87,10 @@ public:
     // CardMember, so every kind of record says both.
     virtual std::optional<ReadVisit> Visit() const = 0;
     // Names the read's visit, with whether the kiosk sends its end now; the
-    // same visit named again keeps what was noted of its end.
-    virtual bool NoteVisit(const ReadVisit &) { return true; }
+    // same visit named again keeps what was noted of its end. False when it
+    // could not be written: a later try trusts what is noted, so nothing may
+    // go on from a note that is not there.
+    virtual bool NoteVisit(const ReadVisit &) = 0;
     // The member id the card carried at the read; 0 when it named none.
     virtual int CardMember() const = 0;
     // Something staff should know of the read, told once.

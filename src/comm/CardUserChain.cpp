@@ -20,18 +20,20 @@
 // owner), the visit is ended unless it has ended already, and each exercise
 // with results goes up, one after the other's answer.
 //
-// Whose read it is comes from what was known at the read: the member its
-// card names, else the member whose home screen it was read on. At a read's
-// first try, the card's record on the server may name another member for a
-// card that names none: the read is then his, told once. The owner is noted
-// with her server, and every later try goes on for her there, whoever holds
-// the card by then. A read whose visit is known (its card login's, the home
-// screen stay's, one an earlier try found) goes into that visit; a read taken
-// up again with none known goes into the last visit begun by the time of the
-// read, on the server's clock; while no Date of that server tells when the
-// read was, it waits. Nothing of this is shown: the member goes on using the
-// kiosk meanwhile. One read at a time, so a second card waits with its own
-// number and visit.
+// Whose read it is is settled once, by the first answer of its card's
+// record the read gets: a card that names a member is hers, one that names
+// nobody is the record's holder's, and the read of the member whose home
+// screen it was read on only when no server holds the card, told when it
+// goes to another member than hers. The owner is written into the read's
+// file with her server before any request for her visit goes, and every
+// later try goes on for her there, whoever holds the card by then. A read
+// whose visit is known (its card login's, the home screen stay's, one an
+// earlier try found) goes into that visit; a read taken up again with none
+// known goes into the last visit begun by the time of the read, on the
+// server's clock; while no Date of that server tells when the read was, it
+// waits. Nothing of this is shown: the member goes on using the kiosk
+// meanwhile. One read at a time, so a second card waits with its own number
+// and visit.
 //
 // A read whose look-ups fail stays unmarked in the record, so it is tried
 // again later; one whose results can go nowhere is marked dropped.
@@ -61,31 +63,6 @@ void AskForCardUser(ChainContext &c, const CardUserJob &job)
 {
     c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER, "mach-api/users/?cardrfid=", kiosk::UrlEncoded(job.card),
                        ContextOf(job));
-}
-
-// What the kiosk knew of a read when it was made: the member its card names,
-// and the member and server of the visit noted for it (the home screen
-// stay's, or the owner an earlier try noted).
-struct KnownAtRead
-{
-    int onTheCard = 0;
-    int noted = 0;
-    QString notedServer;
-
-    // The member the read was read for: the one its card names, else the
-    // noted one; 0 when neither is known.
-    int Member() const { return onTheCard != 0 ? onTheCard : noted; }
-    // Her server, when the noted visit is hers.
-    QString ServerOfMember() const { return Member() == noted ? notedServer : QString(); }
-};
-
-KnownAtRead KnownAt(const CardUserJob &job)
-{
-    if (!job.record)
-        return {};
-    const std::optional<kiosk::ReadVisit> noted = job.record->Visit();
-    return {std::max(job.record->CardMember(), 0), noted ? std::max(noted->member, 0) : 0,
-            noted ? noted->server : QString()};
 }
 
 bool TakeUp(ChainContext &c, CardUserJob &job);
@@ -141,75 +118,83 @@ bool IsHers(const kiosk::ReadVisit &visit, int member, const QString &host)
     return visit.member == member && (visit.server.isEmpty() || kiosk::ServerAddress::sameServer(visit.server, host));
 }
 
-// Whose read it is is settled here alone: the read goes on for `member` on
-// `host`, which takes every request of it from here on, beginning with her
-// last visit. Her server no longer among the kiosk's, the read waits rather
-// than reach another, told once. False when it waits. The owner is noted with
-// her server in place of another member's visit noted before, so that a
-// later try goes on for her there; her own visit noted stays, and is the
-// read's.
-bool GoOnFor(ChainContext &c, CardUserJob &job, int member, const QString &host)
+// The read's next step, by what its file says and what its card's record
+// answered, if it was asked.
+kiosk::CardReadStep StepOf(ChainContext &c, const CardUserJob &job,
+                           const std::optional<kiosk::CardRecordAnswer> &record = std::nullopt)
 {
-    const std::optional<kiosk::ServerAccount> server = c.workers.AccountOfHost(host);
-    if (!server) {
-        NoteWait(job, QStringLiteral("the server of member %1, whom it was read for, %2, is no longer one of the "
-                                     "kiosk's servers")
-                          .arg(member)
-                          .arg(host));
+    const auto isKioskServer = [&c](const QString &host) { return c.workers.AccountOfHost(host).has_value(); };
+    return kiosk::NextCardReadStep(job.record ? job.record->CardMember() : 0,
+                                   job.record ? job.record->Visit() : std::nullopt, record, isKioskServer);
+}
+
+// The read is `step.member`'s on `step.server`, which takes every request of
+// it from here on, beginning with her last visit. She is written into the
+// read's file first, so that a later try goes on for her there, whoever
+// holds the card by then; her visit noted at the read stays, and is the
+// read's. False when she could not be written: the read waits, told, and is
+// settled again at its next try.
+bool GoOnFor(ChainContext &c, CardUserJob &job, const kiosk::CardReadStep &step)
+{
+    const kiosk::ServerAccount server = *c.workers.AccountOfHost(step.server);
+    const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
+    kiosk::ReadVisit owner{0, step.member, server.host, false};
+    if (noted && noted->id > 0 && IsHers(*noted, step.member, server.host)) {
+        owner.id = noted->id;
+        owner.ended = noted->ended;
+    }
+    if (job.record && !job.record->NoteVisit(owner)) {
+        NoteWait(job, QStringLiteral("whose read it is (member %1 on %2) could not be written into its file")
+                          .arg(step.member)
+                          .arg(server.host));
         return false;
     }
-    const std::optional<kiosk::ReadVisit> noted = job.record ? job.record->Visit() : std::nullopt;
-    const bool notedHers = noted && IsHers(*noted, member, server->host);
-    if (job.record && !notedHers)
-        job.record->NoteVisit({0, member, server->host, false});
-    job.owner = CardReadOwner{member, *server, notedHers && noted->id > 0 ? noted : std::nullopt};
+    if (job.record && !step.note.isEmpty())
+        job.record->Tell(step.note);
+    job.owner = CardReadOwner{step.member, server, owner.id > 0 ? std::optional(owner) : std::nullopt};
     job.member = std::make_unique<webPerson>();
-    job.member->SetId(member);
+    job.member->SetId(step.member);
     c.workers.QueueGet(kiosk::CardUserWorker, REQ_CARD_USER_LAST_VISIT, "mach-api/visits/?userid=",
-                       QByteArray::number(member) + "&last=1", ContextOf(job));
+                       QByteArray::number(step.member) + "&last=1", ContextOf(job));
     return true;
 }
 
-// A read taken up again for a member whose server is known goes on for her
-// there, without asking who holds the card: the desk may have given it on
-// since. A read's first try, and any read whose member or her server is not
-// known, first ask the card's record, on the noted server first. False when
-// the read waits instead.
+// Follows the read's step; false when the read has ended for now (put off
+// or dropped), to be taken off the queue by the caller.
+bool Follow(ChainContext &c, CardUserJob &job, const kiosk::CardReadStep &step)
+{
+    switch (step.kind) {
+    case kiosk::CardReadStep::AskTheRecord:
+        job.lookUpServer = step.server.isEmpty() ? std::nullopt : c.workers.AccountOfHost(step.server);
+        AskForCardUser(c, job);
+        return true;
+    case kiosk::CardReadStep::GoOn:
+        return GoOnFor(c, job, step);
+    case kiosk::CardReadStep::Wait:
+        NoteWait(job, step.note);
+        return false;
+    case kiosk::CardReadStep::Drop:
+        if (job.record)
+            job.record->MarkDropped(step.note);
+        return false;
+    }
+    return false;
+}
+
+// A read whose owner is written goes on for her on her server, without
+// asking who holds the card: the desk may have given it on since. Any other
+// read first asks the card's record, on the server of the stay it was read
+// in first. False when the read waits or is dropped instead.
 bool TakeUp(ChainContext &c, CardUserJob &job)
 {
-    const KnownAtRead known = KnownAt(job);
-    if (known.onTheCard != 0 && known.noted != 0 && known.onTheCard != known.noted)
-        job.record->Tell(QStringLiteral("it was read on the home screen of member %1, but its card names member %2: "
-                                        "its results go to member %2")
-                             .arg(known.noted)
-                             .arg(known.onTheCard));
-    if (job.takenUpAgain && known.Member() != 0 && !known.ServerOfMember().isEmpty())
-        return GoOnFor(c, job, known.Member(), known.ServerOfMember());
-    if (!known.notedServer.isEmpty())
-        job.lookUpServer = c.workers.AccountOfHost(known.notedServer);
-    AskForCardUser(c, job);
-    return true;
+    return Follow(c, job, StepOf(c, job));
 }
 
-// The card's record names `holder` on `host`. A card that names a member is
-// hers: on the server whose record names her, else on her home screen's
-// server, else on the server that knows the card. A card that names none is
-// the holder's at its first try, told when it was read on another member's
-// home screen; taken up again, it stays with the member it was read for.
-void GoOnForHolder(ChainContext &c, CardUserJob &job, int holder, const QString &host)
+// The card's record answered (`holder` 0: no server of the kiosk holds the
+// card): the read is settled by it and goes on, or ends for now.
+void Settle(ChainContext &c, CardUserJob &job, const kiosk::CardRecordAnswer &record)
 {
-    const KnownAtRead known = KnownAt(job);
-    const bool holderTakesIt = known.onTheCard == 0 && (!job.takenUpAgain || known.noted == 0);
-    const int member = holderTakesIt ? holder : known.Member();
-    const QString server = member != holder && !known.ServerOfMember().isEmpty() ? known.ServerOfMember() : host;
-    if (holderTakesIt && known.noted != 0
-        && (holder != known.noted || !kiosk::ServerAddress::sameServer(host, known.notedServer)))
-        job.record->Tell(QStringLiteral("it was read on the home screen of member %1, but its card's record on %2 "
-                                        "names member %3: its results go to member %3")
-                             .arg(known.noted)
-                             .arg(host)
-                             .arg(holder));
-    if (!GoOnFor(c, job, member, server))
+    if (!Follow(c, job, StepOf(c, job, record)))
         EndJob(c);
 }
 
@@ -308,24 +293,6 @@ CardUserJob *ReadLookUp(ChainContext &c, const kiosk::RequestDoneEvent &done, ki
     return job;
 }
 
-// Every server asked said that nobody holds the card: the read is its known
-// member's, on her server when known. With nobody known its results go
-// nowhere; with her server not known it waits.
-void GoOnWithNoHolder(ChainContext &c, CardUserJob &job)
-{
-    const KnownAtRead known = KnownAt(job);
-    if (known.Member() == 0) {
-        DropJob(c, job, QStringLiteral("no card user"));
-    } else if (known.ServerOfMember().isEmpty()) {
-        PutOff(c, job,
-               QStringLiteral("no server of the kiosk holds its card, so the server of member %1, whom it was read "
-                              "for, is not known")
-                   .arg(known.Member()));
-    } else if (!GoOnFor(c, job, known.Member(), known.ServerOfMember())) {
-        EndJob(c);
-    }
-}
-
 // Nobody holds the card on the server asked: the other one is asked once,
 // pinned there, so the worker stays where the next read's look-up starts.
 // Nobody holds it only when every configured server says so: an alternative
@@ -341,14 +308,14 @@ void OnCardUser(ChainContext &c, const kiosk::RequestDoneEvent &done)
     if (job == nullptr)
         return;
     if (read == kiosk::AnswerRead::Read) {
-        GoOnForHolder(c, *job, holder->GetId(), done.server().host);
+        Settle(c, *job, {holder->GetId(), done.server().host});
     } else if (!job->askedOther && c.workers.AlternativeConfigured()) {
         job->askedOther = true;
         job->unknownToFirst = read == kiosk::AnswerRead::Rejected;
         job->lookUpServer = c.workers.IsAlternative(done.server()) ? c.workers.Primary() : c.workers.Alternative();
         AskForCardUser(c, *job);
     } else if (read == kiosk::AnswerRead::Rejected && (!job->askedOther || job->unknownToFirst)) {
-        GoOnWithNoHolder(c, *job);
+        Settle(c, *job, {});
     } else {
         PutOff(c, *job, done);
     }

@@ -303,10 +303,7 @@ void CommunicationCtrl::RequestCardUser(const QByteArray &card, std::unique_ptr<
 
 bool CommunicationCtrl::HoldsCardRead(const QString &readId) const
 {
-    const auto &jobs = m_session->cardUserJobs;
-    return !readId.isEmpty() && std::any_of(jobs.begin(), jobs.end(), [&](const kiosk::CardUserJob &job) {
-               return job.record && job.record->ReadId() == readId;
-           });
+    return m_session->cardUserJobs.Holds(readId);
 }
 
 // The look-up belongs to the stay that asked: it goes to the stay's server,
@@ -552,6 +549,11 @@ bool CommunicationCtrl::MainGroupOnAlternative() const
 CommunicationCtrl::ServerAccount CommunicationCtrl::LastVisitServer() const
 {
     return m_session->lastVisitServer;
+}
+
+std::optional<CommunicationCtrl::ServerAccount> CommunicationCtrl::StayServer() const
+{
+    return m_session->StayServer();
 }
 
 std::optional<CommunicationCtrl::ServerAccount> CommunicationCtrl::AccountOfHost(const QString &host) const

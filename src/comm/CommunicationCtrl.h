@@ -231,6 +231,8 @@ public:
     // The server whose answer brought the member's last visit; no host
     // before that answer.
     ServerAccount LastVisitServer() const;
+    // The server the stay's member was found on; none between stays.
+    std::optional<ServerAccount> StayServer() const;
     // The configured account of a server address (compared as an address);
     // nothing when neither server is there any more.
     std::optional<ServerAccount> AccountOfHost(const QString &host) const;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "AnswerBody.h"
-#include "CardResultsMerge.h"
-#include "CardUploadRecord.h"
+#include "CardUserJob.h"
 #include "HistoryPaging.h"
 #include "RequestContext.h"
 #include "StayMark.h"
@@ -24,66 +23,6 @@
 class CommunicationCtrl;
 
 namespace kiosk {
-
-// Whose a card read is: the member its results belong to and the server she
-// is on, with her visit of the read when it is known on that server. Set once
-// a try, by what was known at the read (the member its card names, else the
-// member of the home screen it was read on) and, at a read's first try, by
-// what its card's record says.
-struct CardReadOwner
-{
-    int member = 0;
-    ServerAccount server;
-    // Her visit the read is noted for; none while the read is placed by its
-    // moment, or goes into her last visit.
-    std::optional<ReadVisit> visit;
-};
-
-// A card read on its way through the card-user chain, or waiting for its turn.
-struct CardUserJob
-{
-    QByteArray card;
-    // The visit built from the card's results.
-    std::unique_ptr<webVisit> visit;
-    // The number of each of the visit's exercises among the read's results.
-    std::vector<int> exerciseNumbers;
-    // May be null: then nothing is remembered of the uploads.
-    std::shared_ptr<CardUploadRecord> record;
-    // Filled by the merge: the owner's exercises that took the results.
-    MergedExercises merged;
-    // The card exercise whose upload is on its way; -1 none.
-    int sending = -1;
-    // An upload of this read went wrong: it is not done.
-    bool failed = false;
-    // Whose read it is; none while its card's record is looked up. Every
-    // request of the read after the look-up goes to her server.
-    std::optional<CardReadOwner> owner;
-    // The owner as her server gave her: her last visit, or the visit of the
-    // read found among her visits.
-    std::unique_ptr<webPerson> member;
-    // While the card's record is looked up: the server asked now (none: the
-    // one the worker stands on), whether the other server was asked after it,
-    // and whether the server asked first answered that nobody holds the card.
-    std::optional<ServerAccount> lookUpServer;
-    bool askedOther = false;
-    bool unknownToFirst = false;
-    // Taken up again from the outbox (after a restart, a failed look-up), not
-    // read just now on the home screen.
-    bool takenUpAgain = false;
-    // The pages of the owner's visits asked for while her visit of the
-    // read is looked for.
-    QSet<QString> visitPagesAsked;
-    // While the read's visit is looked for by its begin: her newest visit,
-    // as her last-visit look-up named it, which a first page newest first
-    // begins with; the begin of the oldest of her visits on the pages read;
-    // whether the pages came out of order, and then the best visit for the
-    // read over all of them.
-    int newestVisit = 0;
-    int visitPagesRead = 0;
-    std::optional<DateTime> oldestBeganRead;
-    bool pagesOutOfOrder = false;
-    std::unique_ptr<webVisit> bestOverPages;
-};
 
 // What the kiosk's conversation with the server has gathered: the member and
 // the login under way, the card reads on their way and the card owner, the
@@ -147,7 +86,7 @@ public:
     ServerAccount lastVisitServer;
     // Card reads for the card-user chain, one at a time: the first is the one
     // under way, so that no read's results reach another read's member.
-    std::deque<CardUserJob> cardUserJobs;
+    CardUserQueue cardUserJobs;
     std::unique_ptr<webPerson> cardOwner;
 
     VisitList visits;

@@ -74,6 +74,8 @@ public:
     std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
     bool NoteVisit(const kiosk::ReadVisit &named) override
     {
+        if (!visitStored)
+            return false;
         const bool ended = named.ended || (visit && visit->id == named.id && visit->ended);
         visit = named;
         visit->ended = ended;
@@ -90,6 +92,7 @@ public:
     QStringList putOff;
     QString server; // where the planned uploads go
     bool planStored = true;
+    bool visitStored = true; // false: a full disk refuses every note of the visit
     std::set<int> confirmed;
     QStringList dropped;
     int done = 0;
@@ -304,28 +307,33 @@ TEST_F(CardUserChainTest, AReadOfACardNamingAMemberNoServerHoldsWaitsForHerServe
 // Reads that cannot go on at once (their member's server is no longer one of
 // the kiosk's) are put off one after the other as the read before them ends,
 // however many wait behind it: each is told once, and the stack is left as
-// it was.
+// it was. Each is named, as the kiosk names its reads: a read named as it is
+// queued is first looked for among those queued, which costs the same
+// however many wait. Nothing here races the exchange's time-out: the held
+// look-up waits for as long as the queueing takes.
 TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
 {
+    CommunicationThread::SetTimeout(std::chrono::hours(1));
     primary.setFaults({{.path = "mach-api/users/", .hold = true}});
     auto first = std::make_shared<RecordingUploads>();
+    first->id = QStringLiteral("first");
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, first);
     ASSERT_TRUE(WaitForRequests(primary, 1));
     constexpr int kPutOff = 60000;
     std::vector<std::shared_ptr<RecordingUploads>> putOff;
     for (int i = 0; i < kPutOff; ++i) {
         auto read = std::make_shared<RecordingUploads>();
+        read->id = QString::number(i);
         read->visit = kiosk::ReadVisit{500, 42, QStringLiteral("gone.invalid"), false};
         ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, read, kiosk::CardReadRoad::TakenUpAgain);
         putOff.push_back(std::move(read));
     }
-    // The last is named only now: a read named as it is queued is first
-    // looked for among those queued, which 60,000 names would make slow.
-    putOff.back()->id = QStringLiteral("last");
+    EXPECT_TRUE(ctrl->HoldsCardRead(putOff.back()->id));
     primary.setFaults({});
     EXPECT_EQ(Logged(chain.size()), chain);
     EXPECT_EQ(first->done, 1);
     EXPECT_FALSE(ctrl->HoldsCardRead(putOff.back()->id));
+    EXPECT_FALSE(ctrl->HoldsCardRead(first->id));
     const auto toldOnce = std::count_if(putOff.begin(), putOff.end(), [](const auto &read) {
         return read->putOff.size() == 1 && read->putOff[0].contains(QLatin1String("gone.invalid"));
     });

@@ -261,7 +261,8 @@ protected:
     // and no plan (the largest write) while planWritesFail.
     bool Write(const QString &path, const QByteArray &bytes) const
     {
-        if (diskFull || (planWritesFail && bytes.contains(R"("planned":true)")))
+        if (diskFull || (planWritesFail && bytes.contains(R"("planned":true)"))
+            || (!failWritesHolding.isEmpty() && bytes.contains(failWritesHolding)))
             return false;
         writePrivateFile(path, bytes);
         return true;
@@ -335,8 +336,8 @@ protected:
     }
 
     // The server holds anna's open visit 500, bert's (43) open visit 600, and
-    // the card's record as given.
-    void ServeTwoOpenVisitsAndTheCardsRecord(const QJsonArray &cardsRecord)
+    // the card's record as given; the faults answer first.
+    void ServeTwoOpenVisitsAndTheCardsRecord(const QJsonArray &cardsRecord, const std::vector<Fault> &faults = {})
     {
         const QDateTime today = QDateTime::currentDateTimeUtc();
         QJsonObject bertsVisit = AnnasVisit(600, today.addSecs(-600));
@@ -355,6 +356,8 @@ protected:
                                                   {QStringLiteral("last"), QStringLiteral("1")}},
                              {bertsVisit}));
         control[QStringLiteral("routes")] = routes;
+        control[QStringLiteral("faults")] =
+            QJsonDocument::fromJson(FaultsControl(faults)).object()[QStringLiteral("faults")];
         server->setControl(QJsonDocument(control).toJson(QJsonDocument::Compact));
         server->clearRequests();
     }
@@ -396,6 +399,8 @@ protected:
     // Every write of the outbox fails while the disk is full.
     bool diskFull = false;
     bool planWritesFail = false;
+    // Every write of an entry that holds these bytes fails.
+    QByteArray failWritesHolding;
     CardResultOutbox outbox{outboxFolder.path(),
                             [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
                             [this] { return now; }};
@@ -1288,6 +1293,50 @@ TEST_F(CardLoginUploadTest, ACardNamingNobodyGoesAtItsFirstTryToTheMemberItsReco
     EXPECT_EQ(log.count("names member 43: its results go to member 43"), 1) << log.constData();
 }
 
+// Bert's card, which names no member, is read on anna's home screen, and its
+// first try ends before it settles anything: its look-up is answered 503, or
+// his name as the read's member cannot be written (a full disk) and then the
+// look-up of his last visit fails too. The retry asks the card's record
+// again: his results go into his open visit 600, anna's visit 500 is neither
+// given them nor ended, and staff are told once whose they are.
+TEST_F(CardLoginUploadTest, ACardNamingNobodyWhoseFirstTrySettledNothingGoesToItsRecordsMember)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    const Fault lookUpFails{.path = "mach-api/users/", .query = {{"cardrfid", kSerial}}, .status = 503};
+    const Fault hisLastVisitFails{.path = "mach-api/visits/", .query = {{"userid", "43"}}, .status = 503};
+    const struct
+    {
+        const char *name;
+        std::vector<Fault> faults;
+        QByteArray failedWrites;
+    } cases[] = {
+        {"its look-up answered 503", {lookUpFails}, {}},
+        {"his name not written", {hisLastVisitFails}, R"("member":43)"},
+    };
+    cardMember.clear();
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->loginResults->Completion().DisposeHomeScreen();
+        ServeTwoOpenVisitsAndTheCardsRecord(RecordOf("bert"), c.faults);
+        failWritesHolding = c.failedWrites;
+        ReadOnTheHomeScreen(LegPressCard(++workout));
+        ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 1 && ChainEnded(); },
+                             kEventTimeoutMs));
+        ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
+
+        failWritesHolding.clear();
+        ServeTwoOpenVisitsAndTheCardsRecord(RecordOf("bert"));
+        now += kLongestDelayMs;
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_NO_FATAL_FAILURE(ExpectSentIntoAlone(QStringLiteral("mach-api/visits_activities/6002/"), 600, 43));
+        EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/500/"))) << Puts().join(u' ').toStdString();
+    }
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("names member 43: its results go to member 43"), 2) << log.constData();
+    EXPECT_EQ(log.count("whose read it is (member 43 on"), 1) << log.constData();
+}
+
 // Anna's card is read on her home screen while her visit is open, but the
 // look-up of its user is answered 503. By the retry the server shows her
 // visit closed, half an hour before: the results go into it, and no end of
@@ -1314,9 +1363,11 @@ TEST_F(CardLoginUploadTest, ARetryAfterHerVisitClosedOnTheServerSendsNoEndOfIt)
     EXPECT_FALSE(Logged(QStringLiteral("mach-api/visits/500/"))) << Puts().join(u' ').toStdString();
 }
 
-// Her card login's check-out ended her visit 700, as the server then shows
-// it; her card, read again on her home screen, puts its results into that
-// visit and sends no second end, which would move the first.
+// Her card login's check-out ended her visit 700, though the server still
+// shows it open (it answers from what it held before); her card, read again
+// on her home screen, puts its results into that visit and sends no second
+// end, which would move the first: the kiosk's own end, noted at the read,
+// says it has ended.
 TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenAfterTheCheckOutSendsNoSecondEnd)
 {
     // The kiosk starts: the card-user worker gets the catalogue it matches
@@ -1328,7 +1379,7 @@ TEST_F(CardLoginUploadTest, AReadOnTheHomeScreenAfterTheCheckOutSendsNoSecondEnd
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     const QDateTime today = QDateTime::currentDateTimeUtc();
-    server->setControl(AnnasVisitRoutes(AnnasVisit(kVisitId, today.addSecs(-3600), today.addSecs(-60)), {}));
+    server->setControl(AnnasVisitRoutes(AnnasVisit(kVisitId, today.addSecs(-3600)), {}));
     server->clearRequests();
     ReadCard(LegPressCard(1));
     hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);

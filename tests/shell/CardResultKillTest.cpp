@@ -43,12 +43,13 @@ const QString kChestPress = QStringLiteral("mach-api/visits_activities/5001/");
 const QString kLegPress = QStringLiteral("mach-api/visits_activities/5002/");
 
 // Where the kiosk is killed, counted in the outbox's writes: the store, the
-// clean-up's outcome, for a read of the card-user chain its owner (the
-// member its card's record names, with her server), for a read taken up
-// again its moment on the server's clock, the visit the results go into,
-// the plan (all uploads in one write), the chest press's confirmation, the
-// leg press's, for a card login the end of its visit, the read settling. The
-// write differs with the walk; the kill comes before it or after it.
+// clean-up's outcome, for a read on the home screen the stay's member known
+// at the read, for a read of the card-user chain its owner (the member its
+// card's record names, with her server), for a read taken up again its
+// moment on the server's clock, the visit the results go into, the plan (all
+// uploads in one write), the chest press's confirmation, the leg press's, for
+// a card login the end of its visit, the read settling. The write differs
+// with the walk; the kill comes before it or after it.
 struct KillPoint
 {
     int homeScreenWrite = 0;
@@ -67,22 +68,33 @@ struct Stop : NamedCase
 const Stop kStops[] = {
     {{"AfterTheStoreBeforeTheCleanUp"},
      {.homeScreenWrite = 2, .cardLoginWrite = 2, .takenUpAgainWrite = 2, .cardStillHoldsResults = true}},
-    {{"AfterTheCleanUpBeforeTheVisitIsNoted"}, {.homeScreenWrite = 4, .cardLoginWrite = 3, .takenUpAgainWrite = 5}},
+    // A card login's read notes no owner: its member is the login's.
+    {{"AfterTheOwnerIsNotedBeforeTheVisitIsNoted"},
+     {.homeScreenWrite = 5, .cardLoginWrite = 3, .takenUpAgainWrite = 5}},
     {{"AfterTheVisitIsNotedBeforeThePlan"},
-     {.homeScreenWrite = 4, .cardLoginWrite = 3, .takenUpAgainWrite = 5, .afterIt = true}},
+     {.homeScreenWrite = 5, .cardLoginWrite = 3, .takenUpAgainWrite = 5, .afterIt = true}},
     {{"AfterThePlanBeforeTheFirstUpload"},
-     {.homeScreenWrite = 5, .cardLoginWrite = 4, .takenUpAgainWrite = 6, .afterIt = true}},
+     {.homeScreenWrite = 6, .cardLoginWrite = 4, .takenUpAgainWrite = 6, .afterIt = true}},
     {{"AfterA2xxBeforeItsConfirmationIsWritten"},
-     {.homeScreenWrite = 6, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .chestPressPuts = 2}},
-    {{"BetweenTheUploads"}, {.homeScreenWrite = 6, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .afterIt = true}},
+     {.homeScreenWrite = 7, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .chestPressPuts = 2}},
+    {{"BetweenTheUploads"}, {.homeScreenWrite = 7, .cardLoginWrite = 5, .takenUpAgainWrite = 7, .afterIt = true}},
     {{"AfterTheLastConfirmationBeforeTheReadSettles"},
-     {.homeScreenWrite = 8, .cardLoginWrite = 8, .takenUpAgainWrite = 9}},
+     {.homeScreenWrite = 9, .cardLoginWrite = 8, .takenUpAgainWrite = 9}},
+};
+
+// Only a read on the home screen notes the stay's member at the read, and
+// then settles its owner: a kill on either side of those notes.
+const Stop kOwnerStops[] = {
+    {{"AfterTheCleanUpBeforeTheStaysMemberIsNoted"}, {.homeScreenWrite = 3}},
+    {{"AfterTheStaysMemberIsNotedBeforeTheOwnerIsNoted"}, {.homeScreenWrite = 4}},
 };
 
 // Only a read taken up again writes its moment on the server's clock, the
-// fourth write.
+// fourth write, after its owner's: a kill before the moment is written loses
+// the steady clock it was measured by.
 const Stop kMomentStops[] = {
-    {{"AfterTheCleanUpBeforeTheMomentIsWritten"}, {.takenUpAgainWrite = 4}},
+    {{"AfterTheCleanUpBeforeTheOwnerIsNoted"}, {.takenUpAgainWrite = 3}},
+    {{"AfterTheOwnerIsNotedBeforeTheMomentIsWritten"}, {.takenUpAgainWrite = 4}},
     {{"AfterTheMomentIsWrittenBeforeTheVisitIsNoted"}, {.takenUpAgainWrite = 4, .afterIt = true}},
 };
 
@@ -280,6 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, CardResultKillTest,
                          testing::Combine(testing::Values(kHomeScreen, kCardLogin, kTakenUpAgain),
                                           testing::ValuesIn(kStops)),
                          NameOfStep);
+INSTANTIATE_TEST_SUITE_P(OwnerSteps, CardResultKillTest,
+                         testing::Combine(testing::Values(kHomeScreen), testing::ValuesIn(kOwnerStops)), NameOfStep);
 
 namespace {
 
@@ -289,11 +303,12 @@ class ReadMomentKillTest : public CardResultKillTest
 
 }
 
-// The kiosk is killed at the write of a read's moment on its server's clock,
-// measured once the server answered after the read. Killed after it, the
-// next kiosk places the read by that moment and sends every result once.
-// Killed before it, the steady clock the moment was measured by is gone with
-// the kiosk: the read waits, told why, nothing sent and nothing given up.
+// The kiosk is killed before or at the write of a read's moment on its
+// server's clock, measured once the server answered after the read (its
+// owner's write comes first). Killed after it, the next kiosk places the read
+// by that moment and sends every result once. Killed before it, the steady
+// clock the moment was measured by is gone with the kiosk: the read waits,
+// told why, nothing sent and nothing given up.
 TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
 {
     const auto &[walk, stop] = GetParam();
@@ -305,9 +320,9 @@ TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
     restarted.WaitLoaded();
     ASSERT_EQ(restarted.PendingEntries().size(), 1) << output.constData();
     const QString entry = restarted.PendingEntries().front();
-    // The kill came at that write: the entry names the read's owner but no
-    // visit of hers, and holds the moment only when killed after it.
-    EXPECT_EQ(restarted.Visit(entry).value_or(ReadVisit{.id = -1}).id, 0);
+    // The kill came before the read's visit was known: the entry names no
+    // visit, and holds the moment only when killed after its write.
+    EXPECT_EQ(restarted.Visit(entry).value_or(ReadVisit{}).id, 0);
     EXPECT_EQ(restarted.ReadOnServerMs(entry, server->address()).has_value(), stop.at.afterIt);
     if (stop.at.afterIt) {
         ExpectEveryResultSentOnce(restarted, stop, output);

@@ -403,6 +403,8 @@ public:
     bool MarkDone(const QString &) override { return true; }
     QStringList PendingEntries() override { return pending; }
     bool IsDue(const QString &) override { return false; }
+    std::optional<kiosk::ReadVisit> Visit(const QString &) const override { return std::nullopt; }
+    bool NoteVisit(const QString &, const kiosk::ReadVisit &) override { return true; }
 
     QStringList pending;
 };
