@@ -264,6 +264,8 @@ protected:
         if (diskFull || (planWritesFail && bytes.contains(R"("planned":true)"))
             || (!failWritesHolding.isEmpty() && bytes.contains(failWritesHolding)))
             return false;
+        if (writesLeftBeforeTheDiskFills && (*writesLeftBeforeTheDiskFills)-- <= 0)
+            return false;
         writePrivateFile(path, bytes);
         return true;
     }
@@ -401,6 +403,8 @@ protected:
     bool planWritesFail = false;
     // Every write of an entry that holds these bytes fails.
     QByteArray failWritesHolding;
+    // While set, writes go until it has counted down to 0, then fail.
+    mutable std::optional<int> writesLeftBeforeTheDiskFills;
     CardResultOutbox outbox{outboxFolder.path(),
                             [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
                             [this] { return now; }};
@@ -1743,19 +1747,26 @@ public:
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
     }
 
-    void CardUserPlanNotNoted()
+    // Her card is read on her home screen, and the disk fills once the read's
+    // owner is written: its visit and what becomes of its results are not.
+    void FillTheDiskAfterTheOwnersNote(const CardImage &card)
     {
-        ReadOnTheHomeScreen(LegPressCard());
-        diskFull = true;
+        ReadOnTheHomeScreen(card);
+        writesLeftBeforeTheDiskFills = 1;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        ASSERT_TRUE(outbox.Visit(entry).value_or(ReadVisit{}).SettlesOwner());
+        writesLeftBeforeTheDiskFills.reset();
+        diskFull = true;
     }
+
+    void CardUserPlanNotNoted() { FillTheDiskAfterTheOwnersNote(LegPressCard()); }
 
     // By the first try the card user's next visit is under way.
     void CardUserDropNotNoted()
     {
-        ReadOnTheHomeScreen(StrengthCard({{"Rowing", 99, 1, kPlan}}));
-        diskFull = true;
-        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        FillTheDiskAfterTheOwnersNote(StrengthCard({{"Rowing", 99, 1, kPlan}}));
+        if (HasFatalFailure())
+            return;
         const std::optional<qint64> readMs = outbox.ReadOnServerMs(entry, server->address());
         ASSERT_TRUE(readMs.has_value());
         const QJsonObject nextVisit =
