@@ -31,6 +31,11 @@ bool LedgerUploadRecord::MarkDropped(const QString &reason)
     return Ask([&](CardResultLedger &l) { return l.MarkDropped(m_entry, reason); }, true);
 }
 
+bool LedgerUploadRecord::MarkExerciseDropped(int exercise, const QString &reason)
+{
+    return Ask([&](CardResultLedger &l) { return l.MarkExerciseDropped(m_entry, exercise, reason); }, true);
+}
+
 bool LedgerUploadRecord::MarkDone()
 {
     return Ask([&](CardResultLedger &l) { return l.MarkDone(m_entry); }, true);

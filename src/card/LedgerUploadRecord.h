@@ -16,6 +16,7 @@ public:
     bool IsSentOrEarlierReads(int exercise) override;
     bool Confirm(int exercise) override;
     bool MarkDropped(const QString &reason) override;
+    bool MarkExerciseDropped(int exercise, const QString &reason) override;
     bool MarkDone() override;
     bool PlanUploads(const std::vector<PlannedUpload> &uploads, const QString &server) override;
     void UploadFailed(int exercise, int httpStatus) override;

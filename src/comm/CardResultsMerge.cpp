@@ -92,19 +92,23 @@ void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
 // each card exercise: a card exercise finds the server exercise of the very
 // machine that wrote it.
 MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
-                                 const std::vector<int> &exerciseNumbers)
+                                 const std::vector<int> &exerciseNumbers, std::vector<int> *unmatched)
 {
     MergedExercises merged;
     const auto &cardExercises = cardVisit.GetActivities();
     for (size_t i = 0; i < cardExercises.size(); ++i) {
         const webTrProgActivity &card = *cardExercises[i];
+        const int number = i < exerciseNumbers.size() ? exerciseNumbers[i] : int(i);
         webTrProgActivity *server = FindActivityForCardExercise(
             lastVisit.GetActivities(), card.GetMachineId(), card.GetMachineMode(), card.GetExerciseTypeId(),
             card.GetManufacturerId(), card.GetActivityName());
-        if (server == nullptr)
+        if (server == nullptr) {
+            if (unmatched != nullptr)
+                unmatched->push_back(number);
             continue;
+        }
         MergeInto(card, *server);
-        merged[server] = i < exerciseNumbers.size() ? exerciseNumbers[i] : int(i);
+        merged[server] = number;
     }
     return merged;
 }

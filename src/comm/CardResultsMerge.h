@@ -16,8 +16,9 @@ using MergedExercises = std::map<const webTrProgActivity *, int>;
 // exercises of a visit on the server (the read's own, or the last of its
 // member) and judges each against its plan. `exerciseNumbers` gives the
 // number of each card visit exercise in order (missing ones count by
-// position).
+// position). The number of each card exercise that matched no exercise of
+// the visit goes into `unmatched`, when given.
 MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
-                                 const std::vector<int> &exerciseNumbers);
+                                 const std::vector<int> &exerciseNumbers, std::vector<int> *unmatched = nullptr);
 
 }

@@ -9,4 +9,9 @@ PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, i
     return {exercise, QString::number(activity.GetId()) + QLatin1Char('/'), activity.BuildCardResultJSON(visitId)};
 }
 
+bool CardUploadRecord::GiveUpUnmatched(int exercise)
+{
+    return IsSentOrEarlierReads(exercise) || MarkExerciseDropped(exercise, kNoMatchingExercise);
+}
+
 }

@@ -40,6 +40,10 @@ struct ReadVisit
 // or taken up again from the outbox (after a restart, a failed look-up).
 enum class CardReadRoad { JustRead, TakenUpAgain };
 
+// Why a read's results, or one exercise's, go nowhere: the visit they went
+// into holds no exercise of theirs. The same words on every road.
+inline const QString kNoMatchingExercise = QStringLiteral("no matching exercise");
+
 // The upload of a visit exercise's card results, numbered as the read's
 // exercise `exercise`.
 PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId);
@@ -62,6 +66,16 @@ public:
     // The read's results can go nowhere (the card has no user on the server,
     // the user has no visit, no exercise matches).
     virtual bool MarkDropped(const QString &reason) = 0;
+    // One exercise's results go nowhere, for `reason`, noted in the read's
+    // file ("exercise N: reason") and told once; the rest of the read goes on.
+    virtual bool MarkExerciseDropped(int /*exercise*/, const QString & /*reason*/) { return true; }
+    // The rule of both roads, the card login's and the home screen's, for an
+    // exercise of the read whose results matched no exercise of the visit
+    // they went into: given up, noted and told as kNoMatchingExercise. An
+    // exercise the read has nothing of its own to send of (its result an
+    // earlier read's, which sent it or gave it up and told it) is not noted
+    // again. False when the note could not be stored.
+    bool GiveUpUnmatched(int exercise);
     // Everything the read had to send is confirmed.
     virtual bool MarkDone() = 0;
     // Every request that will carry the read's results and the server (host)

@@ -205,7 +205,10 @@ void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
     EndJob(c);
 }
 
-bool Confirmed(const CardUserJob &job, int exercise)
+// Whether the read has nothing of its own to send of the card exercise: the
+// server took it from this read already, or its result is an earlier read's
+// of the card, which sent it, waits with it or gave it up.
+bool NothingOwnToSend(const CardUserJob &job, int exercise)
 {
     return job.record && exercise >= 0 && job.record->IsSentOrEarlierReads(exercise);
 }
@@ -223,13 +226,13 @@ bool CarriesResults(const webTrProgActivity &activity)
     return kiosk::TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QStringLiteral("N");
 }
 
-// Whether the exercise has results to send that the server has not confirmed
-// yet; one that has none is marked as sent.
+// Whether the exercise has results of the read's own to send that the server
+// has not confirmed yet; one that has none is marked as sent.
 bool NeedsUpload(const CardUserJob &job, webTrProgActivity &activity)
 {
     if (activity.IsUploaded())
         return false;
-    if (!CarriesResults(activity) || Confirmed(job, CardExerciseOf(job, activity))) {
+    if (!CarriesResults(activity) || NothingOwnToSend(job, CardExerciseOf(job, activity))) {
         activity.SetUploaded(true);
         return false;
     }
@@ -247,7 +250,7 @@ bool PlanUploads(const CardUserJob &job, const webVisit &visit)
     std::vector<kiosk::PlannedUpload> uploads;
     for (const auto &activity : visit.GetActivities()) {
         const int exercise = CardExerciseOf(job, *activity);
-        if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !Confirmed(job, exercise))
+        if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !NothingOwnToSend(job, exercise))
             uploads.push_back(kiosk::PlannedUploadOf(*activity, exercise, visit.GetId()));
     }
     return job.record->PlanUploads(uploads, job.owner->server.host);
@@ -392,6 +395,17 @@ bool EndsVisit(const CardUserJob &job, const webVisit &visit)
     return visit.IsOpen() && !(noted && noted->id == visit.GetId() && noted->ended);
 }
 
+// Each card exercise whose results matched no exercise of the visit is given
+// up, noted in the read's file and told, by the rule the card login's road
+// follows too. False when a note could not be stored.
+bool GiveUpUnmatched(const CardUserJob &job, const std::vector<int> &unmatched)
+{
+    bool noted = true;
+    for (const int exercise : unmatched)
+        noted = (!job.record || job.record->GiveUpUnmatched(exercise)) && noted;
+    return noted;
+}
+
 // The read's results go into its visit, ended first unless it has ended, and
 // up, one exercise after the other. The visit is noted first: a read cut
 // short goes on into it, and the end noted is not sent again.
@@ -404,17 +418,20 @@ void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit)
         c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
                             QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
                             ContextOf(job));
-    job.merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers);
+    std::vector<int> unmatched;
+    job.merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers, &unmatched);
     job.visit.reset();
     if (job.merged.empty()) {
-        DropJob(c, job, QStringLiteral("no matching exercise"));
+        DropJob(c, job, kiosk::kNoMatchingExercise);
         return;
     }
-    // What could not be noted is not sent. The record holds the plan, made
-    // for this visit, and puts the read off as a failed upload does: merged
-    // again, the results would go into whatever visit is the user's last by
-    // then, and a full disk would repeat the look-ups and the visit end.
-    if (!PlanUploads(job, visit)) {
+    // What could not be noted is not sent. A result given up whose note could
+    // not be stored puts the read off, unplanned: it is merged again into its
+    // visit, noted, later. The record holds the plan, made for this visit,
+    // and puts the read off as a failed upload does: merged again, the
+    // results would go into whatever visit is the user's last by then, and a
+    // full disk would repeat the look-ups and the visit end.
+    if (!GiveUpUnmatched(job, unmatched) || !PlanUploads(job, visit)) {
         EndJob(c);
         return;
     }

@@ -7,6 +7,7 @@
 #include "card/CardResults.h"
 #include "card/CardUserUpload.h"
 #include "card/CardWebResults.h"
+#include "card/LedgerUploadRecord.h"
 #include "catalogue/Catalogues.h"
 #include "comm/AnswerBranch.h"
 #include "comm/CommunicationCtrl.h"
@@ -300,9 +301,10 @@ void CardLoginUpload::MergeAgain(CardResultLedger &ledger, const QString &entry)
         SendToCardUser(*read, CardReadRoad::TakenUpAgain);
 }
 
+// An exercise that matches nothing in the visit is given up by the rule the
+// home screen's road follows too (CardUploadRecord::GiveUpUnmatched).
 void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
 {
-    CardResultLedger *ledger = CardResultLedger::Get();
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
                                  std::size_t(card.image.size()));
     exerciseOf.clear();
@@ -313,8 +315,8 @@ void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
             continue;
         if (webTrProgActivity *activity = MergeCardResultIntoVisit(*result, last, gWeightUnit))
             exerciseOf[activity] = i;
-        else if (ledger != nullptr && !card.outboxEntry.isEmpty())
-            ledger->MarkExerciseDropped(card.outboxEntry, i, QStringLiteral("no matching exercise"));
+        else if (!card.outboxEntry.isEmpty())
+            LedgerUploadRecord(card.outboxEntry).GiveUpUnmatched(i);
     }
 }
 
@@ -344,9 +346,10 @@ bool CardLoginUpload::WalkOn(bool savingText)
     for (const auto &activity : last->GetActivities()) {
         const int exercise = ExerciseOf(*activity);
         // Nothing the server confirmed of this read, and nothing an earlier
-        // read of the card owns, is booked (again).
-        const bool confirmed = noted && exercise >= 0 && ledger->IsSentOrEarlierReads(walkEntry, exercise);
-        if (IsSendable(*activity) && !confirmed) {
+        // read of the card owns, is booked (again): the read has nothing of
+        // its own to send of it.
+        const bool nothingOwnToSend = noted && exercise >= 0 && ledger->IsSentOrEarlierReads(walkEntry, exercise);
+        if (IsSendable(*activity) && !nothingOwnToSend) {
             const PlannedUpload upload = PlannedUploadOf(*activity, exercise, last->GetId());
             Send(upload.path, upload.body, {walkEntry, exercise, walkStay, walkServer});
             if (savingText)
@@ -354,7 +357,7 @@ bool CardLoginUpload::WalkOn(bool savingText)
             activity->SetUploaded(true);
             return true;
         }
-        if (noted && exercise >= 0 && !confirmed && !activity->IsUploaded())
+        if (noted && exercise >= 0 && !nothingOwnToSend && !activity->IsUploaded())
             ledger->MarkExerciseDropped(walkEntry, exercise,
                                         activity->GetStatus() == QLatin1String("N")
                                             ? QStringLiteral("not performed")

@@ -1151,3 +1151,74 @@ TEST_F(CardOwnerChainTest, AReleaseSettledWhileItProbesItsServerLetsTheOthersGo)
 }
 
 }
+
+// The results of a card exercise that match nothing in the visit they go into.
+namespace {
+
+// A card read's record that also keeps the exercises given up one by one, and
+// knows results of earlier reads of the card.
+class RecordingExerciseDrops : public RecordingUploads
+{
+public:
+    bool IsSentOrEarlierReads(int exercise) override
+    {
+        return earlierReads.count(exercise) != 0 || RecordingUploads::IsSentOrEarlierReads(exercise);
+    }
+    bool MarkExerciseDropped(int exercise, const QString &reason) override
+    {
+        droppedExercises.push_back(QStringLiteral("exercise %1: %2").arg(exercise).arg(reason));
+        return dropStored;
+    }
+
+    std::set<int> earlierReads;
+    QStringList droppedExercises;
+    bool dropStored = true;
+};
+
+// The chest press of a card, and a card exercise of a machine anna's visit
+// holds nothing of.
+std::unique_ptr<webVisit> ChestPressAndAnUnknownMachine(std::unique_ptr<webVisit> visit)
+{
+    auto other = std::make_unique<webTrProgActivity>(*visit->GetActivities().front());
+    other->SetActivityName(QStringLiteral("Rowing"));
+    other->SetMachine(kChestPressMachine + 1, 0, 4);
+    visit->GetActivities().push_back(std::move(other));
+    return visit;
+}
+
+// Card exercises 3 and 5 of a read: the chest press goes up, and the other,
+// which matches nothing in anna's visit, is given up by its number, unless
+// its result is an earlier read's of the card. A note that could not be
+// stored sends nothing: the read stays unplanned, to be merged again later.
+TEST_F(CardUserChainTest, AnExerciseThatMatchesNothingInTheVisitIsGivenUpByItsNumber)
+{
+    const struct
+    {
+        const char *name;
+        std::set<int> earlierReads;
+        bool dropStored;
+        QStringList dropped;
+        size_t requests;
+        int done;
+    } cases[] = {
+        {"its own result", {}, true, {"exercise 5: no matching exercise"}, 3, 1},
+        {"an earlier read's result", {5}, true, {}, 3, 1},
+        {"a note not stored", {}, false, {"exercise 5: no matching exercise"}, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        auto uploads = std::make_shared<RecordingExerciseDrops>();
+        uploads->earlierReads = c.earlierReads;
+        uploads->dropStored = c.dropStored;
+        ctrl->RequestCardUser(kAnnasCard, ChestPressAndAnUnknownMachine(ChestPressFromCard()), {3, 5}, uploads);
+        EXPECT_EQ(Logged(c.requests), (Lines{chain.begin(), chain.begin() + std::ptrdiff_t(c.requests)}));
+        EXPECT_EQ(uploads->droppedExercises, c.dropped);
+        EXPECT_TRUE(uploads->dropped.isEmpty());
+        EXPECT_EQ(uploads->done, c.done);
+        EXPECT_EQ(uploads->confirmed, c.done == 1 ? std::set<int>{3} : std::set<int>{});
+        EXPECT_EQ(uploads->server.isEmpty(), c.done == 0) << "planned only once every note is stored";
+    }
+}
+
+}

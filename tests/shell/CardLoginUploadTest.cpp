@@ -1485,6 +1485,101 @@ TEST_F(CardLoginUploadTest, AResultAnEarlierReadGaveUpIsNotSentByALaterReadOfThe
     EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/7001/")});
 }
 
+// Anna's leg press, her seated row and her chest press beside them or not
+// yet, as the machines leave her card: the first two are the same bytes in
+// both, since the card's clean-up never came between.
+CardImage LegPressSeatedRowThenChestPress(bool chestPressed)
+{
+    CardImage image = StrengthCard({{"Leg press", 4, 1, kPlan},
+                                    {"Seated row", 5, 1, kPlan},
+                                    {"Chest press", 3, 1, chestPressed ? kPlan : Plan{}}});
+    for (int exercise = 0; exercise < 3; ++exercise)
+        image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * exercise + ExerciseEntry::kExerciseTypeID, 1, 1);
+    return image;
+}
+
+// Anna's card is read on her home screen with her leg press and a seated row
+// her visit holds nothing of: the leg press goes up once, and the seated row
+// is noted in the read's file as not sent and told once, in the words of the
+// card login's road. The card's clean-up fails, and the card is read again
+// with her chest press beside them, her visit now holding a seated row: the
+// later read sends the chest press alone. The seated row stays the first
+// read's, given up: neither sent nor noted nor told again.
+TEST_F(CardLoginUploadTest, AHomeScreenReadsExerciseThatMatchesNothingInItsVisitIsNotedAndToldOnce)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+    ReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false), false);
+    const QString firstRead = entry;
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.State(firstRead).toStdString() << " " << outbox.DropNotes(firstRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
+    EXPECT_EQ(outbox.DropNotes(firstRead), QStringList{QStringLiteral("exercise 1: no matching exercise")});
+
+    form->loginResults->Completion().DisposeHomeScreen();
+    QJsonObject visit = AnnasVisit(500, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+    QJsonObject seatedRow = activities[1].toObject();
+    seatedRow[QStringLiteral("id")] = 5003;
+    seatedRow[QStringLiteral("activity")] = 103;
+    seatedRow[QStringLiteral("activity_name")] = QStringLiteral("Seated row");
+    activities.append(seatedRow);
+    visit[QStringLiteral("activities")] = activities;
+    server->setControl(AnnasVisitRoutes(visit, {}));
+    server->clearRequests();
+    ReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(true), false);
+    const QString laterRead = entry;
+    ASSERT_NE(laterRead, firstRead);
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(laterRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.State(laterRead).toStdString() << " " << outbox.DropNotes(laterRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/5001/")});
+    EXPECT_EQ(outbox.DropNotes(laterRead), QStringList());
+
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    const QString told = QStringLiteral("Card results: read ...-%1 not sent: exercise 1: no matching exercise")
+                             .arg(DigestPartOf(firstRead));
+    EXPECT_EQ(log.count(told.toUtf8()), 1) << log.constData();
+    EXPECT_EQ(log.count("no matching exercise"), 1) << log.constData();
+}
+
+// The same first read on her home screen. She then logs in by the same card,
+// her chest press beside the two, into a visit that holds no seated row
+// either: the card login sends the chest press alone, and the seated row,
+// the first read's, given up by the one rule both roads follow, is neither
+// noted in the login's read nor told again.
+TEST_F(CardLoginUploadTest, ACardLoginLeavesAnExerciseAnEarlierReadGaveUpToThatRead)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+    ReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false), false);
+    const QString firstRead = entry;
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.State(firstRead).toStdString() << " " << outbox.DropNotes(firstRead).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+
+    BeginHerNextVisit();
+    LogInJane();
+    GiveVisit();
+    const ActivityList &activities = Member().GetLastVisit()->GetActivities();
+    activities[0]->SetExerciseTypeId(1);
+    activities[1]->SetExerciseTypeId(1);
+    // No seated row, and nothing else to send but what the card brings.
+    activities[2]->SetMachine(99, 1, 0);
+    activities[2]->SetStatus(QStringLiteral("N"));
+    activities[3]->SetStatus(QStringLiteral("N"));
+    PresentCard(LegPressSeatedRowThenChestPress(true), false);
+    ASSERT_NE(entry, firstRead);
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    EXPECT_EQ(ResultPuts(), QStringList{QStringLiteral("mach-api/visits_activities/7001/")});
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    EXPECT_EQ(outbox.DropNotes(entry), QStringList());
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("no matching exercise"), 1) << log.constData();
+}
+
 // The same, but the kiosk stops before the disk has room, and the held plan
 // with it: after the restart the read goes to its card's user again. By its
 // first try the member's next visit is under way; it began after the read,
@@ -1774,6 +1869,18 @@ public:
         server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{nextVisit}}));
     }
 
+    // Her leg press goes into her visit, but the note of a rowing exercise
+    // that matches nothing in it cannot be stored: the read stays unplanned.
+    void CardUserExerciseDropNotNoted()
+    {
+        CardImage card = StrengthCard({{"Leg press", 4, 1, kPlan}, {"Rowing", 99, 1, kPlan}});
+        card.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
+        ReadOnTheHomeScreen(card);
+        diskFull = true;
+        ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
+        EXPECT_FALSE(Logged(kLegPress));
+    }
+
 protected:
     // What goes for a read; the home screen's own requests are not counted.
     int ReadRequests() const
@@ -1797,6 +1904,10 @@ const FullDiskCase kFullDiskCases[] = {
     // Held as a plan is: nothing goes at all, the next visit is not ended.
     {{"CardUserDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserDropNotNoted, {},
      "not sent: no matching exercise", "dropped"},
+    // Merged again, look-ups and all, each time its own wait is over: the
+    // leg press goes once the note is stored, and the note is told once.
+    {{"CardUserExerciseDropNotNoted"}, &CardLoginUploadFullDiskTest::CardUserExerciseDropNotNoted, {30, 90, 210},
+     "not sent: exercise 1: no matching exercise", "done"},
 };
 
 }
@@ -1806,7 +1917,8 @@ const FullDiskCase kFullDiskCases[] = {
 // meanwhile (every 5 s here, as often as the resend timer looks at a read
 // held elsewhere): neither a result the server took whose confirmation
 // cannot be noted, on either road, nor the look-ups and visit end of a
-// card-user chain that cannot note its plan or that its read goes nowhere.
+// card-user chain that cannot note its plan, that its read goes nowhere, or
+// that one exercise of it does.
 // What could not be stored is told once. Once the disk has room again, the
 // next try settles the read.
 TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
