@@ -1,5 +1,6 @@
 #include "CardUploadRecord.h"
 
+#include "model/KindMap.h"
 #include "model/webTrProgActivity.h"
 
 namespace kiosk {
@@ -9,9 +10,16 @@ PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, i
     return {exercise, QString::number(activity.GetId()) + QLatin1Char('/'), activity.BuildCardResultJSON(visitId)};
 }
 
-bool CardUploadRecord::GiveUpUnmatched(int exercise)
+QString WhyResultsStay(const webTrProgActivity &activity)
 {
-    return IsSentOrEarlierReads(exercise) || MarkExerciseDropped(exercise, kNoMatchingExercise);
+    if (activity.GetStatus() == QLatin1String("N"))
+        return QStringLiteral("not performed");
+    return TakesCardResults(activity.GetExerciseType()) ? QString() : QStringLiteral("marked sent without an upload");
+}
+
+bool CardUploadRecord::GiveUp(int exercise, const QString &reason)
+{
+    return IsSentOrEarlierReads(exercise) || MarkExerciseDropped(exercise, reason);
 }
 
 }

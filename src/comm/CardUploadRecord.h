@@ -44,6 +44,11 @@ enum class CardReadRoad { JustRead, TakenUpAgain };
 // into holds no exercise of theirs. The same words on every road.
 inline const QString kNoMatchingExercise = QStringLiteral("no matching exercise");
 
+// Why the results a card exercise put into a visit exercise do not go up: it
+// was not performed, or its kind takes no card results; empty when they go.
+// The same words on every road.
+QString WhyResultsStay(const webTrProgActivity &activity);
+
 // The upload of a visit exercise's card results, numbered as the read's
 // exercise `exercise`.
 PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId);
@@ -70,12 +75,13 @@ public:
     // file ("exercise N: reason") and told once; the rest of the read goes on.
     virtual bool MarkExerciseDropped(int /*exercise*/, const QString & /*reason*/) { return true; }
     // The rule of both roads, the card login's and the home screen's, for an
-    // exercise of the read whose results matched no exercise of the visit
-    // they went into: given up, noted and told as kNoMatchingExercise. An
-    // exercise the read has nothing of its own to send of (its result an
-    // earlier read's, which sent it or gave it up and told it) is not noted
-    // again. False when the note could not be stored.
-    bool GiveUpUnmatched(int exercise);
+    // exercise of the read whose results do not go up (they matched no
+    // exercise of the visit, kNoMatchingExercise, or one WhyResultsStay names
+    // a reason for): given up, noted and told with `reason`. An exercise the
+    // read has nothing of its own to send of (its result an earlier read's,
+    // which sent it or gave it up and told it) is not noted again. False when
+    // the note could not be stored.
+    bool GiveUp(int exercise, const QString &reason);
     // Everything the read had to send is confirmed.
     virtual bool MarkDone() = 0;
     // Every request that will carry the read's results and the server (host)

@@ -9,7 +9,6 @@
 #include "ServerAddress.h"
 #include "ServerClock.h"
 #include "UrlEncoding.h"
-#include "model/KindMap.h"
 #include "model/ServerTime.h"
 #include "readers/VisitListReaders.h"
 #include "readers/VisitReader.h"
@@ -223,7 +222,7 @@ int CardExerciseOf(const CardUserJob &job, const webTrProgActivity &activity)
 
 bool CarriesResults(const webTrProgActivity &activity)
 {
-    return kiosk::TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QStringLiteral("N");
+    return kiosk::WhyResultsStay(activity).isEmpty();
 }
 
 // Whether the exercise has results of the read's own to send that the server
@@ -395,14 +394,23 @@ bool EndsVisit(const CardUserJob &job, const webVisit &visit)
     return visit.IsOpen() && !(noted && noted->id == visit.GetId() && noted->ended);
 }
 
-// Each card exercise whose results matched no exercise of the visit is given
-// up, noted in the read's file and told, by the rule the card login's road
-// follows too. False when a note could not be stored.
-bool GiveUpUnmatched(const CardUserJob &job, const std::vector<int> &unmatched)
+// Each card exercise whose results will not go up is given up, noted in the
+// read's file and told, by the rule the card login's road follows too: one
+// that matched no exercise of the visit, and one that matched an exercise
+// not performed or of a kind that takes no card results. False when a note
+// could not be stored.
+bool GiveUpWhatStays(const CardUserJob &job, const webVisit &visit, const std::vector<int> &unmatched)
 {
+    if (!job.record)
+        return true;
     bool noted = true;
     for (const int exercise : unmatched)
-        noted = (!job.record || job.record->GiveUpUnmatched(exercise)) && noted;
+        noted = job.record->GiveUp(exercise, kiosk::kNoMatchingExercise) && noted;
+    for (const auto &activity : visit.GetActivities()) {
+        const int exercise = CardExerciseOf(job, *activity);
+        if (exercise >= 0 && !activity->IsUploaded() && !CarriesResults(*activity))
+            noted = job.record->GiveUp(exercise, kiosk::WhyResultsStay(*activity)) && noted;
+    }
     return noted;
 }
 
@@ -431,7 +439,7 @@ void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit)
     // and puts the read off as a failed upload does: merged again, the
     // results would go into whatever visit is the user's last by then, and a
     // full disk would repeat the look-ups and the visit end.
-    if (!GiveUpUnmatched(job, unmatched) || !PlanUploads(job, visit)) {
+    if (!GiveUpWhatStays(job, visit, unmatched) || !PlanUploads(job, visit)) {
         EndJob(c);
         return;
     }

@@ -11,7 +11,6 @@
 #include "catalogue/Catalogues.h"
 #include "comm/AnswerBranch.h"
 #include "comm/CommunicationCtrl.h"
-#include "model/KindMap.h"
 #include "model/webPerson.h"
 #include "settings/Globals.h"
 
@@ -27,8 +26,7 @@ namespace {
 
 bool IsSendable(const webTrProgActivity &activity)
 {
-    return TakesCardResults(activity.GetExerciseType()) && activity.GetStatus() != QLatin1String("N")
-        && !activity.IsUploaded();
+    return WhyResultsStay(activity).isEmpty() && !activity.IsUploaded();
 }
 
 // Nothing is left to send of an entry: it is done.
@@ -302,7 +300,7 @@ void CardLoginUpload::MergeAgain(CardResultLedger &ledger, const QString &entry)
 }
 
 // An exercise that matches nothing in the visit is given up by the rule the
-// home screen's road follows too (CardUploadRecord::GiveUpUnmatched).
+// home screen's road follows too (CardUploadRecord::GiveUp).
 void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
 {
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
@@ -316,7 +314,7 @@ void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
         if (webTrProgActivity *activity = MergeCardResultIntoVisit(*result, last, gWeightUnit))
             exerciseOf[activity] = i;
         else if (!card.outboxEntry.isEmpty())
-            LedgerUploadRecord(card.outboxEntry).GiveUpUnmatched(i);
+            LedgerUploadRecord(card.outboxEntry).GiveUp(i, kNoMatchingExercise);
     }
 }
 
@@ -358,10 +356,7 @@ bool CardLoginUpload::WalkOn(bool savingText)
             return true;
         }
         if (noted && exercise >= 0 && !nothingOwnToSend && !activity->IsUploaded())
-            ledger->MarkExerciseDropped(walkEntry, exercise,
-                                        activity->GetStatus() == QLatin1String("N")
-                                            ? QStringLiteral("not performed")
-                                            : QStringLiteral("marked sent without an upload"));
+            ledger->MarkExerciseDropped(walkEntry, exercise, WhyResultsStay(*activity));
         activity->SetUploaded(true);
     }
     return false;
