@@ -4,7 +4,10 @@
 // stopped, or a hand) left it: every question it answers and every change it
 // takes, and one that reads reads back the same once written again; its
 // plan, rid of uploads that name no exercise of its card, names none, and
-// stays a plan if it was one. Of the others, even: the rest is a card's record of settled results
+// stays a plan if it was one; its number in the outbox's count of kept
+// reads, if any, is 0 or more and reads back the same; the visit (or owner
+// with no visit) it notes, noted again, changes nothing; a note that an
+// exercise's results are an earlier read's is never a result given up. Of the others, even: the rest is a card's record of settled results
 // as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
 // that reads reads back the same once written again. Odd, the rest is a card
 // image (as a machine may leave it) whose exercises' results are digested,
@@ -52,17 +55,30 @@ void ReadEntry(std::span<const std::uint8_t> bytes)
     (void)read->MayBeOnItsCard();
     (void)read->ServerWaitedFor();
     (void)read->ReadOnServerMs(server);
+    (void)read->IsCleaned();
+    (void)read->IsEarlierReads(1);
+    const std::optional<qint64> number = read->KeptNumber();
+    if ((number && *number < 0) || CardResultEntry::FromStored(read->Stored())->KeptNumber() != number)
+        std::abort();
+    if (const std::optional<kiosk::ReadVisit> visit = read->Visit()) {
+        CardResultEntry again = *read;
+        if (again.NoteVisit(*visit))
+            std::abort();
+    }
     CardResultEntry changed = *read;
     changed.Confirm(1);
     changed.Refuse(2, 404);
     changed.DropExercise(3, QStringLiteral("not performed"));
+    changed.NoteEarlierReads(4);
     changed.NoteVisit({7, 8, server, false});
     changed.NoteVisitEnded();
     changed.KeepReadOnServerMs(server, 1);
     changed.Plan({{{1, QStringLiteral("1/"), "{}"}}, server});
     changed.NoteCleanUp(true);
     changed.MarkDone();
-    (void)changed.ResultsGivenUpSince(*read);
+    const QString earlierReads = QStringLiteral("exercise 4: results of an earlier read of its card");
+    if (!changed.IsEarlierReads(4) || changed.ResultsGivenUpSince(*read).contains(earlierReads))
+        std::abort();
     CardResultEntry mended = *read;
     const int strays = mended.LeaveOutStrayUploads();
     const std::optional<kiosk::ReadCardSnapshot> card = mended.Snapshot(QStringLiteral("id"));

@@ -360,17 +360,21 @@ def card_image_seeds():
     yield "whole-card", bytes(image)
 
 
-ENTRY_KEYS = ('"serial"', '"member"', '"read"', '"readOnServers"', '"clockOffsets"', '"image"', '"state"',
-              '"pending"', '"done"', '"dropped"', '"confirmed"', '"refused"', '"status"', '"uploads"', '"planned"',
-              '"server"', '"path"', '"body"', '"visit"', '"id"', '"ended"', '"cleaned"')
+ENTRY_KEYS = ('"serial"', '"member"', '"keptNumber"', '"read"', '"readOnServers"', '"clockOffsets"', '"image"',
+              '"state"', '"pending"', '"done"', '"dropped"', '"confirmed"', '"refused"', '"status"', '"uploads"',
+              '"planned"', '"server"', '"path"', '"body"', '"visit"', '"id"', '"ended"', '"cleaned"',
+              '"results of an earlier read of its card"')
 
 
 def entry_seeds():
-    """Card-result entries: a read as the kiosk keeps it, one planned with its visit, one an earlier
-    kiosk wrote (an offset to its clock, no mark of a plan), one whose plan names exercises its card
-    does not hold, a record of an uncleaned read, lists written as scalars, odd shapes."""
+    """Card-result entries: a read as the kiosk keeps it (with its number in the outbox's count of kept
+    reads), one planned with its visit, one whose owner was noted with no visit of hers (visit id 0),
+    one that waited across a clean-up of its card (a note of an earlier read's results in its dropped
+    list), one an earlier kiosk wrote (an offset to its clock, no mark of a plan, no number), one whose
+    plan names exercises its card does not hold, a record of an uncleaned read, lists written as
+    scalars, odd shapes (a number of the count out of range among them)."""
     image = base64.b64encode(dict(card_image_seeds())["strength"]).decode()
-    read = {"serial": "0A1B2C3D", "member": "42", "read": "2026-01-01T08:00:00.000Z",
+    read = {"serial": "0A1B2C3D", "member": "42", "keptNumber": 7, "read": "2026-01-01T08:00:00.000Z",
             "readOnServers": {"gym.example": 1767254400000}, "image": image, "state": "pending",
             "confirmed": [], "dropped": [], "uploads": []}
     yield "read", read
@@ -379,7 +383,13 @@ def entry_seeds():
                       "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}, {"exercise": 1, "path": "12/", "body": "{}"}],
                       "planned": True, "server": "gym.example",
                       "visit": {"id": 500, "member": 42, "server": "gym.example", "ended": True}, "cleaned": False}
-    earlier = {key: value for key, value in read.items() if key != "readOnServers"}
+    yield "owner-without-visit", {**read, "visit": {"id": 0, "member": 43, "server": "gym.example", "ended": False}}
+    yield "earlier-reads", {**read, "keptNumber": 8, "cleaned": True,
+                            "dropped": ["exercise 1: results of an earlier read of its card",
+                                        "exercise 2: no matching exercise"],
+                            "uploads": [{"exercise": 0, "path": "11/", "body": "{}"},
+                                        {"exercise": 1, "path": "12/", "body": "{}"}], "planned": True}
+    earlier = {key: value for key, value in read.items() if key not in ("readOnServers", "keptNumber")}
     yield "earlier", {**earlier, "clockOffsets": {"gym.example:443": -120000},
                       "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}]}
     yield "uncleaned", {"serial": "0A1B2C3D", "read": "2026-01-01T08:00:00.000Z", "state": "done", "cleaned": False}
@@ -389,7 +399,7 @@ def entry_seeds():
     yield "scalar-lists", {**read, "state": "done", "refused": 404, "dropped": "no card user", "confirmed": {"0": 1}}
     yield "odd", {"state": "pending", "confirmed": "1", "dropped": 7, "refused": [1], "planned": "yes",
                   "uploads": [3, {"exercise": "1"}, {"exercise": 2, "body": 5}], "visit": [500],
-                  "readOnServers": [], "image": 12}
+                  "readOnServers": [], "image": 12, "keptNumber": -9223372036854775809}
 
 
 def write_confirmed_corpus():

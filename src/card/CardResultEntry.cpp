@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <span>
 
 namespace kiosk {
@@ -24,6 +26,10 @@ const char *const kReadOnServers = "readOnServers";
 // What entries kept before the moment itself was: an offset to the kiosk's
 // clock of the read, by server address.
 const char *const kClockOffsets = "clockOffsets";
+// The read's number in the outbox's count of the reads it kept, which orders
+// the reads of a card whatever the kiosk's clock did; entries of an older
+// kiosk have none.
+const char *const kKeptNumber = "keptNumber";
 // The card part of an entry id whose card gave no number.
 const QLatin1String kNoCardNumber("card");
 
@@ -87,11 +93,13 @@ const QLatin1String kEarlierReads("results of an earlier read of its card");
 }
 
 CardResultEntry CardResultEntry::OfRead(const QByteArray &image, const QString &serial, const QString &memberId,
-                                        const QString &readUtc, const std::map<QString, qint64> &readOnServers)
+                                        qint64 keptNumber, const QString &readUtc,
+                                        const std::map<QString, qint64> &readOnServers)
 {
     Json entry;
     entry["serial"] = Std(serial);
     entry["member"] = Std(memberId);
+    entry[kKeptNumber] = keptNumber;
     entry["read"] = Std(readUtc);
     if (!readOnServers.empty()) {
         Json onServers = Json::object();
@@ -204,6 +212,18 @@ QString CardResultEntry::Serial() const
 QString CardResultEntry::ReadMoment() const
 {
     return Text("read");
+}
+
+// A number of another shape, below 0 or past the count's last, comes from a
+// damaged file: it counts as none.
+std::optional<qint64> CardResultEntry::KeptNumber() const
+{
+    const Json number = m_stored.value(kKeptNumber, Json());
+    if (number.is_number_unsigned() && number.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+        return qint64(number.get<std::uint64_t>());
+    if (number.is_number_integer() && !number.is_number_unsigned() && number.get<qint64>() >= 0)
+        return number.get<qint64>();
+    return std::nullopt;
 }
 
 ExerciseResultDigests CardResultEntry::ResultDigests() const

@@ -22,22 +22,33 @@ struct CardResultPlan
 };
 
 // One card read as the outbox keeps it in its file: the card's image, its
-// serial and member, what became of it ("pending", "done", "dropped"), what
-// the server confirmed or refused, what went nowhere, the plan of its
-// uploads, the visit it belongs to and its moment on each server's clock.
+// serial and member, its number in the outbox's count of the reads it kept,
+// what became of it ("pending", "done", "dropped"), what the server confirmed
+// or refused, what went nowhere, the plan of its uploads, the visit it
+// belongs to, its moment on each server's clock and whether its card was
+// cleaned since. The list "dropped" says why of each result given up; one
+// note of it is no drop: "exercise N: results of an earlier read of its
+// card", written at a clean-up of the card while the read waits, says the
+// exercise's results on this read are an earlier read's (sent, waiting or
+// given up there), so this read has nothing of its own to send of it and
+// nothing to tell staff.
 // A value: it reads and changes the stored shape and nothing else; the
 // outbox decides when it is written. The shape is the file format, so
 // entries written by any earlier kiosk still read: one it cannot use answers
-// every question as an entry that holds nothing.
+// every question as an entry that holds nothing. A key it does not know is
+// left alone and kept through every change, so a kiosk reads the entries of
+// a later one as it reads its own.
 class CardResultEntry
 {
 public:
     // An entry that holds nothing (an entry id with no file).
     CardResultEntry() = default;
-    // A new read, waiting; readOnServers: its moment on each server's clock
+    // A new read, waiting; keptNumber: its number in the outbox's count of
+    // the reads it kept; readOnServers: its moment on each server's clock
     // known at the read (ms since the epoch), by server address.
     static CardResultEntry OfRead(const QByteArray &image, const QString &serial, const QString &memberId,
-                                  const QString &readUtc, const std::map<QString, qint64> &readOnServers);
+                                  qint64 keptNumber, const QString &readUtc,
+                                  const std::map<QString, qint64> &readOnServers);
     // The entry stored bytes hold; nothing when they hold no JSON object.
     static std::optional<CardResultEntry> FromStored(const QByteArray &stored);
     // The entry a file holds; nothing when there is no such file or it holds
@@ -63,6 +74,10 @@ public:
     QString Serial() const;
     // The kiosk's wall-clock moment of the read (UTC text), oldest first when sorted.
     QString ReadMoment() const;
+    // The read's number in the outbox's count of the reads it kept (a whole
+    // number, 0 or more); nothing in an entry an older kiosk wrote, which
+    // counted none.
+    std::optional<qint64> KeptNumber() const;
     ExerciseResultDigests ResultDigests() const;
     static ExerciseResultDigests ResultDigestsOf(const QByteArray &image);
     std::optional<ReadCardSnapshot> Snapshot(const QString &id) const;

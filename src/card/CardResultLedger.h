@@ -48,7 +48,8 @@ public:
     // whatever visit is its member's last by then.
     virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
     // Notes a plan kept since its first write failed, or a drop (MarkDropped)
-    // kept so: true once what was decided for the read, if anything, is noted.
+    // or a clean-up of the read's card kept so: true once what was decided
+    // for the read, if anything, is noted.
     virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else

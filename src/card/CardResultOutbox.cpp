@@ -26,7 +26,13 @@ namespace kiosk {
 namespace {
 
 const QLatin1String kSuffix(".json");
+// The count of kept reads stops at its last number (only a hand could write
+// one near it into an entry).
+constexpr qint64 kLastKeptNumber = std::numeric_limits<qint64>::max();
 const QLatin1String kDamaged("Damaged");
+// What earlier reads of each card settled, sent or given up, while the card
+// may still hold it (SettledCardResults): not only results the server
+// confirmed, whatever the folder's name says (the name of the stored format).
 const QLatin1String kConfirmed("Confirmed");
 
 bool WriteDurably(const QString &path, const QByteArray &bytes)
@@ -117,6 +123,7 @@ void CardResultOutbox::Load()
     const QDir folder(m_folder);
     tidyPrivateFolder(m_folder);
     WaitingCardReads waiting;
+    qint64 nextKeptNumber = 0;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
@@ -125,9 +132,11 @@ void CardResultOutbox::Load()
         const std::optional<CardResultEntry> entry = CardResultEntry::FromFile(path);
         if (!entry || !entry->IsSound())
             ReportDamaged(path, moveFileInto(path, folder.filePath(kDamaged)));
-        else if (entry->IsPending())
+        else if (entry->IsPending()) {
             waiting[id] = {.entry = WithoutStrayUploads(id, *entry), .results = entry->ResultDigests()};
-        else
+            if (const std::optional<qint64> number = entry->KeptNumber())
+                nextKeptNumber = std::max(nextKeptNumber, *number + (*number < kLastKeptNumber ? 1 : 0));
+        } else
             m_settled->TakeLeftBehind(path);
     }
     m_settled->Load();
@@ -137,6 +146,7 @@ void CardResultOutbox::Load()
         std::lock_guard lock(m_lock);
         m_waitingAtStart = int(waiting.size());
         m_waiting->merge(waiting);
+        m_nextKeptNumber = nextKeptNumber;
         unreadable = m_owners->Load();
     }
     for (const QString &path : unreadable)
@@ -201,8 +211,10 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
     // and the kiosk's may be set anew at any time: what is kept is the
     // moment itself on each server's clock, as the server's Dates and the
     // steady clock measure it, never an offset to the kiosk's wall clock.
+    // Its place among the card's reads is its number in the outbox's count,
+    // as the kiosk's clock may go back between two reads (WaitingCardRead).
     const qint64 readSteadyMs = SteadyClockMs();
-    CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId,
+    CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId, m_nextKeptNumber,
                                                     UtcMomentText(DateTime::Now().LocalToUtc()),
                                                     ServerClock::NowOnEveryServer());
     if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), entry.Stored())) {
@@ -211,6 +223,7 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
                  .arg(DigestPartOf(id)));
         return std::nullopt;
     }
+    m_nextKeptNumber += m_nextKeptNumber < kLastKeptNumber ? 1 : 0;
     (*m_waiting)[id] = {.entry = std::move(entry), .results = std::move(results), .readSteadyMs = readSteadyMs};
     return KeptRead{id};
 }
@@ -239,6 +252,7 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
         stored = Settle(outboxEntry, changed, ownedStored);
     } else if (m_write(PathOf(outboxEntry), changed.Stored())) {
         waiting->second.entry = std::move(changed);
+        waiting->second.cleanUpUnwritten = false;
         stored = true;
     }
     if (!stored) {
@@ -293,34 +307,71 @@ void CardResultOutbox::TellOnce(const QString &outboxEntry, unsigned trouble, co
 // A clean-up takes every result off the card: each waiting read of the card
 // notes it, with the exercises whose results were earlier reads' (the card's
 // record forgets those now), and a read after it carries its own results. A
-// read that cannot note it still counts as on the card, and so do the
-// results it needs of the record. A card cleaned now no longer holds a read
-// whose record outlived its file either.
+// card cleaned now no longer holds a read whose record outlived its file
+// either. A read whose file cannot take the clean-up still counts as on the
+// card for the results it needs of the card's record (CardResultOwners).
+//
+// The card's reads are marked in memory, all in one hold of the lock, so
+// that no other thread sees some marked and others not (the later read would
+// then take an earlier read's result for its own); their files are written
+// then, the latest read first. A mark that cannot be written holds while the
+// kiosk runs, told once; the read waits as after any failed write and the
+// mark goes to its file with its next write (StorePlan, when the read is
+// tried again, or any change of it). A kill between two of the writes leaves
+// the later reads marked and the earlier ones not: each earlier read still
+// owns its results, and only a later read of the card that brings the very
+// same results again takes them for the earlier read's.
 bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
 {
     if (!cleaned)
         return Update(outboxEntry, [](CardResultEntry &entry) { entry.NoteCleanUp(false); });
     WaitLoaded();
     const QString card = CardResultEntry::CardOf(outboxEntry);
-    std::map<QString, std::vector<int>> earlierReads;
-    {
-        std::lock_guard lock(m_lock);
-        m_settled->NoteCleaned(outboxEntry);
-        earlierReads = m_owners->EarlierReadsOfCard(card);
-    }
+    std::unique_lock lock(m_lock);
+    m_settled->NoteCleaned(outboxEntry);
+    std::map<QString, std::vector<int>> earlierReads = m_owners->EarlierReadsOfCard(card);
     earlierReads.try_emplace(outboxEntry);
-    bool stored = false;
-    for (const auto &read : earlierReads) {
-        const bool noted = Update(read.first, [&](CardResultEntry &entry) {
-            for (const int exercise : read.second)
-                entry.NoteEarlierReads(exercise);
-            entry.NoteCleanUp(true);
-        });
-        stored = read.first == outboxEntry ? noted : stored;
+    std::vector<std::pair<const QString, WaitingCardRead> *> marked;
+    for (const auto &[id, exercises] : earlierReads) {
+        const auto waiting = m_waiting->find(id);
+        if (waiting == m_waiting->end())
+            continue;
+        for (const int exercise : exercises)
+            waiting->second.entry.NoteEarlierReads(exercise);
+        waiting->second.entry.NoteCleanUp(true);
+        marked.push_back(&*waiting);
     }
-    std::lock_guard lock(m_lock);
+    std::sort(marked.begin(), marked.end(),
+              [](const auto *one, const auto *other) { return other->second.KeptBefore(one->second); });
+    bool stored = false;
+    QStringList unwritten;
+    for (auto *const read : marked) {
+        read->second.cleanUpUnwritten = !m_write(PathOf(read->first), read->second.entry.Stored());
+        if (read->second.cleanUpUnwritten) {
+            read->second.ownWait.PutOff(m_now());
+            if (read->second.FirstTold(WaitingCardRead::kCleanUpUnwritten))
+                unwritten << read->first;
+        }
+        stored = read->first == outboxEntry ? !read->second.cleanUpUnwritten : stored;
+    }
     m_owners->NoteCardHolds(card, {});
+    lock.unlock();
+    for (const QString &read : unwritten)
+        TellOperator(QStringLiteral("Card results: read ...-%1: the clean-up of its card could not be stored; it "
+                                    "holds while the kiosk runs and is stored when the read is tried again")
+                         .arg(DigestPartOf(read)));
     return stored;
+}
+
+// The entry as it stands in memory: the clean-up and what was written before.
+bool CardResultOutbox::WriteHeldCleanUp(const QString &outboxEntry, WaitingCardRead &read)
+{
+    if (!read.cleanUpUnwritten)
+        return true;
+    read.cleanUpUnwritten = !m_write(PathOf(outboxEntry), read.entry.Stored());
+    if (read.cleanUpUnwritten)
+        read.ownWait.PutOff(m_now());
+    return !read.cleanUpUnwritten;
 }
 
 template<class Look>
@@ -408,6 +459,8 @@ bool CardResultOutbox::PlanUploads(const QString &outboxEntry, const std::vector
     return WritePlan(outboxEntry, {uploads, server});
 }
 
+// A clean-up of the read's card that could not be written goes first, then
+// whatever was decided for the read.
 bool CardResultOutbox::StorePlan(const QString &outboxEntry)
 {
     std::optional<CardResultPlan> held;
@@ -416,6 +469,8 @@ bool CardResultOutbox::StorePlan(const QString &outboxEntry)
         WaitLoaded();
         std::lock_guard lock(m_lock);
         if (const auto waiting = m_waiting->find(outboxEntry); waiting != m_waiting->end()) {
+            if (!WriteHeldCleanUp(outboxEntry, waiting->second))
+                return false;
             held = waiting->second.heldPlan;
             heldDrop = waiting->second.heldDrop;
         }
@@ -541,12 +596,12 @@ QStringList CardResultOutbox::PendingEntries()
 {
     if (!IsLoaded())
         return {};
-    std::vector<std::pair<QString, QString>> byRead;
+    std::vector<std::pair<WaitingCardRead::Place, QString>> byRead;
     {
         std::lock_guard lock(m_lock);
         byRead.reserve(m_waiting->size());
         for (const auto &[id, waiting] : *m_waiting)
-            byRead.emplace_back(waiting.entry.ReadMoment(), id);
+            byRead.emplace_back(waiting.PlaceInKeptOrder(), id);
     }
     std::sort(byRead.begin(), byRead.end());
     QStringList pending;

@@ -56,8 +56,8 @@ struct WaitingCardReads;
 // log, one line each, naming the read by its digest: a card's number logs
 // its member in and never appears there.
 //
-// KeepRead and NoteCleanUp run on the card reader thread, everything else on
-// the GUI thread.
+// KeepRead, NoteCleanUp and TryNow run on the card reader thread, everything
+// else on the GUI thread.
 class CardResultOutbox : public CardResultLedger
 {
 public:
@@ -89,7 +89,10 @@ public:
     // retry settling it in between would make a read of old results look new.
     std::optional<KeptRead> KeepRead(const QByteArray &image, const QString &serial, const QString &memberId);
     // Whether the card gave its results up after the read was kept; cleaned,
-    // the card holds the results of none of its reads any more.
+    // the card holds the results of none of its reads any more, and every
+    // waiting read of the card is marked so in one step as other threads see
+    // it. False when the read's own mark could not be written (it holds
+    // while the kiosk runs, and is written when the read is tried again).
     bool NoteCleanUp(const QString &outboxEntry, bool cleaned);
     // Until the folder has been gone through at start; a caller that may
     // wait (the card thread's KeepRead, a test restarting the kiosk) asks so.
@@ -102,9 +105,10 @@ public:
     bool MarkDropped(const QString &outboxEntry, const QString &reason) override;
     bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) override;
     bool MarkDone(const QString &outboxEntry) override;
-    // A change that could not be written (a plan, a confirmation, a drop)
-    // puts the read off as a failed upload does; a plan, or the drop of the
-    // whole read, is held until StorePlan writes it.
+    // A change that could not be written (a plan, a confirmation, a drop, a
+    // clean-up) puts the read off as a failed upload does; a plan, the drop
+    // of the whole read, or the clean-up of its card, is held until StorePlan
+    // (or, a clean-up, any change of the read) writes it.
     bool PlanUploads(const QString &outboxEntry, const std::vector<PlannedUpload> &uploads,
                      const QString &server) override;
     bool StorePlan(const QString &outboxEntry) override;
@@ -150,12 +154,16 @@ private:
     template<class Look>
     auto Inspect(const QString &outboxEntry, Look &&look) const;
     // Changes a waiting entry and writes it; memory follows only a write
-    // that reached the disk.
+    // that reached the disk (a clean-up of the card alone goes first, see
+    // NoteCleanUp, and goes to the disk with the write).
     template<class Change>
     bool Update(const QString &outboxEntry, Change &&change);
     // Update when change, tried on a copy, says it changes the entry.
     template<class Change>
     bool UpdateIfItChanges(const QString &outboxEntry, Change &&change);
+    // Writes a clean-up of the read's card held in memory alone; the caller
+    // locks. False when it still could not be written.
+    bool WriteHeldCleanUp(const QString &outboxEntry, WaitingCardRead &read);
     // Writes the entry's last state and moves it to the settled ones;
     // ownedStored: whether what the card still holds of it could be kept.
     bool Settle(const QString &outboxEntry, const CardResultEntry &entry, bool &ownedStored);
@@ -187,6 +195,10 @@ private:
     bool m_accessRefusalTold = false;
     // Reads found waiting when the folder was gone through at start.
     int m_waitingAtStart = 0;
+    // The number the next read kept gets in the outbox's count: one past the
+    // highest of the waiting reads found at start (only waiting reads are
+    // put in order), counted on from there.
+    qint64 m_nextKeptNumber = 0;
     // Whose each result on a card is, with the card's record of what earlier
     // reads settled; kept out of this header as the waiting reads are.
     std::unique_ptr<CardResultOwners> m_owners;

@@ -93,14 +93,16 @@ std::map<QString, std::vector<int>> CardResultOwners::EarlierReadsOfCard(const Q
 }
 
 // A read cleaned since tells what is its own by its entry, and needs the
-// card's record no more.
+// card's record no more; but one whose file does not hold the clean-up yet
+// would be found uncleaned by a restart, and keeps what it needs of the
+// record until the next look at the card after its file holds it.
 void CardResultOwners::NoteCardHolds(const QString &card, const ExerciseResultDigests &onTheCard)
 {
     if (card.isEmpty())
         return;
     SettledCardResults::Results kept(onTheCard.begin(), onTheCard.end());
     for (const auto &[id, read] : m_waiting.ReadsOf(card)) {
-        if (!read.entry.IsCleaned())
+        if (!read.entry.IsCleaned() || read.cleanUpUnwritten)
             kept.insert(read.results.begin(), read.results.end());
     }
     m_settled.KeepOnly(card, kept);

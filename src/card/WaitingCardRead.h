@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace kiosk {
 
@@ -23,7 +24,8 @@ struct WaitingCardRead
         kPlanUnwritten = 1,
         kConfirmationUnwritten = 2,
         kCardRecordUnwritten = 4,
-        kMomentUnwritten = 8
+        kMomentUnwritten = 8,
+        kCleanUpUnwritten = 16
     };
 
     CardResultEntry entry{};
@@ -45,6 +47,10 @@ struct WaitingCardRead
     // So is a drop whose write failed: merged again, the read would end and
     // fill whatever visit is its member's last by then.
     std::optional<QString> heldDrop{};
+    // The entry holds a clean-up of its card (cleaned, and the results that
+    // are earlier reads') that its file does not yet: it holds while the
+    // kiosk runs, and goes to the file with the read's next write.
+    bool cleanUpUnwritten = false;
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.
     QStringList toldUnstored{};
@@ -62,17 +68,24 @@ struct WaitingCardRead
         return first;
     }
 
-    // Whether this read was kept before `later`: reads of this run by the
-    // steady clock, after every read found at start, which go by the
-    // kiosk's clock at their read (the order a restart can still tell).
-    bool KeptBefore(const WaitingCardRead &later) const
+    // Where the read comes in the order the outbox kept reads in: by its
+    // number in the outbox's count, which no setting of the kiosk's clock
+    // moves, before and after a restart. An entry without a number was
+    // written by an older kiosk, which counted none: a kiosk that counts
+    // gives every read it keeps a number, so a read without one was kept
+    // before this kind of kiosk first ran, before every read with one. (Not
+    // so after a rollback to the older kiosk, which then keeps reads without
+    // a number after those with one.) Such reads go among themselves by the
+    // kiosk's clock at their read, as the older kiosk had them.
+    using Place = std::tuple<bool, qint64, QString>;
+    Place PlaceInKeptOrder() const
     {
-        if (readSteadyMs && later.readSteadyMs)
-            return *readSteadyMs < *later.readSteadyMs;
-        if (readSteadyMs || later.readSteadyMs)
-            return later.readSteadyMs.has_value();
-        return entry.ReadMoment() < later.entry.ReadMoment();
+        const std::optional<qint64> number = entry.KeptNumber();
+        return number ? Place{true, *number, {}} : Place{false, 0, entry.ReadMoment()};
     }
+
+    // Whether this read was kept before `later`.
+    bool KeptBefore(const WaitingCardRead &later) const { return PlaceInKeptOrder() < later.PlaceInKeptOrder(); }
 
     // A request of the read failed: true when this begins its wait, which is
     // told. An empty server is no server, and has no outage.

@@ -20,7 +20,7 @@ QByteArray ReadWithResults()
 
 CardResultEntry NewEntry()
 {
-    return CardResultEntry::OfRead(ReadWithResults(), QStringLiteral("0A1B2C3D"), QStringLiteral("42"),
+    return CardResultEntry::OfRead(ReadWithResults(), QStringLiteral("0A1B2C3D"), QStringLiteral("42"), 7,
                                    QStringLiteral("2024-05-14T08:15:30.123Z"), {{QStringLiteral("gym.example"), 1000}});
 }
 
@@ -156,6 +156,33 @@ TEST(CardResultEntry, EntriesOfOtherShapesStillRead)
     EXPECT_TRUE(odd.IsConfirmed(2));
     EXPECT_TRUE(odd.UnconfirmedUploads().empty());
     EXPECT_EQ(odd.DropNotes(), QStringList{QStringLiteral("exercise 3: no matching exercise")});
+}
+
+// A read's number in the outbox's count is one key of its entry: an entry of
+// an older kiosk has none, and one of another shape or below 0 (a damaged
+// file) counts as none. A key the entry does not know, as a later kiosk may
+// write one, is kept through every change, as an older kiosk keeps this one.
+TEST(CardResultEntry, TheCountOfKeptReadsIsOneKeyAndUnknownKeysAreKept)
+{
+    const CardResultEntry entry = NewEntry();
+    EXPECT_EQ(entry.KeptNumber(), 7);
+    EXPECT_EQ(CardResultEntry::FromStored(entry.Stored())->KeptNumber(), 7);
+    EXPECT_FALSE(Stored(R"({"read":"2024-05-14T08:15:30.123Z","state":"pending"})").KeptNumber().has_value());
+    for (const char *notANumber : {"-1", "1.5", "\"3\"", "null", "[3]", "18446744073709551615"})
+        EXPECT_FALSE(Stored((QByteArray(R"({"keptNumber":)") + notANumber + "}").constData()).KeptNumber().has_value())
+            << notANumber;
+    EXPECT_EQ(Stored(R"({"keptNumber":0})").KeptNumber(), 0);
+
+    QByteArray later = entry.Stored();
+    later.replace(R"("keptNumber":7)", R"("keptNumber":7,"fromALaterKiosk":{"a":[1]})");
+    CardResultEntry read = Stored(later.constData());
+    EXPECT_TRUE(read.IsSound());
+    read.Confirm(1);
+    read.NoteVisit({500, 42, QStringLiteral("gym.example"), false});
+    read.NoteCleanUp(true);
+    read.MarkDone();
+    const QByteArray stored = read.Stored();
+    EXPECT_TRUE(stored.contains(R"("keptNumber":7,"fromALaterKiosk":{"a":[1]})")) << stored.constData();
 }
 
 // A list field in another shape holds nothing: a scalar or an object where

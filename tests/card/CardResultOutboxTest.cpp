@@ -1,6 +1,7 @@
 #include "CardImages.h"
 #include "common/FolderFlushes.h"
 
+#include "card/CardResultEntry.h"
 #include "card/CardResultOutbox.h"
 #include "comm/ServerClock.h"
 #include "comm/AnswerBranch.h"
@@ -8,6 +9,7 @@
 #include "platform/DateTime.h"
 #include "common/KeptEntry.h"
 #include "common/KioskFolders.h"
+#include "common/ScopedFixedNow.h"
 #include "common/Waits.h"
 #include "platform/SteadyClock.h"
 #include "settings/Globals.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -379,14 +382,6 @@ namespace {
 // What became of the earlier read's result before the later read asks.
 enum class EarlierRead { Confirmed, Waiting, GaveUp };
 
-// Waits until the kiosk's clock has moved on by a millisecond: reads found at
-// a start are put in order by the moment of each.
-void NextMoment()
-{
-    const QString now = UtcMomentText(DateTime::Now().LocalToUtc());
-    ASSERT_TRUE(Becomes([&] { return UtcMomentText(DateTime::Now().LocalToUtc()) != now; }));
-}
-
 }
 
 // A result on a card belongs to the earliest read since the card's last
@@ -406,7 +401,6 @@ TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCl
             QTemporaryDir disk;
             std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
             const auto keepAndPlan = [&](const QByteArray &card, bool cleaned, const std::vector<PlannedUpload> &plan) {
-                NextMoment();
                 const QString read = *KeptEntry(*kiosk, card, kCardSerial, {});
                 EXPECT_TRUE(kiosk->NoteCleanUp(read, cleaned));
                 EXPECT_TRUE(kiosk->PlanUploads(read, plan, {}));
@@ -435,11 +429,248 @@ TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCl
                 EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(oldBesideNew)), kNew);
                 EXPECT_EQ(kiosk->IsSentOrEarlierReads(doneAgain, 1), !cleanedBetween);
                 EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(doneAgain)), cleanedBetween ? kOld : std::vector<int>());
-                if (earlierRead == EarlierRead::Waiting)
+                if (earlierRead == EarlierRead::Waiting) {
                     EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), kOld);
+                }
             }
         }
     }
+}
+
+namespace {
+
+// A card with two waiting reads, the later one holding the earlier one's
+// result of exercise 1 beside its own of exercise 2, both planned: the
+// earlier read's result is the earlier read's, whatever the later read asks.
+struct TwoReadsOfACard
+{
+    QString earlier;
+    QString later;
+
+    TwoReadsOfACard(CardResultOutbox &outbox, int workout = 1, const QString &card = kCardSerial)
+    {
+        earlier = *KeptEntry(outbox, Workout(workout), card, {});
+        EXPECT_TRUE(outbox.NoteCleanUp(earlier, false));
+        EXPECT_TRUE(outbox.PlanUploads(earlier, {kBothExercises[0]}, {}));
+        later = *KeptEntry(outbox, Workout(workout, true), card, {});
+        EXPECT_TRUE(outbox.PlanUploads(later, kBothExercises, {}));
+    }
+
+    // Whether the later read leaves the earlier read's result to it, as
+    // every thread is to see it before, during and after a clean-up.
+    bool LaterLeavesItToTheEarlier(CardResultOutbox &outbox) const
+    {
+        return outbox.IsSentOrEarlierReads(later, 1)
+            && ExercisesOf(outbox.UnconfirmedUploads(later)) == std::vector<int>{2};
+    }
+};
+
+}
+
+// A card's clean-up is one step to every other thread: the GUI thread, asking
+// while the card thread notes the clean-up of a card with two waiting reads,
+// never sees the earlier read marked and the later one not, which would make
+// the earlier read's result the later read's own to send. (The marks were
+// once written one read at a time, the earlier read's first when its id came
+// first: those are the cards tried here, a hundred of them, as a look between
+// two marks is a matter of luck; it took up to 60.)
+TEST(CardResultOutboxCleanUp, AnotherThreadSeesACardsCleanUpWhole)
+{
+    QTemporaryDir disk;
+    // Writes that take no time (no restart reads them back), so that many
+    // clean-ups fit in the test's time.
+    CardResultOutbox outbox(disk.path(), [](const QString &, const QByteArray &) { return true; });
+    int cleanUps = 0;
+    for (int card = 1; cleanUps < 100; ++card) {
+        ASSERT_LT(card, 1000);
+        const QString serial = QStringLiteral("0A1B2C3D%1").arg(card, 8, 16, QLatin1Char('0'));
+        if (CardResultEntry::IdOf(Workout(card), serial) > CardResultEntry::IdOf(Workout(card, true), serial))
+            continue;
+        const TwoReadsOfACard reads(outbox, card, serial);
+        ASSERT_TRUE(reads.LaterLeavesItToTheEarlier(outbox));
+        std::atomic<bool> cleaning = true;
+        std::atomic<int> looks = 0;
+        std::atomic<int> seenHalfDone = 0;
+        std::thread gui([&] {
+            while (cleaning) {
+                if (!reads.LaterLeavesItToTheEarlier(outbox))
+                    ++seenHalfDone;
+                ++looks;
+            }
+        });
+        while (looks == 0)
+            std::this_thread::yield();
+        EXPECT_TRUE(outbox.NoteCleanUp(reads.later, true));
+        cleaning = false;
+        gui.join();
+        ++cleanUps;
+        ASSERT_EQ(seenHalfDone, 0) << "in clean-up " << cleanUps << ", of " << looks << " looks";
+        ASSERT_TRUE(reads.LaterLeavesItToTheEarlier(outbox));
+    }
+}
+
+// A mark of a clean-up that cannot be written (a full disk) still holds while
+// the kiosk runs: the later read does not send the earlier read's result. It
+// is told once, the read waits as after any failed write, and the mark is
+// written with the read's next try (StorePlan, as the resends ask before a
+// planned read goes) or its next change, after which a restart finds it.
+TEST(CardResultOutboxCleanUp, AMarkThatCannotBeWrittenHoldsForTheRunAndIsWrittenLater)
+{
+    for (const bool byTheNextTry : {true, false}) {
+        SCOPED_TRACE(byTheNextTry ? "written when the read is next tried" : "written with the read's next change");
+        QTemporaryDir disk;
+        FullDisk full;
+        QString earlier, later;
+        {
+            CardResultOutbox kiosk(disk.path(), full.Writer());
+            const TwoReadsOfACard reads(kiosk);
+            earlier = reads.earlier;
+            later = reads.later;
+            full.fullFolder = later;
+            EXPECT_FALSE(kiosk.NoteCleanUp(later, true));
+            EXPECT_TRUE(reads.LaterLeavesItToTheEarlier(kiosk));
+            EXPECT_EQ(ExercisesOf(kiosk.UnconfirmedUploads(earlier)), std::vector<int>{1});
+            EXPECT_FALSE(kiosk.IsDue(later));
+            EXPECT_FALSE(CardResultEntry::FromFile(disk.path() + QLatin1Char('/') + later + QStringLiteral(".json"))
+                             ->IsCleaned());
+            EXPECT_FALSE(kiosk.StorePlan(later));
+            EXPECT_TRUE(reads.LaterLeavesItToTheEarlier(kiosk));
+
+            full.fullFolder.clear();
+            if (byTheNextTry)
+                ASSERT_TRUE(kiosk.StorePlan(later));
+            else
+                ASSERT_TRUE(kiosk.Confirm(later, 2));
+        }
+        CardResultOutbox restarted(disk.path());
+        EXPECT_TRUE(restarted.IsSentOrEarlierReads(later, 1));
+        EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(later)), byTheNextTry ? std::vector<int>{2} : std::vector<int>());
+        EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(earlier)), std::vector<int>{1});
+    }
+}
+
+// The card's record of what an earlier read settled stays while a read's
+// file does not hold the clean-up: a restart before it is written finds the
+// read uncleaned, and the record still keeps it from sending that result.
+TEST(CardResultOutboxCleanUp, AReadWhoseMarkIsUnwrittenKeepsTheCardsRecordItNeeds)
+{
+    QTemporaryDir disk;
+    FullDisk full;
+    QString later;
+    {
+        CardResultOutbox kiosk(disk.path(), full.Writer());
+        const QString first = *KeptEntry(kiosk, Workout(1), kCardSerial, {});
+        ASSERT_TRUE(kiosk.NoteCleanUp(first, false));
+        ASSERT_TRUE(kiosk.PlanUploads(first, {kBothExercises[0]}, {}));
+        ASSERT_TRUE(kiosk.Confirm(first, 1));
+        ASSERT_TRUE(kiosk.MarkDone(first));
+        later = *KeptEntry(kiosk, Workout(1, true), kCardSerial, {});
+        ASSERT_TRUE(kiosk.PlanUploads(later, kBothExercises, {}));
+        full.full = true;
+        EXPECT_FALSE(kiosk.NoteCleanUp(later, true));
+        EXPECT_EQ(ExercisesOf(kiosk.UnconfirmedUploads(later)), std::vector<int>{2});
+    }
+    CardResultOutbox restarted(disk.path());
+    EXPECT_TRUE(restarted.IsSentOrEarlierReads(later, 1));
+    EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(later)), std::vector<int>{2});
+}
+
+namespace {
+
+// An entry's file as main 022e9e6 (and every kiosk before the outbox counted
+// its reads) wrote it for a read whose clean-up failed.
+QByteArray OlderKiosksEntry(const QByteArray &image, const char *readUtc)
+{
+    return QByteArray(R"({"serial":")") + kCardSerial.toLatin1() + R"(","member":"","read":")" + readUtc
+        + R"(","image":")" + image.toBase64() + R"(","state":"pending","confirmed":[],"dropped":[],"uploads":[],)"
+        + R"("cleaned":false})";
+}
+
+}
+
+// Reads of a card are ordered by the outbox's own count of the reads it kept,
+// before and after a restart, whatever the kiosk's clock did: set back an
+// hour between two reads of an uncleaned card, the earlier read keeps its
+// result.
+TEST(CardResultOutboxOrder, TheEarlierOfTwoReadsKeepsItsResultWhenTheClockWasSetBackBetweenThem)
+{
+    QTemporaryDir disk;
+    QString earlier, later;
+    std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+    {
+        const ScopedFixedNow atTen(LocalAt(2026, 3, 2, 10, 0));
+        earlier = *KeptEntry(*kiosk, Workout(1), kCardSerial, {});
+        ASSERT_TRUE(kiosk->NoteCleanUp(earlier, false));
+        ASSERT_TRUE(kiosk->PlanUploads(earlier, {kBothExercises[0]}, {}));
+    }
+    {
+        const ScopedFixedNow atNine(LocalAt(2026, 3, 2, 9, 0));
+        later = *KeptEntry(*kiosk, Workout(1, true), kCardSerial, {});
+        ASSERT_TRUE(kiosk->NoteCleanUp(later, false));
+        ASSERT_TRUE(kiosk->PlanUploads(later, kBothExercises, {}));
+    }
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+        if (restart) {
+            kiosk.reset();
+            kiosk.emplace(disk.path());
+            kiosk->WaitLoaded();
+        }
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(earlier, 1));
+        EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), std::vector<int>{1});
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(later, 1));
+        EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(later)), std::vector<int>{2});
+        EXPECT_EQ(kiosk->PendingEntries(), (QStringList{earlier, later}));
+    }
+    // A read kept after the restart comes after both, the clock set back again.
+    const ScopedFixedNow atEight(LocalAt(2026, 3, 2, 8, 0));
+    const QString another = *KeptEntry(*kiosk, Workout(2, true), kCardSerial, {});
+    EXPECT_TRUE(kiosk->IsSentOrEarlierReads(another, 1));
+    EXPECT_TRUE(kiosk->IsSentOrEarlierReads(another, 2));
+    EXPECT_EQ(kiosk->PendingEntries(), (QStringList{earlier, later, another}));
+}
+
+// Entries written by an older kiosk (main 022e9e6), which counted no reads,
+// read as before: among themselves in the order of the kiosk's clock at
+// their reads, and before every read this kiosk keeps, which counts them.
+TEST(CardResultOutboxOrder, EntriesOfAnOlderKioskReadAsBefore)
+{
+    QTemporaryDir disk;
+    const QString first = CardResultEntry::IdOf(Workout(1), kCardSerial);
+    const QString second = CardResultEntry::IdOf(Workout(2, true), kCardSerial);
+    const auto put = [&](const QString &id, const QByteArray &bytes) {
+        QFile file(disk.path() + QLatin1Char('/') + id + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    put(first, OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
+    put(second, OlderKiosksEntry(Workout(2, true), "2026-03-02T09:00:00.000Z"));
+    std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+    kiosk->WaitLoaded();
+    // The kiosk's clock before both older reads now.
+    const ScopedFixedNow atSeven(LocalAt(2026, 3, 1, 7, 0));
+    const QString mine = *KeptEntry(*kiosk, Workout(3, true), kCardSerial, {});
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+        if (restart) {
+            kiosk.reset();
+            kiosk.emplace(disk.path());
+            kiosk->WaitLoaded();
+        }
+        EXPECT_EQ(kiosk->PendingEntries(), (QStringList{first, second, mine}));
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(first, 1));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(second, 1));
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(second, 2));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
+    }
+    // What the older kiosk wrote is kept as it was, and its read reads whole.
+    const std::optional<ReadCardSnapshot> read = kiosk->Read(first);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->image, Workout(1));
+    QFile file(disk.path() + QLatin1Char('/') + first + QStringLiteral(".json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
 }
 
 // The same exercise with other results, or the same results on another
@@ -1329,6 +1560,22 @@ struct ToldTrouble
         disk.full = false;
     }
 
+    // The clean-up of the card cannot be written for the read, however often
+    // the read is tried while the disk is full.
+    void ACleanUpThatCannotBeWritten()
+    {
+        const QString unwritten = Keep(16);
+        disk.fullFolder = unwritten;
+        EXPECT_FALSE(outbox->NoteCleanUp(unwritten, true));
+        EXPECT_FALSE(outbox->StorePlan(unwritten));
+        EXPECT_FALSE(outbox->StorePlan(unwritten));
+        told << QStringLiteral("Card results: read ...-%1: the clean-up of its card could not be stored; it holds "
+                               "while the kiosk runs and is stored when the read is tried again")
+                    .arg(DigestOf(unwritten));
+        disk.fullFolder.clear();
+        EXPECT_TRUE(outbox->StorePlan(unwritten));
+    }
+
     // The server answered, but the read cannot go on now: it waits, each
     // reason told once for the read.
     void AReadPutOff()
@@ -1355,6 +1602,7 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
     trouble.ConfirmationsAndAPlanThatCannotBeWritten();
     trouble.AMomentThatCannotBeWritten();
     trouble.AReadPutOff();
+    trouble.ACleanUpThatCannotBeWritten();
 
     const QByteArray reported = standardError.Text();
     const QByteArray log = trouble.folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
