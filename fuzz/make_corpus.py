@@ -362,7 +362,7 @@ def card_image_seeds():
 
 ENTRY_KEYS = ('"serial"', '"member"', '"keptNumber"', '"read"', '"readOnServers"', '"clockOffsets"', '"image"',
               '"state"', '"pending"', '"done"', '"dropped"', '"confirmed"', '"refused"', '"status"', '"uploads"',
-              '"planned"', '"server"', '"path"', '"body"', '"visit"', '"id"', '"ended"', '"cleaned"',
+              '"planned"', '"server"', '"path"', '"body"', '"visit"', '"id"', '"ended"', '"atRead"', '"cleaned"',
               '"results of an earlier read of its card"')
 
 
@@ -384,6 +384,8 @@ def entry_seeds():
                       "planned": True, "server": "gym.example",
                       "visit": {"id": 500, "member": 42, "server": "gym.example", "ended": True}, "cleaned": False}
     yield "owner-without-visit", {**read, "visit": {"id": 0, "member": 43, "server": "gym.example", "ended": False}}
+    yield "stay-at-read", {**read, "visit": {"id": 0, "member": 42, "server": "gym.example", "ended": False,
+                                             "atRead": True}}
     yield "earlier-reads", {**read, "keptNumber": 8, "cleaned": True,
                             "dropped": ["exercise 1: results of an earlier read of its card",
                                         "exercise 2: no matching exercise"],
