@@ -630,47 +630,85 @@ TEST(CardResultOutboxOrder, TheEarlierOfTwoReadsKeepsItsResultWhenTheClockWasSet
     EXPECT_EQ(kiosk->PendingEntries(), (QStringList{earlier, later, another}));
 }
 
-// Entries written by an older kiosk (main 022e9e6), which counted no reads,
-// read as before: among themselves in the order of the kiosk's clock at
-// their reads, and before every read this kiosk keeps, which counts them.
-TEST(CardResultOutboxOrder, EntriesOfAnOlderKioskReadAsBefore)
+namespace {
+
+// Two reads of an uncleaned card as main 022e9e6 wrote them, the later one
+// holding the earlier one's result of exercise 1 beside its own of exercise 2.
+struct OlderKiosksReads
 {
     QTemporaryDir disk;
     const QString first = CardResultEntry::IdOf(Workout(1), kCardSerial);
     const QString second = CardResultEntry::IdOf(Workout(2, true), kCardSerial);
-    const auto put = [&](const QString &id, const QByteArray &bytes) {
+
+    OlderKiosksReads()
+    {
+        Put(first, OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
+        Put(second, OlderKiosksEntry(Workout(2, true), "2026-03-02T09:00:00.000Z"));
+    }
+
+    void Put(const QString &id, const QByteArray &bytes) const
+    {
         QFile file(disk.path() + QLatin1Char('/') + id + QStringLiteral(".json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
-    };
-    put(first, OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
-    put(second, OlderKiosksEntry(Workout(2, true), "2026-03-02T09:00:00.000Z"));
-    std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+    }
+
+    QByteArray FileOf(const QString &id) const
+    {
+        QFile file(disk.path() + QLatin1Char('/') + id + QStringLiteral(".json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+}
+
+// Entries written by an older kiosk (main 022e9e6), which counted no reads,
+// read as before: in the order of the kiosk's clock at their reads, each
+// result the earlier read's; and a kiosk that only reads them leaves their
+// files as they were.
+TEST(CardResultOutboxOrder, EntriesOfAnOlderKioskReadAsBefore)
+{
+    const OlderKiosksReads older;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the first start" : "the next start");
+        CardResultOutbox kiosk(older.disk.path());
+        kiosk.WaitLoaded();
+        EXPECT_EQ(kiosk.PendingEntries(), (QStringList{older.first, older.second}));
+        EXPECT_FALSE(kiosk.IsSentOrEarlierReads(older.first, 1));
+        EXPECT_TRUE(kiosk.IsSentOrEarlierReads(older.second, 1));
+        EXPECT_FALSE(kiosk.IsSentOrEarlierReads(older.second, 2));
+        const std::optional<ReadCardSnapshot> read = kiosk.Read(older.first);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->image, Workout(1));
+    }
+    EXPECT_EQ(older.FileOf(older.first), OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
+}
+
+// Every read an older kiosk left waiting was kept before any this kiosk
+// keeps, whatever the kiosk's clock says now: a read of the card kept with
+// the clock before both older reads comes after them, and leaves their
+// results to them, after a restart too.
+TEST(CardResultOutboxOrder, ReadsAnOlderKioskLeftComeBeforeEveryReadThisKioskKeeps)
+{
+    const OlderKiosksReads older;
+    std::optional<CardResultOutbox> kiosk(std::in_place, older.disk.path());
     kiosk->WaitLoaded();
-    // The kiosk's clock before both older reads now.
     const ScopedFixedNow atSeven(LocalAt(2026, 3, 1, 7, 0));
     const QString mine = *KeptEntry(*kiosk, Workout(3, true), kCardSerial, {});
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "after a restart" : "before a restart");
         if (restart) {
             kiosk.reset();
-            kiosk.emplace(disk.path());
+            kiosk.emplace(older.disk.path());
             kiosk->WaitLoaded();
         }
-        EXPECT_EQ(kiosk->PendingEntries(), (QStringList{first, second, mine}));
-        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(first, 1));
-        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(second, 1));
-        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(second, 2));
+        EXPECT_EQ(kiosk->PendingEntries(), (QStringList{older.first, older.second, mine}));
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older.first, 1));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(older.second, 1));
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older.second, 2));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
     }
-    // What the older kiosk wrote is kept as it was, and its read reads whole.
-    const std::optional<ReadCardSnapshot> read = kiosk->Read(first);
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->image, Workout(1));
-    QFile file(disk.path() + QLatin1Char('/') + first + QStringLiteral(".json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), OlderKiosksEntry(Workout(1), "2026-03-02T08:00:00.000Z"));
 }
 
 // The same exercise with other results, or the same results on another
