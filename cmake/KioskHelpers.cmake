@@ -1,3 +1,15 @@
+# The time limit of every test, said here only. CTest's own limit (a test preset's
+# "timeout", ctest --timeout) holds only for a test without this property, and
+# every test has it, so the presets name none. 120 s in the Release and the
+# sanitizer (ASan) build alike: no test takes near a minute in either on an idle
+# machine (one that grows so long is split into cases, as the member screens' fit
+# is per language), so a test still running at 120 s on a loaded machine hangs.
+# The race checker slows a test down five to fifteen times: 300 s under it.
+set(KIOSK_TEST_TIMEOUT 120)
+if(KIOSK_TSAN)
+  set(KIOSK_TEST_TIMEOUT 300)
+endif()
+
 # Sources of a folder, found again whenever a file is added.
 function(kiosk_glob out)
   file(GLOB files CONFIGURE_DEPENDS ${ARGN})
@@ -91,11 +103,7 @@ function(kiosk_add_test area)
   if(KIOSK_TSAN)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/tsan/ChildProcessClone.cpp)
   endif()
-  set(props TIMEOUT 120)
-  if(KIOSK_TSAN)
-    # The race checker slows a test down five to fifteen times.
-    set(props TIMEOUT 300)
-  endif()
+  set(props TIMEOUT ${KIOSK_TEST_TIMEOUT})
   set(discover ${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   if(T_LOCK AND T_LOCKED)
     # Only the tests matching the filter (a GoogleTest filter) hold the lock;

@@ -90,7 +90,7 @@ protected:
         gCAFile = FixtureServer::caFile();
         gSettingsFolder = m_settings.path();
         QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
-        CommunicationThread::SetTimeout(5s);
+        CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     }
 
     void TearDown() override
@@ -449,8 +449,8 @@ TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheN
     const double moveMs = double(move.nsecsElapsed()) / 1e6;
     std::cout << "[ move     ] took " << moveMs << " ms with an exchange held\n";
     // The held exchange answers only after the move, so a move that waited
-    // for it would last the worker's whole time-out (5 s); the budget leaves
-    // a loaded machine its pauses.
+    // for it would last the worker's whole time-out (a minute); the budget
+    // leaves a loaded machine its pauses.
     EXPECT_LT(moveMs, 1000);
     server.setControl("{}");
     ASSERT_TRUE(recorder.waitFor(2));

@@ -34,7 +34,7 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
 {
     FixtureServer server;
     gCAFile = FixtureServer::caFile();
-    CommunicationThread::SetTimeout(20s);
+    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     kiosktest::CompletionRecorder window;
     const QString running = QStringLiteral("running/");
     const QString queued = QStringLiteral("queued/");

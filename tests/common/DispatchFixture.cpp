@@ -1,6 +1,7 @@
 #include "common/DispatchFixture.h"
 
 #include "TestPaths.h"
+#include "Waits.h"
 #include "platform/MainForm.h"
 #include "catalogue/Catalogues.h"
 #include "settings/Globals.h"
@@ -23,7 +24,7 @@ void ControllerFixture::SetUp()
     m_savedTranslation = TextCtrl::GetTranslationText();
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                   builtProgramPath("Languages/English.xml"));
-    CommunicationThread::SetTimeout(5s);
+    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetServerAccount(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->SetAlternativeServerAccount(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);

@@ -4,6 +4,7 @@
 #include "platform/TextCtrl.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace kiosktest {
@@ -53,6 +54,11 @@ QString loadShippedLanguage(const QString &fileName)
     QString text;
     TextCtrl::LoadTranslationFile(text, languagesFolder() + QLatin1Char('/') + fileName);
     return text;
+}
+
+std::string LanguageCaseName::operator()(const testing::TestParamInfo<QString> &info) const
+{
+    return QFileInfo(info.param).completeBaseName().toStdString();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace kiosktest {
@@ -20,5 +21,16 @@ QStringList shippedLanguageFiles();
 // A shipped language file read through the translation code (throws as the
 // kiosk does when it fails to load).
 QString loadShippedLanguage(const QString &fileName);
+
+// Names each case of a test parameterised by the shipped language files after
+// its language, a case a language, so that a check over every language stays
+// short and a failure names the language:
+//   INSTANTIATE_TEST_SUITE_P(EveryLanguage, FitTest, testing::ValuesIn(kiosktest::shippedLanguageFiles()),
+//                            kiosktest::LanguageCaseName{});
+// With no language file shipped the suite fails as never instantiated.
+struct LanguageCaseName
+{
+    std::string operator()(const testing::TestParamInfo<QString> &info) const;
+};
 
 }

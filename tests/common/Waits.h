@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace kiosk {
 class VclTimer;
 }
@@ -9,6 +11,13 @@ namespace kiosktest {
 // The upper bound of every wait for an event: far beyond what the event takes
 // on a busy machine, so only a fault reaches it.
 constexpr int kEventTimeoutMs = 20000;
+
+// The connect and idle time-out of the exchanges in the tests that talk to a
+// fixture server (CommunicationThread::SetTimeout): past every wait for an
+// event, so that no passing test meets it, however long a loaded machine makes
+// the test's own work while the server holds a request or answers late. A test
+// that expects an exchange to time out sets a short one of its own.
+constexpr std::chrono::seconds kExchangeTimeout{60};
 
 // The upper bound for a helper process (fixture server, pcscd, card emulator)
 // to come up: Python's start and the first certificates took 27 s once on a

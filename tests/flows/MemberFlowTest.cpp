@@ -59,7 +59,7 @@ MemberFlowTest::MemberFlowTest()
 {
     using namespace std::chrono_literals;
     kiosk::KioskForm::SetCountdownScale(0.001);
-    CommunicationThread::SetTimeout(5s);
+    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                   folders.programFolder() + QStringLiteral("/Languages/English.xml"));
     const QByteArray ini = "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server->address().toUtf8()

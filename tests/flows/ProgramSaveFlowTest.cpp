@@ -213,8 +213,11 @@ TEST_P(ProgramSaveFailureTest, EndsAsAFailedSaveWithOneCurrentProgramOnTheServer
                   {"the old current program's", 463},
                   {"the last, after the old current program's", 464}};
     ASSERT_NO_FATAL_FAILURE(LogInEmil());
+    // Short, as the held save waits it out at every point; the saves answered
+    // before and after it go with it too, which on a loaded machine may take a
+    // good part of a second.
     if (GetParam().timesOut)
-        CommunicationThread::SetTimeout(std::chrono::seconds(1));
+        CommunicationThread::SetTimeout(std::chrono::seconds(2));
     Tap(screen->GetTileImage(4));
     for (const auto &point : points) {
         SCOPED_TRACE(point.name);

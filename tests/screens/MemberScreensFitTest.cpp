@@ -436,19 +436,27 @@ protected:
     TFormShow_Controller home{nullptr};
 };
 
-TEST_F(MemberScreensFitTest, EveryLanguageFitsTheMemberScreensWithTheirLongestValues)
+// A case a shipped language: all of them in one test took 81 s alone under
+// the sanitizers and ran past the test's cap on a loaded machine.
+class MemberScreensLanguageFitTest : public MemberScreensFitTest, public testing::WithParamInterface<QString>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, MemberScreensLanguageFitTest,
+                         testing::ValuesIn(kiosktest::shippedLanguageFiles()), kiosktest::LanguageCaseName{});
+
+TEST_P(MemberScreensLanguageFitTest, FitsTheMemberScreensWithTheirLongestValues)
+{
+    const QString &file = GetParam();
     const auto restore = qScopeGuard([] {
         kiosk::InstallFontFallbacks();
         gShowClassesWeek = true;
     });
+    TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+    // As the kiosk does when the member picks the language.
+    kiosk::InstallFontFallbacks(file);
     std::vector<std::string> overflows;
-    for (const QString &file : kiosktest::shippedLanguageFiles()) {
-        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
-        // As the kiosk does when the member picks the language.
-        kiosk::InstallFontFallbacks(file);
-        CheckScreens(file, overflows);
-    }
+    CheckScreens(file, overflows);
     EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 

@@ -133,27 +133,35 @@ protected:
     }
 };
 
-TEST_F(LanguageScreensTest, EveryLanguageFitsTheLoginHomeAndMessageForms)
+// A case a shipped language: all of them in one test took 91 s under the
+// sanitizers on a loaded machine, near the test's cap.
+class LanguageFitTest : public LanguageScreensTest, public testing::WithParamInterface<QString>
 {
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguageFitTest, testing::ValuesIn(kiosktest::shippedLanguageFiles()),
+                         kiosktest::LanguageCaseName{});
+
+TEST_P(LanguageFitTest, FitsTheLoginHomeAndMessageForms)
+{
+    const QString &file = GetParam();
+    const QString name = QFileInfo(file).baseName();
     std::vector<std::string> overflows;
     TDataAnimFrm dataAnim;
-    for (const QString &file : kiosktest::shippedLanguageFiles()) {
-        const QString name = QFileInfo(file).baseName();
-        UseLanguage(file);
-        CollectOverflows(*form, file, form->objectName(), overflows);
-        SaveScreenshot(*form, name + QStringLiteral("-login"));
-        CheckOpenCaptions(*form, file, {{"lblHelp", "_CLOSE_HELP"}}, overflows);
+    UseLanguage(file);
+    CollectOverflows(*form, file, form->objectName(), overflows);
+    SaveScreenshot(*form, name + QStringLiteral("-login"));
+    CheckOpenCaptions(*form, file, {{"lblHelp", "_CLOSE_HELP"}}, overflows);
 
-        TFormShow_Controller &home = Make();
-        CollectOverflows(home, file, home.objectName(), overflows);
-        SaveScreenshot(home, name + QStringLiteral("-home"));
-        CheckOpenCaptions(home, file, {{"lblContact", "_CLOSE_CONTACT"}, {"lblHelp", "_CloseHelp"}}, overflows);
+    TFormShow_Controller &home = Make();
+    CollectOverflows(home, file, home.objectName(), overflows);
+    SaveScreenshot(home, name + QStringLiteral("-home"));
+    CheckOpenCaptions(home, file, {{"lblContact", "_CLOSE_CONTACT"}, {"lblHelp", "_CloseHelp"}}, overflows);
 
-        for (const char *section : {"ErrorFrm", "CommunicationCtrl"})
-            CheckNoticeTexts(file, QString::fromLatin1(section), overflows);
-        CheckTexts(*ShowMessageForm->ui->lblUnreadMsg, file, QStringLiteral("ShowMessageForm"), overflows);
-        CheckTexts(*dataAnim.ui->Label3, file, QStringLiteral("DataAnimFrm"), overflows);
-    }
+    for (const char *section : {"ErrorFrm", "CommunicationCtrl"})
+        CheckNoticeTexts(file, QString::fromLatin1(section), overflows);
+    CheckTexts(*ShowMessageForm->ui->lblUnreadMsg, file, QStringLiteral("ShowMessageForm"), overflows);
+    CheckTexts(*dataAnim.ui->Label3, file, QStringLiteral("DataAnimFrm"), overflows);
     EXPECT_THAT(overflows, testing::IsEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "comm/CommunicationCtrl.h"
 #include "comm/CommunicationThread.h"
+#include "common/Waits.h"
 #include "common/WorkerMarker.h"
 #include "platform/Folders.h"
 #include "shell/TKeybForm.h"
@@ -24,7 +25,7 @@ LoginScreenTest::LoginScreenTest()
         questions.push_back({kind, caption, text});
         return answerYes;
     });
-    CommunicationThread::SetTimeout(5s);
+    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     // A controller left by an earlier test talks to that test's server.
     CommunicationCtrl::DestroyInstance();
 }

@@ -38,7 +38,7 @@ protected:
         gAuthPassword = primary.options().password;
         gCAFile = FixtureServer::caFile();
         QDir(folders.settingsFolder()).mkpath("activity_images");
-        CommunicationThread::SetTimeout(5s);
+        CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         ctrl->SetServerAccount(gAddress, gAuthUsername, gAuthPassword);
         ctrl->SetAlternativeServerAccount(

@@ -318,7 +318,7 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::funct
 LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
 {
     using namespace std::chrono_literals;
-    CommunicationThread::SetTimeout(5s);
+    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     const QByteArray ini = "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server->address().toUtf8() + "\nCAFile="
         + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nLanguage=English.xml\nAuthUsername="
         + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
