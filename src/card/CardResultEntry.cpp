@@ -275,9 +275,14 @@ bool CardResultEntry::WasRefused() const
     return !ListIn(m_stored, "refused").empty();
 }
 
+// The same exercise given up again for the same reason (a read merged again
+// after a kill before its plan was written) is one note, told once.
 void CardResultEntry::DropExercise(int exerciseIndex, const QString &reason)
 {
-    ListOf(m_stored, "dropped").push_back(Std(Note(exerciseIndex, reason)));
+    Json &dropped = ListOf(m_stored, "dropped");
+    const Json note = Std(Note(exerciseIndex, reason));
+    if (!Contains(dropped, note))
+        dropped.push_back(note);
 }
 
 void CardResultEntry::Drop(const QString &reason)

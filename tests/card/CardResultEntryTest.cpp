@@ -89,6 +89,8 @@ TEST(CardResultEntry, WhatBecameOfTheReadFollowsItsConfirmationsRefusalsAndDrops
     entry.Confirm(0);
     const CardResultEntry beforeDrops = entry;
     entry.DropExercise(2, QStringLiteral("not performed"));
+    // Given up again (merged again after a kill): still one note.
+    entry.DropExercise(2, QStringLiteral("not performed"));
     entry.Refuse(1, 404);
     // Neither confirmed nor refused, exercise 2's upload stays planned.
     ASSERT_EQ(entry.UnconfirmedUploads().size(), 1u);

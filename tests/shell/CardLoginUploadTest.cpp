@@ -304,6 +304,19 @@ protected:
 
     bool ChainEnded() const { return !CommunicationCtrl::GetInstance()->HoldsCardRead(entry); }
 
+    // Her card is read on her home screen, its clean-up failing, into her
+    // open visit 500, and the read settles: its entry.
+    QString SettleAReadOnTheHomeScreen(const CardImage &card)
+    {
+        server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
+        ReadOnTheHomeScreen(card, false);
+        const QString read = entry;
+        EXPECT_TRUE(RunUntil([&] { return outbox.State(read) == QLatin1String("done"); }, kEventTimeoutMs))
+            << outbox.State(read).toStdString() << " " << outbox.DropNotes(read).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        return read;
+    }
+
     // Her card is read on her home screen while the look-up of its user is
     // answered 503: the read waits in the outbox.
     void ReadOnTheHomeScreenWhileTheLookUpFails(const CardImage &card, bool cleanedUp = true)
@@ -1508,12 +1521,8 @@ CardImage LegPressSeatedRowThenChestPress(bool chestPressed)
 TEST_F(CardLoginUploadTest, AHomeScreenReadsExerciseThatMatchesNothingInItsVisitIsNotedAndToldOnce)
 {
     kiosk::SetLogFolder(gSettingsFolder);
-    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
-    ReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false), false);
-    const QString firstRead = entry;
-    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.State(firstRead).toStdString() << " " << outbox.DropNotes(firstRead).join(u'|').toStdString();
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    const QString firstRead = SettleAReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false));
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(ResultPuts(), QStringList{kLegPress});
     EXPECT_EQ(outbox.DropNotes(firstRead), QStringList{QStringLiteral("exercise 1: no matching exercise")});
 
@@ -1552,12 +1561,8 @@ TEST_F(CardLoginUploadTest, AHomeScreenReadsExerciseThatMatchesNothingInItsVisit
 TEST_F(CardLoginUploadTest, ACardLoginLeavesAnExerciseAnEarlierReadGaveUpToThatRead)
 {
     kiosk::SetLogFolder(gSettingsFolder);
-    server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute() + "]}");
-    ReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false), false);
-    const QString firstRead = entry;
-    ASSERT_TRUE(RunUntil([&] { return outbox.State(firstRead) == QLatin1String("done"); }, kEventTimeoutMs))
-        << outbox.State(firstRead).toStdString() << " " << outbox.DropNotes(firstRead).join(u'|').toStdString();
-    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    const QString firstRead = SettleAReadOnTheHomeScreen(LegPressSeatedRowThenChestPress(false));
+    ASSERT_FALSE(HasFailure());
 
     BeginHerNextVisit();
     LogInJane();
