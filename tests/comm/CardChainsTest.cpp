@@ -10,6 +10,7 @@
 #include "comm/WebResultCodes.h"
 #include "common/KeptEntry.h"
 #include "common/OpenVisitRoute.h"
+#include "common/ScaledCount.h"
 #include "common/ScopedFixedNow.h"
 #include "common/ServerClockHeard.h"
 #include "common/ScopedTimeZone.h"
@@ -307,10 +308,13 @@ TEST_F(CardUserChainTest, AReadOfACardNamingAMemberNoServerHoldsWaitsForHerServe
 // Reads that cannot go on at once (their member's server is no longer one of
 // the kiosk's) are put off one after the other as the read before them ends,
 // however many wait behind it: each is told once, and the stack is left as
-// it was. Each is named, as the kiosk names its reads: a read named as it is
-// queued is first looked for among those queued, which costs the same
-// however many wait. Nothing here races the exchange's time-out: the held
-// look-up waits for as long as the queueing takes.
+// it was: there are as many as a chain that put off each read within the
+// one before would overflow the stack with, in each build (20,000 did under
+// the sanitizers). Each is named, as the kiosk names its reads: a read named
+// as it is queued is first looked for among those queued, which must cost
+// the same however many wait (bench_card_user_queue times it). Nothing here
+// races the exchange's time-out: the held look-up waits for as long as the
+// queueing takes.
 TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
 {
     CommunicationThread::SetTimeout(std::chrono::hours(1));
@@ -319,7 +323,7 @@ TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
     first->id = QStringLiteral("first");
     ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, first);
     ASSERT_TRUE(WaitForRequests(primary, 1));
-    constexpr int kPutOff = 60000;
+    const int kPutOff = kiosktest::ScaledCount(60000, 30000, 60000);
     std::vector<std::shared_ptr<RecordingUploads>> putOff;
     for (int i = 0; i < kPutOff; ++i) {
         auto read = std::make_shared<RecordingUploads>();

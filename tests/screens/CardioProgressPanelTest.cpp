@@ -1,6 +1,7 @@
 #include "MachineChartSupport.h"
 
 #include "common/RelativeCost.h"
+#include "common/ScaledCount.h"
 #include "ui_TLastWorkOutForm.h"
 
 #include <QImage>
@@ -287,7 +288,9 @@ TEST_F(CardioProgressPanelTest, LevelsOffTheAxisOrNoNumberCostWhatOrdinaryLevels
             SettleCharts(*form);
         };
         const auto grab = [&] { EXPECT_FALSE(Ui().Chart4->grab().toImage().isNull()); };
-        const kiosktest::Costs costs = kiosktest::CompareCosts(grab, grab, 5, show);
+        // Three rounds under the sanitizers, where each costs ten times as
+        // much: the least of three still tells the stall from the ordinary.
+        const kiosktest::Costs costs = kiosktest::CompareCosts(grab, grab, kiosktest::ScaledCount(5, 3), show);
         EXPECT_TRUE(costs.OddWithin(4)) << level << ": ordinary " << costs.ordinaryMs << " ms, odd " << costs.oddMs
                                         << " ms";
         // The model keeps the odd sample; only the drawing leaves it out.

@@ -6,6 +6,7 @@
 #include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
 #include "common/OpenVisitRoute.h"
+#include "common/ScaledCount.h"
 #include "common/ScopedTimeZone.h"
 #include "common/TestPaths.h"
 #include "common/Waits.h"
@@ -273,11 +274,14 @@ protected:
     // Goes through the outbox once a second on its clock, the server failing
     // every result for the first minute, until done: one result probes the
     // server at 30 s and again at 90 s (its wait doubled), and the others go
-    // once the server has taken the second probe.
+    // once the server has taken the second probe. Under the sanitizers and the
+    // race checker, where each pass costs ten times as much, once every five
+    // seconds: still many passes within each wait, and on both probes.
     void ResendEverySecondWhileTheServerFailsAMinute(const std::function<bool()> &done)
     {
+        const int step = kiosktest::ScaledCount(1, 5);
         std::vector<std::pair<int, qsizetype>> tries; // seconds, results sent
-        for (int second = 1; second <= 180 && !done(); ++second) {
+        for (int second = step; second <= 180 && !done(); second += step) {
             now = second * 1000;
             if (second == 60)
                 server->setControl("{}");
@@ -291,7 +295,7 @@ protected:
         ASSERT_GE(tries.size(), 2u);
         EXPECT_EQ(tries[0], (std::pair<int, qsizetype>{30, 1})) << "one result probes the server";
         EXPECT_EQ(tries[1].first, 90);
-        EXPECT_LE(tries.back().first, 91) << "the others wait for the probe's answer, then go";
+        EXPECT_LE(tries.back().first, 90 + step) << "the others wait for the probe's answer, then go";
     }
 
     // Anna, logged in by name, has her card read on her home screen.
@@ -1938,7 +1942,10 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
     WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
     server->clearRequests();
     std::vector<int> triedAt;
-    for (int second = 5; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += 5) {
+    // Every 15 s under the sanitizers and the race checker, where each pass
+    // costs ten times as much: still passes within each wait.
+    const int step = kiosktest::ScaledCount(5, 15);
+    for (int second = step; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += step) {
         now = second * 1000;
         diskFull = second < 100;
         const int before = ReadRequests();
