@@ -3,6 +3,8 @@
 // type and check that every read sees the same value.
 #include "platform/JsonBridge.h"
 
+#include "common/ScaledCount.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +40,12 @@ std::string ManyNames()
     return text + R"("k5":"again","k70":[70],"k64":{}})";
 }
 
+// How deep the nested documents go. Each member is checked whole once more
+// when it is looked up by name, so the check costs the square of the depth:
+// under the sanitizers a quarter of it, still far deeper than any answer and
+// read by the same parse.
+const int kNestedDepth = kiosktest::ScaledCount(400, 100);
+
 const std::string kDocuments[] = {
     R"({"tab":"a\tb","quotes":"\"\\\/","controls":"\u0001\u001f\b\f\n\r","nul":"a\u0000b"})",
     R"({"latin":"J\u00e4rvenp\u00e4\u00e4","euro":"\u20ac","pair":"\ud83d\ude00","raw":"äö€😀"})",
@@ -57,8 +65,8 @@ const std::string kDocuments[] = {
     "null",
     "-5",
     "0.5",
-    Nested(400, "[", "]", "1"),
-    Nested(400, "{\"d\":", "}", "{\"d\":null,\"d\":[true]}"),
+    Nested(kNestedDepth, "[", "]", "1"),
+    Nested(kNestedDepth, "{\"d\":", "}", "{\"d\":null,\"d\":[true]}"),
 };
 
 void ExpectSame(const JsonNode &node, const Json &expected, const std::string &where);
