@@ -131,7 +131,10 @@ void MemberFlowTest::Save(QWidget &screen, const QString &name)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/workout");
     QDir().mkpath(folder);
     formstest::SettleCharts(screen);
-    EXPECT_TRUE(screen.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    // Quality 89 is zlib's fastest compression: a tenth larger a picture,
+    // where the default one took two thirds of a walk's time under the
+    // sanitizers, which saves a picture of each kind of exercise.
+    EXPECT_TRUE(screen.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG", 89));
 }
 
 }
