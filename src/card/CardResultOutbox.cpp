@@ -231,8 +231,7 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
         return std::nullopt;
     };
     if (!m_nextKeptNumber)
-        return notStored(QStringLiteral(": the outbox's count of reads is past its last number, which an entry "
-                                        "holds"));
+        return notStored(QStringLiteral(": the outbox's count of reads is at its end"));
     const qint64 readSteadyMs = SteadyClockMs();
     CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId, *m_nextKeptNumber,
                                                     UtcMomentText(DateTime::Now().LocalToUtc()),
