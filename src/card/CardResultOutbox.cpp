@@ -396,10 +396,10 @@ bool CardResultOutbox::WriteHeldCleanUp(const QString &outboxEntry, WaitingCardR
     return !read.cleanUpUnwritten;
 }
 
-// Reads of a card all held their marks from its clean-up on (NoteCleanUp):
-// the later ones are written first, latest first, each as it stands in
-// memory. A read whose mark still cannot be written waits as after any
-// failed write.
+// Held marks go to the disk in the order NoteCleanUp writes them: those of
+// the card's reads kept after this one first, the latest first, each entry
+// as it stands in memory. A read whose mark still cannot be written waits as
+// after any failed write.
 bool CardResultOutbox::WriteLaterHeldCleanUps(const QString &outboxEntry, const WaitingCardRead &read)
 {
     if (!read.cleanUpUnwritten)
