@@ -557,8 +557,10 @@ TEST(CardResultOutboxCleanUp, AMarkThatCannotBeWrittenHoldsForTheRunAndIsWritten
 TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
 {
     enum Restart { AfterTheCleanUp, AfterAChangeOfTheEarlierOnTheFullDisk, AfterTheRoomCameBack };
-    for (const Restart restart : {AfterTheCleanUp, AfterAChangeOfTheEarlierOnTheFullDisk, AfterTheRoomCameBack}) {
-        SCOPED_TRACE(restart);
+    for (const auto &[restart, name] : {std::pair{AfterTheCleanUp, "after the clean-up"},
+                                        {AfterAChangeOfTheEarlierOnTheFullDisk, "after a change of the earlier read"},
+                                        {AfterTheRoomCameBack, "after the room came back"}}) {
+        SCOPED_TRACE(name);
         QTemporaryDir disk;
         FullDisk full;
         QStringList written;
