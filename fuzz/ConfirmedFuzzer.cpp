@@ -6,7 +6,8 @@
 // plan, rid of uploads that name no exercise of its card, names none, and
 // stays a plan if it was one; its number in the outbox's count of kept
 // reads, if any, is 0 or more and reads back the same; the visit (or owner
-// with no visit) it notes, noted again, changes nothing; a note that an
+// with no visit) it notes, noted again, changes nothing; no server's clock
+// shows it read before itself; a note that an
 // exercise's results are an earlier read's is never a result given up. Of the others, even: the rest is a card's record of settled results
 // as an earlier kiosk (or a write a kill stopped, or a hand) left it; a record
 // that reads reads back the same once written again. Odd, the rest is a card
@@ -79,6 +80,10 @@ void ReadEntry(std::span<const std::uint8_t> bytes)
     const QString earlierReads = QStringLiteral("exercise 4: results of an earlier read of its card");
     if (!changed.IsEarlierReads(4) || changed.ResultsGivenUpSince(*read).contains(earlierReads))
         std::abort();
+    if (read->ReadBeforeOnAServersClock(*read) || changed.ReadBeforeOnAServersClock(changed))
+        std::abort();
+    (void)read->ReadBeforeOnAServersClock(changed);
+    (void)changed.ReadBeforeOnAServersClock(*read);
     CardResultEntry mended = *read;
     const int strays = mended.LeaveOutStrayUploads();
     const std::optional<kiosk::ReadCardSnapshot> card = mended.Snapshot(QStringLiteral("id"));

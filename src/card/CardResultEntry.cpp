@@ -450,6 +450,19 @@ std::optional<qint64> CardResultEntry::ReadOnServerMs(const QString &server) con
     return offset && read.isValid() ? std::optional(read.toMSecsSinceEpoch() + *offset) : std::nullopt;
 }
 
+bool CardResultEntry::ReadBeforeOnAServersClock(const CardResultEntry &other) const
+{
+    for (const char *const key : {kReadOnServers, kClockOffsets}) {
+        for (const auto &known : NumbersByServer(m_stored, key)) {
+            const std::optional<qint64> mine = ReadOnServerMs(known.first);
+            const std::optional<qint64> theirs = other.ReadOnServerMs(known.first);
+            if (mine && theirs && *mine < *theirs)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CardResultEntry::KeepReadOnServerMs(const QString &server, qint64 readOnServerMs)
 {
     if (!m_stored[kReadOnServers].is_object())

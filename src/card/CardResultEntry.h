@@ -117,6 +117,9 @@ public:
 
     // The read's moment on the clock of `server`, as kept.
     std::optional<qint64> ReadOnServerMs(const QString &server) const;
+    // Whether the clock of a server both entries hold the read's moment on
+    // shows this read before `other`'s; false when they know no server alike.
+    bool ReadBeforeOnAServersClock(const CardResultEntry &other) const;
     void KeepReadOnServerMs(const QString &server, qint64 readOnServerMs);
 
     // Whether the card gave its results up after the read was kept (its own

@@ -26,9 +26,17 @@ namespace kiosk {
 namespace {
 
 const QLatin1String kSuffix(".json");
-// The count of kept reads stops at its last number (only a hand could write
+// The count of kept reads ends at its last number (only a hand could write
 // one near it into an entry).
 constexpr qint64 kLastKeptNumber = std::numeric_limits<qint64>::max();
+
+// The count goes on past `number`; it has none left when `number` is its last.
+std::optional<qint64> CountPast(std::optional<qint64> next, qint64 number)
+{
+    if (!next || number == kLastKeptNumber)
+        return std::nullopt;
+    return std::max(*next, number + 1);
+}
 const QLatin1String kDamaged("Damaged");
 // What earlier reads of each card settled, sent or given up, while the card
 // may still hold it (SettledCardResults): not only results the server
@@ -123,7 +131,7 @@ void CardResultOutbox::Load()
     const QDir folder(m_folder);
     tidyPrivateFolder(m_folder);
     WaitingCardReads waiting;
-    qint64 nextKeptNumber = 0;
+    std::optional<qint64> nextKeptNumber = 0;
     for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         const QString id = name.chopped(kSuffix.size());
         const QString path = folder.filePath(name);
@@ -135,10 +143,11 @@ void CardResultOutbox::Load()
         else if (entry->IsPending()) {
             waiting[id] = {.entry = WithoutStrayUploads(id, *entry), .results = entry->ResultDigests()};
             if (const std::optional<qint64> number = entry->KeptNumber())
-                nextKeptNumber = std::max(nextKeptNumber, *number + (*number < kLastKeptNumber ? 1 : 0));
+                nextKeptNumber = CountPast(nextKeptNumber, *number);
         } else
             m_settled->TakeLeftBehind(path);
     }
+    waiting.PlaceUncountedReads();
     m_settled->Load();
     tidyPrivateFolder(folder.filePath(kConfirmed));
     QStringList unreadable;
@@ -213,17 +222,23 @@ std::optional<CardResultOutbox::KeptRead> CardResultOutbox::KeepRead(const QByte
     // steady clock measure it, never an offset to the kiosk's wall clock.
     // Its place among the card's reads is its number in the outbox's count,
     // as the kiosk's clock may go back between two reads (WaitingCardRead).
+    // A number is never given twice: past the count's last one (a damaged
+    // entry holds a number near it), no read is kept.
+    const auto notStored = [&](const QString &why) {
+        lock.unlock();
+        TellOperator(QStringLiteral("Card results: read ...-%1 could not be stored%2; its results stay on the card")
+                         .arg(DigestPartOf(id), why));
+        return std::nullopt;
+    };
+    if (!m_nextKeptNumber)
+        return notStored(QStringLiteral(": the outbox's count of reads is at its end"));
     const qint64 readSteadyMs = SteadyClockMs();
-    CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId, m_nextKeptNumber,
+    CardResultEntry entry = CardResultEntry::OfRead(image, serial, memberId, *m_nextKeptNumber,
                                                     UtcMomentText(DateTime::Now().LocalToUtc()),
                                                     ServerClock::NowOnEveryServer());
-    if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), entry.Stored())) {
-        lock.unlock();
-        TellOperator(QStringLiteral("Card results: read ...-%1 could not be stored; its results stay on the card")
-                 .arg(DigestPartOf(id)));
-        return std::nullopt;
-    }
-    m_nextKeptNumber += m_nextKeptNumber < kLastKeptNumber ? 1 : 0;
+    if (!makeOwnerOnlyFolder(m_folder) || !m_write(PathOf(id), entry.Stored()))
+        return notStored({});
+    m_nextKeptNumber = CountPast(m_nextKeptNumber, *m_nextKeptNumber);
     (*m_waiting)[id] = {.entry = std::move(entry), .results = std::move(results), .readSteadyMs = readSteadyMs};
     return KeptRead{id};
 }
@@ -248,9 +263,10 @@ bool CardResultOutbox::Update(const QString &outboxEntry, Change &&change)
     dropped.removeIf([&](const QString &note) { return toldBefore.contains(note); });
     bool stored = false;
     bool ownedStored = true;
-    if (!changed.IsPending()) {
+    const bool laterCleanUpsStored = WriteLaterHeldCleanUps(outboxEntry, waiting->second);
+    if (laterCleanUpsStored && !changed.IsPending()) {
         stored = Settle(outboxEntry, changed, ownedStored);
-    } else if (m_write(PathOf(outboxEntry), changed.Stored())) {
+    } else if (laterCleanUpsStored && m_write(PathOf(outboxEntry), changed.Stored())) {
         waiting->second.entry = std::move(changed);
         waiting->second.cleanUpUnwritten = false;
         stored = true;
@@ -314,13 +330,16 @@ void CardResultOutbox::TellOnce(const QString &outboxEntry, unsigned trouble, co
 // The card's reads are marked in memory, all in one hold of the lock, so
 // that no other thread sees some marked and others not (the later read would
 // then take an earlier read's result for its own); their files are written
-// then, the latest read first. A mark that cannot be written holds while the
-// kiosk runs, told once; the read waits as after any failed write and the
-// mark goes to its file with its next write (StorePlan, when the read is
-// tried again, or any change of it). A kill between two of the writes leaves
-// the later reads marked and the earlier ones not: each earlier read still
-// owns its results, and only a later read of the card that brings the very
-// same results again takes them for the earlier read's.
+// then, the latest read first, so that on the disk no read is less cleaned
+// than one kept before it: a kill between two writes leaves the later reads
+// marked and the earlier ones not, and each read still sends only its own
+// results after the restart (only a later read of the card that brings the
+// very same results again takes them for the earlier read's). For the same
+// reason, once a mark cannot be written none of an earlier read is tried:
+// each of those holds while the kiosk runs, told once, the read waits as
+// after any failed write, and the marks go to the disk later in the same
+// order (WriteLaterHeldCleanUps), a read's with its next write (StorePlan,
+// when the read is tried again, or any change of it).
 bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
 {
     if (!cleaned)
@@ -344,9 +363,11 @@ bool CardResultOutbox::NoteCleanUp(const QString &outboxEntry, bool cleaned)
     std::sort(marked.begin(), marked.end(),
               [](const auto *one, const auto *other) { return other->second.KeptBefore(one->second); });
     bool stored = false;
+    bool laterUnwritten = false;
     QStringList unwritten;
     for (auto *const read : marked) {
-        read->second.cleanUpUnwritten = !m_write(PathOf(read->first), read->second.entry.Stored());
+        laterUnwritten = laterUnwritten || !m_write(PathOf(read->first), read->second.entry.Stored());
+        read->second.cleanUpUnwritten = laterUnwritten;
         if (read->second.cleanUpUnwritten) {
             read->second.ownWait.PutOff(m_now());
             if (read->second.FirstTold(WaitingCardRead::kCleanUpUnwritten))
@@ -368,10 +389,36 @@ bool CardResultOutbox::WriteHeldCleanUp(const QString &outboxEntry, WaitingCardR
 {
     if (!read.cleanUpUnwritten)
         return true;
-    read.cleanUpUnwritten = !m_write(PathOf(outboxEntry), read.entry.Stored());
+    read.cleanUpUnwritten = !WriteLaterHeldCleanUps(outboxEntry, read)
+        || !m_write(PathOf(outboxEntry), read.entry.Stored());
     if (read.cleanUpUnwritten)
         read.ownWait.PutOff(m_now());
     return !read.cleanUpUnwritten;
+}
+
+// Held marks go to the disk in the order NoteCleanUp writes them: those of
+// the card's reads kept after this one first, the latest first, each entry
+// as it stands in memory. A read whose mark still cannot be written waits as
+// after any failed write.
+bool CardResultOutbox::WriteLaterHeldCleanUps(const QString &outboxEntry, const WaitingCardRead &read)
+{
+    if (!read.cleanUpUnwritten)
+        return true;
+    std::vector<std::pair<WaitingCardRead::Place, QString>> later;
+    for (const auto &[id, other] : m_waiting->ReadsOf(CardResultEntry::CardOf(outboxEntry))) {
+        if (other.cleanUpUnwritten && read.KeptBefore(other))
+            later.emplace_back(other.PlaceInKeptOrder(), id);
+    }
+    std::sort(later.rbegin(), later.rend());
+    for (const auto &[place, id] : later) {
+        WaitingCardRead &other = m_waiting->at(id);
+        other.cleanUpUnwritten = !m_write(PathOf(id), other.entry.Stored());
+        if (other.cleanUpUnwritten) {
+            other.ownWait.PutOff(m_now());
+            return false;
+        }
+    }
+    return true;
 }
 
 template<class Look>

@@ -155,7 +155,8 @@ private:
     auto Inspect(const QString &outboxEntry, Look &&look) const;
     // Changes a waiting entry and writes it; memory follows only a write
     // that reached the disk (a clean-up of the card alone goes first, see
-    // NoteCleanUp, and goes to the disk with the write).
+    // NoteCleanUp, and goes to the disk with the write, after the held
+    // clean-ups of the card's later reads).
     template<class Change>
     bool Update(const QString &outboxEntry, Change &&change);
     // Update when change, tried on a copy, says it changes the entry.
@@ -164,6 +165,10 @@ private:
     // Writes a clean-up of the read's card held in memory alone; the caller
     // locks. False when it still could not be written.
     bool WriteHeldCleanUp(const QString &outboxEntry, WaitingCardRead &read);
+    // Before a read whose clean-up is held in memory is written: writes the
+    // held clean-ups of its card's later reads; the caller locks. False when
+    // one still could not be written.
+    bool WriteLaterHeldCleanUps(const QString &outboxEntry, const WaitingCardRead &read);
     // Writes the entry's last state and moves it to the settled ones;
     // ownedStored: whether what the card still holds of it could be kept.
     bool Settle(const QString &outboxEntry, const CardResultEntry &entry, bool &ownedStored);
@@ -197,8 +202,8 @@ private:
     int m_waitingAtStart = 0;
     // The number the next read kept gets in the outbox's count: one past the
     // highest of the waiting reads found at start (only waiting reads are
-    // put in order), counted on from there.
-    qint64 m_nextKeptNumber = 0;
+    // put in order), counted on from there; none past the count's last.
+    std::optional<qint64> m_nextKeptNumber = 0;
     // Whose each result on a card is, with the card's record of what earlier
     // reads settled; kept out of this header as the waiting reads are.
     std::unique_ptr<CardResultOwners> m_owners;

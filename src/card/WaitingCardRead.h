@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace kiosk {
 
@@ -49,7 +50,8 @@ struct WaitingCardRead
     std::optional<QString> heldDrop{};
     // The entry holds a clean-up of its card (cleaned, and the results that
     // are earlier reads') that its file does not yet: it holds while the
-    // kiosk runs, and goes to the file with the read's next write.
+    // kiosk runs, and goes to the file with the read's next write, once the
+    // held clean-ups of the card's later reads are on the disk.
     bool cleanUpUnwritten = false;
     unsigned toldUnwritten = 0;
     // Notes of results given up that were told while they could not be stored.
@@ -68,20 +70,23 @@ struct WaitingCardRead
         return first;
     }
 
+    // Of a read without a number in the outbox's count: the number of the
+    // latest counted read it comes after (WaitingCardReads::PlaceUncountedReads),
+    // none when it comes before them all.
+    std::optional<qint64> afterCounted{};
+
     // Where the read comes in the order the outbox kept reads in: by its
     // number in the outbox's count, which no setting of the kiosk's clock
     // moves, before and after a restart. An entry without a number was
-    // written by an older kiosk, which counted none: a kiosk that counts
-    // gives every read it keeps a number, so a read without one was kept
-    // before this kind of kiosk first ran, before every read with one. (Not
-    // so after a rollback to the older kiosk, which then keeps reads without
-    // a number after those with one.) Such reads go among themselves by the
-    // kiosk's clock at their read, as the older kiosk had them.
-    using Place = std::tuple<bool, qint64, QString>;
+    // written by an older kiosk, which counted none; it comes right after
+    // the counted read it was placed after, if any. Such reads go among
+    // themselves by the kiosk's clock at their read, as the older kiosk had
+    // them.
+    using Place = std::tuple<std::optional<qint64>, bool, QString>;
     Place PlaceInKeptOrder() const
     {
         const std::optional<qint64> number = entry.KeptNumber();
-        return number ? Place{true, *number, {}} : Place{false, 0, entry.ReadMoment()};
+        return number ? Place{number, false, {}} : Place{afterCounted, true, entry.ReadMoment()};
     }
 
     // Whether this read was kept before `later`.
@@ -126,6 +131,40 @@ struct WaitingCardReads : std::map<QString, WaitingCardRead>
         const_iterator begin() const { return first; }
         const_iterator end() const { return last; }
     };
+
+    // Places the reads without a number among the counted ones, as the
+    // folder holds them at start. A kiosk that counts gives every read it
+    // keeps a number, so those were kept by an older kiosk: before this kind
+    // of kiosk first ran, before every counted read, or after a rollback to
+    // the older kiosk, after the counted reads kept before it. A server's
+    // clock tells them apart whatever the kiosk's clock did: such a read
+    // comes after every counted read that the clock of a server both entries
+    // know shows read before it (and after the ones counted before those);
+    // with no such read it comes before them all. Among themselves they keep
+    // the order of the kiosk's clock at their reads: none comes before one
+    // it was read after.
+    void PlaceUncountedReads()
+    {
+        std::vector<WaitingCardRead *> uncounted;
+        std::vector<const WaitingCardRead *> counted;
+        for (auto &[id, read] : *this) {
+            if (read.entry.KeptNumber())
+                counted.push_back(&read);
+            else
+                uncounted.push_back(&read);
+        }
+        std::stable_sort(uncounted.begin(), uncounted.end(), [](const auto *one, const auto *other) {
+            return one->entry.ReadMoment() < other->entry.ReadMoment();
+        });
+        std::optional<qint64> after;
+        for (WaitingCardRead *read : uncounted) {
+            for (const WaitingCardRead *earlier : counted) {
+                if (earlier->entry.ReadBeforeOnAServersClock(read->entry))
+                    after = std::max(after, earlier->entry.KeptNumber());
+            }
+            read->afterCounted = after;
+        }
+    }
 
     // The waiting reads of one card: their ids begin with its number.
     Run ReadsOf(const QString &card) const

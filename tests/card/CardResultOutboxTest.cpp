@@ -549,6 +549,57 @@ TEST(CardResultOutboxCleanUp, AMarkThatCannotBeWrittenHoldsForTheRunAndIsWritten
     }
 }
 
+// Once a later read's mark of a card's clean-up cannot be written, no earlier
+// read's is either: on the disk no read is less cleaned than one kept before
+// it, so a restart finds each result its own read's, whenever it comes. The
+// earlier read's next change waits for the later read's mark, which goes to
+// the disk first once there is room.
+TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
+{
+    enum Restart { AfterTheCleanUp, AfterAChangeOfTheEarlierOnTheFullDisk, AfterTheRoomCameBack };
+    for (const auto &[restart, name] : {std::pair{AfterTheCleanUp, "after the clean-up"},
+                                        {AfterAChangeOfTheEarlierOnTheFullDisk, "after a change of the earlier read"},
+                                        {AfterTheRoomCameBack, "after the room came back"}}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir disk;
+        FullDisk full;
+        QStringList written;
+        const auto cleanedOnTheDisk = [&](const QString &id) {
+            return CardResultEntry::FromFile(disk.path() + QLatin1Char('/') + id + QStringLiteral(".json"))->IsCleaned();
+        };
+        QString earlier, later;
+        {
+            CardResultOutbox kiosk(disk.path(), [&](const QString &path, const QByteArray &bytes) {
+                written << QFileInfo(path).completeBaseName();
+                return full.Writer()(path, bytes);
+            });
+            const TwoReadsOfACard reads(kiosk);
+            earlier = reads.earlier;
+            later = reads.later;
+            full.fullFolder = later;
+            EXPECT_FALSE(kiosk.NoteCleanUp(later, true));
+            EXPECT_FALSE(kiosk.IsDue(earlier));
+            EXPECT_FALSE(cleanedOnTheDisk(earlier));
+            if (restart != AfterTheCleanUp) {
+                EXPECT_FALSE(kiosk.Confirm(earlier, 1));
+                EXPECT_FALSE(cleanedOnTheDisk(earlier));
+            }
+            if (restart == AfterTheRoomCameBack) {
+                full.fullFolder.clear();
+                written.clear();
+                ASSERT_TRUE(kiosk.Confirm(earlier, 1));
+                EXPECT_EQ(written, (QStringList{later, earlier}));
+                EXPECT_TRUE(cleanedOnTheDisk(later));
+                EXPECT_TRUE(cleanedOnTheDisk(earlier));
+            }
+        }
+        CardResultOutbox restarted(disk.path());
+        EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(later)), std::vector<int>{2});
+        EXPECT_EQ(ExercisesOf(restarted.UnconfirmedUploads(earlier)),
+                  restart == AfterTheRoomCameBack ? std::vector<int>() : std::vector<int>{1});
+    }
+}
+
 // The card's record of what an earlier read settled stays while a read's
 // file does not hold the clean-up: a restart before it is written finds the
 // read uncleaned, and the record still keeps it from sending that result.
@@ -578,12 +629,31 @@ TEST(CardResultOutboxCleanUp, AReadWhoseMarkIsUnwrittenKeepsTheCardsRecordItNeed
 namespace {
 
 // An entry's file as main 022e9e6 (and every kiosk before the outbox counted
-// its reads) wrote it for a read whose clean-up failed.
-QByteArray OlderKiosksEntry(const QByteArray &image, const char *readUtc)
+// its reads) wrote it for a read whose clean-up failed; onServers: its
+// "readOnServers", if any.
+QByteArray OlderKiosksEntry(const QByteArray &image, const char *readUtc, const QByteArray &onServers = {})
 {
-    return QByteArray(R"({"serial":")") + kCardSerial.toLatin1() + R"(","member":"","read":")" + readUtc
-        + R"(","image":")" + image.toBase64() + R"(","state":"pending","confirmed":[],"dropped":[],"uploads":[],)"
-        + R"("cleaned":false})";
+    return QByteArray(R"({"serial":")") + kCardSerial.toLatin1() + R"(","member":"","read":")" + readUtc + R"(",)"
+        + (onServers.isEmpty() ? QByteArray() : R"("readOnServers":)" + onServers + ",") + R"("image":")"
+        + image.toBase64() + R"(","state":"pending","confirmed":[],"dropped":[],"uploads":[],"cleaned":false})";
+}
+
+QString EntryPath(const QTemporaryDir &disk, const QString &id)
+{
+    return disk.path() + QLatin1Char('/') + id + QStringLiteral(".json");
+}
+
+void PutFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }
@@ -708,6 +778,99 @@ TEST(CardResultOutboxOrder, ReadsAnOlderKioskLeftComeBeforeEveryReadThisKioskKee
         EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older.second, 2));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
+    }
+}
+
+// A read an older kiosk kept beside a read this kiosk counted comes where the
+// clock of a server both entries know puts it, whatever the kiosk's clock
+// did: kept after a rollback to the older kiosk, it comes after the counted
+// read once the kiosk is upgraded again, and leaves their shared result to
+// it; kept before this kind of kiosk first ran, or knowing no server the
+// counted read knows, it comes before. A read kept since comes after both.
+TEST(CardResultOutboxOrder, AReadAnOlderKioskKeptComesWhereAServersClockPutsIt)
+{
+    const qint64 serverNow = 1'772'438'400'000; // 2026-03-02T08:00:00Z
+    const qint64 hour = 3'600'000;
+    struct Case
+    {
+        const char *name;
+        std::optional<qint64> onServer;
+        bool afterTheCounted;
+    };
+    for (const Case &row : {Case{"kept after a rollback", serverNow + hour, true},
+                            Case{"kept before the first upgrade", serverNow - hour, false},
+                            Case{"kept knowing no server", std::nullopt, false}}) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir disk;
+        ServerClock::Forget();
+        const qint64 answered = SteadyClockMs();
+        ServerClock::Note(QStringLiteral("gym.example"), serverNow, answered - 40, answered);
+        QString counted;
+        {
+            CardResultOutbox kiosk(disk.path());
+            counted = *KeptEntry(kiosk, Workout(1), kCardSerial, {});
+            ASSERT_TRUE(kiosk.NoteCleanUp(counted, false));
+        }
+        ServerClock::Forget();
+        // The older kiosk's clock, a day behind, says it read the card first.
+        const QString older = CardResultEntry::IdOf(Workout(2, true), kCardSerial);
+        const QByteArray onServers =
+            row.onServer ? R"({"gym.example:443":)" + QByteArray::number(*row.onServer) + "}" : QByteArray();
+        PutFile(EntryPath(disk, older), OlderKiosksEntry(Workout(2, true), "2026-03-01T08:00:00.000Z", onServers));
+
+        std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+        for (const bool restart : {false, true}) {
+            SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+            if (restart) {
+                kiosk.reset();
+                kiosk.emplace(disk.path());
+            }
+            kiosk->WaitLoaded();
+            const QStringList inOrder = row.afterTheCounted ? QStringList{counted, older} : QStringList{older, counted};
+            EXPECT_EQ(kiosk->PendingEntries(), inOrder);
+            EXPECT_EQ(kiosk->IsSentOrEarlierReads(older, 1), row.afterTheCounted);
+            EXPECT_EQ(kiosk->IsSentOrEarlierReads(counted, 1), !row.afterTheCounted);
+            EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older, 2));
+        }
+        const QString mine = *KeptEntry(*kiosk, Workout(3, true), kCardSerial, {});
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
+        EXPECT_EQ(kiosk->PendingEntries().last(), mine);
+    }
+}
+
+// The outbox's count gives no number twice: after an entry that holds the
+// number before its last (a damaged file), one read gets the last, and no
+// read is kept after it (told, its results left on the card), after a
+// restart too. Two reads never share a number, so never both send a result
+// they share.
+TEST(CardResultOutboxOrder, TheCountsLastNumberGoesToOneReadAlone)
+{
+    QTemporaryDir disk;
+    QString damaged;
+    {
+        CardResultOutbox kiosk(disk.path());
+        damaged = *KeptEntry(kiosk, Workout(1), kCardSerial, {});
+        ASSERT_TRUE(kiosk.NoteCleanUp(damaged, false));
+    }
+    QByteArray bytes = FileBytes(EntryPath(disk, damaged));
+    ASSERT_TRUE(bytes.contains(R"("keptNumber":0,)"));
+    PutFile(EntryPath(disk, damaged),
+            bytes.replace(R"("keptNumber":0,)", R"("keptNumber":9223372036854775806,)"));
+
+    std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
+    const QString last = *KeptEntry(*kiosk, Workout(2, true), kCardSerial, {});
+    EXPECT_EQ(CardResultEntry::FromFile(EntryPath(disk, last))->KeptNumber(), std::numeric_limits<qint64>::max());
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+        if (restart) {
+            kiosk.reset();
+            kiosk.emplace(disk.path());
+        }
+        EXPECT_EQ(KeptEntry(*kiosk, Workout(3, true), kCardSerial, {}), std::nullopt);
+        EXPECT_EQ(kiosk->PendingEntries(), (QStringList{damaged, last}));
+        EXPECT_TRUE(kiosk->IsSentOrEarlierReads(last, 1));
+        EXPECT_FALSE(kiosk->IsSentOrEarlierReads(last, 2));
     }
 }
 
@@ -1598,20 +1761,24 @@ struct ToldTrouble
         disk.full = false;
     }
 
-    // The clean-up of the card cannot be written for the read, however often
-    // the read is tried while the disk is full.
+    // The clean-up of a card cannot be written for its later read, however
+    // often the read is tried while the disk is full, nor, then, for the
+    // earlier read of the card: each is told.
     void ACleanUpThatCannotBeWritten()
     {
-        const QString unwritten = Keep(16);
+        const QString card = QStringLiteral("0A1B2C3D4E5F6072");
+        const QString earlier = *KeptEntry(*outbox, UsedBytes(ProgramCard(0, 15)), card, {});
+        const QString unwritten = *KeptEntry(*outbox, UsedBytes(ProgramCard(0, 16)), card, {});
         disk.fullFolder = unwritten;
         EXPECT_FALSE(outbox->NoteCleanUp(unwritten, true));
         EXPECT_FALSE(outbox->StorePlan(unwritten));
-        EXPECT_FALSE(outbox->StorePlan(unwritten));
-        told << QStringLiteral("Card results: read ...-%1: the clean-up of its card could not be stored; it holds "
-                               "while the kiosk runs and is stored when the read is tried again")
-                    .arg(DigestOf(unwritten));
+        EXPECT_FALSE(outbox->StorePlan(earlier));
+        for (const QString &read : {unwritten, earlier})
+            told << QStringLiteral("Card results: read ...-%1: the clean-up of its card could not be stored; it "
+                                   "holds while the kiosk runs and is stored when the read is tried again")
+                        .arg(DigestOf(read));
         disk.fullFolder.clear();
-        EXPECT_TRUE(outbox->StorePlan(unwritten));
+        EXPECT_TRUE(outbox->StorePlan(earlier));
     }
 
     // The server answered, but the read cannot go on now: it waits, each
@@ -1649,8 +1816,10 @@ TEST(CardResultOutboxTrouble, EachIsToldOnceOnStandardErrorAndInTheLog)
         EXPECT_EQ(log.count(line.toUtf8() + "\r\n"), 1) << line.toStdString();
     }
     EXPECT_EQ(reported.count('\n'), trouble.told.size()) << reported.constData();
-    for (const QByteArray &text : {reported, log})
-        EXPECT_FALSE(text.toUpper().contains("0A1B2C3D4E5F6071")) << text.constData();
+    for (const QByteArray &text : {reported, log}) {
+        for (const char *card : {"0A1B2C3D4E5F6071", "0A1B2C3D4E5F6072"})
+            EXPECT_FALSE(text.toUpper().contains(card)) << text.constData();
+    }
 }
 
 // Reads given up for good wait in Settled for the staff, however long: each

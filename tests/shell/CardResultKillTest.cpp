@@ -145,16 +145,20 @@ protected:
     }
 
     // The card read, kept in the outbox as the reader keeps it before it
-    // cleans the card.
-    static ReadCardSnapshot ReadCard(CardResultOutbox &outbox)
+    // cleans the card; the member trained on its first `exercisesDone`
+    // exercises.
+    static ReadCardSnapshot ReadCard(CardResultOutbox &outbox, int exercisesDone = 2)
     {
         CardImage image;
         const int tableEnd = CardLayout::kHeaderSize + CardLayout::kEntrySize * 2;
         SetHeader(image, 1, tableEnd + 64, 2);
         for (const auto &[index, name, machine] : {std::tuple{0, "Chest press", 300}, {1, "Leg press", 1}}) {
-            const int entry = SetEntry(image, index, {.name = name, .machine = machine, .performed = 2, .status = 1});
+            const bool done = index < exercisesDone;
+            const int entry = SetEntry(image, index,
+                                       {.name = name, .machine = machine, .performed = done ? 2 : 0, .status = done});
             SetArea(image, entry, CardArea::Results, tableEnd + 32 * index, 32);
-            image.Set(tableEnd + 32 * index, 2, std::uint32_t(40 + index));
+            if (done)
+                image.Set(tableEnd + 32 * index, 2, std::uint32_t(40 + index));
         }
         ReadCardSnapshot read;
         read.serial = kCardOfAnna;
@@ -338,6 +342,53 @@ TEST_P(ReadMomentKillTest, AKioskKilledAtTheWriteOfAReadsMomentLosesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReadMomentKillTest,
                          testing::Combine(testing::Values(kTakenUpAgain), testing::ValuesIn(kMomentStops)), NameOfStep);
+
+namespace {
+
+class CardCleanUpOnAFullDiskTest : public CardResultKillTest
+{
+};
+
+}
+
+// Two reads of anna's card wait, their look-ups not made yet: the earlier
+// read's clean-up failed, so the later read brings its chest press again
+// beside the leg press. The card's clean-up after the later read cannot be
+// written into that read's file (the disk full), and the kiosk restarts
+// with room on the disk. Each result goes once, with the read that first
+// carried it.
+TEST_F(CardCleanUpOnAFullDiskTest, EachResultGoesOnceAfterARestartWithRoomAgain)
+{
+    GiveCatalogue();
+    ASSERT_TRUE(HearServersClock(server->address()));
+    server->clearRequests();
+    QTemporaryDir disk;
+    QString fullFor;
+    QString earlier, later;
+    {
+        CardResultOutbox kiosk(disk.path(), [&](const QString &path, const QByteArray &bytes) {
+            if (!fullFor.isEmpty() && path.contains(fullFor))
+                return false;
+            writePrivateFile(path, bytes);
+            return true;
+        });
+        earlier = ReadCard(kiosk, 1).outboxEntry;
+        ASSERT_TRUE(kiosk.NoteCleanUp(earlier, false));
+        later = ReadCard(kiosk).outboxEntry;
+        fullFor = later;
+        ASSERT_FALSE(kiosk.NoteCleanUp(later, true));
+    }
+    CardResultOutbox restarted(disk.path());
+    CardResultLedger::Set(&restarted);
+    restarted.WaitLoaded();
+    ASSERT_EQ(restarted.PendingEntries(), (QStringList{earlier, later}));
+    form->cardResults->ResendUnconfirmed();
+    ASSERT_TRUE(RunUntil([&] { return restarted.PendingEntries().isEmpty(); }, kEventTimeoutMs));
+    EXPECT_EQ(restarted.State(earlier), QLatin1String("done"));
+    EXPECT_EQ(restarted.State(later), QLatin1String("done"));
+    bool sameBodies = false;
+    EXPECT_EQ(ResultPuts(sameBodies), (QMap<QString, int>{{kChestPress, 1}, {kLegPress, 1}}));
+}
 
 namespace {
 
