@@ -309,11 +309,10 @@ TEST_F(CardUserChainTest, AReadOfACardNamingAMemberNoServerHoldsWaitsForHerServe
 // however many wait behind it: each is told once, and the stack is left as
 // it was. Each is named, as the kiosk names its reads: a read named as it is
 // queued is first looked for among those queued, which costs the same
-// however many wait. Nothing here races the exchange's time-out: the held
-// look-up waits for as long as the queueing takes.
+// however many wait. Nothing here races the exchange's time-out, which
+// outlasts the test: the held look-up waits for as long as the queueing takes.
 TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
 {
-    CommunicationThread::SetTimeout(std::chrono::hours(1));
     primary.setFaults({{.path = "mach-api/users/", .hold = true}});
     auto first = std::make_shared<RecordingUploads>();
     first->id = QStringLiteral("first");
