@@ -5,6 +5,7 @@
 # machine (one that grows so long is split into cases, as the member screens' fit
 # is per language), so a test still running at 120 s on a loaded machine hangs.
 # The race checker slows a test down five to fifteen times: 300 s under it.
+# The test programs get it too (KIOSK_TEST_TIMEOUT_S): it bounds their waits for an event.
 set(KIOSK_TEST_TIMEOUT 120)
 if(KIOSK_TSAN)
   set(KIOSK_TEST_TIMEOUT 300)

@@ -76,6 +76,11 @@ void CommunicationThread::SetTimeout(std::chrono::milliseconds timeout)
     s_timeoutMs = timeout.count();
 }
 
+std::chrono::milliseconds CommunicationThread::Timeout()
+{
+    return std::chrono::milliseconds(s_timeoutMs.load());
+}
+
 void CommunicationThread::QueueGet(int kind, const QByteArray &prefix, const QString &rest, bool download,
                                    kiosk::RequestContext context)
 {

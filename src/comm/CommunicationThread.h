@@ -56,8 +56,9 @@ public:
     // Cuts whatever the thread still sends short (within about a second).
     void Cut();
 
-    // Connect and idle time-out of every exchange (30 s; tests shorten it).
+    // Connect and idle time-out of every exchange (30 s; tests change it).
     static void SetTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds Timeout();
 
 protected:
     void run() override;

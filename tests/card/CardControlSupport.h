@@ -3,6 +3,7 @@
 #include "card/CardControl.h"
 #include "card/CardOperationObserver.h"
 #include "card/CardReaderThread.h"
+#include "common/Waits.h"
 #include "platform/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,7 @@ public:
 // Runs the GUI thread's events, where the reader thread's reports run, until
 // the condition holds or the time is up; whether it holds.
 template<typename Condition>
-bool ProcessEventsUntil(Condition condition, int timeoutMs = 20000)
+bool ProcessEventsUntil(Condition condition, int timeoutMs = kiosktest::kEventTimeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired()) {

@@ -251,6 +251,10 @@ TEST(CardControlThread, WithoutAReaderRetriesAfterTheWait)
     EXPECT_EQ(pcsc.openContexts(), 0);
 }
 
+// Destroyed while its thread watches the reader or waits for the GUI thread
+// to take a report, the controller ends with the watch under way: its thread
+// begins no other, and does not wait for a report the GUI thread, busy with
+// the destruction, cannot take.
 TEST(CardControlThread, DestroyedDuringAWatchOrAReportEndsPromptly)
 {
     struct Case
@@ -266,15 +270,16 @@ TEST(CardControlThread, DestroyedDuringAWatchOrAReportEndsPromptly)
         auto control = std::make_unique<CardControl>(CardControl::Setup{kReader});
         new StateRecorder(*control, pairs);
         if (c.runReports) {
-            ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 2; })) << c.what;
+            ASSERT_TRUE(ProcessEventsUntil([&] { return pairs.size() >= 2 && pcsc.watching; })) << c.what;
         } else {
             const ReportWatch swallowed(ReportWatch::kSwallow);
             ASSERT_TRUE(ProcessEventsUntil([&] { return swallowed.arrived > 0; })) << c.what;
         }
-        QElapsedTimer clock;
-        clock.start();
+        // From here the GUI thread takes no report, so a thread that heeds the
+        // destruction begins no watch after the one it is in.
+        const int watchesBegun = pcsc.watchesBegun;
         control.reset();
-        EXPECT_LT(clock.elapsed(), 1500) << c.what;
+        EXPECT_EQ(pcsc.watchesBegun, watchesBegun) << c.what;
         EXPECT_EQ(pcsc.openContexts(), 0) << c.what;
         // A report still queued is dropped with the thread.
         const qsizetype seen = pairs.size();

@@ -4,7 +4,7 @@
 #include "card/CardReadKeeping.h"
 #include "card/CardResultOutbox.h"
 #include "common/KeptEntry.h"
-#include "common/FillingDisk.h"
+#include "common/FailingWrites.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,14 +42,14 @@ TEST(CardReadKeeping, TheCardTellsWhetherItsReadWasHeldWaitingAlready)
     for (const KeptRead &c : kKeptReads) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        bool diskFull = false;
-        CardResultOutbox outbox(folder.path(), kiosktest::WritesUnlessFull(diskFull));
+        kiosktest::FailingWrites disk;
+        CardResultOutbox outbox(folder.path(), disk.Writer());
         const CardImage card = kiosktest::ProgramCard(0);
         const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
         if (c.heldWaiting) {
             ASSERT_TRUE(kiosktest::KeptEntry(outbox, read, kKeptCardSerial, QStringLiteral("42")).has_value());
         }
-        diskFull = c.diskFull;
+        disk.full = c.diskFull;
 
         // Each read starts from a card the reader has forgotten.
         gCard.Reset();

@@ -7,6 +7,7 @@
 #include "comm/AnswerBranch.h"
 #include "model/ServerTime.h"
 #include "platform/DateTime.h"
+#include "common/FailingWrites.h"
 #include "common/KeptEntry.h"
 #include "common/KioskFolders.h"
 #include "common/ScopedFixedNow.h"
@@ -286,28 +287,6 @@ TEST_F(CardResultOutboxTest, TheSameResultsReadAgainAreTheEntryAlreadyHeld)
 
 namespace {
 
-// An outbox whose writes fail while `full` is set, as on a full disk: the
-// file stays as it was, as a failed write through a rename leaves it.
-struct FullDisk
-{
-    bool full = false;
-    // Writes whose path holds this fail too.
-    QString fullFolder;
-    CardResultOutbox::Writer Writer()
-    {
-        return [this](const QString &path, const QByteArray &bytes) {
-            if (full || (!fullFolder.isEmpty() && path.contains(fullFolder)))
-                return false;
-            QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-        };
-    }
-};
-
-}
-
-namespace {
-
 // ProgramCard's card with the results of its second exercise (a load of
 // `load`), and of its third one too once the member trained on it again.
 // Workouts with the same results are told apart in an area no result is in.
@@ -519,14 +498,14 @@ TEST(CardResultOutboxCleanUp, AMarkThatCannotBeWrittenHoldsForTheRunAndIsWritten
     for (const bool byTheNextTry : {true, false}) {
         SCOPED_TRACE(byTheNextTry ? "written when the read is next tried" : "written with the read's next change");
         QTemporaryDir disk;
-        FullDisk full;
+        FailingWrites full;
         QString earlier, later;
         {
             CardResultOutbox kiosk(disk.path(), full.Writer());
             const TwoReadsOfACard reads(kiosk);
             earlier = reads.earlier;
             later = reads.later;
-            full.fullFolder = later;
+            full.failUnder = later;
             EXPECT_FALSE(kiosk.NoteCleanUp(later, true));
             EXPECT_TRUE(reads.LaterLeavesItToTheEarlier(kiosk));
             EXPECT_EQ(ExercisesOf(kiosk.UnconfirmedUploads(earlier)), std::vector<int>{1});
@@ -536,7 +515,7 @@ TEST(CardResultOutboxCleanUp, AMarkThatCannotBeWrittenHoldsForTheRunAndIsWritten
             EXPECT_FALSE(kiosk.StorePlan(later));
             EXPECT_TRUE(reads.LaterLeavesItToTheEarlier(kiosk));
 
-            full.fullFolder.clear();
+            full.failUnder.clear();
             if (byTheNextTry)
                 ASSERT_TRUE(kiosk.StorePlan(later));
             else
@@ -562,7 +541,7 @@ TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
                                         {AfterTheRoomCameBack, "after the room came back"}}) {
         SCOPED_TRACE(name);
         QTemporaryDir disk;
-        FullDisk full;
+        FailingWrites full;
         QStringList written;
         const auto cleanedOnTheDisk = [&](const QString &id) {
             return CardResultEntry::FromFile(disk.path() + QLatin1Char('/') + id + QStringLiteral(".json"))->IsCleaned();
@@ -576,7 +555,7 @@ TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
             const TwoReadsOfACard reads(kiosk);
             earlier = reads.earlier;
             later = reads.later;
-            full.fullFolder = later;
+            full.failUnder = later;
             EXPECT_FALSE(kiosk.NoteCleanUp(later, true));
             EXPECT_FALSE(kiosk.IsDue(earlier));
             EXPECT_FALSE(cleanedOnTheDisk(earlier));
@@ -585,7 +564,7 @@ TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
                 EXPECT_FALSE(cleanedOnTheDisk(earlier));
             }
             if (restart == AfterTheRoomCameBack) {
-                full.fullFolder.clear();
+                full.failUnder.clear();
                 written.clear();
                 ASSERT_TRUE(kiosk.Confirm(earlier, 1));
                 EXPECT_EQ(written, (QStringList{later, earlier}));
@@ -606,7 +585,7 @@ TEST(CardResultOutboxCleanUp, NoEarlierReadIsMarkedOnTheDiskBeforeALaterOne)
 TEST(CardResultOutboxCleanUp, AReadWhoseMarkIsUnwrittenKeepsTheCardsRecordItNeeds)
 {
     QTemporaryDir disk;
-    FullDisk full;
+    FailingWrites full;
     QString later;
     {
         CardResultOutbox kiosk(disk.path(), full.Writer());
@@ -986,7 +965,7 @@ TEST_F(CardResultOutboxTest, AnEmptiedConfirmedRecordIsRemovedDurably)
 // so is a drop. The read waits meanwhile as after a failed upload.
 TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
 {
-    FullDisk disk;
+    FailingWrites disk;
     QTemporaryDir other;
     CardResultOutbox full(other.path(), disk.Writer());
     const QByteArray card = UsedBytes(ProgramCard(0));
@@ -1040,7 +1019,7 @@ TEST_F(CardResultOutboxTest, AFailedWriteChangesNothing)
 // written and outlives a restart.
 TEST_F(CardResultOutboxTest, AReadsMomentThatCannotBeWrittenIsWrittenWhenMeasuredAgain)
 {
-    FullDisk disk;
+    FailingWrites disk;
     QTemporaryDir other;
     CardResultOutbox full(other.path(), disk.Writer());
     const QString server = QStringLiteral("gym.example");
@@ -1646,7 +1625,7 @@ namespace {
 struct ToldTrouble
 {
     KioskFolders folders;
-    FullDisk disk;
+    FailingWrites disk;
     std::unique_ptr<CardResultOutbox> outbox;
     QStringList told;
 
@@ -1719,10 +1698,10 @@ struct ToldTrouble
     {
         // The server took the result, but its card's record of it cannot be kept.
         const QString confirmed = Keep(6);
-        disk.fullFolder = QStringLiteral("/Confirmed/");
+        disk.failUnder = QStringLiteral("/Confirmed/");
         EXPECT_TRUE(outbox->Confirm(confirmed, 1));
         told << ConfirmationUnstored(confirmed, " for its card; a later read of the card may send it again");
-        disk.fullFolder.clear();
+        disk.failUnder.clear();
         // Neither the plan nor, later, the confirmation can be written, each
         // tried three times over.
         const QString unwritten = Keep(7);
@@ -1769,7 +1748,7 @@ struct ToldTrouble
         const QString card = QStringLiteral("0A1B2C3D4E5F6072");
         const QString earlier = *KeptEntry(*outbox, UsedBytes(ProgramCard(0, 15)), card, {});
         const QString unwritten = *KeptEntry(*outbox, UsedBytes(ProgramCard(0, 16)), card, {});
-        disk.fullFolder = unwritten;
+        disk.failUnder = unwritten;
         EXPECT_FALSE(outbox->NoteCleanUp(unwritten, true));
         EXPECT_FALSE(outbox->StorePlan(unwritten));
         EXPECT_FALSE(outbox->StorePlan(earlier));
@@ -1777,7 +1756,7 @@ struct ToldTrouble
             told << QStringLiteral("Card results: read ...-%1: the clean-up of its card could not be stored; it "
                                    "holds while the kiosk runs and is stored when the read is tried again")
                         .arg(DigestOf(read));
-        disk.fullFolder.clear();
+        disk.failUnder.clear();
         EXPECT_TRUE(outbox->StorePlan(earlier));
     }
 

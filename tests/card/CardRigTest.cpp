@@ -56,7 +56,7 @@ protected:
 
     void WaitForStatus(int status)
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(kiosktest::kEventTimeoutMs);
         while (conn.GetStatus() != status && !deadline.hasExpired())
             conn.Poll();
         ASSERT_EQ(conn.GetStatus(), status);

@@ -1,5 +1,5 @@
 #include "CardPrograms.h"
-#include "common/FillingDisk.h"
+#include "common/FailingWrites.h"
 #include "common/KioskFolders.h"
 #include "common/NoticeRecorder.h"
 #include "common/ScopedFixedNow.h"
@@ -108,8 +108,8 @@ TEST_F(CardWrite, ACardWithUnstoredResultsIsNotWritten)
 TEST_F(CardWrite, AReadThatCouldNotBeStoredRefusesWritesUntilOneIsKept)
 {
     QTemporaryDir outboxFolder;
-    bool diskFull = true;
-    CardResultOutbox outbox(outboxFolder.path(), kiosktest::WritesUnlessFull(diskFull));
+    kiosktest::FailingWrites disk{.full = true};
+    CardResultOutbox outbox(outboxFolder.path(), disk.Writer());
     const CardImage card = kiosktest::ProgramCard(0);
     const QByteArray read = kiosktest::Bytes(card).left(card.UsedLength());
     EXPECT_FALSE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));
@@ -117,7 +117,7 @@ TEST_F(CardWrite, AReadThatCouldNotBeStoredRefusesWritesUntilOneIsKept)
     EXPECT_EQ(notice.modal, QStringList{TextCtrl::Text(QStringLiteral("ErrorFrm"), QStringLiteral("_RESULTS_STAY_ON_CARD"))});
     EXPECT_TRUE(reader.written.empty());
 
-    diskFull = false;
+    disk.full = false;
     notice.modal.clear();
     EXPECT_TRUE(KeepCardRead(outbox, read, QStringLiteral("0A1B2C3D4E5F6071"), QStringLiteral("42")));
     Write();

@@ -313,11 +313,10 @@ TEST_F(CardUserChainTest, AReadOfACardNamingAMemberNoServerHoldsWaitsForHerServe
 // the sanitizers). Each is named, as the kiosk names its reads: a read named
 // as it is queued is first looked for among those queued, which must cost
 // the same however many wait (bench_card_user_queue times it). Nothing here
-// races the exchange's time-out: the held look-up waits for as long as the
-// queueing takes.
+// races the exchange's time-out, which outlasts the test: the held look-up
+// waits for as long as the queueing takes.
 TEST_F(CardUserChainTest, ManyReadsPutOffAtOnceBehindOneEndEachWaitTheirTurn)
 {
-    CommunicationThread::SetTimeout(std::chrono::hours(1));
     primary.setFaults({{.path = "mach-api/users/", .hold = true}});
     auto first = std::make_shared<RecordingUploads>();
     first->id = QStringLiteral("first");

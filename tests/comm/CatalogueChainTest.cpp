@@ -358,7 +358,7 @@ TEST_F(CatalogueChain, ActivityPicturesShowTheirProgress)
     RunChain();
     primary.clearRequests();
     ctrl->DownloadNextActivityImage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }, kiosktest::kEventTimeoutMs));
     Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.size(), 2 + int(kActivities));
     EXPECT_EQ(notice.shown[2], "Pic: 1/10");
@@ -385,7 +385,7 @@ TEST_F(CatalogueChain, MissingPictureKeepsTheStoredOneAndTheWalkGoesOn)
     RunChain();
     primary.setFaults({{.path = "media/activities/leg_press.png", .status = 404, .body = "not found"}});
     ctrl->DownloadNextActivityImage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.shown.size() == 2 + int(kActivities); }, kiosktest::kEventTimeoutMs));
     Settle(CommunicationCtrl::PictureWorker);
     EXPECT_EQ(notice.shown.last(), "Pic: 10/10");
     EXPECT_EQ(ctrl->GetImageCounter(), 0);

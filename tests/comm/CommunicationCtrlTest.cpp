@@ -8,14 +8,12 @@
 #include "settings/Globals.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <type_traits>
 
-using namespace std::chrono_literals;
 using kiosktest::CompletionRecorder;
 using kiosktest::FixtureServer;
 using kiosktest::LoggedRequest;
@@ -520,18 +518,15 @@ TEST_F(SwitchingTest, TestServerRunsOnTheVersionWorkerAsAMainCompletion)
 }
 
 // The program's end waits for no server: a running exchange is cut short and
-// its worker has ended when the controller is gone.
+// its worker has ended when the controller is gone. The server holds the
+// exchange, and the exchange waits for it, past the test's time limit: a
+// controller that waited the exchange out would never go.
 TEST_F(ControllerTest, DestroyingCutsARunningExchangeShort)
 {
-    // Longer than the wait below, so that waiting the exchange out fails.
-    CommunicationThread::SetTimeout(60s);
     primary.setFaults({{.path = "mach-api/config/", .hold = true}});
     ctrl->RequestConfig();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !primary.requests().empty(); }, kiosktest::kEventTimeoutMs));
-    QElapsedTimer timer;
-    timer.start();
     CommunicationCtrl::DestroyInstance();
-    EXPECT_LT(timer.elapsed(), kiosktest::kEventTimeoutMs);
 }
 
 }

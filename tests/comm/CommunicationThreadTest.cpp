@@ -8,13 +8,11 @@
 #include "settings/Globals.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -90,13 +88,11 @@ protected:
         gCAFile = FixtureServer::caFile();
         gSettingsFolder = m_settings.path();
         QDir(m_settings.path()).mkpath(QStringLiteral("activity_images"));
-        CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     }
 
     void TearDown() override
     {
         worker.reset();
-        CommunicationThread::SetTimeout(30s);
         gCAFile.clear();
         gSettingsFolder.clear();
     }
@@ -111,6 +107,7 @@ protected:
 
     QString Picture(const QString &name) const { return m_settings.filePath(QStringLiteral("activity_images/") + name); }
 
+    kiosktest::ScopedExchangeTimeout exchangeTimeout;
     FixtureServer server;
     CompletionRecorder recorder;
     std::unique_ptr<CommunicationThread> worker;
@@ -223,16 +220,20 @@ TEST_F(WorkerTest, TransportFailuresFailAndKeepThePreviousStatus)
 {
     server.setControl(FaultsControl({{.path = "drop/", .drop = true},
                                      {.path = "cut/", .truncate = true},
-                                     {.path = "slow/", .delay = 1.5}},
+                                     {.path = "slow/", .hold = true}},
                                     R"([{"path":"created/","status":201,"body":"{}"}])"));
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "drop/", QString(), false);    // before any status: the first value, 200
     w.QueueGet(2, "created/", QString(), false); // 201
     ASSERT_TRUE(recorder.waitFor(2));
-    // Shortened only now: a busy machine can take longer than this for the
-    // answered exchange, never for one the server holds 1.5 s.
-    CommunicationThread::SetTimeout(200ms);
-    w.QueueGet(3, "slow/", QString(), false); // time-out
+    {
+        // Shortened only for the exchange the server holds: a busy machine
+        // can take longer than this for an answered one.
+        const kiosktest::ScopedExchangeTimeout shortened(200ms);
+        w.QueueGet(3, "slow/", QString(), false); // time-out
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().back().path == "slow/"; },
+                                    kiosktest::kEventTimeoutMs));
+    }
     w.QueueGet(4, "drop/", QString(), false);
     ASSERT_TRUE(recorder.waitFor(4));
     const std::pair<int, int> expected[] = {{-1, 200}, {0, 201}, {-1, 201}, {-1, 201}};
@@ -297,7 +298,6 @@ TEST_F(WorkerTest, StopOnAnIdleWorkerPostsNothing)
 // nothing queued behind it goes out.
 TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 {
-    CommunicationThread::SetTimeout(60s);
     server.setFaults({{.path = "slow/", .hold = true}});
     CommunicationThread &w = Start(server.address());
     w.QueueGet(1, "slow/", QString(), false);
@@ -317,7 +317,6 @@ TEST_F(WorkerTest, StopCutsAnExchangeWhoseAnswerIsHeldAndPostsNothing)
 // (the controller queues some without a method) is cut at once.
 TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
 {
-    CommunicationThread::SetTimeout(60s);
     const struct
     {
         const char *name;
@@ -367,7 +366,6 @@ TEST_F(WorkerTest, StopLetsAWriteUnderWayFinishWithTheCardItsVisitEndGivesBack)
 // is cut as well: the stop is heard before any answer could come.
 TEST_F(WorkerTest, StopCutsAHandshakeTheServerNeverAnswers)
 {
-    CommunicationThread::SetTimeout(60s);
     SilentListener silent;
     ASSERT_TRUE(silent.listening());
     CommunicationThread &w = Start(QStringLiteral("localhost:%1").arg(silent.port()));
@@ -443,15 +441,11 @@ TEST_F(WorkerTest, ReconnectFailsOnlyForABadAddressAndSendsWaitingRequestsToTheN
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs));
     w.QueueGet(2, "waiting/", QString(), false);
     const QString secondAddress = second.address(); // waits for the server to name its port
-    QElapsedTimer move;
-    move.start();
+    // The server holds the exchange past the test's time limit and lets it go
+    // only after the move: a move that waited for it would never return.
     ASSERT_TRUE(w.Reconnect(secondAddress, QStringLiteral("kiosk"), QStringLiteral("kiosk-secret")));
-    const double moveMs = double(move.nsecsElapsed()) / 1e6;
-    std::cout << "[ move     ] took " << moveMs << " ms with an exchange held\n";
-    // The held exchange answers only after the move, so a move that waited
-    // for it would last the worker's whole time-out (a minute); the budget
-    // leaves a loaded machine its pauses.
-    EXPECT_LT(moveMs, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.messages.empty()) << "the held exchange ended before the move returned";
     server.setControl("{}");
     ASSERT_TRUE(recorder.waitFor(2));
     EXPECT_EQ(recorder.messages[0].kind, 1);

@@ -2,6 +2,7 @@
 #include "comm/ServerClock.h"
 
 #include "common/FixtureServer.h"
+#include "common/Waits.h"
 #include "platform/SteadyClock.h"
 
 #include <QDateTime>
@@ -131,7 +132,7 @@ TEST_F(ServerClockTest, TheClientGivesTheAnswersDate)
         server.setControl(QStringLiteral(R"({"clock_offset": %1})").arg(offsetSeconds).toUtf8());
         const kiosk::HttpsClient::Result result = client.perform(
             {"GET", "mach-api/version/", std::nullopt, false}, [](const char *, size_t) { return true; },
-            std::chrono::seconds(30));
+            kiosktest::kExchangeTimeout);
         ASSERT_TRUE(result.completed);
         ASSERT_TRUE(result.date.has_value());
         const kiosk::HttpsClient::ServerDate &date = *result.date;

@@ -7,13 +7,11 @@
 #include "common/Waits.h"
 #include "settings/Globals.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
-using namespace std::chrono_literals;
 using kiosktest::FixtureServer;
 
 namespace {
@@ -34,7 +32,7 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
 {
     FixtureServer server;
     gCAFile = FixtureServer::caFile();
-    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
+    const kiosktest::ScopedExchangeTimeout exchangeTimeout;
     kiosktest::CompletionRecorder window;
     const QString running = QStringLiteral("running/");
     const QString queued = QStringLiteral("queued/");
@@ -49,17 +47,11 @@ TEST(WorkerPoolTest, ShutdownStartsNoQueuedRequestAndWaitsForTheRunningExchanges
                                 kiosktest::kEventTimeoutMs));
 
     // Released, the running exchanges end a second later: time enough for the
-    // shutdown to begin on a loaded machine. A queued request that still went
-    // out would keep its worker three seconds more.
-    server.setFaults({{.path = "running/", .delay = 1}, {.path = "queued/", .delay = 3}});
-    QElapsedTimer shutdown;
-    shutdown.start();
+    // shutdown to begin on a loaded machine. A pool that told its workers one
+    // by one would let the later ones start their queued requests meanwhile.
+    server.setFaults({{.path = "running/", .delay = 1}});
     pool.reset();
-    const qint64 elapsedMs = shutdown.elapsed();
-
     EXPECT_EQ(RequestsTo(server, queued), 0u);
-    EXPECT_LT(elapsedMs, 3000);
-    CommunicationThread::SetTimeout(30s);
     gCAFile.clear();
 }
 

@@ -146,11 +146,11 @@ bool CardRig::startPcscd()
     m_pcscd.setStandardOutputFile(m_folder.filePath(QStringLiteral("pcscd.log")));
     m_pcscd.setProcessChannelMode(QProcess::MergedChannels);
     m_pcscd.start();
-    if (!m_pcscd.waitForStarted(10000)) {
+    if (!m_pcscd.waitForStarted(kEventTimeoutMs)) {
         ADD_FAILURE() << "pcscd did not start (is it installed?)";
         return false;
     }
-    const QDeadlineTimer deadline(kChildStartTimeoutMs);
+    const QDeadlineTimer deadline(kEventTimeoutMs);
     while (!ReaderListed()) {
         if (deadline.hasExpired() || m_pcscd.state() == QProcess::NotRunning) {
             ADD_FAILURE() << "pcscd did not list " << qPrintable(readerName()) << "; the end of its log:\n"

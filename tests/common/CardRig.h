@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Waits.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -21,7 +23,7 @@ class CardRig
 {
 public:
     // How long a test waits for the kiosk to see a change on the rig's readers.
-    static constexpr int kReaderTimeoutMs = 30000;
+    static constexpr int kReaderTimeoutMs = kEventTimeoutMs;
 
     struct Options
     {

@@ -16,7 +16,7 @@ void StartPythonHelper(QProcess &process, const QStringList &arguments)
 
 QByteArray ReadStartLine(QProcess &process)
 {
-    const QDeadlineTimer deadline(kChildStartTimeoutMs);
+    const QDeadlineTimer deadline(kEventTimeoutMs);
     while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
         process.waitForReadyRead(100);
     return process.readLine().trimmed();

@@ -11,7 +11,7 @@ namespace kiosktest {
 void StartPythonHelper(QProcess &process, const QStringList &arguments);
 
 // The first line a helper prints once it serves; empty when it ends or stays
-// silent for kChildStartTimeoutMs.
+// silent for kEventTimeoutMs.
 QByteArray ReadStartLine(QProcess &process);
 
 // Stops a service a test started, by its process id: asked first, killed

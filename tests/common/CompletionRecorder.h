@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Waits.h"
 #include "comm/RequestDoneEvent.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Runs the event loop until count messages have arrived; false on time-out.
-    bool waitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool waitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(kEventTimeoutMs));
 
     std::vector<RecordedMessage> messages;
     // As an event filter, keeps the messages from the window they were sent to

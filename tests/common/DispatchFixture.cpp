@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 
-using namespace std::chrono_literals;
-
 namespace kiosktest {
 
 void ControllerFixture::SetUp()
@@ -24,7 +22,6 @@ void ControllerFixture::SetUp()
     m_savedTranslation = TextCtrl::GetTranslationText();
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                   builtProgramPath("Languages/English.xml"));
-    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     ctrl = CommunicationCtrl::GetInstance();
     ctrl->SetServerAccount(primary.address(), FixtureServer::kUser, FixtureServer::kPassword);
     ctrl->SetAlternativeServerAccount(alternative.address(), FixtureServer::kUser, FixtureServer::kPassword);
@@ -35,7 +32,6 @@ void ControllerFixture::TearDown()
     CommunicationCtrl::DestroyInstance();
     ClearCatalogues();
     TextCtrl::GetTranslationText() = m_savedTranslation;
-    CommunicationThread::SetTimeout(30s);
     kiosk::ResetGlobalSettings();
 }
 

@@ -6,6 +6,7 @@
 #include "common/CompletionRecorder.h"
 #include "common/FixtureServer.h"
 #include "common/NoticeRecorder.h"
+#include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ protected:
 
     QString SettingsFolder() const { return m_settings.path(); }
 
+    ScopedExchangeTimeout exchangeTimeout;
     FixtureServer primary;
     FixtureServer alternative;
     NoticeRecorder notice;

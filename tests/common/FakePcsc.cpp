@@ -59,7 +59,10 @@ LONG FakePcsc::GetStatusChange(SCARDCONTEXT context, DWORD, SCARD_READERSTATE *s
     if (!m_open.count(context) || count != 1)
         return SCARD_E_INVALID_HANDLE;
     if (statusChanges.empty()) {
+        ++watchesBegun;
+        watching = true;
         std::this_thread::sleep_for(idleWatch);
+        watching = false;
         return SCARD_E_TIMEOUT;
     }
     const StatusChange change = statusChanges.front();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -55,6 +56,10 @@ public:
     // reader thread would spin on an instant time-out).
     std::deque<StatusChange> statusChanges;
     std::chrono::milliseconds idleWatch{0};
+    // The idle watches begun so far, and whether one is under way: read on
+    // the GUI thread while the reader thread watches.
+    std::atomic<int> watchesBegun{0};
+    std::atomic<bool> watching{false};
     // Taken one per call; success when none is left.
     std::deque<LONG> connectResults;
     LONG beginResult = SCARD_S_SUCCESS;

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include "TestPaths.h"
+#include "Waits.h"
 #include "platform/JsonDocument.h"
 
 #include <QFile>
@@ -63,7 +64,9 @@ FixtureServer::FixtureServer(const Options &options) : m_options(options)
                                   QStringLiteral("--tls-dir"), TlsFolder(),
                                   QStringLiteral("--cert-host"), options.certHost,
                                   QStringLiteral("--user"), options.user,
-                                  QStringLiteral("--password"), options.password});
+                                  QStringLiteral("--password"), options.password,
+                                  // A held answer outlasts every wait of the test.
+                                  QStringLiteral("--hold-limit"), QString::number(kTestCapMs / 1000)});
 }
 
 FixtureServer::~FixtureServer()

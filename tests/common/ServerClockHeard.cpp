@@ -1,6 +1,7 @@
 #include "ServerClockHeard.h"
 
 #include "FixtureServer.h"
+#include "Waits.h"
 
 #include "comm/HttpsClient.h"
 #include "comm/ServerClock.h"
@@ -17,7 +18,7 @@ bool HearServersClock(const QString &address)
                                                   FixtureServer::caFile()});
     const kiosk::HttpsClient::Result answer = client.perform(
         {"GET", "mach-api/version/", std::nullopt, false}, [](const char *, size_t) { return true; },
-        std::chrono::seconds(30));
+        kExchangeTimeout);
     if (!answer.date)
         return false;
     kiosk::ServerClock::Note(client.server(), answer.date->dateMs, answer.date->sentMs, answer.date->receivedMs);

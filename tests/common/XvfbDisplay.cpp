@@ -1,5 +1,7 @@
 #include "XvfbDisplay.h"
 
+#include "Waits.h"
+
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
@@ -14,15 +16,13 @@ namespace kiosktest {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 60000;
-
 // Reads the display number Xvfb writes once it accepts clients.
 QByteArray ReadDisplayNumber(int fd)
 {
     QByteArray number;
     pollfd wait{fd, POLLIN, 0};
     char c = 0;
-    while (poll(&wait, 1, kStartTimeoutMs) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+    while (poll(&wait, 1, kEventTimeoutMs) > 0 && read(fd, &c, 1) == 1 && c != '\n')
         number.append(c);
     return number;
 }
@@ -56,7 +56,7 @@ XvfbDisplay::XvfbDisplay()
     } else if (const QByteArray number = ReadDisplayNumber(pipeFds[0]); !number.isEmpty()) {
         m_name = ':' + number;
     } else {
-        m_error = QStringLiteral("Xvfb did not report a display within %1 s").arg(kStartTimeoutMs / 1000);
+        m_error = QStringLiteral("Xvfb did not report a display within %1 s").arg(kEventTimeoutMs / 1000);
     }
     close(pipeFds[0]);
 }

@@ -79,7 +79,7 @@ protected:
                 .append(") ");
         return text;
     }
-    bool WaitFor(const std::function<bool()> &done) { return hometest::RunUntil(done, 30000); }
+    bool WaitFor(const std::function<bool()> &done) { return hometest::RunUntil(done, kiosktest::kEventTimeoutMs); }
 
     // The controller goes in the destructor's body, before pcscd.
     kiosktest::CardRig rig{kiosktest::CardRig::Options{kiosktest::Bytes(kiosktest::BlankCard())}};
@@ -186,7 +186,7 @@ TEST_F(CardRigHomeWriteFlow, WriteTappedWhileTheCardIsReadFollowsTheRead)
     ASSERT_TRUE(rig->started());
     cardReaders = std::make_unique<KioskCardReaders>();
     form->showFullScreen();
-    const auto waitFor = [](const std::function<bool()> &done) { return hometest::RunUntil(done, 30000); };
+    const auto waitFor = [](const std::function<bool()> &done) { return hometest::RunUntil(done, kiosktest::kEventTimeoutMs); };
     ASSERT_TRUE(waitFor([&] { return cardReaders->SmartCardState() == CardState::kNoCard; }));
     // At the login screen the card is read and its login refused: the server
     // knows no member by this card number.

@@ -57,9 +57,7 @@ void MemberFlowTest::StopServer()
 
 MemberFlowTest::MemberFlowTest()
 {
-    using namespace std::chrono_literals;
     kiosk::KioskForm::SetCountdownScale(0.001);
-    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     TextCtrl::LoadTranslationFile(TextCtrl::GetTranslationText(),
                                   folders.programFolder() + QStringLiteral("/Languages/English.xml"));
     const QByteArray ini = "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server->address().toUtf8()
@@ -95,8 +93,6 @@ MemberFlowTest::~MemberFlowTest()
     CommunicationCtrl::DestroyInstance();
     kiosk::CardReaders::Set(nullptr);
     ClearCatalogues();
-    using namespace std::chrono_literals;
-    CommunicationThread::SetTimeout(30s);
 }
 
 void MemberFlowTest::Type(const QString &keys)

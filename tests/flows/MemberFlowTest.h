@@ -3,6 +3,7 @@
 #include "common/FakeCardReaders.h"
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ protected:
     static void Save(QWidget &screen, const QString &name);
 
     static inline kiosktest::FixtureServer *server = nullptr;
+    kiosktest::ScopedExchangeTimeout exchangeTimeout;
     kiosktest::KioskFolders folders;
     kiosktest::FakeCardReaders readers;
     std::unique_ptr<TMainClientLoginForm> form;

@@ -1,7 +1,6 @@
 #include "common/ui/HomeTestSupport.h"
 
 #include "comm/CommunicationCtrl.h"
-#include "comm/CommunicationThread.h"
 #include "common/NamedCase.h"
 #include "common/Waits.h"
 #include "platform/TextCtrl.h"
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -194,6 +194,42 @@ struct SaveFailure : kiosktest::NamedCase
 
 class ProgramSaveFailureTest : public ProgramSaveFlowTest, public testing::WithParamInterface<SaveFailure>
 {
+protected:
+    // Takes the member's offer with the server failing the walk's save of the program.
+    void MakeCurrentFailingTheSaveOf(int id)
+    {
+        const kiosktest::Fault failed = FaultOnTheWalksSaveOf(id, GetParam().answer);
+        if (!GetParam().timesOut) {
+            server->setFaults({failed});
+            Tap(screen->ui->lblMakeItYourCurrent);
+            return;
+        }
+        // The time-out is shortened for the held exchange alone: a loaded
+        // machine may take longer than it for the saves answered before and
+        // after it. The save before it in the walk is held until then.
+        std::optional<kiosktest::ScopedExchangeTimeout> shortened;
+        const int *at = std::find(std::begin(kWalk), std::end(kWalk), id);
+        if (at == std::begin(kWalk)) {
+            server->setFaults({failed});
+            shortened.emplace(kHeldSaveTimeout);
+            Tap(screen->ui->lblMakeItYourCurrent);
+        } else {
+            server->setFaults({failed, FaultOnTheWalksSaveOf(*(at - 1), {.hold = true})});
+            Tap(screen->ui->lblMakeItYourCurrent);
+            ASSERT_TRUE(hometest::RunUntil([&] { return Sent(*(at - 1)); }, kiosktest::kEventTimeoutMs));
+            shortened.emplace(kHeldSaveTimeout);
+            server->setFaults({failed});
+        }
+        ASSERT_TRUE(hometest::RunUntil([&] { return Sent(id); }, kiosktest::kEventTimeoutMs));
+    }
+    // The walk's own save of the program has reached the server.
+    bool Sent(int id) const
+    {
+        const SaveList saves = Saves();
+        return std::find(saves.begin(), saves.end(), std::pair{PathOf(id), id == 465}) != saves.end();
+    }
+
+    static constexpr std::chrono::seconds kHeldSaveTimeout{1};
 };
 
 // Wherever in the walk the save fails, and however (refused, unreadable, no
@@ -213,18 +249,12 @@ TEST_P(ProgramSaveFailureTest, EndsAsAFailedSaveWithOneCurrentProgramOnTheServer
                   {"the old current program's", 463},
                   {"the last, after the old current program's", 464}};
     ASSERT_NO_FATAL_FAILURE(LogInEmil());
-    // Short, as the held save waits it out at every point; the saves answered
-    // before and after it go with it too, which on a loaded machine may take a
-    // good part of a second.
-    if (GetParam().timesOut)
-        CommunicationThread::SetTimeout(std::chrono::seconds(2));
     Tap(screen->GetTileImage(4));
     for (const auto &point : points) {
         SCOPED_TRACE(point.name);
         server->clearRequests();
-        server->setFaults({FaultOnTheWalksSaveOf(point.id, GetParam().answer)});
         const qsizetype told = ErrorFormShows().size();
-        Tap(screen->ui->lblMakeItYourCurrent);
+        ASSERT_NO_FATAL_FAILURE(MakeCurrentFailingTheSaveOf(point.id));
         ASSERT_TRUE(hometest::RunUntil([&] { return ErrorFormShows().size() > told && SaveOver(); },
                                        kiosktest::kEventTimeoutMs));
         EXPECT_EQ(ErrorFormShows().mid(told), QStringList{kSaveFailed});

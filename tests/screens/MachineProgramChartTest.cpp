@@ -1,9 +1,10 @@
 #include "MachineChartSupport.h"
 
+#include "common/RelativeCost.h"
+
 #include "screens/workout/MachineSamples.h"
 #include "ui_TLastWorkOutForm.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <cmath>
 #include <limits>
@@ -363,23 +364,29 @@ TEST_F(MachineProgramChartTest, StepProgramsWithoutStepsOrWithHugeValuesDrawSafe
     EXPECT_TRUE(Points(Chart(), "HPC_SeriesTarget2").empty());
 
     constexpr int intMax = std::numeric_limits<int>::max();
-    webTrProgActivity &huge = GiveProgram(46, 5, kTwoSamples, 600);
-    huge.GetSettings()->SetMachineSpeed(std::numeric_limits<double>::quiet_NaN());
-    AddSteps(*huge.GetSettings(), {{intMax, 0, 1e300, -1e300, 0, 0}, {intMax, 0, 0, 0, 0, 0}});
-    Form().show();
-    form->ShowMachineProgramChart(&huge);
+    const auto showSteps = [&](bool huge) {
+        webTrProgActivity &program = GiveProgram(46, 5, kTwoSamples, 600);
+        if (huge) {
+            program.GetSettings()->SetMachineSpeed(std::numeric_limits<double>::quiet_NaN());
+            AddSteps(*program.GetSettings(), {{intMax, 0, 1e300, -1e300, 0, 0}, {intMax, 0, 0, 0, 0, 0}});
+        } else {
+            AddSteps(*program.GetSettings(), {{120, 0, 6.5, 1.0, 0, 0}, {180, 0, 8.2, 3.9, 0, 0}});
+        }
+        Form().show();
+        form->ShowMachineProgramChart(&program);
+        SettleCharts(*form);
+    };
+    showSteps(true);
     const PointList target = Points(Chart(), "HPC_SeriesTarget");
     ASSERT_EQ(target.size(), 5u);
     EXPECT_EQ(target.front(), (DrawnPoint{0, 0, ""}));
     EXPECT_EQ(target[1], (DrawnPoint{1, intMax, ""}));
     EXPECT_EQ(target.back().x, 2.0 * intMax);
     EXPECT_EQ(Points(Chart(), "HPC_SeriesTarget2")[0].y, std::numeric_limits<int>::min());
-    // And they paint, in bounded time.
-    SettleCharts(*form);
-    QElapsedTimer painting;
-    painting.start();
-    EXPECT_FALSE(Ui().HPCExerciseChart->grab().toImage().isNull());
-    EXPECT_LT(painting.elapsed(), 2000);
+    // And they paint at the cost of ordinary steps.
+    const auto grab = [&] { EXPECT_FALSE(Ui().HPCExerciseChart->grab().toImage().isNull()); };
+    const kiosktest::Costs costs = kiosktest::CompareCosts(grab, grab, 3, showSteps);
+    EXPECT_TRUE(costs.OddWithin(4)) << "ordinary " << costs.ordinaryMs << " ms, huge " << costs.oddMs << " ms";
 }
 
 }

@@ -2,6 +2,7 @@
 #include "common/ui/FormsTestSupport.h"
 
 #include "card/CardImages.h"
+#include "common/FailingWrites.h"
 #include "common/KeptEntry.h"
 #include "common/NamedCase.h"
 #include "common/NoticeRecorder.h"
@@ -258,19 +259,6 @@ protected:
         hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kNoCard);
     }
 
-    // The outbox's writes as the disk takes them: none while it is full,
-    // and no plan (the largest write) while planWritesFail.
-    bool Write(const QString &path, const QByteArray &bytes) const
-    {
-        if (diskFull || (planWritesFail && bytes.contains(R"("planned":true)"))
-            || (!failWritesHolding.isEmpty() && bytes.contains(failWritesHolding)))
-            return false;
-        if (writesLeftBeforeTheDiskFills && (*writesLeftBeforeTheDiskFills)-- <= 0)
-            return false;
-        writePrivateFile(path, bytes);
-        return true;
-    }
-
     // Goes through the outbox once a second on its clock, the server failing
     // every result for the first minute, until done: one result probes the
     // server at 30 s and again at 90 s (its wait doubled), and the others go
@@ -415,16 +403,11 @@ protected:
     QTemporaryDir outboxFolder;
     // The clock of the outbox's retry delays, moved by hand.
     qint64 now = 0;
-    // Every write of the outbox fails while the disk is full.
-    bool diskFull = false;
-    bool planWritesFail = false;
-    // Every write of an entry that holds these bytes fails.
-    QByteArray failWritesHolding;
-    // While set, writes go until it has counted down to 0, then fail.
-    mutable std::optional<int> writesLeftBeforeTheDiskFills;
-    CardResultOutbox outbox{outboxFolder.path(),
-                            [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
-                            [this] { return now; }};
+    // The outbox's writes as the disk takes them.
+    FailingWrites writes;
+    // What a plan, the largest write, holds.
+    static inline const QByteArray kPlanWrite = R"("planned":true)";
+    CardResultOutbox outbox{outboxFolder.path(), writes.Writer(), [this] { return now; }};
     QString entry;
     // The member id the card carries.
     QString cardMember = QStringLiteral("42");
@@ -534,14 +517,14 @@ TEST_F(CardLoginUploadTest, WhatCannotBeStoredIsNotSent)
         LogInJane();
         GiveVisit();
         server->clearRequests();
-        diskFull = !keptBeforeTheDiskFilled;
+        writes.full = !keptBeforeTheDiskFilled;
         PresentCard(StrengthCard(kCard, 40 + int(keptBeforeTheDiskFilled)));
-        diskFull = true;
+        writes.full = true;
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
         for (const QString &path : kSentPaths)
             EXPECT_FALSE(Logged(path)) << path.toStdString();
-        diskFull = false;
+        writes.full = false;
         if (keptBeforeTheDiskFilled) {
             EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
             EXPECT_TRUE(outbox.UnconfirmedUploads(entry).empty());
@@ -1015,14 +998,14 @@ TEST_F(CardLoginUploadTest, AVisitWhoseResultsStayOnTheCardStaysOpenUntilTheyAre
 {
     const QString visitEnd = QStringLiteral("mach-api/visits/700/");
     GiveVisit();
-    diskFull = true;
+    writes.full = true;
     PresentCard();
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
     MainWorkerRequests();
     EXPECT_TRUE(Puts().isEmpty()) << Puts().join(u' ').toStdString();
 
-    diskFull = false;
+    writes.full = false;
     form->loginResults->Completion().DisposeHomeScreen();
     LogInJane();
     // The server gives the visit as the kiosk left it.
@@ -1136,7 +1119,7 @@ TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadF
     Member().GetLastVisit()->GetActivities()[1]->SetExerciseTypeId(1);
     server->clearRequests();
     PresentCard(LegPressCard());
-    diskFull = true;
+    writes.full = true;
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
@@ -1145,7 +1128,7 @@ TEST_F(CardLoginUploadTest, ResultsWhosePlanWasNotNotedGoToTheVisitTheyWereReadF
     now += 30'000;
     form->cardResults->ResendUnconfirmed();
     WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
-    diskFull = false;
+    writes.full = false;
     now += kLongestDelayMs;
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
@@ -1179,11 +1162,11 @@ TEST_F(CardLoginUploadTest, ACardLoginNotesItsVisitAndItsEndForAReadTakenUpAgain
         LogInJane();
         GiveVisit();
         server->setControl(c.faults);
-        planWritesFail = c.planWritesFail;
+        writes.failHolding = c.planWritesFail ? kPlanWrite : QByteArray();
         PresentCard(StrengthCard(kCard, ++workout));
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
-        planWritesFail = false;
+        writes.failHolding.clear();
         EXPECT_EQ(outbox.State(entry), QStringLiteral("pending"));
         const std::optional<ReadVisit> visit = VisitAfterARestart();
         ASSERT_TRUE(visit.has_value());
@@ -1340,13 +1323,13 @@ TEST_F(CardLoginUploadTest, ACardNamingNobodyWhoseFirstTrySettledNothingGoesToIt
         SCOPED_TRACE(c.name);
         form->loginResults->Completion().DisposeHomeScreen();
         ServeTwoOpenVisitsAndTheCardsRecord(RecordOf("bert"), c.faults);
-        failWritesHolding = c.failedWrites;
+        writes.failHolding = c.failedWrites;
         ReadOnTheHomeScreen(LegPressCard(++workout));
         ASSERT_TRUE(RunUntil([this] { return RequestsTo(QStringLiteral("mach-api/users/")) >= 1 && ChainEnded(); },
                              kEventTimeoutMs));
         ASSERT_EQ(outbox.State(entry), QStringLiteral("pending"));
 
-        failWritesHolding.clear();
+        writes.failHolding.clear();
         ServeTwoOpenVisitsAndTheCardsRecord(RecordOf("bert"));
         now += kLongestDelayMs;
         form->cardResults->ResendUnconfirmed();
@@ -1610,7 +1593,7 @@ TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToO
         server->setControl("{}");
         server->clearRequests();
         PresentCard(LegPressCard(++workout));
-        diskFull = true;
+        writes.full = true;
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
         // The kiosk stops.
@@ -1622,12 +1605,7 @@ TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToO
         const QJsonObject nextVisit = AnnasVisit(500, read.addSecs(3600));
         server->setControl(AnnasVisitRoutes(nextVisit, {QJsonArray{visitOfTheRead, nextVisit}}));
 
-        CardResultOutbox restarted(outboxFolder.path(), [this](const QString &path, const QByteArray &bytes) {
-            if (diskFull)
-                return false;
-            writePrivateFile(path, bytes);
-            return true;
-        }, [this] { return now; });
+        CardResultOutbox restarted(outboxFolder.path(), writes.Writer(), [this] { return now; });
         CardResultLedger::Set(&restarted);
         restarted.WaitLoaded();
         server->clearRequests();
@@ -1638,7 +1616,7 @@ TEST_F(CardLoginUploadTest, AfterARestartResultsGoToTheVisitTheyWereReadInNotToO
                                  kEventTimeoutMs));
             WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
             EXPECT_TRUE(Puts().isEmpty()) << Puts().join(u' ').toStdString();
-            diskFull = false;
+            writes.full = false;
             now += kLongestDelayMs;
             afterRestart.ResendUnconfirmed();
             ASSERT_TRUE(RunUntil([&] { return restarted.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
@@ -1668,7 +1646,7 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
     // Anna's visit 500, begun long before the read and still open, is her last.
     server->setControl(R"({"routes": [)" + AnnasOpenVisitRoute(OpenVisit::PartlyPerformed) + "]}");
     server->clearRequests();
-    planWritesFail = true;
+    writes.failHolding = kPlanWrite;
     {
         CardLoginUpload beforeRestart(*form, form->loginResults->Completion());
         beforeRestart.ResendUnconfirmed();
@@ -1678,10 +1656,8 @@ TEST_F(CardLoginUploadTest, AVisitTheKioskEndedIsNotEndedAgainAfterARestart)
         WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
         EXPECT_EQ(ResultPuts(), QStringList());
     }
-    planWritesFail = false;
-    CardResultOutbox restarted(outboxFolder.path(),
-                               [this](const QString &path, const QByteArray &bytes) { return Write(path, bytes); },
-                               [this] { return now; });
+    writes.failHolding.clear();
+    CardResultOutbox restarted(outboxFolder.path(), writes.Writer(), [this] { return now; });
     CardResultLedger::Set(&restarted);
     restarted.WaitLoaded();
     EXPECT_FALSE(restarted.IsPlanned(entry));
@@ -1711,12 +1687,12 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     };
     GiveVisit();
     PresentCard(StrengthCard(kCard, 1));
-    diskFull = true;
+    writes.full = true;
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 30'000);
-    diskFull = false;
+    writes.full = false;
     now += 30'000;
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));
@@ -1838,7 +1814,7 @@ public:
         CompleteLogin();
         ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
         server->setControl("{}");
-        diskFull = true;
+        writes.full = true;
     }
 
     void UploadTakenFromTheCardUserChain()
@@ -1846,7 +1822,7 @@ public:
         server->setFaults({UploadFault(kLegPress, {.hold = true})});
         ReadOnTheHomeScreen(LegPressCard());
         ASSERT_TRUE(RunUntil([this] { return Logged(kLegPress); }, kEventTimeoutMs));
-        diskFull = true;
+        writes.full = true;
         server->setControl("{}");
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
     }
@@ -1856,11 +1832,11 @@ public:
     void FillTheDiskAfterTheOwnersNote(const CardImage &card)
     {
         ReadOnTheHomeScreen(card);
-        writesLeftBeforeTheDiskFills = 1;
+        writes.leftBeforeFull = 1;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
         ASSERT_TRUE(outbox.Visit(entry).value_or(ReadVisit{}).SettlesOwner());
-        writesLeftBeforeTheDiskFills.reset();
-        diskFull = true;
+        writes.leftBeforeFull.reset();
+        writes.full = true;
     }
 
     void CardUserPlanNotNoted() { FillTheDiskAfterTheOwnersNote(LegPressCard()); }
@@ -1885,7 +1861,7 @@ public:
         CardImage card = StrengthCard({{"Leg press", 4, 1, kPlan}, {"Rowing", 99, 1, kPlan}});
         card.Set(CardLayout::kHeaderSize + ExerciseEntry::kExerciseTypeID, 1, 1);
         ReadOnTheHomeScreen(card);
-        diskFull = true;
+        writes.full = true;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
         EXPECT_FALSE(Logged(kLegPress));
     }
@@ -1947,7 +1923,7 @@ TEST_P(CardLoginUploadFullDiskTest, RepeatsNothingBeforeTheReadsWait)
     const int step = kiosktest::ScaledCount(5, 15);
     for (int second = step; second <= 240 && outbox.State(entry) == QLatin1String("pending"); second += step) {
         now = second * 1000;
-        diskFull = second < 100;
+        writes.full = second < 100;
         const int before = ReadRequests();
         form->cardResults->ResendUnconfirmed();
         // A chain ends with its visit end still on the worker.

@@ -240,7 +240,7 @@ protected:
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=KilledKiosk.DISABLED_ReadsTheCard"),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        const bool ended = child.waitForFinished(kChildStartTimeoutMs + kEventTimeoutMs);
+        const bool ended = child.waitForFinished(kEventTimeoutMs);
         output = child.readAll();
         return ended && child.exitStatus() == QProcess::CrashExit;
     }

@@ -29,10 +29,11 @@ using hometest::RunUntil;
 using kiosktest::kEventTimeoutMs;
 
 // An ending takes well under a millisecond of the GUI thread's own time. The
-// budget leaves room for a lock the GUI thread shares with a worker that a
-// loaded machine keeps from running; a wait for the held read, the fault this
-// test is for, lasts seconds.
-constexpr double kEndingBudgetMs = 100;
+// budget, over a thousand times that, leaves room for a lock the GUI thread
+// shares with a worker that a loaded machine keeps from running; a wait for
+// the held read, the fault this test is for, lasts until the server lets the
+// read go, which it does only after the ending.
+constexpr double kEndingBudgetMs = 1000;
 
 // How long the calling thread has waited, ready to run, for a CPU (ns): the
 // second field of its schedstat; 0 where the kernel keeps none.

@@ -17,15 +17,12 @@
 
 namespace logintest {
 
-using namespace std::chrono_literals;
-
 LoginScreenTest::LoginScreenTest()
 {
     kiosk::MessageBox::SetHandler([this](kiosk::MessageBox::Kind kind, const QString &caption, const QString &text) {
         questions.push_back({kind, caption, text});
         return answerYes;
     });
-    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     // A controller left by an earlier test talks to that test's server.
     CommunicationCtrl::DestroyInstance();
 }
@@ -35,7 +32,6 @@ LoginScreenTest::~LoginScreenTest()
     form.reset();
     CommunicationCtrl::DestroyInstance();
     ClearCatalogues();
-    CommunicationThread::SetTimeout(30s);
     kiosk::MessageBox::SetHandler({});
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QStringList>
@@ -53,6 +54,7 @@ protected:
     std::vector<std::pair<QString, QString>> nameLogins();
     QStringList cardLogins();
 
+    kiosktest::ScopedExchangeTimeout exchangeTimeout;
     kiosktest::KioskFolders folders;
     kiosktest::FixtureServer server;
     std::unique_ptr<TMainClientLoginForm> form;

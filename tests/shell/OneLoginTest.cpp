@@ -290,7 +290,6 @@ public:
         kiosk::MemberScreens::SetSignUpMaker({});
         gReaderType = kSmartCardReader;
         gTimeOut = 0;
-        CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     }
 
     void Faults(const std::vector<kiosktest::Fault> &faults) { server->setFaults(faults); }
@@ -357,17 +356,19 @@ const OddEnding kOddEndings[] = {
      }},
     {{"chain_request_timed_out"},
      [](LoginEndingTest &t) {
-         // The time-out is shortened only once her look-up is under way, and
-         // given back once the login has ended: a loaded machine may take
-         // longer than it for an exchange that is answered (the look-up, the
-         // next member's login), never for her programs, which are held.
+         // The time-out is shortened only from her look-up's answer until her
+         // programs are asked for: a loaded machine may take longer than it
+         // for an exchange that is answered (the look-up, the next member's
+         // login), never for her programs, which are held.
          t.Faults({{.path = "mach-api/users/", .hold = true}, {.path = "mach-api/trainings/", .hold = true}});
          t.TypeAnna();
          ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/users/"); }, kiosktest::kEventTimeoutMs));
-         CommunicationThread::SetTimeout(std::chrono::milliseconds(300));
-         t.Faults({{.path = "mach-api/trainings/", .hold = true}});
+         {
+             const kiosktest::ScopedExchangeTimeout shortened(std::chrono::milliseconds(300));
+             t.Faults({{.path = "mach-api/trainings/", .hold = true}});
+             ASSERT_TRUE(RunUntil([&t] { return t.Asked("mach-api/trainings/"); }, kiosktest::kEventTimeoutMs));
+         }
          t.WaitForTheLoginsEnd();
-         CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
      }},
     {{"chain_request_500"},
      [](LoginEndingTest &t) {

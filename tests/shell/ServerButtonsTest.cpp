@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 using kiosktest::FixtureServer;
@@ -38,7 +36,6 @@ protected:
         gAuthPassword = primary.options().password;
         gCAFile = FixtureServer::caFile();
         QDir(folders.settingsFolder()).mkpath("activity_images");
-        CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
         CommunicationCtrl *ctrl = CommunicationCtrl::GetInstance();
         ctrl->SetServerAccount(gAddress, gAuthUsername, gAuthPassword);
         ctrl->SetAlternativeServerAccount(
@@ -48,7 +45,6 @@ protected:
     {
         CommunicationCtrl::DestroyInstance();
         ClearCatalogues();
-        CommunicationThread::SetTimeout(30s);
     }
 
     static void click(const QWidget *dialog, const char *button) { control<QAbstractButton>(dialog, button)->click(); }
@@ -57,6 +53,7 @@ protected:
         return QTest::qWaitFor([&server] { return !server.requests().empty(); }, kiosktest::kEventTimeoutMs);
     }
 
+    kiosktest::ScopedExchangeTimeout exchangeTimeout;
     FixtureServer primary;
     FixtureServer alternative;
 };

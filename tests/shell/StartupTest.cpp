@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,35 +163,32 @@ TEST_F(StartupTest, TitleIsSetAndCaptionsAreTranslated)
 
 // "shutdown" typed while the server holds the kiosk's requests: the kiosk
 // ends at once instead of waiting out each held exchange, so it can be
-// started again right away.
+// started again right away. The server holds them, and the exchanges wait for
+// them, past the test's time limit: a kiosk that waited for them never ends.
 TEST_F(StartupTest, ShutdownDoesNotWaitForAServerThatHoldsItsRequests)
 {
-    using namespace std::chrono_literals;
+    const kiosktest::ScopedExchangeTimeout exchangeTimeout;
     kiosktest::FixtureServer server;
     server.setFaults({{.hold = true}});
     folders.writeFile(settingsIni(), "[Kiosk]\nFStart=0\nAddress=" + server.address().toUtf8() + "\nCAFile="
                                          + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nAuthUsername="
                                          + server.options().user.toUtf8() + "\nAuthPassword="
                                          + server.options().password.toUtf8() + "\n");
-    // Far beyond the bound below, so that waiting the exchanges out fails.
-    CommunicationThread::SetTimeout(60s);
-    QElapsedTimer sinceShutdown;
+    bool shutDown = false;
     whenReady(
         &watches, [&server] { return MainClientLoginForm && MainClientLoginForm->isVisible() && !server.requests().empty(); },
-        [&sinceShutdown] {
+        [&shutDown] {
             MainClientLoginForm->findChild<QLineEdit *>("LoginEdit")->setText(QStringLiteral("shutdown"));
-            sinceShutdown.start();
+            shutDown = true;
             MainClientLoginForm->LoginButtonClick();
         });
     // A login screen that never asks the server still ends the run.
-    QTimer::singleShot(kiosktest::kChildStartTimeoutMs, &watches, [&sinceShutdown] {
-        if (MainClientLoginForm && !sinceShutdown.isValid())
+    QTimer::singleShot(kiosktest::kEventTimeoutMs, &watches, [&shutDown] {
+        if (MainClientLoginForm && !shutDown)
             MainClientLoginForm->close();
     });
     EXPECT_EQ(kiosk::kioskMain(), 0);
-    CommunicationThread::SetTimeout(30s);
-    ASSERT_TRUE(sinceShutdown.isValid()) << "the login screen never asked the server";
-    EXPECT_LT(sinceShutdown.elapsed(), kiosktest::kEventTimeoutMs);
+    ASSERT_TRUE(shutDown) << "the login screen never asked the server";
     EXPECT_TRUE(kiosk::InstanceLock(QStringLiteral("Kiosk_Tallowmere_Software_mutex")).isHeld());
 }
 

@@ -317,8 +317,6 @@ bool RunUntil(const std::function<bool()> &done, int timeoutMs, const std::funct
 
 LoginFormTest::LoginFormTest(const QByteArray &settings, int readerType)
 {
-    using namespace std::chrono_literals;
-    CommunicationThread::SetTimeout(kiosktest::kExchangeTimeout);
     const QByteArray ini = "[Kiosk]\nAutoWrite=0\nFStart=0\nAddress=" + server->address().toUtf8() + "\nCAFile="
         + kiosktest::FixtureServer::caFile().toUtf8() + "\n[Settings]\nLanguage=English.xml\nAuthUsername="
         + server->options().user.toUtf8() + "\nAuthPassword=" + server->options().password.toUtf8() + "\n" + settings
@@ -337,8 +335,6 @@ LoginFormTest::~LoginFormTest()
     form.reset();
     kiosk::CardReaders::Set(nullptr);
     ClearCatalogues();
-    using namespace std::chrono_literals;
-    CommunicationThread::SetTimeout(30s);
 }
 
 void LoginFormTest::Result(long code, long lParam)

@@ -3,6 +3,7 @@
 #include "common/FakeCardReaders.h"
 #include "common/FixtureServer.h"
 #include "common/KioskFolders.h"
+#include "common/Waits.h"
 #include "shell/HostedScreen.h"
 
 #include <QByteArray>
@@ -128,6 +129,7 @@ protected:
     // does and waits for the home screen (a fatal failure when it never shows).
     void LogInByName(const QString &user, const QString &password);
 
+    kiosktest::ScopedExchangeTimeout exchangeTimeout;
     kiosktest::FakeCardReaders readers;
     std::unique_ptr<TMainClientLoginForm> form;
 

@@ -1,6 +1,7 @@
 #include "platform/widgets/ChartView.h"
 
 #include "common/PaintCount.h"
+#include "common/Waits.h"
 
 #include <QApplication>
 #include <QBarSet>
@@ -169,7 +170,7 @@ void Settle(QObject &context)
 {
     bool settled = false;
     QMetaObject::invokeMethod(&context, [&settled] { settled = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }));
+    ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }, kiosktest::kEventTimeoutMs));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 

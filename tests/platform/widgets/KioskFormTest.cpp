@@ -1,6 +1,7 @@
 #include "platform/widgets/KioskForm.h"
 
 #include "common/PaintCount.h"
+#include "common/Waits.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -30,7 +31,8 @@ TEST(KioskFormTest, ControlsPaintOnceAsTheFormFirstShows)
 
     // Shown as the kiosk shows its forms: from an event the loop delivers.
     QMetaObject::invokeMethod(&form, [&form] { form.show(); }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.windowHandle() != nullptr && form.windowHandle()->isExposed(); },
+                                kiosktest::kEventTimeoutMs));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     for (int i = 0; i < 3; ++i)
