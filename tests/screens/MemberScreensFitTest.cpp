@@ -668,32 +668,31 @@ TEST_F(MemberScreensFitTest, TheSignUpShowsNamesInEachScriptWhole)
 // frame of its field (or the circle of the choice after it) and is drawn
 // whole inside its own place: the Thai user name ran under its frame, and
 // others ended touching theirs.
-TEST_F(MemberScreensFitTest, EverySignUpCaptionEndsClearOfItsField)
+TEST_P(MemberScreensLanguageFitTest, EndsEverySignUpCaptionClearOfItsField)
 {
     constexpr int kLeastGap = 6;
     const std::pair<const char *, const char *> captions[] = {
         {"lblFirstName", "Image2"}, {"lblLastName", "Image6"}, {"lblAge", "Image7"},      {"lblDateOfBirth", "Image7"},
         {"lblUsername", "Image8"},  {"lblPassword", "Image9"}, {"lblSex", "imgMaleGrey"}, {"lblMale", "imgFemaleGrey"},
     };
+    const QString &file = GetParam();
     const auto restore = qScopeGuard([] { kiosk::InstallFontFallbacks(); });
     std::vector<std::string> overflows;
-    for (const QString &file : kiosktest::shippedLanguageFiles()) {
-        TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
-        kiosk::InstallFontFallbacks(file);
-        QWidget login;
-        login.resize(1920, 1080);
-        Tregister_Form screen(&login);
-        login.show();
-        for (const auto &[captionName, frameName] : captions) {
-            QLabel &caption = *screen.findChild<QLabel *>(QLatin1String(captionName));
-            const int frameLeft = formstest::DrawnLeft(*screen.findChild<QLabel *>(QLatin1String(frameName)));
-            if (auto overflow = formstest::CaptionOverflow(
-                    caption, frameLeft, kLeastGap, QFileInfo(file).baseName() + QLatin1Char(' ') + QLatin1String(captionName)))
-                overflows.push_back(*overflow);
-        }
-        if (kScreenshotLanguages.contains(QFileInfo(file).fileName()))
-            Save(screen, QStringLiteral("signup_captions_%1").arg(QFileInfo(file).baseName()));
+    TextCtrl::GetTranslationText() = kiosktest::loadShippedLanguage(file);
+    kiosk::InstallFontFallbacks(file);
+    QWidget login;
+    login.resize(1920, 1080);
+    Tregister_Form screen(&login);
+    login.show();
+    for (const auto &[captionName, frameName] : captions) {
+        QLabel &caption = *screen.findChild<QLabel *>(QLatin1String(captionName));
+        const int frameLeft = formstest::DrawnLeft(*screen.findChild<QLabel *>(QLatin1String(frameName)));
+        if (auto overflow = formstest::CaptionOverflow(
+                caption, frameLeft, kLeastGap, QFileInfo(file).baseName() + QLatin1Char(' ') + QLatin1String(captionName)))
+            overflows.push_back(*overflow);
     }
+    if (kScreenshotLanguages.contains(QFileInfo(file).fileName()))
+        Save(screen, QStringLiteral("signup_captions_%1").arg(QFileInfo(file).baseName()));
     EXPECT_TRUE(overflows.empty()) << Lines(overflows);
 }
 
