@@ -29,8 +29,8 @@ QString NotedFor(const ReadVisit &stay)
 // A card that names a member is hers: on the server whose record names her,
 // else on her home screen's server, else on the server that knows the card.
 // An older kiosk's note of another member wins once the card's record names
-// her on her server: she logged in by the card, given on to her, and that
-// kiosk's card login noted her visit.
+// her on her server: the card is hers, she logged in by it (that kiosk's card
+// login noted her visit) or read it on her own home screen.
 CardReadStep ForTheCardsMember(int cardMember, const ReadVisit &stay, const CardRecordAnswer &record,
                                const std::function<bool(const QString &)> &isKioskServer)
 {

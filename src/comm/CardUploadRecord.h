@@ -34,7 +34,7 @@ struct ReadVisit
     // The read was kept by an older kiosk, which numbered no reads: there a
     // note without atRead may be the home screen's stay at the read as well
     // as the member of its card login. Read from the file, never written.
-    bool olderKiosks = false;
+    bool keptByOlderKiosk = false;
 
     // An older kiosk's note of another member than the card names
     // (`cardMember`, 0: nobody): the home screen's stay at the read, or the
@@ -42,7 +42,7 @@ struct ReadVisit
     // record tells which.
     bool IsOlderNoteOfAnother(int cardMember) const
     {
-        return olderKiosks && !atRead && cardMember > 0 && cardMember != member;
+        return keptByOlderKiosk && !atRead && cardMember > 0 && cardMember != member;
     }
     // Whether the note settles whose read it is, and on which server, for a
     // read of a card that names `cardMember`.

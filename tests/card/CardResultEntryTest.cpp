@@ -181,8 +181,8 @@ TEST(CardResultEntry, TheCountOfKeptReadsIsOneKeyAndUnknownKeysAreKept)
     EXPECT_TRUE(read.IsSound());
     read.Confirm(1);
     read.NoteVisit({500, 42, QStringLiteral("gym.example"), false});
-    EXPECT_FALSE(read.Visit()->olderKiosks);
-    EXPECT_TRUE(Stored(R"({"visit":{"id":500,"member":42,"server":"gym.example","ended":false}})").Visit()->olderKiosks);
+    EXPECT_FALSE(read.Visit()->keptByOlderKiosk);
+    EXPECT_TRUE(Stored(R"({"visit":{"id":500,"member":42,"server":"gym.example","ended":false}})").Visit()->keptByOlderKiosk);
     read.NoteCleanUp(true);
     read.MarkDone();
     const QByteArray stored = read.Stored();

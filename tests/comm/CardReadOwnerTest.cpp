@@ -29,7 +29,7 @@ ReadVisit AnnasStay(int visit = 500)
 ReadVisit OlderKiosksNote(int member = 42)
 {
     ReadVisit note{500, member, kGym};
-    note.olderKiosks = true;
+    note.keptByOlderKiosk = true;
     return note;
 }
 
