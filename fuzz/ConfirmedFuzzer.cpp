@@ -63,7 +63,7 @@ void ReadEntry(std::span<const std::uint8_t> bytes)
         std::abort();
     if (const std::optional<kiosk::ReadVisit> visit = read->Visit()) {
         CardResultEntry again = *read;
-        if (again.NoteVisit(*visit))
+        if (again.NoteVisit(*visit) || visit->keptByOlderKiosk == number.has_value())
             std::abort();
     }
     CardResultEntry changed = *read;

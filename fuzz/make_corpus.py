@@ -370,7 +370,8 @@ def entry_seeds():
     """Card-result entries: a read as the kiosk keeps it (with its number in the outbox's count of kept
     reads), one planned with its visit, one whose owner was noted with no visit of hers (visit id 0),
     one that waited across a clean-up of its card (a note of an earlier read's results in its dropped
-    list), one an earlier kiosk wrote (an offset to its clock, no mark of a plan, no number), one whose
+    list), one an earlier kiosk wrote (an offset to its clock, no mark of a plan, no number), one it
+    wrote with another member's visit than its card names (a home screen's, or a card login's), one whose
     plan names exercises its card does not hold, a record of an uncleaned read, lists written as
     scalars, odd shapes (a number of the count out of range among them)."""
     image = base64.b64encode(dict(card_image_seeds())["strength"]).decode()
@@ -394,6 +395,8 @@ def entry_seeds():
     earlier = {key: value for key, value in read.items() if key not in ("readOnServers", "keptNumber")}
     yield "earlier", {**earlier, "clockOffsets": {"gym.example:443": -120000},
                       "uploads": [{"exercise": 0, "path": "11/", "body": "{}"}]}
+    yield "earlier-stay", {**earlier, "member": "43",
+                           "visit": {"id": 500, "member": 42, "server": "gym.example", "ended": False}}
     yield "uncleaned", {"serial": "0A1B2C3D", "read": "2026-01-01T08:00:00.000Z", "state": "done", "cleaned": False}
     yield "stray-uploads", {**earlier, "uploads": [{"exercise": -1, "path": "10/", "body": "{}"},
                                                    {"exercise": 0, "path": "11/", "body": "{}"},

@@ -411,8 +411,12 @@ std::optional<ReadVisit> CardResultEntry::Visit() const
     if (!visit.is_object() || !visit.value("id", Json()).is_number_integer()
         || !visit.value("member", Json()).is_number_integer())
         return std::nullopt;
-    return ReadVisit{visit["id"].get<int>(), visit["member"].get<int>(), TextOf(visit.value("server", Json())),
-                     visit.value("ended", Json()) == Json(true), visit.value("atRead", Json()) == Json(true)};
+    return ReadVisit{visit["id"].get<int>(),
+                     visit["member"].get<int>(),
+                     TextOf(visit.value("server", Json())),
+                     visit.value("ended", Json()) == Json(true),
+                     visit.value("atRead", Json()) == Json(true),
+                     !KeptNumber().has_value()};
 }
 
 bool CardResultEntry::NoteVisit(const ReadVisit &visit)

@@ -110,6 +110,8 @@ public:
     // nothing. How many it left out.
     int LeaveOutStrayUploads();
 
+    // The visit noted for the read, said to be an older kiosk's when the
+    // entry has no kept number.
     std::optional<ReadVisit> Visit() const;
     // False when it would change nothing: a visit already noted costs no write.
     bool NoteVisit(const ReadVisit &visit);

@@ -18,17 +18,36 @@ CardReadStep GoOn(int member, const QString &server, const QString &told,
     return {CardReadStep::GoOn, member, server, told};
 }
 
+// Whom the read was noted for, in staff words: the home screen's stay at the
+// read, or a member an older kiosk noted.
+QString NotedFor(const ReadVisit &stay)
+{
+    return stay.atRead ? QStringLiteral("it was read on the home screen of member %1").arg(stay.member)
+                       : QStringLiteral("it was noted for member %1").arg(stay.member);
+}
+
 // A card that names a member is hers: on the server whose record names her,
 // else on her home screen's server, else on the server that knows the card.
+// An older kiosk's note of another member wins once the card's record names
+// her on her server: the card is hers, she logged in by it (that kiosk's card
+// login noted her visit) or read it on her own home screen.
 CardReadStep ForTheCardsMember(int cardMember, const ReadVisit &stay, const CardRecordAnswer &record,
                                const std::function<bool(const QString &)> &isKioskServer)
 {
+    if (stay.IsOlderNoteOfAnother(cardMember) && record.holder == stay.member
+        && ServerAddress::sameServer(record.server, stay.server))
+        return GoOn(stay.member, stay.server,
+                    QStringLiteral("its card names member %1, but its card's record on %2 names member %3, whom it "
+                                   "was noted for: its results go to member %3")
+                        .arg(cardMember)
+                        .arg(record.server)
+                        .arg(stay.member),
+                    isKioskServer);
     const bool herHomeScreen = stay.member == cardMember && !stay.server.isEmpty();
     const QString server = record.holder == cardMember || !herHomeScreen ? record.server : stay.server;
     const QString told = stay.member != 0 && stay.member != cardMember
-                             ? QStringLiteral("it was read on the home screen of member %1, but its card names "
-                                              "member %2: its results go to member %2")
-                                   .arg(stay.member)
+                             ? QStringLiteral("%1, but its card names member %2: its results go to member %2")
+                                   .arg(NotedFor(stay))
                                    .arg(cardMember)
                              : QString();
     return GoOn(cardMember, server, told, isKioskServer);
@@ -41,9 +60,9 @@ CardReadStep ForTheHolder(const ReadVisit &stay, const CardRecordAnswer &record,
 {
     const bool another = stay.member != 0
                          && (record.holder != stay.member || !ServerAddress::sameServer(record.server, stay.server));
-    const QString told = another ? QStringLiteral("it was read on the home screen of member %1, but its card's "
-                                                  "record on %2 names member %3: its results go to member %3")
-                                       .arg(stay.member)
+    const QString told = another ? QStringLiteral("%1, but its card's record on %2 names member %3: its results go "
+                                                  "to member %3")
+                                       .arg(NotedFor(stay))
                                        .arg(record.server)
                                        .arg(record.holder)
                                  : QString();
@@ -72,7 +91,7 @@ CardReadStep NextCardReadStep(int cardMember, const std::optional<ReadVisit> &no
                               const std::optional<CardRecordAnswer> &record,
                               const std::function<bool(const QString &)> &isKioskServer)
 {
-    if (noted && noted->SettlesOwner())
+    if (noted && noted->SettlesOwner(cardMember))
         return GoOn(noted->member, noted->server, QString(), isKioskServer);
     const ReadVisit stay = noted && noted->member > 0 ? *noted : ReadVisit{};
     if (!record)

@@ -52,7 +52,9 @@ struct CardReadStep
 // (atRead), or its owner once settled. A settled read goes on for its owner.
 // An unsettled one asks the card's record first; then a card that names a
 // member is hers, one that names nobody is the record's holder's, and the
-// stay's member's only when no server holds the card. `isKioskServer` says
+// stay's member's only when no server holds the card. An older kiosk's note
+// of another member than the card names settles nothing: the read is hers
+// when the record names her, else the card's member's. `isKioskServer` says
 // whether a host is still one of the kiosk's servers.
 CardReadStep NextCardReadStep(int cardMember, const std::optional<ReadVisit> &noted,
                               const std::optional<CardRecordAnswer> &record,

@@ -29,11 +29,27 @@ struct ReadVisit
     QString server;     // the host it is on; empty when not known
     bool ended = false; // the kiosk sent its end, or the stay had ended it at the read
     // The home screen's stay at the read; false once the note names the
-    // read's owner, and in every note of an older kiosk, which named owners.
+    // read's owner, and in every note of an older kiosk.
     bool atRead = false;
+    // The read was kept by an older kiosk, which numbered no reads: there a
+    // note without atRead may be the home screen's stay at the read as well
+    // as the member of its card login. Read from the file, never written.
+    bool keptByOlderKiosk = false;
 
-    // Whether the note settles whose read it is, and on which server.
-    bool SettlesOwner() const { return !atRead && member > 0 && !server.isEmpty(); }
+    // An older kiosk's note of another member than the card names
+    // (`cardMember`, 0: nobody): the home screen's stay at the read, or the
+    // member who logged in by the card, given on to her. Only the card's
+    // record tells which.
+    bool IsOlderNoteOfAnother(int cardMember) const
+    {
+        return keptByOlderKiosk && !atRead && cardMember > 0 && cardMember != member;
+    }
+    // Whether the note settles whose read it is, and on which server, for a
+    // read of a card that names `cardMember`.
+    bool SettlesOwner(int cardMember) const
+    {
+        return !atRead && !IsOlderNoteOfAnother(cardMember) && member > 0 && !server.isEmpty();
+    }
 };
 
 // How a read reaches the card-user chain: read just now on the home screen,

@@ -161,8 +161,8 @@ TEST(CardResultEntry, EntriesOfOtherShapesStillRead)
 }
 
 // A read's number in the outbox's count is one key of its entry: an entry of
-// an older kiosk has none, and one of another shape or below 0 (a damaged
-// file) counts as none. A key the entry does not know, as a later kiosk may
+// an older kiosk has none, and its visit is said to be that kiosk's note; one
+// of another shape or below 0 (a damaged file) counts as none. A key the entry does not know, as a later kiosk may
 // write one, is kept through every change, as an older kiosk keeps this one.
 TEST(CardResultEntry, TheCountOfKeptReadsIsOneKeyAndUnknownKeysAreKept)
 {
@@ -181,6 +181,8 @@ TEST(CardResultEntry, TheCountOfKeptReadsIsOneKeyAndUnknownKeysAreKept)
     EXPECT_TRUE(read.IsSound());
     read.Confirm(1);
     read.NoteVisit({500, 42, QStringLiteral("gym.example"), false});
+    EXPECT_FALSE(read.Visit()->keptByOlderKiosk);
+    EXPECT_TRUE(Stored(R"({"visit":{"id":500,"member":42,"server":"gym.example","ended":false}})").Visit()->keptByOlderKiosk);
     read.NoteCleanUp(true);
     read.MarkDone();
     const QByteArray stored = read.Stored();

@@ -24,6 +24,15 @@ ReadVisit AnnasStay(int visit = 500)
     return {visit, 42, kGym, false, true};
 }
 
+// What an older kiosk noted, which numbered no reads: anna's visit 500 at
+// the gym, as her home screen's stay at the read or her card login's visit.
+ReadVisit OlderKiosksNote(int member = 42)
+{
+    ReadVisit note{500, member, kGym};
+    note.keptByOlderKiosk = true;
+    return note;
+}
+
 struct Row
 {
     const char *name;
@@ -77,6 +86,24 @@ TEST(CardReadOwnerTest, WhoseReadItIsFollowsTheFileThenTheRecordsFirstAnswer)
          CardReadStep::GoOn, 42, kGym, false},
         {"nobody holds it and the stay's server is gone: waits", 0, ReadVisit{0, 42, kGone, false, true},
          CardRecordAnswer{}, CardReadStep::Wait, 42, kGone, false},
+        {"this kiosk's card login of a card given on to her settles it for her", 43, ReadVisit{500, 42, kGym},
+         std::nullopt, CardReadStep::GoOn, 42, kGym, false},
+        {"an older kiosk's note of the card's member settles it", 42, OlderKiosksNote(), std::nullopt,
+         CardReadStep::GoOn, 42, kGym, false},
+        {"an older kiosk's note, the card naming nobody, settles it", 0, OlderKiosksNote(), std::nullopt,
+         CardReadStep::GoOn, 42, kGym, false},
+        {"an older kiosk's note of another member than the card names asks the record", 43, OlderKiosksNote(),
+         std::nullopt, CardReadStep::AskTheRecord, 0, kGym, false},
+        {"an older kiosk's read of bert's card on anna's home screen is his", 43, OlderKiosksNote(),
+         CardRecordAnswer{43, kGym}, CardReadStep::GoOn, 43, kGym, true},
+        {"an older kiosk's card login of a card given on to anna is hers", 43, OlderKiosksNote(),
+         CardRecordAnswer{42, kGym}, CardReadStep::GoOn, 42, kGym, true},
+        {"an older kiosk's note, her id on another server: the card's member's", 43, OlderKiosksNote(),
+         CardRecordAnswer{42, kOther}, CardReadStep::GoOn, 43, kOther, true},
+        {"an older kiosk's note, nobody holding the card: the card's member waits", 43, OlderKiosksNote(),
+         CardRecordAnswer{}, CardReadStep::Wait, 43, QString(), false},
+        {"this kiosk's stay at the read with the record naming her: the card's member's", 43, AnnasStay(),
+         CardRecordAnswer{42, kGym}, CardReadStep::GoOn, 43, kGym, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

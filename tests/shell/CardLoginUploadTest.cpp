@@ -13,6 +13,7 @@
 #include "common/Waits.h"
 #include "common/WorkerMarker.h"
 
+#include "card/CardResultEntry.h"
 #include "card/CardResultOutbox.h"
 #include "card/CardResults.h"
 #include "card/CardStatus.h"
@@ -1341,6 +1342,106 @@ TEST_F(CardLoginUploadTest, ACardNamingNobodyWhoseFirstTrySettledNothingGoesToIt
     EXPECT_EQ(log.count("whose read it is (member 43 on"), 1) << log.constData();
 }
 
+// Anna has no visit yet when her card, which names no member and which no
+// server holds, is read on her home screen: the read is hers all the same,
+// as her stay at the read names her and her server, and goes into the visit
+// the server shows her by then.
+TEST_F(CardLoginUploadTest, AReadOnAHomeScreenWithNoVisitYetIsTheStaysMembers)
+{
+    cardMember.clear();
+    ServeTwoOpenVisitsAndTheCardsRecord({});
+    LogInByName(QStringLiteral("anna"), QStringLiteral("anna-pw"));
+    Member().SetLastVisit(nullptr);
+    ReadCard(LegPressCard());
+    hometest::Send(form.get(), WM_KIOSK_CARD, 0, CardState::kCardIsRead);
+    ASSERT_NO_FATAL_FAILURE(ExpectSentIntoAlone(kLegPress, 500, 42));
+}
+
+namespace {
+
+// A read of a card that names bert (43) as the kiosk's previous version
+// kept it, waiting, anna's visit 500 noted for it: her home screen's stay,
+// or the visit of her card login. That version wrote no count of kept reads
+// and no note of a stay at the read.
+QByteArray PreviousVersionsRead(const QByteArray &image, const QString &server)
+{
+    const QDateTime read = QDateTime::currentDateTimeUtc();
+    const QJsonObject visit{{QStringLiteral("id"), 500},
+                            {QStringLiteral("member"), 42},
+                            {QStringLiteral("server"), server},
+                            {QStringLiteral("ended"), false}};
+    const QJsonObject entry{{QStringLiteral("serial"), kSerial},
+                            {QStringLiteral("member"), QStringLiteral("43")},
+                            {QStringLiteral("read"), read.toString(Qt::ISODateWithMs)},
+                            {QStringLiteral("readOnServers"), QJsonObject{{server, read.toMSecsSinceEpoch()}}},
+                            {QStringLiteral("image"), QString::fromLatin1(image.toBase64())},
+                            {QStringLiteral("state"), QStringLiteral("pending")},
+                            {QStringLiteral("confirmed"), QJsonArray()},
+                            {QStringLiteral("dropped"), QJsonArray()},
+                            {QStringLiteral("uploads"), QJsonArray()},
+                            {QStringLiteral("visit"), visit},
+                            {QStringLiteral("cleaned"), false}};
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact);
+}
+
+}
+
+// The kiosk's previous version kept a read of bert's card with anna's visit
+// noted: the card was read on her home screen and its look-up failed, or it
+// was given on to her and her card login stopped before its plan. The file
+// does not tell which; after the upgrade the card's record does. Bert's card
+// goes into his open visit 600, as that version sent it, and anna's visit is
+// neither given his results nor ended; the card the record gives anna goes
+// into her visit of the card login. Staff are told whose each read is.
+TEST_F(CardLoginUploadTest, AReadThePreviousVersionKeptGoesToWhomItsCardsRecordNames)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    form->show();
+    ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
+    const struct
+    {
+        const char *name;
+        QJsonArray cardsRecord;
+        QString resultSent;
+        int visit;
+        int member;
+    } cases[] = {
+        {"bert's card on anna's home screen", RecordOf("bert"), QStringLiteral("mach-api/visits_activities/6002/"),
+         600, 43},
+        {"his card given on to anna, at her card login", RecordOf("anna"), kLegPress, 500, 42},
+    };
+    int workout = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CardImage image = LegPressCard(++workout);
+        const QByteArray read = Bytes(image).left(image.UsedLength());
+        entry = CardResultEntry::IdOf(read, kSerial);
+        QTemporaryDir olderKiosksFolder;
+        writePrivateFile(olderKiosksFolder.filePath(entry + QStringLiteral(".json")),
+                         PreviousVersionsRead(read, server->address()));
+        CardResultOutbox upgraded(olderKiosksFolder.path(), {}, [this] { return now; });
+        CardResultLedger::Set(&upgraded);
+        upgraded.WaitLoaded();
+        ServeTwoOpenVisitsAndTheCardsRecord(c.cardsRecord);
+        form->cardResults->ResendUnconfirmed();
+        ASSERT_TRUE(RunUntil([&] { return upgraded.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+            << upgraded.State(entry).toStdString() << " " << upgraded.DropNotes(entry).join(u'|').toStdString();
+        WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+        EXPECT_EQ(ResultPuts(), QStringList{c.resultSent});
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/600/")), c.visit == 600) << Puts().join(u' ').toStdString();
+        EXPECT_EQ(Logged(QStringLiteral("mach-api/visits/500/")), c.visit == 500) << Puts().join(u' ').toStdString();
+        const std::optional<ReadVisit> visit = upgraded.Visit(entry);
+        ASSERT_TRUE(visit.has_value());
+        EXPECT_EQ(visit->id, c.visit);
+        EXPECT_EQ(visit->member, c.member);
+        CardResultLedger::Set(&outbox);
+    }
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("it was noted for member 42, but its card names member 43: its results go to member 43"), 1)
+        << log.constData();
+    EXPECT_EQ(log.count("names member 42, whom it was noted for: its results go to member 42"), 1) << log.constData();
+}
+
 // Anna's card is read on her home screen while her visit is open, but the
 // look-up of its user is answered 503. By the retry the server shows her
 // visit closed, half an hour before: the results go into it, and no end of
@@ -1834,7 +1935,7 @@ public:
         ReadOnTheHomeScreen(card);
         writes.leftBeforeFull = 1;
         ASSERT_TRUE(RunUntil([this] { return ChainEnded(); }, kEventTimeoutMs));
-        ASSERT_TRUE(outbox.Visit(entry).value_or(ReadVisit{}).SettlesOwner());
+        ASSERT_TRUE(outbox.Visit(entry).value_or(ReadVisit{}).SettlesOwner(cardMember.toInt()));
         writes.leftBeforeFull.reset();
         writes.full = true;
     }
