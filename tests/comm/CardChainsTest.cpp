@@ -82,7 +82,7 @@ public:
     std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
     bool NoteVisit(const kiosk::ReadVisit &named) override
     {
-        if (!visitStored)
+        if (!visitStored || (named.id > 0 && !namedVisitStored))
             return false;
         const bool ended = named.ended || (visit && visit->id == named.id && visit->ended);
         visit = named;
@@ -101,6 +101,7 @@ public:
     QString server; // where the planned uploads go
     bool planStored = true;
     bool visitStored = true; // false: a full disk refuses every note of the visit
+    bool namedVisitStored = true; // false: the disk fills once the owner is noted, before her visit
     std::set<int> confirmed;
     QStringList dropped;
     QStringList droppedExercises;
@@ -294,6 +295,22 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         EXPECT_EQ(uploads->dropped, c.dropped);
         EXPECT_EQ(uploads->done, 0);
     }
+}
+
+// The disk fills between the note of the read's owner and that of her open
+// visit: nothing of the read goes, neither its result nor the visit's end. It
+// waits, told, to be merged again at its next try.
+TEST_F(CardUserChainTest, AReadWhoseVisitCannotBeNotedSendsNothing)
+{
+    primary.setControl(R"({"routes": [)" + kiosktest::AnnasOpenVisitRoute() + "]}");
+    auto uploads = std::make_shared<RecordingUploads>();
+    uploads->namedVisitStored = false;
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
+    EXPECT_EQ(Logged(2), (Lines{chain.begin(), chain.begin() + 2}));
+    EXPECT_EQ(uploads->putOff, QStringList{"its visit (500) could not be written into its file"});
+    EXPECT_TRUE(uploads->dropped.isEmpty());
+    EXPECT_EQ(uploads->done, 0);
+    EXPECT_TRUE(uploads->server.isEmpty()) << "nothing planned";
 }
 
 // A read whose only known member is its card's waits while no server holds
