@@ -39,14 +39,18 @@ public:
     // One exercise's results cannot go anywhere (no matching exercise, one
     // not performed, one the upload marks sent without a request); the rest
     // of the read goes on.
-    [[nodiscard]] virtual bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex, const QString &reason) = 0;
+    [[nodiscard]] virtual bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex,
+                                                   const QString &reason) = 0;
     // Every request that will carry the read's results, with the server
     // (host) they go to, noted in one step before the first is sent; false
     // when they could not be noted, and then none may be sent until
     // StorePlan has noted them. The read keeps them meanwhile: they name the
     // visit its results were merged into, and a new merge would take
     // whatever visit is its member's last by then.
-    [[nodiscard]] virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
+    [[nodiscard]] virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &)
+    {
+        return true;
+    }
     // Notes a plan kept since its first write failed, or a drop (MarkDropped)
     // or a clean-up of the read's card kept so: true once what was decided
     // for the read, if anything, is noted.

@@ -333,7 +333,8 @@ bool CardLoginUpload::NoteWhatGoes(std::optional<LedgerUploadRecord> &record, co
     const bool visitNoted = !record || record->NoteVisit({last.GetId(), walkMember->GetId(), walkServer.host, false});
     if (!visitNoted)
         record->PutOff(QStringLiteral("its visit (%1) could not be written into its file").arg(last.GetId()));
-    walkFates = DecideReadFates(last, merged, [&](int exercise) { return record && record->IsSentOrEarlierReads(exercise); });
+    walkFates = DecideReadFates(last, merged,
+                                [&](int exercise) { return record && record->IsSentOrEarlierReads(exercise); });
     if (walkFates.nothingMatched) {
         // A drop not written is held by the outbox, which notes it before
         // anything else of the read.

@@ -33,7 +33,8 @@ const FateCase kFates[] = {
     {{"a machine step program done"}, kMachineStepProgramKind, "O", false, CardExerciseFate::Send, ""},
     {{"not performed"}, kStrengthKind, "N", false, CardExerciseFate::GiveUp, "not performed"},
     {{"no matching exercise"}, std::nullopt, "", false, CardExerciseFate::GiveUp, "no matching exercise"},
-    {{"a kind without card results"}, kBalanceKind, "F", false, CardExerciseFate::GiveUp, "marked sent without an upload"},
+    {{"a kind without card results"}, kBalanceKind, "F", false, CardExerciseFate::GiveUp,
+     "marked sent without an upload"},
     {{"another kind without card results"}, kStretchKind, "U", false, CardExerciseFate::GiveUp,
      "marked sent without an upload"},
     // The home screen judges such a kind "N": both roads name the kind.
@@ -123,9 +124,8 @@ TEST(CardExerciseFate, AReadWhoseOwnExercisesAllFoundNothingGoesNowhereAsAWhole)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(kiosk::DecideReadFates(visit, c.merged, [&](int exercise) { return c.earlierReads.contains(exercise); })
-                      .nothingMatched,
-                  c.nothingMatched);
+        const auto earlierReads = [&](int exercise) { return c.earlierReads.contains(exercise); };
+        EXPECT_EQ(kiosk::DecideReadFates(visit, c.merged, earlierReads).nothingMatched, c.nothingMatched);
     }
 }
 
