@@ -33,6 +33,7 @@ public:
     bool IsSentOrEarlierReads(int) override { return false; }
     bool Confirm(int) override { return true; }
     bool MarkDropped(const QString &) override { return true; }
+    bool MarkExerciseDropped(int, const QString &) override { return true; }
     bool MarkDone() override { return true; }
     QString ReadId() const override { return m_id; }
     std::optional<kiosk::ReadVisit> Visit() const override { return std::nullopt; }

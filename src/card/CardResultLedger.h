@@ -30,27 +30,31 @@ public:
     // it up).
     virtual bool IsSentOrEarlierReads(const QString &outboxEntry, int exerciseIndex) = 0;
     // The server answered 2xx to this exercise.
-    virtual bool Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
+    [[nodiscard]] virtual bool Confirm(const QString &outboxEntry, int exerciseIndex) = 0;
     // The read's results cannot go anywhere (no card user, no visit
     // visit, no matching exercise, ...); they stay in the outbox, marked so.
-    virtual bool MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
+    [[nodiscard]] virtual bool MarkDropped(const QString &outboxEntry, const QString &reason) = 0;
     // Every sendable exercise of the read is confirmed (the visit ended).
-    virtual bool MarkDone(const QString &outboxEntry) = 0;
+    [[nodiscard]] virtual bool MarkDone(const QString &outboxEntry) = 0;
     // One exercise's results cannot go anywhere (no matching exercise, one
     // not performed, one the upload marks sent without a request); the rest
     // of the read goes on.
-    virtual bool MarkExerciseDropped(const QString &, int, const QString &) { return true; }
+    [[nodiscard]] virtual bool MarkExerciseDropped(const QString &outboxEntry, int exerciseIndex,
+                                                   const QString &reason) = 0;
     // Every request that will carry the read's results, with the server
     // (host) they go to, noted in one step before the first is sent; false
     // when they could not be noted, and then none may be sent until
     // StorePlan has noted them. The read keeps them meanwhile: they name the
     // visit its results were merged into, and a new merge would take
     // whatever visit is its member's last by then.
-    virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &) { return true; }
+    [[nodiscard]] virtual bool PlanUploads(const QString &, const std::vector<PlannedUpload> &, const QString &)
+    {
+        return true;
+    }
     // Notes a plan kept since its first write failed, or a drop (MarkDropped)
     // or a clean-up of the read's card kept so: true once what was decided
     // for the read, if anything, is noted.
-    virtual bool StorePlan(const QString &) { return true; }
+    [[nodiscard]] virtual bool StorePlan(const QString &) { return true; }
     // An upload of the read (exercise -1: a look-up for it) failed with this
     // HTTP status (0: no answer). A final refusal is recorded; anything else
     // puts the read off. With its server known it is a failure of that
@@ -100,10 +104,10 @@ public:
     virtual std::optional<qint64> KeepReadOnServerMs(const QString &, const QString &) { return std::nullopt; }
     // As CardUploadRecord names them, for the read of an entry.
     virtual std::optional<ReadVisit> Visit(const QString &) const = 0;
-    virtual bool NoteVisit(const QString &, const ReadVisit &) = 0;
+    [[nodiscard]] virtual bool NoteVisit(const QString &, const ReadVisit &) = 0;
     // The kiosk sent the end of the read's visit (a card login's, after its
     // results); nothing when no visit is noted.
-    virtual bool NoteVisitEnded(const QString &) { return true; }
+    [[nodiscard]] virtual bool NoteVisitEnded(const QString &) { return true; }
     virtual void PutOff(const QString &, const QString &) {}
     // Tells staff a note of the read, once a start.
     virtual void Tell(const QString &, const QString &) {}

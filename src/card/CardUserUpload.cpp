@@ -47,19 +47,25 @@ void TellResultsStayOnCard()
 // read it is from this and the card's record: the stay's member only when
 // her card names her, or no server holds the card and it names nobody. A
 // visit the stay ended already (a card login's check-out) is noted as ended,
-// so the read does not end it again.
-void NoteTheStaysMember(LedgerUploadRecord &record)
+// so the read does not end it again. False when the note could not be
+// written: the read then waits, told, as a read whose owner could not be
+// written does.
+bool NoteTheStaysMember(LedgerUploadRecord &record)
 {
     const CommunicationCtrl &ctrl = *CommunicationCtrl::GetInstance();
     const webPerson *member = ctrl.GetPerson();
     const std::optional<CommunicationCtrl::ServerAccount> stayServer = ctrl.StayServer();
     if (member == nullptr || member->GetId() <= 0 || !stayServer)
-        return;
+        return true;
     const webVisit *visit = member->GetLastVisit();
-    if (visit != nullptr && visit->GetId() > 0)
-        record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, !visit->IsOpen(), true});
-    else
-        record.NoteVisit({0, member->GetId(), stayServer->host, false, true});
+    const bool noted = visit != nullptr && visit->GetId() > 0
+        ? record.NoteVisit({visit->GetId(), member->GetId(), ctrl.LastVisitServer().host, !visit->IsOpen(), true})
+        : record.NoteVisit({0, member->GetId(), stayServer->host, false, true});
+    if (!noted)
+        record.PutOff(QStringLiteral("the home screen's member at the read (member %1) could not be written into its "
+                                     "file")
+                          .arg(member->GetId()));
+    return noted;
 }
 
 void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
@@ -84,13 +90,15 @@ void SendToCardUser(const ReadCardSnapshot &card, CardReadRoad road)
     }
     auto record = std::make_shared<LedgerUploadRecord>(card.outboxEntry);
     if (visit->GetActivities().empty()) {
-        record->MarkDropped(QStringLiteral("no performed exercise"));
+        // A drop not written is held by the outbox, which notes it before
+        // anything else of the read.
+        (void)record->MarkDropped(QStringLiteral("no performed exercise"));
         return;
     }
     // Results read before belong to the visit and the moment of that read,
     // not to the stay they were read again in.
-    if (road == CardReadRoad::JustRead && !card.readBefore)
-        NoteTheStaysMember(*record);
+    if (road == CardReadRoad::JustRead && !card.readBefore && !NoteTheStaysMember(*record))
+        return;
     if (card.readBefore)
         road = CardReadRoad::TakenUpAgain;
     CommunicationCtrl::GetInstance()->RequestCardUser(card.serial.toLatin1(), std::move(visit),

@@ -131,11 +131,12 @@ std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseR
     return activity;
 }
 
-webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit)
+webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit,
+                                            const std::set<const webTrProgActivity *> &taken)
 {
     webTrProgActivity *activity = FindActivityForCardExercise(lastVisit.GetActivities(), card.machineId,
                                                               card.machineMode, card.exerciseTypeId,
-                                                              card.manufactureId, card.name);
+                                                              card.manufactureId, card.name, taken);
     if (activity == nullptr || activity->GetSettings() == nullptr)
         return nullptr;
     webTrprogSettings &settings = *activity->GetSettings();

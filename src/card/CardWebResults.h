@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 
 class webTrProgActivity;
 class webVisit;
@@ -23,9 +24,11 @@ struct CardExerciseResult;
 std::unique_ptr<webTrProgActivity> NewActivityFromCardResult(const CardExerciseResult &card,
                                                              const QString &weightUnit);
 
-// Writes the results into the last visit's activity for this exercise and
-// sets its status letter ("F" as planned, "U" under, "O" over, "N" not
-// performed). The activity written to; null when none with settings matches.
-webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit);
+// Writes the results into the last visit's activity for this exercise, of
+// those no other exercise of the card was written into (`taken`), and sets its
+// status letter ("F" as planned, "U" under, "O" over, "N" not performed). The
+// activity written to; null when none with settings matches.
+webTrProgActivity *MergeCardResultIntoVisit(const CardExerciseResult &card, webVisit &lastVisit, const QString &weightUnit,
+                                            const std::set<const webTrProgActivity *> &taken = {});
 
 }

@@ -91,24 +91,23 @@ void MergeInto(const webTrProgActivity &card, webTrProgActivity &server)
 // The server's exercises carry the manufacturer of their machine, and so does
 // each card exercise: a card exercise finds the server exercise of the very
 // machine that wrote it.
-MergedExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
-                                 const std::vector<int> &exerciseNumbers, std::vector<int> *unmatched)
+MergedCardExercises MergeCardResults(const webVisit &cardVisit, webVisit &lastVisit,
+                                     const std::vector<int> &exerciseNumbers)
 {
-    MergedExercises merged;
+    MergedCardExercises merged;
+    std::set<const webTrProgActivity *> taken;
     const auto &cardExercises = cardVisit.GetActivities();
     for (size_t i = 0; i < cardExercises.size(); ++i) {
         const webTrProgActivity &card = *cardExercises[i];
         const int number = i < exerciseNumbers.size() ? exerciseNumbers[i] : int(i);
         webTrProgActivity *server = FindActivityForCardExercise(
             lastVisit.GetActivities(), card.GetMachineId(), card.GetMachineMode(), card.GetExerciseTypeId(),
-            card.GetManufacturerId(), card.GetActivityName());
-        if (server == nullptr) {
-            if (unmatched != nullptr)
-                unmatched->push_back(number);
-            continue;
+            card.GetManufacturerId(), card.GetActivityName(), taken);
+        if (server != nullptr) {
+            MergeInto(card, *server);
+            taken.insert(server);
         }
-        MergeInto(card, *server);
-        merged[server] = number;
+        merged.push_back({number, server});
     }
     return merged;
 }

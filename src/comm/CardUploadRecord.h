@@ -56,15 +56,6 @@ struct ReadVisit
 // or taken up again from the outbox (after a restart, a failed look-up).
 enum class CardReadRoad { JustRead, TakenUpAgain };
 
-// Why a read's results, or one exercise's, go nowhere: the visit they went
-// into holds no exercise of theirs. The same words on every road.
-inline const QString kNoMatchingExercise = QStringLiteral("no matching exercise");
-
-// Why the results a card exercise put into a visit exercise do not go up: it
-// was not performed, or its kind takes no card results; empty when they go.
-// The same words on every road.
-QString WhyResultsStay(const webTrProgActivity &activity);
-
 // The upload of a visit exercise's card results, numbered as the read's
 // exercise `exercise`.
 PlannedUpload PlannedUploadOf(const webTrProgActivity &activity, int exercise, int visitId);
@@ -83,29 +74,21 @@ public:
     // to its upload once already, or its results belong to an earlier read of
     // the card, which sent them, waits with them or gave them up.
     virtual bool IsSentOrEarlierReads(int exercise) = 0;
-    virtual bool Confirm(int exercise) = 0;
+    [[nodiscard]] virtual bool Confirm(int exercise) = 0;
     // The read's results can go nowhere (the card has no user on the server,
     // the user has no visit, no exercise matches).
-    virtual bool MarkDropped(const QString &reason) = 0;
+    [[nodiscard]] virtual bool MarkDropped(const QString &reason) = 0;
     // One exercise's results go nowhere, for `reason`, noted in the read's
     // file ("exercise N: reason") and told once; the rest of the read goes on.
-    virtual bool MarkExerciseDropped(int /*exercise*/, const QString & /*reason*/) { return true; }
-    // The rule of both roads, the card login's and the home screen's, for an
-    // exercise of the read whose results do not go up (they matched no
-    // exercise of the visit, kNoMatchingExercise, or one WhyResultsStay names
-    // a reason for): given up, noted and told with `reason`. An exercise the
-    // read has nothing of its own to send of (its result an earlier read's,
-    // which sent it or gave it up and told it) is not noted again. False when
-    // the note could not be stored.
-    bool GiveUp(int exercise, const QString &reason);
+    [[nodiscard]] virtual bool MarkExerciseDropped(int exercise, const QString &reason) = 0;
     // Everything the read had to send is confirmed.
-    virtual bool MarkDone() = 0;
+    [[nodiscard]] virtual bool MarkDone() = 0;
     // Every request that will carry the read's results and the server (host)
     // they go to, noted in one step before the first is sent, so that a read
     // cut short goes on from its requests instead of a new merge. False when
     // they could not be noted: then none of them may be sent; the keeper
     // holds them until it can note them, and puts the read off meanwhile.
-    virtual bool PlanUploads(const std::vector<PlannedUpload> &, const QString &) { return true; }
+    [[nodiscard]] virtual bool PlanUploads(const std::vector<PlannedUpload> &, const QString &) { return true; }
     // An upload (exercise -1: a look-up of the read) failed with this HTTP
     // status, 0 when the server did not answer.
     virtual void UploadFailed(int, int) {}
@@ -126,7 +109,7 @@ public:
     // same visit named again keeps what was noted of its end. False when it
     // could not be written: a later try trusts what is noted, so nothing may
     // go on from a note that is not there.
-    virtual bool NoteVisit(const ReadVisit &) = 0;
+    [[nodiscard]] virtual bool NoteVisit(const ReadVisit &) = 0;
     // The member id the card carried at the read; 0 when it named none.
     virtual int CardMember() const = 0;
     // Something staff should know of the read, told once.

@@ -173,8 +173,10 @@ bool Follow(ChainContext &c, CardUserJob &job, const kiosk::CardReadStep &step)
         NoteWait(job, step.note);
         return false;
     case kiosk::CardReadStep::Drop:
+        // A drop not written is held by the record, which notes it before
+        // anything else of the read.
         if (job.record)
-            job.record->MarkDropped(step.note);
+            (void)job.record->MarkDropped(step.note);
         return false;
     }
     return false;
@@ -197,62 +199,21 @@ void Settle(ChainContext &c, CardUserJob &job, const kiosk::CardRecordAnswer &re
         EndJob(c);
 }
 
+// A drop not written is held by the record, which notes it before anything
+// else of the read.
 void DropJob(ChainContext &c, CardUserJob &job, const QString &reason)
 {
     if (job.record)
-        job.record->MarkDropped(reason);
+        (void)job.record->MarkDropped(reason);
     EndJob(c);
 }
 
 // Whether the read has nothing of its own to send of the card exercise: the
 // server took it from this read already, or its result is an earlier read's
 // of the card, which sent it, waits with it or gave it up.
-bool NothingOwnToSend(const CardUserJob &job, int exercise)
+bool SentOrEarlierReads(const CardUserJob &job, int exercise)
 {
-    return job.record && exercise >= 0 && job.record->IsSentOrEarlierReads(exercise);
-}
-
-// The card exercise an exercise of the owner's visit took its results
-// from; -1 for one the card did not touch.
-int CardExerciseOf(const CardUserJob &job, const webTrProgActivity &activity)
-{
-    const auto found = job.merged.find(&activity);
-    return found == job.merged.end() ? -1 : found->second;
-}
-
-bool CarriesResults(const webTrProgActivity &activity)
-{
-    return kiosk::WhyResultsStay(activity).isEmpty();
-}
-
-// Whether the exercise has results of the read's own to send that the server
-// has not confirmed yet; one that has none is marked as sent.
-bool NeedsUpload(const CardUserJob &job, webTrProgActivity &activity)
-{
-    if (activity.IsUploaded())
-        return false;
-    if (!CarriesResults(activity) || NothingOwnToSend(job, CardExerciseOf(job, activity))) {
-        activity.SetUploaded(true);
-        return false;
-    }
-    return true;
-}
-
-// Every upload of the card's exercises is noted, in one step, before the
-// first goes: a read cut short (a refused answer, a kiosk stopped) goes on
-// from these requests later, not from a new merge into whatever visit is last
-// by then. False when they could not be noted.
-bool PlanUploads(const CardUserJob &job, const webVisit &visit)
-{
-    if (!job.record)
-        return true;
-    std::vector<kiosk::PlannedUpload> uploads;
-    for (const auto &activity : visit.GetActivities()) {
-        const int exercise = CardExerciseOf(job, *activity);
-        if (exercise >= 0 && !activity->IsUploaded() && CarriesResults(*activity) && !NothingOwnToSend(job, exercise))
-            uploads.push_back(kiosk::PlannedUploadOf(*activity, exercise, visit.GetId()));
-    }
-    return job.record->PlanUploads(uploads, job.owner->server.host);
+    return job.record && job.record->IsSentOrEarlierReads(exercise);
 }
 
 // Sends the next exercise of the owner's visit with results to send; once
@@ -260,20 +221,17 @@ bool PlanUploads(const CardUserJob &job, const webVisit &visit)
 void UploadNextCardActivity(ChainContext &c, CardUserJob &job)
 {
     webVisit *visit = job.member ? job.member->GetLastVisit() : nullptr;
-    if (visit != nullptr) {
-        for (const auto &activity : visit->GetActivities()) {
-            if (!NeedsUpload(job, *activity))
-                continue;
-            job.sending = CardExerciseOf(job, *activity);
-            const kiosk::PlannedUpload upload = kiosk::PlannedUploadOf(*activity, job.sending, visit->GetId());
-            c.workers.QueueBody(kiosk::CardUserWorker, REQ_UPLOAD_CARD_ACTIVITY, "mach-api/visits_activities/",
-                                upload.path, upload.body, "PUT", ContextOf(job));
-            activity->SetUploaded(true);
-            return;
-        }
+    if (const std::optional<kiosk::VisitUpload> next = visit ? job.fates.NextUpload(*visit) : std::nullopt) {
+        job.sending = next->exercise;
+        const kiosk::PlannedUpload upload = kiosk::PlannedUploadOf(*next->activity, next->exercise, visit->GetId());
+        c.workers.QueueBody(kiosk::CardUserWorker, REQ_UPLOAD_CARD_ACTIVITY, "mach-api/visits_activities/",
+                            upload.path, upload.body, "PUT", ContextOf(job));
+        return;
     }
+    // One not written stays pending with every upload confirmed: its next
+    // try has nothing to send and marks it done.
     if (job.record && !job.failed)
-        job.record->MarkDone();
+        (void)job.record->MarkDone();
     EndJob(c);
 }
 
@@ -394,42 +352,26 @@ bool EndsVisit(const CardUserJob &job, const webVisit &visit)
     return visit.IsOpen() && !(noted && noted->id == visit.GetId() && noted->ended);
 }
 
-// Each card exercise whose results will not go up is given up, noted in the
-// read's file and told, by the rule the card login's road follows too: one
-// that matched no exercise of the visit, and one that matched an exercise
-// not performed or of a kind that takes no card results. False when a note
-// could not be stored.
-bool GiveUpWhatStays(const CardUserJob &job, const webVisit &visit, const std::vector<int> &unmatched)
-{
-    if (!job.record)
-        return true;
-    bool noted = true;
-    for (const int exercise : unmatched)
-        noted = job.record->GiveUp(exercise, kiosk::kNoMatchingExercise) && noted;
-    for (const auto &activity : visit.GetActivities()) {
-        const int exercise = CardExerciseOf(job, *activity);
-        if (exercise >= 0 && !activity->IsUploaded() && !CarriesResults(*activity))
-            noted = job.record->GiveUp(exercise, kiosk::WhyResultsStay(*activity)) && noted;
-    }
-    return noted;
-}
-
 // The read's results go into its visit, ended first unless it has ended, and
 // up, one exercise after the other. The visit is noted first: a read cut
-// short goes on into it, and the end noted is not sent again.
+// short goes on into it, and the end noted is not sent again. A note that
+// could not be written puts the read off before anything goes: a later try
+// would trust a note that is not there.
 void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit)
 {
     const bool end = EndsVisit(job, visit);
-    if (job.record)
-        job.record->NoteVisit({visit.GetId(), job.owner->member, job.owner->server.host, end});
+    if (job.record && !job.record->NoteVisit({visit.GetId(), job.owner->member, job.owner->server.host, end})) {
+        PutOff(c, job, QStringLiteral("its visit (%1) could not be written into its file").arg(visit.GetId()));
+        return;
+    }
     if (end)
         c.workers.QueueBody(kiosk::CardUserWorker, REQ_CARD_USER_VISIT_END, "mach-api/visits/",
                             QString::number(visit.GetId()) + QLatin1Char('/'), visit.BuildVisitEndJSON(), "PUT",
                             ContextOf(job));
-    std::vector<int> unmatched;
-    job.merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers, &unmatched);
+    const kiosk::MergedCardExercises merged = kiosk::MergeCardResults(*job.visit, visit, job.exerciseNumbers);
     job.visit.reset();
-    if (job.merged.empty()) {
+    job.fates = kiosk::DecideReadFates(visit, merged, [&](int exercise) { return SentOrEarlierReads(job, exercise); });
+    if (job.fates.nothingMatched) {
         DropJob(c, job, kiosk::kNoMatchingExercise);
         return;
     }
@@ -439,7 +381,9 @@ void FillVisit(ChainContext &c, CardUserJob &job, webVisit &visit)
     // and puts the read off as a failed upload does: merged again, the
     // results would go into whatever visit is the user's last by then, and a
     // full disk would repeat the look-ups and the visit end.
-    if (!GiveUpWhatStays(job, visit, unmatched) || !PlanUploads(job, visit)) {
+    if (job.record
+        && (!job.fates.NoteGivenUp(*job.record)
+            || !job.record->PlanUploads(job.fates.Planned(visit.GetId()), job.owner->server.host))) {
         EndJob(c);
         return;
     }

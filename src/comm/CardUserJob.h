@@ -29,8 +29,9 @@ struct CardUserJob
     std::vector<int> exerciseNumbers;
     // May be null: then nothing is remembered of the uploads.
     std::shared_ptr<CardUploadRecord> record;
-    // Filled by the merge: the owner's exercises that took the results.
-    MergedExercises merged;
+    // Decided after the merge: what becomes of each card exercise, and what
+    // the walk over the owner's visit sends.
+    ReadFates fates;
     // The card exercise whose upload is on its way; -1 none.
     int sending = -1;
     // An upload of this read went wrong: it is not done.

@@ -11,10 +11,11 @@ webTrProgActivity::webTrProgActivity(const webTrProgActivity &other)
 webTrProgActivity *FindActivityForCardExercise(const kiosk::ActivityList &activities,
                                                int machineId, int /*machineMode*/,
                                                int cardExerciseType, int manufacturerId,
-                                               const QString &name)
+                                               const QString &name,
+                                               const std::set<const webTrProgActivity *> &taken)
 {
     for (const auto &activity : activities) {
-        if (activity->GetMachineId() == machineId &&
+        if (!taken.contains(activity.get()) && activity->GetMachineId() == machineId &&
             activity->GetManufacturerId() == manufacturerId &&
             activity->GetExerciseTypeId() == cardExerciseType &&
             (name.isEmpty() || QString::localeAwareCompare(activity->GetActivityName(), name) == 0))

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <set>
 #include <vector>
 
 // One exercise of a program, a visit or a training template.
@@ -98,12 +99,14 @@ using ActivityList = std::vector<std::unique_ptr<webTrProgActivity>>;
 }
 
 // The first activity with the card exercise's machine id, manufacturer id and
-// card exercise type and, when `name` is not empty, that name; null when none.
-// The machine mode takes no part.
+// card exercise type and, when `name` is not empty, that name, that is not
+// `taken` (by an earlier card exercise of the same machine: a program may
+// hold one machine twice); null when none. The machine mode takes no part.
 webTrProgActivity *FindActivityForCardExercise(const kiosk::ActivityList &activities,
                                                int machineId, int machineMode,
                                                int cardExerciseType, int manufacturerId,
-                                               const QString &name);
+                                               const QString &name,
+                                               const std::set<const webTrProgActivity *> &taken = {});
 
 // Whether an activity with that activity id has a performed load above 0.
 bool HasPerformedLoadForActivity(const kiosk::ActivityList &activities, int activityId);

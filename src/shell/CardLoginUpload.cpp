@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -24,16 +25,12 @@ namespace kiosk {
 
 namespace {
 
-bool IsSendable(const webTrProgActivity &activity)
-{
-    return WhyResultsStay(activity).isEmpty() && !activity.IsUploaded();
-}
-
-// Nothing is left to send of an entry: it is done.
+// Nothing is left to send of an entry: it is done. One not written stays
+// pending with nothing to send, and the next pass marks it done.
 void SettleIfComplete(CardResultLedger &ledger, const QString &entry)
 {
     if (!entry.isEmpty() && ledger.UnconfirmedUploads(entry).empty())
-        ledger.MarkDone(entry);
+        (void)ledger.MarkDone(entry);
 }
 
 // A read due now may not be the resends' to take (a login, a walk or the
@@ -95,27 +92,25 @@ bool CardLoginUpload::TakeCardResults(bool &visitInProgress)
     webVisit *last = member->GetLastVisit();
     walkEntry = card.outboxEntry;
     walkServer = VisitServer();
-    if (last != nullptr)
-        MergeResults(card, *last);
+    const MergedCardExercises merged = last != nullptr ? MergeResults(card, *last) : MergedCardExercises();
+    // Without a ledger, or for a read it does not hold, nothing is noted.
+    std::optional<LedgerUploadRecord> record;
+    if (ledger != nullptr && !walkEntry.isEmpty())
+        record.emplace(walkEntry);
     if (last == nullptr || !last->IsOpen()) {
-        // The results have no visit to go to; the outbox keeps them.
-        if (ledger != nullptr && !walkEntry.isEmpty())
-            ledger->MarkDropped(walkEntry, last == nullptr ? QStringLiteral("no last visit")
-                                                          : QStringLiteral("closed last visit"));
+        // The results have no visit to go to; the outbox keeps them, the
+        // whole read told once. A drop not written is held by the outbox,
+        // which notes it before anything else of the read.
+        if (record)
+            (void)record->MarkDropped(last == nullptr ? QStringLiteral("no last visit")
+                                                      : QStringLiteral("closed last visit"));
         EndWalk();
         CloseOverlay();
         return false;
     }
     walkMember = member;
     walkStay = CommunicationCtrl::GetInstance()->CurrentStay();
-    // Before the plan: a plan that could not be noted is lost with a restart,
-    // and the read taken up again then still knows its visit.
-    if (ledger != nullptr && !walkEntry.isEmpty())
-        ledger->NoteVisit(walkEntry, {last->GetId(), member->GetId(), walkServer.host, false});
-    if (!PlanUploads(*last)) {
-        // Nothing goes that could not be noted. The outbox holds the plan,
-        // made for this visit, until it can note it: merged again later the
-        // results would go into whatever visit is the member's last by then.
+    if (!NoteWhatGoes(record, *last, merged)) {
         EndWalk();
         return false;
     }
@@ -161,8 +156,10 @@ void CardLoginUpload::HandleAnswer(const Awaited &answered, int httpStatus)
 {
     CardResultLedger *ledger = CardResultLedger::Get();
     if (ledger != nullptr && !answered.entry.isEmpty() && answered.exercise >= 0) {
+        // One not stored leaves the result unconfirmed: the outbox puts the
+        // read off, and it goes again after the wait.
         if (GoodStatus(httpStatus))
-            ledger->Confirm(answered.entry, answered.exercise);
+            (void)ledger->Confirm(answered.entry, answered.exercise);
         else
             ledger->UploadFailed(answered.entry, answered.exercise, httpStatus);
     }
@@ -299,67 +296,69 @@ void CardLoginUpload::MergeAgain(CardResultLedger &ledger, const QString &entry)
         SendToCardUser(*read, CardReadRoad::TakenUpAgain);
 }
 
-// An exercise that matches nothing in the visit is given up by the rule the
-// home screen's road follows too (CardUploadRecord::GiveUp).
-void CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
+// The card's exercises go into the last visit, the n-th of a machine into the
+// n-th exercise of the visit that matches it.
+MergedCardExercises CardLoginUpload::MergeResults(const ReadCardSnapshot &card, webVisit &last)
 {
     const auto image = std::span(reinterpret_cast<const std::uint8_t *>(card.image.constData()),
                                  std::size_t(card.image.size()));
-    exerciseOf.clear();
+    MergedCardExercises merged;
+    std::set<const webTrProgActivity *> taken;
     for (int i = 0; i < card.exerciseCount; ++i) {
         const std::optional<CardExerciseResult> result =
             ReadExerciseResult(image, CardLayout::kHeaderSize + CardLayout::kEntrySize * i);
         if (!result)
             continue;
-        if (webTrProgActivity *activity = MergeCardResultIntoVisit(*result, last, gWeightUnit))
-            exerciseOf[activity] = i;
-        else if (!card.outboxEntry.isEmpty())
-            LedgerUploadRecord(card.outboxEntry).GiveUp(i, kNoMatchingExercise);
+        webTrProgActivity *activity = MergeCardResultIntoVisit(*result, last, gWeightUnit, taken);
+        if (activity != nullptr)
+            taken.insert(activity);
+        merged.push_back({i, activity});
     }
+    return merged;
 }
 
-// Every upload is noted, in one step, before the first goes, so that a kiosk
-// stopped half-way still knows what remains and where it goes.
-bool CardLoginUpload::PlanUploads(const webVisit &last)
+// Decides what becomes of each card exercise, by the rule of the home
+// screen's road too, and notes it before the first upload goes: the visit
+// first (a plan that could not be noted is lost with a restart, and the read
+// taken up again then still knows its visit), then what goes nowhere, then
+// every upload, in one step, so that a kiosk stopped half-way still knows
+// what remains and where it goes. False when the walk does not go: the read
+// went nowhere, or a note could not be written and the read waits. A plan the
+// outbox could not note it holds, made for this visit, until it can: merged
+// again later the results would go into whatever visit is the member's last
+// by then. So it is made even when the visit's note failed.
+bool CardLoginUpload::NoteWhatGoes(std::optional<LedgerUploadRecord> &record, const webVisit &last,
+                                   const MergedCardExercises &merged)
 {
-    CardResultLedger *ledger = CardResultLedger::Get();
-    if (ledger == nullptr || walkEntry.isEmpty())
-        return true;
-    std::vector<PlannedUpload> uploads;
-    for (const auto &activity : last.GetActivities()) {
-        const int exercise = ExerciseOf(*activity);
-        if (exercise >= 0 && IsSendable(*activity) && !ledger->IsSentOrEarlierReads(walkEntry, exercise))
-            uploads.push_back(PlannedUploadOf(*activity, exercise, last.GetId()));
+    const bool visitNoted = !record || record->NoteVisit({last.GetId(), walkMember->GetId(), walkServer.host, false});
+    if (!visitNoted)
+        record->PutOff(QStringLiteral("its visit (%1) could not be written into its file").arg(last.GetId()));
+    walkFates = DecideReadFates(last, merged,
+                                [&](int exercise) { return record && record->IsSentOrEarlierReads(exercise); });
+    if (walkFates.nothingMatched) {
+        // A drop not written is held by the outbox, which notes it before
+        // anything else of the read.
+        if (record)
+            (void)record->MarkDropped(kNoMatchingExercise);
+        return false;
     }
-    return ledger->PlanUploads(walkEntry, uploads, walkServer.host);
+    const bool planned =
+        !record
+        || (walkFates.NoteGivenUp(*record) && record->PlanUploads(walkFates.Planned(last.GetId()), walkServer.host));
+    return planned && visitNoted;
 }
 
 bool CardLoginUpload::WalkOn(bool savingText)
 {
     webVisit *last = walkMember->GetLastVisit();
-    if (last == nullptr)
+    const std::optional<VisitUpload> next = last != nullptr ? walkFates.NextUpload(*last) : std::nullopt;
+    if (!next)
         return false;
-    CardResultLedger *ledger = CardResultLedger::Get();
-    const bool noted = ledger != nullptr && !walkEntry.isEmpty();
-    for (const auto &activity : last->GetActivities()) {
-        const int exercise = ExerciseOf(*activity);
-        // Nothing the server confirmed of this read, and nothing an earlier
-        // read of the card owns, is booked (again): the read has nothing of
-        // its own to send of it.
-        const bool nothingOwnToSend = noted && exercise >= 0 && ledger->IsSentOrEarlierReads(walkEntry, exercise);
-        if (IsSendable(*activity) && !nothingOwnToSend) {
-            const PlannedUpload upload = PlannedUploadOf(*activity, exercise, last->GetId());
-            Send(upload.path, upload.body, {walkEntry, exercise, walkStay, walkServer});
-            if (savingText)
-                form.ShowPleaseWait("_PLEASE_WAIT_SAVING");
-            activity->SetUploaded(true);
-            return true;
-        }
-        if (noted && exercise >= 0 && !nothingOwnToSend && !activity->IsUploaded())
-            ledger->MarkExerciseDropped(walkEntry, exercise, WhyResultsStay(*activity));
-        activity->SetUploaded(true);
-    }
-    return false;
+    const PlannedUpload upload = PlannedUploadOf(*next->activity, next->exercise, last->GetId());
+    Send(upload.path, upload.body, {walkEntry, next->exercise, walkStay, walkServer});
+    if (savingText)
+        form.ShowPleaseWait("_PLEASE_WAIT_SAVING");
+    return true;
 }
 
 void CardLoginUpload::FinishWalk()
@@ -367,8 +366,10 @@ void CardLoginUpload::FinishWalk()
     webPerson &member = *walkMember;
     if (CardResultLedger *ledger = CardResultLedger::Get()) {
         // The closing rule below ends the visit while it is open.
+        // One not written is not sent again: a read taken up again finds the
+        // visit ended on the server, and a visit shown ended is never ended again.
         if (const webVisit *last = member.GetLastVisit(); last != nullptr && last->IsOpen() && !walkEntry.isEmpty())
-            ledger->NoteVisitEnded(walkEntry);
+            (void)ledger->NoteVisitEnded(walkEntry);
         SettleIfComplete(*ledger, walkEntry);
     }
     EndWalk();
@@ -384,7 +385,7 @@ void CardLoginUpload::EndWalk()
     walkStay = {};
     walkEntry.clear();
     walkServer = {};
-    exerciseOf.clear();
+    walkFates = {};
     idleWatch.Stop();
     TimeTheNextResend();
 }
@@ -401,12 +402,6 @@ void CardLoginUpload::Send(const QString &path, const QByteArray &body, Awaited 
         server = awaiting.server;
     const int ticket = CommunicationCtrl::GetInstance()->SendVisitActivity(path, body, "PUT", std::move(server));
     awaited.Expect(ticket, OfNoStay(), std::move(awaiting));
-}
-
-int CardLoginUpload::ExerciseOf(const webTrProgActivity &activity) const
-{
-    const auto found = exerciseOf.find(&activity);
-    return found != exerciseOf.end() ? found->second : -1;
 }
 
 void CardLoginUpload::CloseOverlay()

@@ -4,13 +4,14 @@
 #include "LoginCompletion.h"
 #include "card/CardReaders.h"
 #include "card/CardResultLedger.h"
+#include "card/LedgerUploadRecord.h"
+#include "comm/CardExerciseFate.h"
 #include "comm/AwaitedAnswer.h"
 #include "comm/RequestContext.h"
 
 #include <QSet>
 #include <QString>
 #include <QTimer>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -103,11 +104,12 @@ private:
         ServerAccount server; // where it went; no host: where the worker was
     };
 
-    // Writes the card's results into the last visit; the exercise behind each
-    // activity written to.
-    void MergeResults(const ReadCardSnapshot &card, webVisit &last);
-    // False when the uploads could not be noted: then none may go.
-    bool PlanUploads(const webVisit &last);
+    // Writes the card's results into the last visit: each card exercise with
+    // the activity written to.
+    static MergedCardExercises MergeResults(const ReadCardSnapshot &card, webVisit &last);
+    // False when the walk does not go: nothing to walk, or a note failed.
+    bool NoteWhatGoes(std::optional<LedgerUploadRecord> &record, const webVisit &last,
+                      const MergedCardExercises &merged);
     // One step of the walk: true when a result was sent.
     bool WalkOn(bool savingText);
     void FinishWalk();
@@ -116,7 +118,6 @@ private:
     // is given.
     bool AnswerAwaited(const QString &entry, std::optional<int> exercise = std::nullopt) const;
     void Send(const QString &path, const QByteArray &body, Awaited awaited);
-    int ExerciseOf(const webTrProgActivity &activity) const;
     bool IsTaken(const QString &entry) const;
     static std::optional<ServerAccount> ServerOf(CardResultLedger &ledger, const QString &entry);
     static ServerAccount VisitServer();
@@ -136,13 +137,13 @@ private:
     // walk's stay (what the server confirmed is noted whoever is at the kiosk).
     kiosk::AwaitedAnswers<Awaited> awaited;
     // The walk under way: its member and that member's stay (the walk ends
-    // with the stay, before the member goes), its outbox entry and which card
-    // exercise each activity of the last visit carries.
+    // with the stay, before the member goes), its outbox entry and what
+    // becomes of each card exercise.
     webPerson *walkMember = nullptr;
     StayMark walkStay;
     QString walkEntry;
     ServerAccount walkServer;
-    std::map<const webTrProgActivity *, int> exerciseOf;
+    ReadFates walkFates;
     IdleCountdown idleWatch;
     QTimer resendTimer;
     qint64 heldReadWaitMs;

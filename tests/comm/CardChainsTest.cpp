@@ -15,6 +15,7 @@
 #include "common/ServerClockHeard.h"
 #include "common/ScopedTimeZone.h"
 #include "common/StrengthMachines.h"
+#include "common/TestPaths.h"
 #include "common/Waits.h"
 #include "platform/SteadyClock.h"
 #include "settings/Globals.h"
@@ -22,6 +23,8 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -53,6 +56,11 @@ public:
         dropped.append(reason);
         return true;
     }
+    bool MarkExerciseDropped(int exercise, const QString &reason) override
+    {
+        droppedExercises.push_back(QStringLiteral("exercise %1: %2").arg(exercise).arg(reason));
+        return dropStored;
+    }
     bool MarkDone() override
     {
         ++done;
@@ -75,7 +83,7 @@ public:
     std::optional<kiosk::ReadVisit> Visit() const override { return visit; }
     bool NoteVisit(const kiosk::ReadVisit &named) override
     {
-        if (!visitStored)
+        if (!visitStored || (named.id > 0 && !namedVisitStored))
             return false;
         const bool ended = named.ended || (visit && visit->id == named.id && visit->ended);
         visit = named;
@@ -94,8 +102,11 @@ public:
     QString server; // where the planned uploads go
     bool planStored = true;
     bool visitStored = true; // false: a full disk refuses every note of the visit
+    bool namedVisitStored = true; // false: the disk fills once the owner is noted, before her visit
     std::set<int> confirmed;
     QStringList dropped;
+    QStringList droppedExercises;
+    bool dropStored = true;
     int done = 0;
 };
 
@@ -285,6 +296,22 @@ TEST_F(CardUserChainTest, ResultsWithoutAPlaceAreDroppedFailedLookUpsAreNot)
         EXPECT_EQ(uploads->dropped, c.dropped);
         EXPECT_EQ(uploads->done, 0);
     }
+}
+
+// The disk fills between the note of the read's owner and that of her open
+// visit: nothing of the read goes, neither its result nor the visit's end. It
+// waits, told, to be merged again at its next try.
+TEST_F(CardUserChainTest, AReadWhoseVisitCannotBeNotedSendsNothing)
+{
+    primary.setControl(R"({"routes": [)" + kiosktest::AnnasOpenVisitRoute() + "]}");
+    auto uploads = std::make_shared<RecordingUploads>();
+    uploads->namedVisitStored = false;
+    ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {0}, uploads);
+    EXPECT_EQ(Logged(2), (Lines{chain.begin(), chain.begin() + 2}));
+    EXPECT_EQ(uploads->putOff, QStringList{"its visit (500) could not be written into its file"});
+    EXPECT_TRUE(uploads->dropped.isEmpty());
+    EXPECT_EQ(uploads->done, 0);
+    EXPECT_TRUE(uploads->server.isEmpty()) << "nothing planned";
 }
 
 // A read whose only known member is its card's waits while no server holds
@@ -1158,8 +1185,7 @@ TEST_F(CardOwnerChainTest, AReleaseSettledWhileItProbesItsServerLetsTheOthersGo)
 // The results of a card exercise that match nothing in the visit they go into.
 namespace {
 
-// A card read's record that also keeps the exercises given up one by one, and
-// knows results of earlier reads of the card.
+// A card read's record that also knows results of earlier reads of the card.
 class RecordingExerciseDrops : public RecordingUploads
 {
 public:
@@ -1167,15 +1193,8 @@ public:
     {
         return earlierReads.count(exercise) != 0 || RecordingUploads::IsSentOrEarlierReads(exercise);
     }
-    bool MarkExerciseDropped(int exercise, const QString &reason) override
-    {
-        droppedExercises.push_back(QStringLiteral("exercise %1: %2").arg(exercise).arg(reason));
-        return dropStored;
-    }
 
     std::set<int> earlierReads;
-    QStringList droppedExercises;
-    bool dropStored = true;
 };
 
 // The chest press of a card, and a card exercise of a machine anna's visit
@@ -1224,4 +1243,62 @@ TEST_F(CardUserChainTest, AnExerciseThatMatchesNothingInTheVisitIsGivenUpByItsNu
     }
 }
 
+
+// Anna's fixture visit with her chest press (5001) a flat level program, as
+// the catalogue now has it, planned for ten minutes with nothing done yet.
+QByteArray AnnasVisitWithAMachineProgram()
+{
+    QFile file(kiosktest::fixturePath(QStringLiteral("server/login/anna_last_visit.json")));
+    file.open(QIODevice::ReadOnly);
+    QJsonArray visits = QJsonDocument::fromJson(file.readAll()).array();
+    QJsonObject visit = visits[0].toObject();
+    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+    QJsonObject program = activities[0].toObject();
+    program[QStringLiteral("status")] = QStringLiteral("N");
+    program[QStringLiteral("settings")] = QJsonObject{{QStringLiteral("units"), QStringLiteral("km/h")},
+                                                      {QStringLiteral("duration"), 600}};
+    QJsonObject results{{QStringLiteral("poms"), QJsonArray()}};
+    for (const char *total : {"calories", "linear_distance", "max_watt", "max_mets", "duration", "avg_hr", "max_hr"})
+        results[QLatin1String(total)] = 0;
+    program[QStringLiteral("results")] = results;
+    activities[0] = program;
+    visit[QStringLiteral("activities")] = activities;
+    const QJsonObject route{{QStringLiteral("path"), QStringLiteral("mach-api/visits/")},
+                            {QStringLiteral("body"), QJsonArray{visit}}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("routes"), QJsonArray{route}}}).toJson(QJsonDocument::Compact);
+}
+
+// Card exercise 3, the chest press, goes into anna's exercise of its machine,
+// whose results do not go up: given up by its number, nothing sent, the read
+// done. A machine program the card's sets gave no samples is not performed;
+// a kind the server takes no card results for says so. One that is an
+// earlier read's of the card is left to that read.
+TEST_F(CardUserChainTest, AnExerciseWhoseResultsDoNotGoUpIsGivenUpByItsNumber)
+{
+    const struct
+    {
+        const char *name;
+        int kind;
+        QByteArray control;
+        std::set<int> earlierReads;
+        QStringList dropped;
+    } cases[] = {
+        {"a machine program without samples", 26, AnnasVisitWithAMachineProgram(), {}, {"exercise 3: not performed"}},
+        {"a kind without card results", 3, "{}", {}, {"exercise 3: marked sent without an upload"}},
+        {"an earlier read's result", 3, "{}", {3}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        primary.clearRequests();
+        primary.setControl(c.control);
+        gAvailableActivitiesPrimary[101].SetActivityType(c.kind);
+        auto uploads = std::make_shared<RecordingExerciseDrops>();
+        uploads->earlierReads = c.earlierReads;
+        ctrl->RequestCardUser(kAnnasCard, ChestPressFromCard(), {3}, uploads);
+        EXPECT_EQ(Logged(2), (Lines{chain.begin(), chain.begin() + 2}));
+        EXPECT_EQ(uploads->droppedExercises, c.dropped) << uploads->putOff.join(u'|').toStdString();
+        EXPECT_TRUE(uploads->dropped.isEmpty());
+        EXPECT_EQ(uploads->done, 1);
+    }
+}
 }

@@ -63,9 +63,10 @@ TEST(CardResultsMerge, StrengthSetsJudgedSetBySet)
             const int load = *letter == 'U' ? 35000 : *letter == 'O' ? 45000 : 40000;
             fromCard.GetSettings()->GetResults().push_back(Set(load, 10));
         }
-        const kiosk::MergedExercises merged = kiosk::MergeCardResults(card, last, {7});
+        const kiosk::MergedCardExercises merged = kiosk::MergeCardResults(card, last, {7});
         ASSERT_EQ(merged.size(), 1u);
-        EXPECT_EQ(merged.at(&server), 7);
+        EXPECT_EQ(merged[0].exercise, 7);
+        EXPECT_EQ(merged[0].into, &server);
         EXPECT_EQ(server.GetStatus(), QString::fromLatin1(c.status));
         EXPECT_EQ(server.GetSettings()->GetResults().size(), strlen(c.performed));
     }
@@ -118,11 +119,42 @@ TEST(CardResultsMerge, MachineProgramJudgedByItsDuration)
     ridden.GetSettings()->SetPoms({resultPOMS{900, 140, 0, 0, 0}});
     ridden.GetSettings()->SetMaxWatt(210);
     AddExercise(card, 0, 21, 8, QStringLiteral("Rower")); // no samples
-    EXPECT_EQ(kiosk::MergeCardResults(card, last, {0, 1}).size(), 2u);
+    const kiosk::MergedCardExercises merged = kiosk::MergeCardResults(card, last, {0, 1});
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0].into, &bike);
+    EXPECT_EQ(merged[1].into, &rower);
     EXPECT_EQ(bike.GetStatus(), QStringLiteral("U"));
     EXPECT_EQ(bike.GetSettings()->GetMaxWatt(), 210);
     EXPECT_EQ(bike.GetSettings()->GetPoms().size(), 1);
     EXPECT_EQ(rower.GetStatus(), QStringLiteral("N"));
+}
+
+// A program that holds one machine twice (a treadmill to warm up and one to
+// cool down): the n-th card exercise of the machine goes into the n-th
+// exercise of the visit that matches it, each with its own results and
+// number; a third finds none left.
+TEST(CardResultsMerge, OneMachineTwiceGoesIntoTwoExercisesInTurn)
+{
+    webVisit last;
+    webTrProgActivity &warmUp = AddExercise(last, kStrength, 300, 1);
+    webTrProgActivity &other = AddExercise(last, kStrength, 301, 1);
+    webTrProgActivity &coolDown = AddExercise(last, kStrength, 300, 1);
+    webVisit card;
+    for (const int load : {40000, 55000, 70000})
+        AddExercise(card, 0, 300, 1).GetSettings()->GetResults().push_back(Set(load, 10));
+    const kiosk::MergedCardExercises merged = kiosk::MergeCardResults(card, last, {2, 5, 6});
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].exercise, 2);
+    EXPECT_EQ(merged[0].into, &warmUp);
+    EXPECT_EQ(merged[1].exercise, 5);
+    EXPECT_EQ(merged[1].into, &coolDown);
+    EXPECT_EQ(merged[2].exercise, 6);
+    EXPECT_EQ(merged[2].into, nullptr);
+    for (const auto &[exercise, load] : {std::pair{&warmUp, 40000}, std::pair{&coolDown, 55000}}) {
+        ASSERT_EQ(exercise->GetSettings()->GetResults().size(), 1u);
+        EXPECT_EQ(exercise->GetSettings()->GetResults()[0]->GetLoad(), load);
+    }
+    EXPECT_TRUE(other.GetSettings()->GetResults().empty());
 }
 
 // A card exercise finds only the server exercise of its own machine: another
@@ -137,7 +169,8 @@ TEST(CardResultsMerge, UnmatchedCardExercisesChangeNothing)
     AddExercise(card, 0, 44, 1).GetSettings()->GetResults().push_back(Set(40000, 10));
     AddExercise(card, 0, 300, 8).GetSettings()->GetResults().push_back(Set(40000, 10));
     AddExercise(card, 0, 300, 1, QStringLiteral("Row")).GetSettings()->GetResults().push_back(Set(40000, 10));
-    EXPECT_TRUE(kiosk::MergeCardResults(card, last, {}).empty());
+    for (const kiosk::MergedCardExercise &merged : kiosk::MergeCardResults(card, last, {}))
+        EXPECT_EQ(merged.into, nullptr) << merged.exercise;
     EXPECT_EQ(server.GetStatus(), QStringLiteral("N"));
     EXPECT_TRUE(server.GetSettings()->GetResults().empty());
 }

@@ -451,16 +451,23 @@ TEST_F(CardLoginUploadTest, ResultsGoUpOneByOneThenTheVisitEndsAndTheHomeScreenO
     EXPECT_TRUE(outbox.DropNotes(entry).contains(QStringLiteral("exercise 2: not performed")));
 }
 
+// The card holds an exercise the visit lacks besides: the read is told once,
+// as a whole, not that exercise first.
 TEST_F(CardLoginUploadTest, AClosedLastVisitGetsNothingAndTheOutboxKeepsTheResults)
 {
+    kiosk::SetLogFolder(gSettingsFolder);
     GiveVisit(/*open=*/false);
-    PresentCard();
+    std::vector<CardEntry> card = kCard;
+    card.push_back({"Lat pulldown", 9, 1, kPlan});
+    PresentCard(StrengthCard(card));
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return HomeShown(); }, kEventTimeoutMs));
     EXPECT_TRUE(Puts().isEmpty()) << Puts().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(outbox.State(entry), QStringLiteral("dropped"));
     EXPECT_EQ(outbox.DropNotes(entry), QStringList{QStringLiteral("closed last visit")});
     EXPECT_TRUE(outbox.Read(entry).has_value());
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("not sent"), 1) << log.constData();
 }
 
 TEST_F(CardLoginUploadTest, ASecondCardDuringTheUploadStartsNoLogin)
@@ -1641,6 +1648,89 @@ TEST_F(CardLoginUploadTest, AHomeScreenReadsExerciseThatMatchesNothingInItsVisit
     EXPECT_EQ(log.count("no matching exercise"), 1) << log.constData();
 }
 
+// A program that holds the chest press twice, and a card of three chest
+// presses at 40, 55 and 70 kg, in that order, its exercise type as a Vek
+// strength machine writes it.
+CardImage ChestPressThrice()
+{
+    CardImage image = StrengthCard(
+        {{"Chest press", 3, 1, {{40, 10}}}, {"Chest press", 3, 1, {{55, 12}}}, {"Chest press", 3, 1, {{70, 8}}}});
+    for (int exercise = 0; exercise < 3; ++exercise)
+        image.Set(CardLayout::kHeaderSize + CardLayout::kEntrySize * exercise + ExerciseEntry::kExerciseTypeID, 1, 1);
+    return image;
+}
+
+// The loads of the result sets an upload's body carries.
+QList<int> ResultLoads(const QByteArray &body)
+{
+    QList<int> loads;
+    const QJsonArray sets = QJsonDocument::fromJson(body)[QStringLiteral("results")][QStringLiteral("sets")].toArray();
+    for (const QJsonValue &set : sets)
+        loads << set[QStringLiteral("load")].toInt();
+    return loads;
+}
+
+// The first chest press of the card goes into the visit's first, the second
+// into its second, each sent once; the third finds no chest press of the
+// visit left.
+void ExpectEachChestPressInItsOwnExercise(const QStringList &puts,
+                                          const std::function<QByteArray(const QString &)> &bodyOf,
+                                          const QString &first, const QString &second)
+{
+    EXPECT_EQ(puts, (QStringList{first, second}));
+    EXPECT_EQ(ResultLoads(bodyOf(first)), QList<int>{40000}) << bodyOf(first).constData();
+    EXPECT_EQ(ResultLoads(bodyOf(second)), QList<int>{55000}) << bodyOf(second).constData();
+}
+
+// Read on her home screen: her visit holds the chest press (5001), the leg
+// press and the chest press again (5003).
+TEST_F(CardLoginUploadTest, OneMachineTwiceInTheProgramTakesTheResultsOfEachOfItsCardExercisesReadOnTheHomeScreen)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    QJsonObject visit = AnnasVisit(500, QDateTime::currentDateTimeUtc().addSecs(-3600));
+    QJsonArray activities = visit[QStringLiteral("activities")].toArray();
+    QJsonObject chestPressAgain = activities[0].toObject();
+    chestPressAgain[QStringLiteral("id")] = 5003;
+    activities.append(chestPressAgain);
+    visit[QStringLiteral("activities")] = activities;
+    server->setControl(AnnasVisitRoutes(visit, {}));
+    ReadOnTheHomeScreen(ChestPressThrice());
+    ASSERT_TRUE(RunUntil([&] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs))
+        << outbox.State(entry).toStdString() << " " << outbox.DropNotes(entry).join(u'|').toStdString();
+    WorkerMarker::Settle(*CommunicationCtrl::GetInstance(), CommunicationCtrl::CardUserWorker);
+    ExpectEachChestPressInItsOwnExercise(ResultPuts(), [this](const QString &path) { return BodyOf(path); },
+                                         QStringLiteral("mach-api/visits_activities/5001/"),
+                                         QStringLiteral("mach-api/visits_activities/5003/"));
+    EXPECT_EQ(outbox.DropNotes(entry), QStringList{QStringLiteral("exercise 2: no matching exercise")});
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("no matching exercise"), 1) << log.constData();
+}
+
+// At her card login: her visit holds the chest press (7001) and, in place of
+// the seated row, the chest press again (7003); nothing else of it is sent.
+TEST_F(CardLoginUploadTest, OneMachineTwiceInTheProgramTakesTheResultsOfEachOfItsCardExercisesAtACardLogin)
+{
+    kiosk::SetLogFolder(gSettingsFolder);
+    GiveVisit();
+    const ActivityList &activities = Member().GetLastVisit()->GetActivities();
+    for (const auto &activity : activities) {
+        activity->SetExerciseTypeId(1);
+        activity->SetStatus(QStringLiteral("N"));
+    }
+    activities[2]->SetActivityName(QStringLiteral("Chest press"));
+    activities[2]->SetMachine(3, 1, 1);
+    PresentCard(ChestPressThrice());
+    CompleteLogin();
+    ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
+    ExpectEachChestPressInItsOwnExercise(ResultPuts(), [this](const QString &path) { return BodyOf(path); },
+                                         QStringLiteral("mach-api/visits_activities/7001/"),
+                                         QStringLiteral("mach-api/visits_activities/7003/"));
+    EXPECT_EQ(outbox.State(entry), QStringLiteral("done"));
+    EXPECT_EQ(outbox.DropNotes(entry), QStringList{QStringLiteral("exercise 2: no matching exercise")});
+    const QByteArray log = folders.readFile(gSettingsFolder + QStringLiteral("/Kiosk.log"));
+    EXPECT_EQ(log.count("no matching exercise"), 1) << log.constData();
+}
+
 // The same first read on her home screen. She then logs in by the same card,
 // her chest press beside the two, into a visit that holds no seated row
 // either: the card login sends the chest press alone, and the seated row,
@@ -1788,12 +1878,12 @@ TEST_F(CardLoginUploadTest, TheResendTimerFollowsTheWalksAndTheAnswers)
     };
     GiveVisit();
     PresentCard(StrengthCard(kCard, 1));
-    writes.full = true;
+    writes.failHolding = kPlanWrite;
     CompleteLogin();
     ASSERT_TRUE(RunUntil([this] { return WalkEnded(); }, kEventTimeoutMs));
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 30'000);
-    writes.full = false;
+    writes.failHolding.clear();
     now += 30'000;
     form->cardResults->ResendUnconfirmed();
     ASSERT_TRUE(RunUntil([this] { return outbox.State(entry) == QLatin1String("done"); }, kEventTimeoutMs));

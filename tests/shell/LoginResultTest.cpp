@@ -400,6 +400,7 @@ public:
     bool IsSentOrEarlierReads(const QString &, int) override { return false; }
     bool Confirm(const QString &, int) override { return true; }
     bool MarkDropped(const QString &, const QString &) override { return true; }
+    bool MarkExerciseDropped(const QString &, int, const QString &) override { return true; }
     bool MarkDone(const QString &) override { return true; }
     QStringList PendingEntries() override { return pending; }
     bool IsDue(const QString &) override { return false; }
