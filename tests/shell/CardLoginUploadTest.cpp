@@ -421,6 +421,17 @@ QJsonArray RecordOf(const char *member)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
 }
 
+// A row of a table of whose read it is: the card's record the server answers,
+// and where the read's result goes (its upload, the visit and the member noted).
+struct RecordCase
+{
+    const char *name;
+    QJsonArray cardsRecord;
+    QString resultSent;
+    int visit;
+    int member;
+};
+
 // The upload of a result to the path, answered as `answer` says.
 Fault UploadFault(const QString &path, const Fault &answer)
 {
@@ -1278,14 +1289,7 @@ TEST_F(CardLoginUploadTest, ACardNamingNobodyGoesAtItsFirstTryToTheMemberItsReco
 {
     kiosk::SetLogFolder(gSettingsFolder);
     const QString bertsLegPress = QStringLiteral("mach-api/visits_activities/6002/");
-    const struct
-    {
-        const char *name;
-        QJsonArray cardsRecord;
-        QString resultSent;
-        int visit;
-        int member;
-    } cases[] = {
+    const RecordCase cases[] = {
         {"bert's card", RecordOf("bert"), bertsLegPress, 600, 43},
         {"anna's card", RecordOf("anna"), kLegPress, 500, 42},
         {"nobody's card", {}, kLegPress, 500, 42},
@@ -1405,14 +1409,7 @@ TEST_F(CardLoginUploadTest, AReadThePreviousVersionKeptGoesToWhomItsCardsRecordN
     kiosk::SetLogFolder(gSettingsFolder);
     form->show();
     ASSERT_TRUE(RunUntil([this] { return !readers.commands.isEmpty(); }, kEventTimeoutMs));
-    const struct
-    {
-        const char *name;
-        QJsonArray cardsRecord;
-        QString resultSent;
-        int visit;
-        int member;
-    } cases[] = {
+    const RecordCase cases[] = {
         {"bert's card on anna's home screen", RecordOf("bert"), QStringLiteral("mach-api/visits_activities/6002/"),
          600, 43},
         {"his card given on to anna, at her card login", RecordOf("anna"), kLegPress, 500, 42},
