@@ -80,10 +80,7 @@ TEST_F(MaijaFlowTest, LastWorkoutShowsTheBodyRegionsThenEveryExercise)
     });
     const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     ASSERT_TRUE(LogIn(QStringLiteral("maija"), QStringLiteral("demo")));
-    // Her unread message may have opened the messages page first.
-    if (kiosk::HostedScreen *messages = Home()->GetScreen(kiosk::HostedScreenKind::Contact);
-        messages != nullptr && messages->isVisible())
-        Home()->imgCloseContactClick();
+    ASSERT_TRUE(CloseHerUnreadMessages());
     Home()->imgLastWorkUpClick();
     auto *screen = dynamic_cast<TLastWorkOutForm *>(Home()->GetScreen(kiosk::HostedScreenKind::LastWorkout));
     ASSERT_NE(screen, nullptr);

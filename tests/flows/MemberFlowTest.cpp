@@ -117,6 +117,20 @@ bool MemberFlowTest::LogIn(const QString &name, const QString &password)
     return QTest::qWaitFor([this] { return Home() != nullptr && Home()->isVisible(); }, kiosktest::kEventTimeoutMs);
 }
 
+bool MemberFlowTest::CloseHerUnreadMessages()
+{
+    if (!gMsgBtn || Home()->GetMember()->GetInboxUnreadCount() <= 0)
+        return true;
+    const auto messagesShown = [this] {
+        const kiosk::HostedScreen *messages = Home()->GetScreen(kiosk::HostedScreenKind::Contact);
+        return messages != nullptr && messages->isVisible();
+    };
+    if (!QTest::qWaitFor(messagesShown, kiosktest::kEventTimeoutMs))
+        return false;
+    Home()->imgCloseContactClick();
+    return true;
+}
+
 TFormShow_Controller *MemberFlowTest::Home() const
 {
     return qobject_cast<TFormShow_Controller *>(form->homeScreen.data());

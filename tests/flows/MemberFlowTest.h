@@ -32,6 +32,10 @@ protected:
     void Type(const QString &keys);
     // Types "<name> Tab <password> Enter" and waits for the home screen; true when it shows.
     bool LogIn(const QString &name, const QString &password);
+    // Waits for the messages a member with unread ones is shown a moment after
+    // her home screen, after a notice, and closes them, so that what the test
+    // opens next stays on top; true when she has none or they were closed.
+    bool CloseHerUnreadMessages();
     // The home screen the login screen holds; null when none.
     TFormShow_Controller *Home() const;
     // Saves a picture of the widget, its charts laid out, under

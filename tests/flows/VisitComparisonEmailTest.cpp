@@ -35,9 +35,8 @@ protected:
     {
         if (!LogIn(name, name + QStringLiteral("-pw")))
             throw std::runtime_error("no home screen for " + name.toStdString());
-        if (kiosk::HostedScreen *messages = Home()->GetScreen(kiosk::HostedScreenKind::Contact);
-            messages != nullptr && messages->isVisible())
-            Home()->imgCloseContactClick();
+        if (!CloseHerUnreadMessages())
+            throw std::runtime_error("her unread messages never showed");
         Home()->imgLastWorkUpClick();
         auto *screen = dynamic_cast<TLastWorkOutForm *>(Home()->GetScreen(kiosk::HostedScreenKind::LastWorkout));
         if (screen == nullptr)
