@@ -5,6 +5,7 @@
 #include "comm/CommunicationThread.h"
 #include "common/Waits.h"
 #include "common/ui/ChartSettle.h"
+#include "model/webPerson.h"
 #include "platform/MainForm.h"
 #include "platform/TextCtrl.h"
 #include "platform/widgets/KioskForm.h"
