@@ -44,6 +44,22 @@ using namespace kiosktest;
 
 namespace {
 
+// Runs the checks on the outbox as it is, then again on one restarted from
+// its folder: what the outbox holds in memory must be what its files say.
+template<class Checks>
+void BeforeAndAfterARestart(std::optional<CardResultOutbox> &kiosk, const QString &folder, Checks &&checks)
+{
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
+        if (restart) {
+            kiosk.reset();
+            kiosk.emplace(folder);
+            kiosk->WaitLoaded();
+        }
+        checks();
+    }
+}
+
 QByteArray UsedBytes(const CardImage &image)
 {
     return Bytes(image).left(image.UsedLength());
@@ -397,12 +413,7 @@ TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCl
             }
             // The old result done again with the same bytes, alone on the card.
             const QString doneAgain = keepAndPlan(Workout(2), false, kOldExercise);
-            for (const bool restart : {false, true}) {
-                SCOPED_TRACE(restart ? "after a restart" : "before a restart");
-                if (restart) {
-                    kiosk.reset();
-                    kiosk.emplace(disk.path());
-                }
+            BeforeAndAfterARestart(kiosk, disk.path(), [&] {
                 EXPECT_TRUE(kiosk->IsSentOrEarlierReads(oldBesideNew, 1));
                 EXPECT_FALSE(kiosk->IsSentOrEarlierReads(oldBesideNew, 2));
                 EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(oldBesideNew)), kNew);
@@ -411,7 +422,7 @@ TEST(CardResultOwnersTable, EachResultGoesWithItsEarliestReadSinceTheCardsLastCl
                 if (earlierRead == EarlierRead::Waiting) {
                     EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), kOld);
                 }
-            }
+            });
         }
     }
 }
@@ -658,19 +669,13 @@ TEST(CardResultOutboxOrder, TheEarlierOfTwoReadsKeepsItsResultWhenTheClockWasSet
         ASSERT_TRUE(kiosk->NoteCleanUp(later, false));
         ASSERT_TRUE(kiosk->PlanUploads(later, kBothExercises, {}));
     }
-    for (const bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
-        if (restart) {
-            kiosk.reset();
-            kiosk.emplace(disk.path());
-            kiosk->WaitLoaded();
-        }
+    BeforeAndAfterARestart(kiosk, disk.path(), [&] {
         EXPECT_FALSE(kiosk->IsSentOrEarlierReads(earlier, 1));
         EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(earlier)), std::vector<int>{1});
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(later, 1));
         EXPECT_EQ(ExercisesOf(kiosk->UnconfirmedUploads(later)), std::vector<int>{2});
         EXPECT_EQ(kiosk->PendingEntries(), (QStringList{earlier, later}));
-    }
+    });
     // A read kept after the restart comes after both, the clock set back again.
     const ScopedFixedNow atEight(LocalAt(2026, 3, 2, 8, 0));
     const QString another = *KeptEntry(*kiosk, Workout(2, true), kCardSerial, {});
@@ -744,20 +749,14 @@ TEST(CardResultOutboxOrder, ReadsAnOlderKioskLeftComeBeforeEveryReadThisKioskKee
     kiosk->WaitLoaded();
     const ScopedFixedNow atSeven(LocalAt(2026, 3, 1, 7, 0));
     const QString mine = *KeptEntry(*kiosk, Workout(3, true), kCardSerial, {});
-    for (const bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
-        if (restart) {
-            kiosk.reset();
-            kiosk.emplace(older.disk.path());
-            kiosk->WaitLoaded();
-        }
+    BeforeAndAfterARestart(kiosk, older.disk.path(), [&] {
         EXPECT_EQ(kiosk->PendingEntries(), (QStringList{older.first, older.second, mine}));
         EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older.first, 1));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(older.second, 1));
         EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older.second, 2));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
-    }
+    });
 }
 
 // A read an older kiosk kept beside a read this kiosk counted comes where the
@@ -798,19 +797,14 @@ TEST(CardResultOutboxOrder, AReadAnOlderKioskKeptComesWhereAServersClockPutsIt)
         PutFile(EntryPath(disk, older), OlderKiosksEntry(Workout(2, true), "2026-03-01T08:00:00.000Z", onServers));
 
         std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
-        for (const bool restart : {false, true}) {
-            SCOPED_TRACE(restart ? "after a restart" : "before a restart");
-            if (restart) {
-                kiosk.reset();
-                kiosk.emplace(disk.path());
-            }
+        BeforeAndAfterARestart(kiosk, disk.path(), [&] {
             kiosk->WaitLoaded();
             const QStringList inOrder = row.afterTheCounted ? QStringList{counted, older} : QStringList{older, counted};
             EXPECT_EQ(kiosk->PendingEntries(), inOrder);
             EXPECT_EQ(kiosk->IsSentOrEarlierReads(older, 1), row.afterTheCounted);
             EXPECT_EQ(kiosk->IsSentOrEarlierReads(counted, 1), !row.afterTheCounted);
             EXPECT_FALSE(kiosk->IsSentOrEarlierReads(older, 2));
-        }
+        });
         const QString mine = *KeptEntry(*kiosk, Workout(3, true), kCardSerial, {});
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 1));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(mine, 2));
@@ -840,17 +834,12 @@ TEST(CardResultOutboxOrder, TheCountsLastNumberGoesToOneReadAlone)
     std::optional<CardResultOutbox> kiosk(std::in_place, disk.path());
     const QString last = *KeptEntry(*kiosk, Workout(2, true), kCardSerial, {});
     EXPECT_EQ(CardResultEntry::FromFile(EntryPath(disk, last))->KeptNumber(), std::numeric_limits<qint64>::max());
-    for (const bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "after a restart" : "before a restart");
-        if (restart) {
-            kiosk.reset();
-            kiosk.emplace(disk.path());
-        }
+    BeforeAndAfterARestart(kiosk, disk.path(), [&] {
         EXPECT_EQ(KeptEntry(*kiosk, Workout(3, true), kCardSerial, {}), std::nullopt);
         EXPECT_EQ(kiosk->PendingEntries(), (QStringList{damaged, last}));
         EXPECT_TRUE(kiosk->IsSentOrEarlierReads(last, 1));
         EXPECT_FALSE(kiosk->IsSentOrEarlierReads(last, 2));
-    }
+    });
 }
 
 // The same exercise with other results, or the same results on another
